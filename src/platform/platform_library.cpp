@@ -1,0 +1,2 @@
+// The platform library always has at least this translation unit.
+namespace quillow { const char* PlatformLibraryName() { return "quillow_platform"; } }

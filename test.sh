@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+#   ./test.sh             the Release build in build/
+#   ./test.sh --sanitize  the same suite built with ASan and UBSan in build-sanitize/
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+if [ "${1:-}" = "--sanitize" ]; then
+  export QUILLOW_BUILD_DIR=build-sanitize
+  scripts/configure.sh -DQUILLOW_SANITIZE=ON -DQUILLOW_BUILD_BENCH=OFF
+else
+  scripts/configure.sh
+fi
+BUILD_DIR=${QUILLOW_BUILD_DIR:-build}
+JOBS=$(nproc 2>/dev/null || echo 2)
+cmake --build "$BUILD_DIR" -j "$JOBS"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
