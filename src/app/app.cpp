@@ -1,0 +1,288 @@
+#include "app/app.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/app_context.h"
+#include "app/app_options.h"
+#include "app/input_script.h"
+#include "app/scene_entry.h"
+#include "platform/engine/input.h"
+#include "platform/engine/input_sdl.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/data_dir.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+
+namespace quillow {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+// Without --frames the screenshot shows frame 30: the scene has been built, laid out and drawn.
+constexpr int kScreenshotFrame = 30;
+constexpr double kFixedFrame = 1.0 / 60.0;
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr, "quillow: %s\n%s", what.c_str(), AppUsage().c_str());
+    return kExitUsage;
+}
+
+void NoDisplay(const std::string& detail) {
+    std::fprintf(stderr,
+                 "quillow: no display could be opened (%s).\n"
+                 "  For a run without a display set SDL_VIDEODRIVER=offscreen, e.g.\n"
+                 "    SDL_VIDEODRIVER=offscreen quillow --frames 30 --screenshot shot.png\n"
+                 "  or start the game under a virtual display with xvfb-run, e.g.\n"
+                 "    xvfb-run -s \"-screen 0 1280x1024x24\" quillow\n",
+                 detail.c_str());
+}
+
+bool SaveScreenshot(FrameRenderer& renderer, const std::string& file) {
+    PixelImage image;
+    std::string error;
+    if (!renderer.ReadPixels(image)) {
+        LogError("Screenshot: the frame could not be read back for " + file);
+        return false;
+    }
+    if (!WritePng(file, image, &error)) {
+        LogError("Screenshot: " + error);
+        return false;
+    }
+    Log("Screenshot written: " + file + " (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
+    return true;
+}
+
+// Forwards one SDL event to the engine; returns false when it asks the program to quit.
+bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimised) {
+    switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::SetFocused(true);
+                    world.BroadcastApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Application::SetFocused(false);
+                    world.BroadcastApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!minimised) world.BroadcastApplicationPause(true);
+                    minimised = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (minimised) world.BroadcastApplicationPause(false);
+                    minimised = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+                    break;
+                default: break;
+            }
+            return true;
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (!minimised) world.BroadcastApplicationPause(true);
+            minimised = true;
+            return true;
+        case SDL_APP_WILLENTERFOREGROUND:
+            if (minimised) world.BroadcastApplicationPause(false);
+            minimised = false;
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            if (auto ev = InputEventFromSdl(e, window.pixelWidth(), window.pixelHeight())) Input::Enqueue(*ev);
+            return true;
+        default: {
+            // Mouse positions come in window units; the engine works in drawable pixels.
+            if (auto ev = InputEventFromSdl(e, window.width(), window.height())) {
+                ev->position.x *= window.pixelScaleX();
+                ev->position.y *= window.pixelScaleY();
+                Input::Enqueue(*ev);
+            }
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<AppOptions> parsed = ParseAppOptions(args, &error);
+    if (!parsed) return UsageError(error);
+    const AppOptions opts = *parsed;
+    if (opts.help) {
+        std::fputs(AppUsage().c_str(), stdout);
+        return kExitOk;
+    }
+
+    std::optional<InputScript> script;
+    if (!opts.script.empty()) {
+        script = InputScript::Load(opts.script, &error);
+        if (!script) return UsageError("--script: " + error);
+    }
+    if (!opts.assetsDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(opts.assetsDir, ec))
+            return UsageError("--assets: \"" + opts.assetsDir + "\" is not a folder");
+        Resources::SetAssetsDir(opts.assetsDir);
+    }
+    std::filesystem::path dataDir;
+    try {
+        dataDir = ResolveDataDir(opts.dataDir);
+    } catch (const std::exception& ex) {
+        return UsageError(std::string(opts.dataDir.empty() ? "data folder: " : "--data-dir: ") + ex.what());
+    }
+    Logger::SetLogFolder(dataDir);
+    PlayerPrefs::Open(dataDir);
+
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        NoDisplay(SDL_GetError());
+        PlayerPrefs::Close();
+        return kExitFailure;
+    }
+    // SDL falls back to its offscreen driver by itself when no display answers; a player who
+    // did not ask for it would see nothing, so that counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0 && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+        NoDisplay("no X11 or Wayland display answered");
+        SDL_Quit();
+        PlayerPrefs::Close();
+        return kExitFailure;
+    }
+
+    WindowOptions wo;
+    wo.width = opts.width;
+    wo.height = opts.height;
+    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    if (!window) {
+        NoDisplay(error);
+        SDL_Quit();
+        PlayerPrefs::Close();
+        return kExitFailure;
+    }
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(*window, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "quillow: the OpenGL ES 3 renderer could not start: %s\n", error.c_str());
+        window.reset();
+        SDL_Quit();
+        PlayerPrefs::Close();
+        return kExitFailure;
+    }
+
+    int exitCode = kExitOk;
+    {
+        World world;
+        const bool fixed = opts.fixedClock();
+        if (fixed) world.SetFixedClock(float(kFixedFrame));
+        Screen::SetSize(window->pixelWidth(), window->pixelHeight());
+        Application::SetTargetFrameRate(60);
+        Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+        Log("Quillow started: " + std::to_string(window->pixelWidth()) + "x" + std::to_string(window->pixelHeight()) +
+            " on " + window->driver() + ", " + renderer->glRenderer() + "; data folder " + dataDir.string() +
+            "; assets " + Resources::AssetsDir().string());
+
+        renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
+        AppContext context{world, *renderer, window.get(), dataDir, Resources::AssetsDir()};
+        BuildScene(world, context);
+
+        // A script without its own quit ends one second after its last event.
+        double scriptEnd = -1.0;
+        if (script && !script->hasQuit() && opts.frames == 0) scriptEnd = script->lastTime() + 1.0;
+
+        bool running = true;
+        bool minimised = false;
+        int frame = 0;
+        double clock = 0.0;  // script time: frames of 1/60 s (scripts always run on the fixed clock)
+        std::vector<ScriptAction> due;
+        using Clock = std::chrono::steady_clock;
+        auto nextFrameAt = Clock::now();
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (!HandleEvent(e, *window, world, minimised)) running = false;
+            if (!running) break;
+            ++frame;
+            const double frameEnd = clock + kFixedFrame;
+            std::vector<std::string> shots;
+            bool quitAfter = false;
+            if (script) {
+                due.clear();
+                script->TakeDue(frameEnd, due);
+                for (const ScriptAction& a : due) {
+                    if (a.IsInput()) {
+                        Input::Enqueue(a.ToInputEvent(Screen::width(), Screen::height()));
+                    } else if (a.kind == ScriptAction::Kind::Focus) {
+                        Application::SetFocused(a.flag);
+                        world.BroadcastApplicationFocus(a.flag);
+                    } else if (a.kind == ScriptAction::Kind::Pause) {
+                        world.BroadcastApplicationPause(a.flag);
+                    } else if (a.kind == ScriptAction::Kind::Screenshot) {
+                        shots.push_back(a.file);
+                    } else if (a.kind == ScriptAction::Kind::Quit) {
+                        quitAfter = true;
+                    }
+                }
+            }
+            world.Step();
+            clock = frameEnd;
+
+            const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
+            if (!opts.screenshot.empty() && (opts.frames > 0 ? lastFrame : frame == kScreenshotFrame))
+                shots.push_back(opts.screenshot);
+            if (!minimised || !shots.empty()) {
+                renderer->Render(world);
+                for (const std::string& file : shots)
+                    if (!SaveScreenshot(*renderer, file)) exitCode = kExitFailure;
+                window->Present();
+            }
+            if (quitAfter || lastFrame || Application::quitRequested()) running = false;
+            if (scriptEnd >= 0.0 && clock >= scriptEnd) {
+                Log("Script finished: " + opts.script);
+                running = false;
+            }
+            // Repeatable runs go as fast as they can; a live window keeps to 60 frames a second.
+            if (!fixed && (!window->vsyncActive() || minimised)) {
+                const auto period = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate())));
+                nextFrameAt += period;
+                const auto now = Clock::now();
+                if (nextFrameAt > now)
+                    std::this_thread::sleep_until(nextFrameAt);
+                else if (now - nextFrameAt > period * 4)
+                    nextFrameAt = now;  // far behind (a stall): do not race to catch up
+            }
+        }
+        world.BroadcastApplicationQuit();
+        Log("Quillow ends after " + std::to_string(frame) + " frames");
+    }
+    renderer.reset();
+    window.reset();
+    SDL_Quit();
+    PlayerPrefs::Close();
+    Logger::SetLogFolder({});
+    return exitCode;
+}
+
+}  // namespace quillow

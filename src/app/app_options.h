@@ -1,0 +1,28 @@
+// The game's command line: parsed once in main before anything opens. A wrong argument is
+// reported with its name and the usage text, and the program exits with code 2.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillow {
+
+struct AppOptions {
+    std::string dataDir;     // --data-dir DIR (empty: the usual data folder)
+    std::string screenshot;  // --screenshot FILE
+    int frames = 0;          // --frames N (0: run until quit)
+    std::string script;      // --script FILE
+    std::string assetsDir;   // --assets DIR
+    int width = 540;         // --size WxH
+    int height = 960;
+    bool help = false;
+
+    // Runs that must repeat exactly use a fixed 1/60 s clock.
+    bool fixedClock() const { return frames > 0 || !script.empty(); }
+};
+
+// Parses arguments after the program name. On a wrong argument: empty, and `error` names it.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
+std::string AppUsage();
+
+}  // namespace quillow

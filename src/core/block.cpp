@@ -1,0 +1,308 @@
+#include "core/block.h"
+
+#include <cmath>
+
+#include "core/fading_object.h"
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "platform/render/material.h"
+#include "progress/data.h"
+#include "services/plugin_controller.h"
+#if __has_include("services/sound_manager.h")
+#include "services/sound_manager.h"
+#define QUILLOW_HAVE_SOUND_MANAGER 1
+#endif
+
+namespace quillow {
+
+namespace {
+
+// Points count as the same when closer than this squared distance.
+constexpr float kSamePointSqr = 1e-10f;
+
+bool SamePoint(const Vector3& a, const Vector3& b) { return math::SqrMagnitude(a - b) < kSamePointSqr; }
+
+// The flow controller's settings, with the scene defaults when no flow controller runs
+// (the designers' tools build boards without one).
+struct FlowSettings {
+    float movingAwaySpeed = 100;
+    bool changeColor = false;
+    bool editing = false;
+    bool endless = false;
+    float FadeSpeed = 1;
+    int FadeFPS = 30;
+    float FadedAlpha = 0.2f;
+};
+
+FlowSettings Settings() {
+    FlowSettings s;
+    if (GameController* gc = GameController::Instance) {
+        s.movingAwaySpeed = gc->movingAwaySpeed;
+        s.changeColor = gc->changeColor;
+        s.editing = gc->editing;
+        s.endless = gc->endless;
+        s.FadeSpeed = gc->FadeSpeed;
+        s.FadeFPS = gc->FadeFPS;
+        s.FadedAlpha = gc->FadedAlpha;
+    }
+    return s;
+}
+
+}  // namespace
+
+Vector3 Block::Down() const { return transform()->localRotation() * Vector3(0.f, -1.f, 0.f); }
+
+Vector3 Block::HomePosition() const {
+    if (Settings().endless || !LevelController::instance) return transform()->localPosition();
+    return LevelController::instance->GetOriginPos(id);
+}
+
+void Block::Update() {
+    const float dt = Time::deltaTime();
+    Transform* t = transform();
+
+    if (delayTime > 0) {
+        delayTime -= dt;
+        if (delayTime <= 0) {
+            movingToPos = true;
+            movingToPosSpeed = 4;
+        }
+    }
+
+    if (movingToPos) {
+        timeMovingCount += dt;
+        movingToPosSpeed += 2 * dt;
+        const float k = math::Clamp01(movingToPosSpeed * dt);
+        // Swirl in: the direction turns about the stack's centre while the length shrinks.
+        const Vector3 p = math::Slerp(t->localPosition(), targetPos, k);
+        const Quaternion q = math::Slerp(t->localRotation(), math::Euler(targetRot), k);
+        t->SetLocalPositionAndRotation(p, q);
+        const float tolerance = 0.02f * t->localScale().x;
+        if (std::fabs(p.x - targetPos.x) <= tolerance && std::fabs(p.y - targetPos.y) <= tolerance &&
+            std::fabs(p.z - targetPos.z) <= tolerance) {
+            t->SetLocalPosition(targetPos);
+            t->SetLocalEulerAngles(targetRot);
+            movingToPos = false;
+            canInteract = true;
+        }
+    }
+
+    if (movingAway) {
+        t->SetLocalPosition(t->localPosition() + Down() * speed * dt);
+        speed += acc * dt;
+        if (endless) {
+            // Endless blocks leave through the endless controller's boundary test, which
+            // reports and fades them; that controller is built with endless mode.
+        } else if (!hide && math::Distance(originPos, t->localPosition()) >= 10) {
+            hide = true;
+            StartCoroutine(FadeObjectOut(fading));
+        }
+    }
+
+    const float moveSpeed = Settings().movingAwaySpeed;
+    if (failMove) {
+        // Arrival is noticed one frame after the point is reached: the test comes first.
+        if (SamePoint(t->localPosition(), failMovetarget)) {
+            failMove = false;
+            failMoveBack = true;
+        }
+        t->SetLocalPosition(math::MoveTowards(t->localPosition(), failMovetarget, moveSpeed * dt));
+    }
+    if (failMoveBack) {
+        if (SamePoint(t->localPosition(), originPos)) {
+            failMove = false;
+            failMoveBack = false;
+            sourceObj = nullptr;
+        }
+        // The return leg runs at 0.8 of the outward speed.
+        t->SetLocalPosition(math::MoveTowards(t->localPosition(), originPos, moveSpeed * 0.8f * dt));
+    }
+}
+
+void Block::MoveAway() {
+    LevelController* lc = LevelController::instance;
+    if (lc) lc->HideTut();
+    if (movingAway) return;
+    const FlowSettings s = Settings();
+    if (s.editing) {
+        if (lc) {
+            for (auto it = lc->blockList.begin(); it != lc->blockList.end(); ++it)
+                if (it->get() == gameObject()) {
+                    lc->blockList.erase(it);
+                    break;
+                }
+        }
+        Destroy(gameObject());
+        return;
+    }
+    originPos = HomePosition();
+    if (endless) {
+        if (PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
+        canCollide = true;
+        // The endless controller counts the stage's progress here once endless mode exists.
+    } else if (lc && lc->currentLevel >= 9) {
+        lc->doubleAdsBlock = !lc->doubleAdsBlock;
+        if (lc->doubleAdsBlock && PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
+    }
+    dirMove = Down();
+    speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 1.4f : 1.f);
+    acc = s.movingAwaySpeed / 10.f;
+    if (fading) {
+        fading->ResetRenderer();
+        ChangeColor(1);
+    }
+    movingAway = true;
+    if (lc && !endless) lc->RevealAround(id);
+}
+
+void Block::FakeMove() {
+    const FlowSettings s = Settings();
+    canCollide = true;
+    originPos = HomePosition();
+    dirMove = Down();
+    speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 2.f : 1.f);
+    acc = s.movingAwaySpeed / 10.f;
+    movingAway = true;
+}
+
+void Block::FailMove(const Vector3& targetFailMove) {
+    if (failMove || failMoveBack) return;  // one bump at a time
+    dirMove = math::Normalized(targetFailMove - transform()->localPosition());
+    failMovetarget = targetFailMove;
+    failMove = true;
+    canCollide = true;
+    originPos = HomePosition();
+}
+
+void Block::OnTriggerEnter(Collider& other) {
+    GameObject* otherObj = other.gameObject();
+    if (!otherObj || !otherObj->CompareTag("Block")) return;
+    Block* otherBlock = otherObj->GetComponent<Block>();
+    if (!otherBlock) return;
+    Transform* t = transform();
+    Transform* ot = otherObj->transform();
+    const Vector3 here = t->localPosition();
+    const Vector3 there = ot->localPosition();
+    const Vector3 toOther = math::Normalized(there - here);
+    const Vector3 moveDir = failMove ? dirMove : math::Normalized(Down());
+    if (!canCollide) return;
+    if (sourceObj && sourceObj.get() == otherObj) return;
+    if (!SamePoint(toOther, moveDir)) {
+        // Blocks of one stage (every block of a numbered level) nudge only straight ahead.
+        if (otherBlock->stageId == stageId) return;
+        if (math::Angle(toOther, moveDir) >= 45.f) return;
+    }
+    canCollide = false;
+#ifdef QUILLOW_HAVE_SOUND_MANAGER
+    if (SoundManager::Instance) SoundManager::Instance->Haptic();
+#endif
+    otherBlock->sourceObj = gameObject();
+    otherBlock->FailMove(there + dirMove * 0.1f * t->localScale().x);
+    if (endless) {
+        // Stop and slide back to rest against the block that was hit.
+        movingAway = false;
+        failMove = false;
+        const float reach = (ot->localScale().x + t->localScale().x) * 0.5f;
+        for (int a = 0; a < 3; ++a) {
+            const float w = std::fabs(dirMove[a]);
+            originPos[a] = w * (there[a] - moveDir[a] * reach) + here[a] * (1.f - w);
+        }
+        failMoveBack = true;
+    }
+}
+
+void Block::OnDisable() {
+    // A block that is gone no longer hides its neighbours.
+    LevelController* lc = LevelController::instance;
+    if (!lc || endless || id < 0 || id >= int(lc->blockList.size())) return;
+    if (lc->blockList[size_t(id)].get() == gameObject()) lc->RevealAround(id);
+}
+
+void Block::ChangeColor(int status) {
+    if (!Settings().changeColor || !fading) return;
+    Color color;
+    if (status == -1) {
+        color = LevelController::instance ? LevelController::instance->SkinBodyColor() : Color::White();
+    } else {
+        Data* data = Data::Instance;
+        if (!data || status < 0 || status >= int(data->blockStatusColors.size())) return;
+        color = data->blockStatusColors[size_t(status)];
+    }
+    fading->ResetRenderer();
+    for (size_t i = 0; i < 3 && i < fading->Materials.size(); ++i)
+        if (fading->Materials[i]) fading->Materials[i]->SetColor(color);
+    if (status == 0) StartCoroutine(BackToOriginColor());
+}
+
+Coroutine Block::BackToOriginColor() {
+    co_await WaitForSeconds{1.f};
+    ChangeColor(-1);
+}
+
+void Block::PuzzleBlockDisappear() {
+    Tween::Scale(transform(), 0.f, 0.3f);
+    if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
+    if (LevelController::instance && !endless) LevelController::instance->RevealAround(id);
+}
+
+void Block::Remove() { StartCoroutine(FadeObjectOutRemove(fading)); }
+
+Coroutine Block::FadeObjectOut(FadingObject* fadingobject) { return FadeRoutine(fadingobject, false); }
+
+Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) { return FadeRoutine(fadingobject, true); }
+
+Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
+    const FlowSettings s = Settings();
+    const float wait = 1.f / float(s.FadeFPS);
+    int ticks = 1;
+    if (!fadingobject) co_return;
+    auto& materials = fadingobject->Materials;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        Material* m = materials[i].get();
+        if (!m) continue;
+        m->SetInt("_SrcBlend", int(BlendFactor::SrcAlpha));
+        m->SetInt("_DstBlend", int(BlendFactor::OneMinusSrcAlpha));
+        m->SetInt("_ZWrite", 0);
+        m->DisableKeyword("_ALPHATEST_ON");
+        m->EnableKeyword("_ALPHABLEND_ON");
+        m->DisableKeyword("_ALPHAPREMULTIPLY_ON");
+        m->renderQueue = removing ? 3000 : 3000 * int(i + 1);
+    }
+    // A material without a colour cannot fade: the block stays as it is.
+    if (materials.empty() || !materials[0] || !materials[0]->HasProperty("_Color")) co_return;
+    while (materials[0]->color().a > s.FadedAlpha) {
+        const float progress = math::Clamp(s.FadeSpeed * wait * float(ticks), 0.f, 1.f);
+        const float alpha = fadingobject->InitialAlpha + progress * (s.FadedAlpha - fadingobject->InitialAlpha);
+        for (const MaterialPtr& m : materials) {
+            if (!m || !m->HasProperty("_Color")) continue;
+            Color c = m->color();
+            c.a = alpha;
+            m->SetColor(c);
+        }
+        ++ticks;
+        co_await WaitForSeconds{wait};
+        // The last step lands on the faded alpha; rounding must not keep the loop alive.
+        if (progress >= 1.f) break;
+    }
+    if (!removing) {
+        LevelController* lc = LevelController::instance;
+        if (lc && lc->playTut) lc->ShowTut();
+    }
+    // Removing an endless block reports it to the endless controller here once endless mode exists.
+    gameObject()->SetActive(false);
+}
+
+Coroutine Block::MovingToPos() {
+    Tween::LocalMove(transform(), targetPos, moveTime);
+    Tween::LocalRotate(transform(), targetRot, moveTime).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds{moveTime};
+    canInteract = true;
+}
+
+}  // namespace quillow

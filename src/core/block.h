@@ -1,0 +1,76 @@
+// Block: the behaviour of one cell object of the board. It waits out its start delay, swirls
+// into its cell, then either leaves along its local down axis with growing speed and fades, or
+// bumps toward what stands in its way and back; a moving block nudges the block it touches.
+// Spawned by LevelController (one per cell, children of the block parent); moves itself every frame.
+#pragma once
+#include "platform/engine/component.h"
+#include "platform/engine/coroutine.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace quillow {
+
+class FadingObject;
+class GameObject;
+
+class Block : public Component {
+public:
+    int id = 0;
+    int stageId = 0;
+    float sizeEndless = 0;
+    int type = 0;
+    Vector3 targetPos{0.f};
+    Vector3 targetRot{0.f};
+    float delayTime = 0;
+    float moveTime = 0;
+    bool movingAway = false;
+    FadingObject* fading = nullptr;  // the fading component of this same object (set on the template)
+    bool endless = false;
+    bool puzzle = false;
+    float speed = 0;
+    float acc = 0;
+    bool hide = false;
+    bool movingToPos = false;
+    float timeMovingCount = 0;
+    float movingToPosSpeed = 0;
+    bool failMove = false;
+    bool failMoveBack = false;
+    Vector3 failMovetarget{0.f};
+    Vector3 originPos{0.f};
+    bool canCollide = false;
+    ObjectRef<GameObject> sourceObj;
+    Vector3 dirMove{0.f};
+    bool canInteract = false;
+
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnDisable() override;
+
+    // Sends the block off the board along its down axis.
+    void MoveAway();
+    // A bump to the given local point and back; ignored while a bump is running.
+    void FailMove(const Vector3& targetFailMove);
+    // A leaving move without adverts, tint or tutorial effects.
+    void FakeMove();
+    // Tints the body: -1 the skin's own colour, otherwise an entry of the status colours.
+    void ChangeColor(int status);
+    // Shrinks a puzzle block to nothing and flies its fragment icon.
+    void PuzzleBlockDisappear();
+    // Fades an endless block out and reports it.
+    void Remove();
+
+    Coroutine FadeObjectOut(FadingObject* fadingobject);
+    Coroutine FadeObjectOutRemove(FadingObject* fadingobject);
+    Coroutine BackToOriginColor();
+    // Tweened fly-in; the game uses the per-frame fly-in instead.
+    Coroutine MovingToPos();
+
+    // The block's current local down axis: its rotation applied to (0, -1, 0).
+    Vector3 Down() const;
+
+private:
+    Coroutine FadeRoutine(FadingObject* fadingobject, bool removing);
+    Vector3 HomePosition() const;
+};
+
+}  // namespace quillow

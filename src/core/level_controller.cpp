@@ -1,0 +1,642 @@
+#include "core/level_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/mat3x3.hpp>
+
+#include "core/block.h"
+#include "core/level_string.h"
+#include "core/move_rule.h"
+#include "flow/game_controller.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "progress/data.h"
+#include "progress/stored_keys.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "services/adjust_tracking.h"
+#include "services/analytics_controller.h"
+
+namespace quillow {
+
+namespace {
+
+constexpr const char* kColoredLevelsResource = "levelnew-color";
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void SetActive(const ObjectRef<GameObject>& obj, bool value) {
+    if (GameObject* g = obj.get()) g->SetActive(value);
+}
+
+void SetActive(Component* c, bool value) {
+    if (c) c->gameObject()->SetActive(value);
+}
+
+}  // namespace
+
+LevelController::LevelController() = default;
+LevelController::~LevelController() = default;
+
+void LevelController::Awake() { instance = this; }
+
+void LevelController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelController::Start() {
+    // Colour-edit mode prepares its palette here; that mode arrives with the colour tools.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Board geometry
+
+Vector3 LevelController::GetOriginPos(int id) const { return quillow::GetOriginPos(xSize, ySize, height, id); }
+
+Vector3 LevelController::GetRotation(int type) { return quillow::GetRotation(type); }
+
+float LevelController::GetDelayTime(int sizeX, int sizeY, int heightZ, int x, int y, int z) {
+    return quillow::GetDelayTime(sizeX, sizeY, heightZ, x, y, z);
+}
+
+Board LevelController::CurrentBoard() const {
+    Board b;
+    b.xSize = xSize;
+    b.ySize = ySize;
+    b.height = height;
+    b.blocks = blocks;
+    b.blockColors = blockColors;
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level strings
+
+bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
+    GameController* gc = GameController::Instance;
+    if (gc) gc->HideBtnAdNormal();
+    LevelParseResult parsed = ParseLevelString(str);
+    if (!parsed.ok) {
+        LogError("Level string rejected: " + parsed.error);
+        return false;
+    }
+    BuildReadBoard(std::move(parsed.board), cached, false);
+    return true;
+}
+
+bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cached) {
+    GameController* gc = GameController::Instance;
+    if (gc) gc->HideBtnAdNormal();
+    LevelParseResult parsed = ParseColoredLevelString(str);
+    if (!parsed.ok) {
+        LogError("Coloured level string rejected: " + parsed.error);
+        return false;
+    }
+    BuildReadBoard(std::move(parsed.board), cached, true);
+    return true;
+}
+
+void LevelController::BuildReadBoard(Board board, bool cached, bool withColor) {
+    GameController* gc = GameController::Instance;
+    xSize = board.xSize;
+    ySize = board.ySize;
+    height = board.height;
+    const float camSize = float(std::max({xSize, ySize, height})) * 10.f + 40.f;
+    if (gc) {
+        if (Camera* cam = gc->camz.get()) cam->orthographicSize = camSize;
+        gc->SetZoomSize(camSize);
+    }
+    blocks = std::move(board.blocks);
+    if (withColor) blockColors = std::move(board.blockColors);
+    const bool hasPuzzleCell = Contains(blocks, Code(BlockType::PUZZLE));
+    Data* data = Data::Instance;
+
+    if (cached && !withColor) {
+        if (hasPuzzleCell && !havePuzzle) {
+            havePuzzle = true;
+            puzzleFragId = data ? data->GetPuzzleFragmentId() : -1;
+        }
+        SetLevel(false);
+        // The fragment was picked up before the board was cached: show it as gained.
+        if (!hasPuzzleCell && havePuzzle && gc) gc->SetPuzzleIconFrag();
+        return;
+    }
+    if (!cached && !challenge && data && Contains(data->levelHavePuzzle, currentLevel)) {
+        puzzleFragId = data->GetPuzzleFragmentId();
+        if (puzzleFragId == -1) {
+            havePuzzle = false;
+        } else if (!blocks.empty()) {
+            havePuzzle = true;
+            blocks[size_t(Random::Engine().Range(0, int(blocks.size())))] = Code(BlockType::PUZZLE);
+        }
+    }
+    SetLevel(withColor);
+}
+
+std::vector<std::string> LevelController::ReadLines(const std::string& resource, bool& ok) {
+    std::vector<std::string> lines;
+    std::optional<std::string> text = Resources::LoadText(resource);
+    ok = text.has_value();
+    if (!ok) return lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text->find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text->substr(start));
+            break;
+        }
+        lines.push_back(text->substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string LevelController::CurrentLevelsFile() const {
+    const int difficult = GameController::Instance ? GameController::Instance->difficult : 0;
+    if (difficult < 0 || difficult >= int(levelsFile.size())) {
+        LogError("No level resource for difficulty " + std::to_string(difficult) + " (" +
+                 std::to_string(levelsFile.size()) + " configured)");
+        return {};
+    }
+    return levelsFile[size_t(difficult)];
+}
+
+void LevelController::PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,
+                               bool ok, bool withColor) {
+    if (!ok) {
+        LogError("Level resource \"" + resource + "\" cannot be read: playing an empty board");
+        PlayEmptyBoard();
+        return;
+    }
+    if (index < 0 || index >= int(lines.size())) {
+        LogError("Level resource \"" + resource + "\" has no line " + std::to_string(index + 1) + " (level index " +
+                 std::to_string(index) + "; it has " + std::to_string(lines.size()) +
+                 " lines): playing an empty board");
+        PlayEmptyBoard();
+        return;
+    }
+    const std::string& line = lines[size_t(index)];
+    const bool read = withColor ? GetLevelFromStringWithColor(line, false) : GetLevelFromString(line, false);
+    if (!read) {
+        LogError("Level resource \"" + resource + "\" line " + std::to_string(index + 1) +
+                 " is malformed: playing an empty board");
+        PlayEmptyBoard();
+    }
+}
+
+void LevelController::PlayEmptyBoard() {
+    xSize = ySize = height = 0;
+    blocks.clear();
+    blockColors.clear();
+    SetLevel(false);
+}
+
+void LevelController::SetLevelLabel() {
+    GameController* gc = GameController::Instance;
+    if (gc && gc->levelTxt) gc->levelTxt->text = "Level " + std::to_string(currentLevel + 1);
+}
+
+void LevelController::GetInitLevel() {
+    const std::string resource = CurrentLevelsFile();
+    bool ok = false;
+    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    currentLevel = PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
+    SetLevelLabel();
+    PlayLine(resource, lines, currentLevel, ok, false);
+}
+
+void LevelController::GetNextLevel() {
+    if (currentLevel == maxLevel - 1) return;
+    if (GameController::Instance) GameController::Instance->UnlockNewFeature();
+    challenge = false;
+    ++currentLevel;
+    PlayerPrefs::SetInt(keys::kCurrentLevel, currentLevel);
+    SetLevelLabel();
+    ClearAllBlock(false);
+    const std::string resource = CurrentLevelsFile();
+    bool ok = false;
+    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    PlayLine(resource, lines, currentLevel, ok, false);
+}
+
+void LevelController::RestartLevel() {
+    ClearAllBlock(false);
+    SetLevelLabel();
+    const std::string resource = CurrentLevelsFile();
+    bool ok = false;
+    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    PlayLine(resource, lines, currentLevel, ok, false);
+}
+
+void LevelController::GetColoredLevel() {
+    ClearAllBlock(false);
+    bool ok = false;
+    const std::vector<std::string> lines = ReadLines(kColoredLevelsResource, ok);
+    maxColoredLevel = ok ? int(lines.size()) : 0;
+    currentColoredLevel = 0;
+    PlayLine(kColoredLevelsResource, lines, currentColoredLevel, ok, true);
+}
+
+void LevelController::GetNextColoredLevel() {
+    ClearAllBlock(false);
+    bool ok = false;
+    const std::vector<std::string> lines = ReadLines(kColoredLevelsResource, ok);
+    maxColoredLevel = ok ? int(lines.size()) : 0;
+    currentColoredLevel = currentColoredLevel + 1 >= maxColoredLevel ? 0 : currentColoredLevel + 1;
+    PlayLine(kColoredLevelsResource, lines, currentColoredLevel, ok, true);
+}
+
+void LevelController::SaveCurrentLevel() {
+    PlayerPrefs::SetInt(keys::kCachedLevel, currentLevel);
+    const std::string text = WriteCachedLevelString(CurrentBoard());
+    PlayerPrefs::SetInt(keys::kPuzzleFragId, puzzleFragId);
+    PlayerPrefs::SetString(keys::kCachedLevelData, text);
+}
+
+void LevelController::LoadCachedLevel() {
+    ClearAllBlock(false);
+    currentLevel = PlayerPrefs::GetInt(keys::kCachedLevel, 0);
+    SetLevelLabel();
+    puzzleFragId = PlayerPrefs::GetInt(keys::kPuzzleFragId, -1);
+    Log("load puzzleFragId = " + std::to_string(puzzleFragId));
+    havePuzzle = puzzleFragId >= 0;
+    std::string failure;
+    if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
+        failure = "stored \"" + std::string(keys::kCachedLevel) + "\" = " + std::to_string(currentLevel) +
+                  " is not a level index";
+    } else if (!GetLevelFromString(PlayerPrefs::GetString(keys::kCachedLevelData, ""), true)) {
+        failure = "stored \"" + std::string(keys::kCachedLevelData) + "\" is not a level string";
+    }
+    if (failure.empty()) return;
+    // The cache is left as it is; the stored current level is played instead.
+    LogError("Cached board not restored: " + failure + "; loading the current level");
+    ClearAllBlock(false);
+    GetInitLevel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void LevelController::SetLevel(bool withColor) {
+    Transform* parent = blockParent.get();
+    for (int i = 0; i < int(blocks.size()); ++i) {
+        const int code = blocks[size_t(i)];
+        const bool placeholder = code == kPlaceholderCode;
+        const bool puzzleCell = code == Code(BlockType::PUZZLE);
+        const Template& tmpl = placeholder ? nullObject : puzzleCell ? basePuzzleBlock : baseBlock;
+        GameObject* obj = Instantiate(tmpl, parent);
+        blockList.push_back(obj);
+        if (!obj) continue;
+        if (!placeholder && !puzzleCell) ApplySkin(*obj, i, withColor);
+        const FlyInStart start = GetFlyInStart(xSize, ySize, height, i);
+        obj->transform()->SetLocalEulerAngles(start.rotation);
+        obj->transform()->SetLocalPosition(start.position);
+        if (Block* b = obj->GetComponent<Block>()) {
+            b->id = i;
+            b->type = code;
+            b->targetPos = GetOriginPos(i);
+            b->targetRot = GetRotation(code);
+            b->delayTime = start.delay;
+            b->moveTime = moveTime;
+        }
+        obj->SetActive(true);
+    }
+    checkingInteract = true;
+}
+
+void LevelController::ClearAllBlock(bool reloadEnless) {
+    playTut = false;
+    SetActive(handTut, false);
+    SetActive(tutRotate, false);
+    checkingInteract = false;
+    challenge = false;
+    started = false;
+    havePuzzle = false;
+    if (GameController* gc = GameController::Instance) {
+        SetActive(gc->puzzleFragIcon.get(), false);
+        SetActive(gc->puzzleFragIconf.get(), false);
+    }
+    SetActive(wrongMoveUI, false);
+    blocks.clear();
+    blockColors.clear();
+    blockList.clear();
+    if (Transform* parent = blockParent.get()) {
+        for (Transform* child : std::vector<Transform*>(parent->children())) Destroy(child->gameObject());
+        if (!reloadEnless) parent->SetLocalEulerAngles(Vector3(-10.f, 10.f, 0.f));
+    }
+}
+
+Block* LevelController::BlockAt(int index) const {
+    if (index < 0 || index >= int(blockList.size())) return nullptr;
+    GameObject* obj = blockList[size_t(index)].get();
+    return obj ? obj->GetComponent<Block>() : nullptr;
+}
+
+bool LevelController::CheckStart() const {
+    for (int i = 0; i < int(blockList.size()); ++i) {
+        if (i >= int(blocks.size()) || !IsOccupied(blocks[size_t(i)])) continue;
+        Block* b = BlockAt(i);
+        if (b && !b->canInteract) return false;
+    }
+    return true;
+}
+
+bool LevelController::CheckEndGame() const {
+    return std::none_of(blocks.begin(), blocks.end(), [](int code) { return IsOccupied(code); });
+}
+
+void LevelController::Update() {
+    GameController* gc = GameController::Instance;
+    if (gc && gc->selectedId >= 0 && gc->selectedId < int(ListColorBackground.size())) {
+        if (Camera* cam = Camera::main()) cam->backgroundColor = ListColorBackground[size_t(gc->selectedId)];
+    }
+
+    if (checkingInteract && CheckStart()) {
+        if (!challenge) {
+            if (currentLevel >= 4) {
+                if (gc) gc->BtnAdNormalShow();
+            } else {
+                playTut = false;
+                TutorialStep();
+            }
+        }
+        started = true;
+        checkingInteract = false;
+        RefreshHiddenBlocks();
+    }
+
+    if (started) {
+        if (challenge && wrongMove >= 5) {
+            started = false;
+            wrongMove = 0;
+            if (gc) gc->ShowPopupNext(true, currentChallenge, false);
+        }
+        if (CheckEndGame()) EndLevel();
+    }
+
+    const float dt = Time::deltaTime();
+    if (Image* hand = HandImage()) {
+        if (hiddingTut) {
+            hand->color.a -= hiddingSpeed * dt;
+            if (hand->color.a <= 0) {
+                hiddingTut = false;
+                SetActive(handTut, false);
+            }
+        }
+        if (showingTut) {
+            hand->color.a += hiddingSpeed * dt;
+            if (hand->color.a >= 1) showingTut = false;
+        }
+    }
+}
+
+void LevelController::EndLevel() {
+    GameController* gc = GameController::Instance;
+    Data* data = Data::Instance;
+    if (gc) gc->BtnAdNormalHide();
+    AdjustLogCompleteEvent(currentLevel);
+    if (AnalyticsController::Instance)
+        AnalyticsController::Instance->LogEvent("Complete_Level_" + std::to_string(currentLevel));
+    if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1))
+        data->AddUnlockedLevel(currentLevel + 1);
+    started = false;
+    if (havePuzzle && puzzleFragId >= 0) {
+        if (data) {
+            auto& list = data->levelHavePuzzle;
+            list.erase(std::remove(list.begin(), list.end(), currentLevel), list.end());
+            data->AddPuzzleFragment(puzzleFragId);
+        }
+        PopupPuzzleFragment* popup = gc ? gc->popupPuzzleFragment.get() : nullptr;
+        if (gc) {
+            SetActive(gc->puzzleFragIcon.get(), false);
+            SetActive(gc->puzzleFragIconf.get(), false);
+        }
+        const int gained = puzzleFragId;
+        PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
+        puzzleFragId = -1;
+        if (popup) {
+            popup->Show(gained);
+        } else if (gc) {
+            // Without the fragment popup its continue never comes: go on to the level end.
+            LogWarning("No fragment popup in the scene; showing the level end at once");
+            gc->ShowPopupNext(false, -1, true);
+        }
+        return;
+    }
+    if (gc) gc->ShowPopupNext(challenge, challenge ? currentChallenge : -1, true);
+}
+
+void LevelController::AdjustLogCompleteEvent(int level) {
+    const auto& indices = AdjustTracking::LevelMilestoneIndices();
+    if (!Contains(indices, level)) return;
+    const std::string key = keys::AdjustLogLevelKey(level);
+    if (PlayerPrefs::GetInt(key, 0) != 0) return;
+    PlayerPrefs::SetInt(key, 1);
+    if (AdjustTracking* at = AdjustTracking::Instance) at->LogEvent(at->LevelMilestoneToken(level));
+}
+
+void LevelController::TutorialStep() {
+    if (currentLevel == 3) {
+        if (PlayerPrefs::GetInt(keys::kTutRotate, 0) == 0) {
+            PlayerPrefs::SetInt(keys::kTutRotate, 1);
+            SetActive(tutRotate, true);
+        } else {
+            SetActive(tutRotate, false);
+        }
+    } else if (currentLevel >= 0 && currentLevel <= 2) {
+        SetActive(tutRotate, false);
+        const std::string key = keys::TutKey(currentLevel);
+        if (PlayerPrefs::GetInt(key, 0) == 0) {
+            PlayerPrefs::SetInt(key, 1);
+            playTut = true;
+            ShowTut();
+        }
+    }
+}
+
+Image* LevelController::HandImage() const {
+    GameObject* hand = handTut.get();
+    if (!hand) return nullptr;
+    Transform* child = hand->transform()->GetChild(0);
+    return child ? child->gameObject()->GetComponent<Image>() : nullptr;
+}
+
+void LevelController::ShowTut() {
+    for (int i = 0; i < int(blocks.size()); ++i) {
+        const int code = blocks[size_t(i)];
+        if (!IsOccupied(code) || !CheckFreeToMove(i, code)) continue;
+        hiddingTut = false;
+        GameObject* hand = handTut.get();
+        GameObject* target = i < int(blockList.size()) ? blockList[size_t(i)].get() : nullptr;
+        if (hand && target) {
+            const Vector3 p = WorldToScreenSpace(target->transform()->position(), Camera::main(), canvasTut.get());
+            hand->transform()->SetLocalPosition(Vector3(p.x, p.y, 0.f));
+            hand->SetActive(true);
+        }
+        showingTut = true;
+        Log("Show");
+        return;
+    }
+}
+
+void LevelController::HideTut() {
+    hiddingTut = true;
+    showingTut = false;
+}
+
+Vector3 LevelController::WorldToScreenSpace(const Vector3& worldPos, Camera* cam, RectTransform* area) {
+    if (!cam) return Vector3(0.f);
+    const Vector3 screen = cam->WorldToScreenPoint(worldPos);
+    if (!area) return Vector3(screen.x, screen.y, 0.f);
+    const glm::mat3 toScreen = area->LocalToScreen();
+    if (std::fabs(glm::determinant(toScreen)) < 1e-12f) return Vector3(screen.x, screen.y, 0.f);
+    const glm::vec3 local = glm::inverse(toScreen) * glm::vec3(screen.x, screen.y, 1.f);
+    return Vector3(local.x, local.y, 0.f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move rule and hints
+
+bool LevelController::CheckFreeToMove(int id, int type) const {
+    return quillow::CheckFreeToMove(xSize, ySize, height, blocks, id, type);
+}
+
+bool LevelController::CheckFreeToMove(Block& block) {
+    const MoveCheck check = CheckMove(xSize, ySize, height, blocks, block.id, block.type);
+    if (!check.free) block.FailMove(GetOriginPos(check.stopCell) + 2.f * block.Down());
+    return check.free;
+}
+
+void LevelController::GetNextMove() {
+    for (int i = 0; i < int(blocks.size()); ++i) {
+        if (!IsOccupied(blocks[size_t(i)])) continue;
+        Block* b = BlockAt(i);
+        if (!b || !CheckFreeToMove(*b)) continue;
+        Log("Move:" + std::to_string(i));
+        b->MoveAway();
+        blocks[size_t(i)] = 0;
+        return;
+    }
+}
+
+void LevelController::AutoEscape() {
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < int(blocks.size()); ++i) {
+            const int code = blocks[size_t(i)];
+            if (!IsOccupied(code) || !CheckFreeToMove(i, code)) continue;
+            if (Block* b = BlockAt(i)) {
+                if (b->puzzle) b->PuzzleBlockDisappear();
+                else b->MoveAway();
+            }
+            blocks[size_t(i)] = 0;
+            break;
+        }
+        if (CheckEndGame()) return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Appearance
+
+Color LevelController::SkinBodyColor() const {
+    GameController* gc = GameController::Instance;
+    Data* data = Data::Instance;
+    if (gc && data && gc->selectedId >= 0 && gc->selectedId < int(data->skinColorCollections.size())) {
+        const auto& colors = data->skinColorCollections[size_t(gc->selectedId)].colors;
+        int k = 0;
+        if (gc->selectedId <= 12 && gc->selectedId < int(gc->skinCustomColorIds.size()))
+            k = gc->skinCustomColorIds[size_t(gc->selectedId)];
+        if (k >= 0 && k < int(colors.size())) return colors[size_t(k)];
+        if (!colors.empty()) return colors[0];
+    }
+    return defaultBodyColor;
+}
+
+void LevelController::ApplySkin(GameObject& obj, int cellIndex, bool withColor) {
+    // The default look until skins arrive: the template's mesh and materials, the body coloured
+    // with the selected skin's colour, or with the cell's palette material on a coloured board.
+    std::vector<Renderer*> renderers = obj.GetComponentsInChildren<Renderer>(true);
+    if (renderers.empty()) return;
+    Renderer* body = renderers[0];
+    if (withColor) {
+        const int c = cellIndex < int(blockColors.size()) ? blockColors[size_t(cellIndex)] : 0;
+        if (c >= 0 && c < int(baseColorMaterials.size()) && baseColorMaterials[size_t(c)]) {
+            const MaterialPtr& m = baseColorMaterials[size_t(c)];
+            body->SetSharedMaterials({m, m, m});
+        }
+        return;
+    }
+    obj.transform()->SetLocalScale(Vector3(10.f));
+    const Color color = SkinBodyColor();
+    for (const MaterialPtr& m : body->sharedMaterials())
+        if (m) m->SetColor(color);
+}
+
+void LevelController::ChangeSkin() {
+    for (int i = 0; i < int(blockList.size()) && i < int(blocks.size()); ++i) {
+        const int code = blocks[size_t(i)];
+        if (!IsOccupied(code) || code == Code(BlockType::PUZZLE)) continue;
+        if (GameObject* obj = blockList[size_t(i)].get()) ApplySkin(*obj, i, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hidden blocks
+
+bool LevelController::CoversNeighbour(int index) const {
+    if (index < 0 || index >= int(blockList.size())) return false;
+    GameObject* obj = blockList[size_t(index)].get();
+    if (!obj || !obj->activeInHierarchy()) return false;
+    Block* b = obj->GetComponent<Block>();
+    if (!b || b->type == kPlaceholderCode || b->movingAway || !b->canInteract) return false;
+    return obj->transform()->localScale().x > 0.f;
+}
+
+bool LevelController::IsEnclosed(int index) const {
+    if (!CoversNeighbour(index)) return false;
+    const GridPos p = CellCoords(xSize, ySize, index);
+    const int layer = xSize * ySize;
+    if (p.x == 0 || p.x == xSize - 1 || p.y == 0 || p.y == ySize - 1 || p.h == 0 || p.h == height - 1) return false;
+    return CoversNeighbour(index - 1) && CoversNeighbour(index + 1) && CoversNeighbour(index - xSize) &&
+           CoversNeighbour(index + xSize) && CoversNeighbour(index - layer) && CoversNeighbour(index + layer);
+}
+
+void LevelController::SetHidden(int index, bool value) {
+    if (index < 0 || index >= int(blockList.size())) return;
+    GameObject* obj = blockList[size_t(index)].get();
+    if (!obj) return;
+    for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) r->hidden = value;
+}
+
+void LevelController::RefreshHiddenBlocks() {
+    if (int(blockList.size()) != xSize * ySize * height) return;
+    for (int i = 0; i < int(blockList.size()); ++i) SetHidden(i, IsEnclosed(i));
+}
+
+void LevelController::RevealAround(int id) {
+    if (id < 0 || id >= int(blockList.size()) || int(blockList.size()) != xSize * ySize * height) return;
+    const GridPos p = CellCoords(xSize, ySize, id);
+    const int layer = xSize * ySize;
+    SetHidden(id, false);
+    if (p.x > 0) SetHidden(id - 1, false);
+    if (p.x < xSize - 1) SetHidden(id + 1, false);
+    if (p.y > 0) SetHidden(id - xSize, false);
+    if (p.y < ySize - 1) SetHidden(id + xSize, false);
+    if (p.h > 0) SetHidden(id - layer, false);
+    if (p.h < height - 1) SetHidden(id + layer, false);
+}
+
+}  // namespace quillow

@@ -1,0 +1,166 @@
+// LevelController: owns the board in play (the cell codes) and the scene object spawned for each
+// cell. It reads level strings, builds the board from the templates, starts play once every
+// block has landed, runs the end of the level, guides the first levels with the tutorial hand,
+// and caches an unfinished board. One per scene, reached through LevelController::instance;
+// updated once per frame on the main loop.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/board.h"
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+
+namespace quillow {
+
+class Block;
+class Camera;
+class GameObject;
+class Image;
+class LevelGenerator;
+class Material;
+class RectTransform;
+class Transform;
+class TestData;
+class ColorPreset;
+
+class LevelController : public Component {
+public:
+    LevelController();
+    ~LevelController() override;
+
+    // ---- fields, in declaration order ----
+    std::vector<std::string> levelsFile;  // level resource names per difficulty
+    bool doubleAdsBlock = false;          // every other block sent away from index 9 asks for an advert
+    int xSize = 0, ySize = 0, height = 0;
+    ObjectRef<GameObject> tutRotate;      // the "turn the stack" hint of level index 3
+    std::vector<int> blocks;              // one cell code per cell
+    std::vector<int> blockColors;         // one colour index per cell (coloured levels)
+    std::vector<ObjectRef<GameObject>> blockList;  // the object of each cell, in cell order
+    ObjectRef<Transform> blockParent;     // the stack the player turns
+    Template nullObject;                  // spawned for a placeholder cell (-1)
+    Template baseBlock;                   // spawned for an arrow block
+    Template basePuzzleBlock;             // spawned for a puzzle block (7)
+    TestData* test = nullptr;             // authoring data holder of the shape editor
+    float moveTime = 0.5f;                // copied into every spawned block
+    int currentLevel = 0;
+    int maxLevel = 0;
+    bool started = false;                 // play is running
+    bool havePuzzle = false;
+    int puzzleFragId = -1;
+    bool playTut = false;                 // the tutorial hand is guiding the player
+    std::vector<Color> ListColorBackground;  // camera background per skin id
+    bool challenge = false;
+    int currentChallenge = 0;
+    int wrongMove = 0;
+    static inline LevelController* instance = nullptr;
+    ObjectRef<GameObject> handTut;        // the tutorial hand; its first child has the hand image
+    ObjectRef<RectTransform> canvasTut;   // the interface area the hand is placed in
+    bool hiddingTut = false;
+    bool showingTut = false;
+    float hiddingSpeed = 3;               // hand fade, alpha per second
+    int maxColoredLevel = 0;
+    int currentColoredLevel = 0;
+    bool checkingInteract = false;        // a board was spawned and play has not started yet
+    Template baseEndless;
+    std::shared_ptr<LevelGenerator> generator;
+    std::vector<int> startIds, escapeIds;
+    int multi = 0;
+    bool editWithColor = false;
+    int currentColor = 0;
+    std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index
+    ColorPreset* colorPreset = nullptr;
+    std::vector<ObjectRef<Image>> colorBtns;
+    ObjectRef<GameObject> selected;
+    ObjectRef<GameObject> wrongMoveUI;
+    std::vector<ObjectRef<GameObject>> wrongMoveTracks, lifeTracks;
+
+    // Body colour of the default block look when no skin colour table is loaded.
+    Color defaultBodyColor{0.98f, 0.62f, 0.55f, 1.f};
+
+    // ---- engine callbacks ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- board geometry ----
+    Vector3 GetOriginPos(int id) const;
+    static Vector3 GetRotation(int type);
+    static float GetDelayTime(int sizeX, int sizeY, int heightZ, int x, int y, int z);
+
+    // ---- level strings; each answers false (board left empty, error logged) on bad input ----
+    bool GetLevelFromString(std::string_view str, bool cached);
+    bool GetLevelFromStringWithColor(std::string_view str, bool cached);
+    void GetInitLevel();
+    void GetNextLevel();
+    void RestartLevel();
+    void GetColoredLevel();
+    void GetNextColoredLevel();
+    void SaveCurrentLevel();
+    void LoadCachedLevel();
+
+    // ---- lifecycle ----
+    void SetLevel(bool withColor);
+    void ClearAllBlock(bool reloadEnless);
+    bool CheckStart() const;
+    bool CheckEndGame() const;
+    void ShowTut();
+    void HideTut();
+    static Vector3 WorldToScreenSpace(const Vector3& worldPos, Camera* cam, RectTransform* area);
+    // Once per installation, the attribution milestone of a completed level index.
+    void AdjustLogCompleteEvent(int level);
+
+    // ---- move rule ----
+    bool CheckFreeToMove(int id, int type) const;
+    // When blocked, the block has been sent on its bump toward the blocker.
+    bool CheckFreeToMove(Block& block);
+
+    // ---- hints ----
+    void GetNextMove();
+    void AutoEscape();
+
+    // ---- appearance ----
+    // Restyles every arrow block still on the board with the selected look.
+    void ChangeSkin();
+    // Gives one arrow block object its look; withColor uses baseColorMaterials[colour].
+    void ApplySkin(GameObject& obj, int cellIndex, bool withColor);
+    // The body colour of the selected skin and colour choice (what a tinted block returns to).
+    Color SkinBodyColor() const;
+
+    // ---- hidden blocks ----
+    // Marks every landed block enclosed on all six sides as hidden from the renderer.
+    void RefreshHiddenBlocks();
+    // A block is leaving or gone: its six neighbours may be seen from now on.
+    void RevealAround(int id);
+
+    // The board read from the last level string (sizes and codes), for tools and tests.
+    Board CurrentBoard() const;
+
+private:
+    // The lines of a level resource, split on line feeds; empty when it cannot be read.
+    static std::vector<std::string> ReadLines(const std::string& resource, bool& ok);
+    std::string CurrentLevelsFile() const;
+    // Reads line `index` of a resource; a missing line or a malformed level plays an empty board.
+    void PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,
+                  bool ok, bool withColor);
+    // A board of no cells whose play starts and ends at once, so the player can move on.
+    void PlayEmptyBoard();
+    // Shared tail of both readers: sizes applied, camera framed, puzzle cell drawn, board built.
+    void BuildReadBoard(Board board, bool cached, bool withColor);
+    void EndLevel();
+    void TutorialStep();
+    void SetLevelLabel();
+    Block* BlockAt(int index) const;
+    bool CoversNeighbour(int index) const;
+    bool IsEnclosed(int index) const;
+    void SetHidden(int index, bool value);
+    Image* HandImage() const;
+};
+
+}  // namespace quillow

@@ -1,0 +1,43 @@
+// The text forms of a board: the plain level string "x|y|h|c0|c1|...", the coloured one
+// "x|y|h|c0,k0|c1,k1|..." and the cached one (left blocks written as -1). Pure functions, used
+// by LevelController, the validator and the designers' tools. Readers never throw.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/board.h"
+
+namespace quillow {
+
+// Bounds on what a reader accepts, so outside input can never ask for unbounded memory.
+inline constexpr int kMaxBoardSide = 64;
+inline constexpr int kMaxBoardCells = kMaxBoardSide * kMaxBoardSide * kMaxBoardSide;
+
+struct LevelParseResult {
+    bool ok = false;
+    Board board;        // filled when ok
+    std::string error;  // when not ok: what was wrong, naming the field by index and text
+    int field = -1;     // when not ok: index of the offending field (the field count when too few)
+};
+
+// Options for readers of lines that are not quite levels (shape lines accept any cell value).
+struct LevelParseOptions {
+    bool checkCellCodes = true;  // reject cell codes outside -1..7
+};
+
+// Plain form; also reads the cached form, which is plain. Fields after the last cell are ignored.
+LevelParseResult ParseLevelString(std::string_view text, LevelParseOptions options = {});
+// Coloured form: each cell field is "code,colour".
+LevelParseResult ParseColoredLevelString(std::string_view text, LevelParseOptions options = {});
+
+// Reads one decimal integer field with optional sign; white space around it is tolerated.
+bool ParseIntField(std::string_view field, int& value);
+
+// "x|y|h" then "|code" per cell, codes as they are.
+std::string WriteLevelString(const Board& board);
+// "x|y|h" then "|code,colour" per cell; a missing colour is written as 0.
+std::string WriteColoredLevelString(const Board& board);
+// "x|y|h" then "|code" per occupied cell and "|-1" for every cell that holds 0 or -1.
+std::string WriteCachedLevelString(const Board& board);
+
+}  // namespace quillow

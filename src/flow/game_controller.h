@@ -1,0 +1,243 @@
+// GameController: the hub of the game scene. It turns taps, drags, pinches and the wheel into
+// block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
+// runs the flow around a level (start-up, level end, next level, restart, saving on pause).
+// One per scene, registered in GameController::Instance on Awake; it must Start before Data.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+
+namespace quillow {
+
+class Camera;
+class Rigidbody;
+class Transform;
+class GameObject;
+struct RaycastHit;
+
+// Interface elements (platform/ui).
+class Text;
+class Image;
+struct Sprite;
+class RectTransform;
+
+// Game components owned by other folders.
+class LevelController;
+class Block;
+class HandAnimator;
+class PopupComplete;
+class PopupCubeSkin;
+class PopupPuzzleFragment;
+class PopupPuzzle;
+class PopupChallenge;
+class PopupSetting;
+class PopupConfirm;
+class HomeUI;
+class PopupLevel;
+class PopupLoading;
+class ChallengeItem;
+class ReviewService;
+
+class GameController : public Component {
+public:
+    GameController();
+    ~GameController() override;
+
+    // ---- registered singleton ----
+    static inline GameController* Instance = nullptr;
+
+    // ---- scene values and state, in declaration order ----
+    ObjectRef<Text> InputLevel;        // designer's level-jump field (its text) read by NextLevel
+    int difficult = 0;                 // index into the level controller's level resources
+    ObjectRef<Text> TextTest;          // debug line of the three rotation settings
+    int rotateStyle = 1;               // 0, 1 or 2 (remote configuration)
+    int newRotateStyle = 1;            // per-frame drag style 0 or 1
+    int newRotateStyle2 = 1;           // swipe style: 1 or more turns it on
+    ObjectRef<Text> debugTxt;
+    int coin = 0;                      // mirrors the stored "Coin"
+    bool doneFirebase = false;         // raised when remote configuration has finished
+    ObjectRef<GameObject> soundManager;
+    bool changeColor = false;          // tint blocks on wrong taps and when they leave
+    bool editing = false;              // the shape editor is active (scene setting)
+    ObjectRef<Camera> camz;            // the orthographic game camera
+    ObjectRef<LevelController> levelController;
+    ObjectRef<Transform> cubeRotate;   // the stack the player turns; carries a Rigidbody
+    int blockLayer = ~0;               // layer mask the tap ray can hit
+    float maxClickTime = 0.2f;         // longest press, in seconds, that still counts as a tap
+    float timeCount = 0;               // how long the current press has lasted
+    float rotateSpeed = 500;           // drag speed for newRotateStyle 0 and rotateStyle 2
+    float newRotateSpeed = 500;        // drag speed for newRotateStyle 1
+    float dragAcc = 3;                 // growth of the angular drag per second while held (style 1)
+    bool hold = false;                 // a press is in progress
+    Vector3 lastPos{0.f};              // pointer world point at the last physics step (style 2)
+    ObjectRef<Rigidbody> motherCubeCom;
+    Vector3 rotateDir{0.f};            // turn per physics step in degrees (style 2)
+    float deAcc = 0;                   // deceleration of rotateDir (style 2)
+    float rotateX = 0, rotateY = 0;    // torque amounts of the current frame
+    bool endless = false;              // endless mode is running
+    ObjectRef<Block> currentBlock;     // the block of the last tap
+    int CountBlockKillChallenge = 0;   // blocks removed in the current challenge
+    bool delete_ = false;              // shape editor deletes instead of creating ("delete" is a keyword)
+    float minZoom = 0, maxZoom = 0;    // bounds of the camera's orthographic size
+    float TouchZoomSpeed = 0, MouseZoomSpeed = 0;
+    ObjectRef<GameObject> hand;        // on-screen hand following the pointer when showHand
+    bool showHand = false;
+    ObjectRef<HandAnimator> handAnim;
+    bool breakBoxEfActive = false;     // a freed block bursts in place instead of flying away
+    Template baseBoxBreakFx;           // the burst effect
+    std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
+
+    int selectedId = 0;                // mirrors the stored "SelectedSkin"
+    float FadeSpeed = 1;               // speed factor of a leaving block's fade
+    int FadeFPS = 30;                  // fade steps per second
+    float FadedAlpha = 0.2f;           // alpha at which a fading block counts as faded
+    int maxLevel = 0;                  // the stored "MaxLevel" read at start
+    int hidingY = 0, hidingX = 0;
+    float movingAwaySpeed = 100;       // speed of a block leaving the stack
+    ObjectRef<PopupComplete> popupComplete;
+    ObjectRef<PopupCubeSkin> popupCubeSkin;
+    ObjectRef<PopupPuzzleFragment> popupPuzzleFragment;
+    ObjectRef<PopupPuzzle> popupPuzzle;
+    ObjectRef<PopupChallenge> popupChallenge;
+    ObjectRef<PopupSetting> popupSetting;
+    ObjectRef<PopupConfirm> popupConfirm;
+    ObjectRef<HomeUI> popupHomeUI;
+    std::vector<int> unlockedSkins;    // mirrors the stored "UnlockedSkins"
+    ObjectRef<Text> levelTxt;          // the level label
+    std::vector<Sprite> puzzlePicture;        // six per puzzle
+    std::vector<Sprite> puzzleFragmentIcons;  // one per fragment position 0-8
+    std::vector<ObjectRef<ChallengeItem>> challengeReward;      // index = challenge id
+    std::vector<int> claimedChallenges;   // mirrors the stored "ChallengeClaimed"
+    std::vector<int> skinCustomColorIds;  // mirrors the stored "CustomColorIds"
+    ObjectRef<GameObject> editWithColor;
+    ObjectRef<GameObject> testLevelWithColor;
+    ObjectRef<Image> puzzleFragIcon, puzzleFragIconf;
+    ObjectRef<Transform> puzzleIconTarget;
+    ObjectRef<RectTransform> canvas;
+    ObjectRef<PopupLevel> popupLevel;
+    ObjectRef<Text> endlessScore;
+    ObjectRef<GameObject> btnAdsEndless;
+    ObjectRef<GameObject> btnAdNormal;  // the hint advert button of numbered levels
+    ObjectRef<PopupLoading> popupLoading;
+    ObjectRef<GameObject> btnLevel, btnLevel2, btnLeaderboard;
+    std::vector<ObjectRef<GameObject>> featureBtns;  // 0 shop, 1 album, 2 challenges, 3 endless, 4
+    std::vector<int> featureUnlockLevels;            // announcement level per feature button
+    bool unlockNewFeature = false;
+    int newFeatureId = 0;
+    ObjectRef<Image> editModeBtnImg;
+    ObjectRef<Text> editModeTxt;
+
+    // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
+    ReviewService* reviewService = nullptr;
+    // Coin reward per challenge id, read when challengeReward has no entry for the id (the
+    // scene's reward values, so the flow pays rewards before the challenge list exists).
+    std::vector<int> challengeRewardCoins;
+    // Attribution token of the tutorial-done event (the maker's account value).
+    std::string tutorialDoneToken = "tutdn0";
+
+    // ---- engine callbacks ----
+    void Awake() override;              // registration, 60 frames per second
+    void Start() override;              // start-up
+    void Update() override;             // debug lines, first launch, edit key, CheckMouse, drag rotation
+    void FixedUpdate() override;        // rotation style 2
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+
+    // ---- input and camera ----
+    void CheckMouse();
+    void Zoom(float deltaMagnitudeDiff, float speed);
+    void SetZoomSize(float size);
+    void SetZoomSize(float minZoomz, float maxZoomz);
+    void SetMinZoom(float value);
+    void SetMaxZoom(float value);
+    void SpawnBoxBreakEffect(const Vector3& pos);
+    // Desktop keys: R restarts, Escape closes the top popup or goes back home.
+    void HandleKeys();
+
+    // ---- game flow ----
+    void ShowPopupNext(bool challenge, int challengeId, bool challengeR);
+    // The coin reward of a finished board, without paying it (ShowPopupNext pays it).
+    static int LevelReward(int level, bool alreadyCompleted);
+    void AddCoin(int coinAdd);
+    void AddCoinFromAds(int coinAdd);
+    void OnButtonNextLevel();
+    void NextLevel();
+    void LevelMode();
+    void LoadLevel(int Id);
+    void RestartLevel();
+    void OnButtonRestart();
+    void SaveGame();
+
+    // ---- feature buttons ----
+    void ShowButtonUI();
+    void ShowFeatureBtn(int id, bool notice);
+    void SetActiveFeatureBtn(bool active);
+    void CheckUnlockFeature(int level);
+    void UnlockNewFeature();
+    void ShowFeatureFX(int id, bool notice);
+
+    // ---- screens ----
+    void OnButtonSkin();
+    void ShowPopupPuzzle();
+    void OnButtonChallenge();
+    void LeaveChallenge();
+    void RetryChallenge();
+    void LoadEndless();
+    void LeaveEndless();
+    void OnButtonAdsEndless();
+    void ShowHome();
+    void ShowPopupLevel();
+    void HidePopupLevel();
+    void ShowPopupSetting();
+    void ShowPopupLoading();
+    void HidePopupLoading();
+    void OnButtonLeaderboard();
+
+    // ---- hint advert button ----
+    void AutoEscape();
+    void BtnAdNormalShow();
+    void BtnAdNormalHide();
+    void HideBtnAdNormal();
+
+    // ---- review ----
+    void ShowRate();
+    void RequestReview();
+
+    // ---- skins and puzzle fragments ----
+    void UnlockSkill(int skinId);
+    void ChangeSkin(int skinId);
+    void ChangeColor(int id);
+    void UnlockAllSkin();
+    void UnlockFrag();
+    void PuzzleIconMove(const Vector3& pos);
+    void PuzzleFragChange();
+    void SetPuzzleIconFrag();
+
+    // ---- shape editor ----
+    void SpawnBlock(const RaycastHit& hit, Transform* obj);
+    void CreateNewShape();
+    void OnButtonChangeEditMode();
+
+private:
+    Coroutine ShowFeatureFXRoutine(int id);
+    void DismissRotateHint();
+    // The pointer's world point at depth 10 from the main camera.
+    Vector3 PointerWorldPoint() const;
+    void SetCell(int id, int code);
+    int ChallengeRewardCoin(int challengeId) const;
+    void SetFragmentIcons(int position);
+    // A screen point as the anchored position of element (its parent's interface space).
+    static Vector3 ScreenToAnchored(RectTransform* element, Vector2 screen);
+    std::string InputLevelText() const;
+    void SetInputLevelText(const std::string& text);
+    bool CloseTopPopup();
+    void GoBack();
+};
+
+}  // namespace quillow

@@ -1,0 +1,799 @@
+#include "generation/level_generator.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quillow {
+
+namespace {
+
+constexpr int kCandidates[6] = {2, 1, 4, 3, 6, 5};  // UP, DOWN, RIGHT, LEFT, FRONT, BACK
+
+bool Occupied(int code) { return code != 0 && code != -1; }
+bool Arrow(int code) { return code >= 1 && code <= 6; }
+
+struct Line {
+    int step = 0;
+    int count = 0;
+};
+
+Line LineOf(int xSize, int ySize, int height, int id, int type) {
+    const int layer = xSize * ySize;
+    const int h = id / layer;
+    const int y = (id % layer) / xSize;
+    const int x = id % xSize;
+    switch (type) {
+        case 1: return {-layer, h};
+        case 2: return {layer, height - 1 - h};
+        case 3: return {-1, x};
+        case 4: return {1, xSize - 1 - x};
+        case 5: return {-xSize, y};
+        case 6: return {xSize, ySize - 1 - y};
+        default: return {};
+    }
+}
+
+// One bit per cell of every grid line (sides up to 64): which cells are occupied, and which hold
+// a block of each direction, so a block's blockers, and the blocks whose line crosses a cell,
+// come out of a mask or two instead of a walk.
+class LineMasks {
+public:
+    static bool Fits(int x, int y, int h) { return x >= 1 && y >= 1 && h >= 1 && x <= 64 && y <= 64 && h <= 64; }
+
+    void Build(int x, int y, int h, const std::vector<int>& blocks) {
+        const size_t n = size_t(x) * size_t(y) * size_t(h);
+        if (xs_ != x || ys_ != y || hs_ != h || cx_.size() != n) {
+            xs_ = x, ys_ = y, hs_ = h, layer_ = x * y;
+            cx_.resize(n), cy_.resize(n), ch_.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                cx_[i] = uint8_t(int(i) % x);
+                cy_[i] = uint8_t((int(i) % layer_) / x);
+                ch_[i] = uint8_t(int(i) / layer_);
+            }
+        }
+        occX_.assign(size_t(y) * size_t(h), 0);
+        occY_.assign(size_t(x) * size_t(h), 0);
+        occH_.assign(size_t(x) * size_t(y), 0);
+        for (auto& m : dir_) m.clear();
+        dir_[1].assign(occH_.size(), 0), dir_[2].assign(occH_.size(), 0);
+        dir_[3].assign(occX_.size(), 0), dir_[4].assign(occX_.size(), 0);
+        dir_[5].assign(occY_.size(), 0), dir_[6].assign(occY_.size(), 0);
+        for (size_t i = 0; i < n; ++i)
+            if (Occupied(blocks[i])) Set(int(i), blocks[i]);
+    }
+
+    void Set(int cell, int code) {
+        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
+        occX_[RowOf(y, h)] |= 1ull << x;
+        occY_[ColumnOf(x, h)] |= 1ull << y;
+        occH_[PillarOf(x, y)] |= 1ull << h;
+        if (Arrow(code)) dir_[code][LineIndex(code, x, y, h)] |= Bit(code, x, y, h);
+    }
+
+    // Occupied cells on the line of a block of `code` at `cell`: bit i stands for cell base + stride*i.
+    uint64_t LineBits(int cell, int code, int& base, int& stride) const {
+        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
+        switch (code) {
+            case 1: base = x + xs_ * y, stride = layer_; return occH_[PillarOf(x, y)] & Below(h);
+            case 2: base = x + xs_ * y, stride = layer_; return occH_[PillarOf(x, y)] & Above(h);
+            case 3: base = layer_ * h + xs_ * y, stride = 1; return occX_[RowOf(y, h)] & Below(x);
+            case 4: base = layer_ * h + xs_ * y, stride = 1; return occX_[RowOf(y, h)] & Above(x);
+            case 5: base = x + layer_ * h, stride = xs_; return occY_[ColumnOf(x, h)] & Below(y);
+            case 6: base = x + layer_ * h, stride = xs_; return occY_[ColumnOf(x, h)] & Above(y);
+            default: base = 0, stride = 0; return 0;
+        }
+    }
+
+    // Calls f(block) for every arrow block whose line runs through `cell`.
+    template <class F>
+    void ForEachPointingAt(int cell, F&& f) const {
+        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
+        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        Each(dir_[4][RowOf(y, h)] & Below(x), rowBase, 1, f);  // RIGHT blocks on the lower side
+        Each(dir_[3][RowOf(y, h)] & Above(x), rowBase, 1, f);
+        Each(dir_[6][ColumnOf(x, h)] & Below(y), columnBase, xs_, f);
+        Each(dir_[5][ColumnOf(x, h)] & Above(y), columnBase, xs_, f);
+        Each(dir_[2][PillarOf(x, y)] & Below(h), pillarBase, layer_, f);
+        Each(dir_[1][PillarOf(x, y)] & Above(h), pillarBase, layer_, f);
+    }
+
+private:
+    static uint64_t Below(int i) { return (1ull << i) - 1; }
+    static uint64_t Above(int i) { return i >= 63 ? 0 : ~((2ull << i) - 1); }
+    size_t RowOf(int y, int h) const { return size_t(y + ys_ * h); }
+    size_t ColumnOf(int x, int h) const { return size_t(x + xs_ * h); }
+    size_t PillarOf(int x, int y) const { return size_t(x + xs_ * y); }
+    size_t LineIndex(int code, int x, int y, int h) const {
+        return code <= 2 ? PillarOf(x, y) : code <= 4 ? RowOf(y, h) : ColumnOf(x, h);
+    }
+    static uint64_t Bit(int code, int x, int y, int h) { return 1ull << (code <= 2 ? h : code <= 4 ? x : y); }
+    template <class F>
+    static void Each(uint64_t bits, int base, int stride, F& f) {
+        while (bits) {
+            f(base + stride * __builtin_ctzll(bits));
+            bits &= bits - 1;
+        }
+    }
+
+    int xs_ = 0, ys_ = 0, hs_ = 0, layer_ = 0;
+    std::vector<uint8_t> cx_, cy_, ch_;
+    std::vector<uint64_t> occX_, occY_, occH_;  // per row (y,h), column line (x,h), pillar (x,y)
+    std::vector<uint64_t> dir_[7];              // per direction code, on that direction's lines
+};
+
+// The blocking graph of one growth pass, kept up to date as blocks are placed: an edge runs from
+// a block to each occupied cell on its line. Blocks only ever get added, so two facts can be kept
+// instead of recomputed: each block's capped height (the longest chain of blockers down to a free
+// block, which only grows) and a removal order in which every block comes after its blockers
+// (kept by moving only the blocks between the two ends of a new block's edges). A new block's
+// direction then fails on a blocker over the cap, or on a blocker that reaches a block whose line
+// crosses the new cell, and the order bounds that search to the blocks between them.
+class GrowthGraph {
+public:
+    // False when the pass may not be served this way: a cell the pass would overwrite is occupied,
+    // the blockers already form a cycle, or the cap is negative.
+    bool Start(const LineMasks& lines, const std::vector<int>& blocks, const std::vector<uint32_t>& seedMark,
+               uint32_t seedStamp, int maxDepth) {
+        const int n = int(blocks.size());
+        if (maxDepth < 0) return false;
+        n_ = n;
+        cap_ = maxDepth + 1;  // "over the cap": fails whoever meets it
+        height_.assign(size_t(n), 0);
+        label_.assign(size_t(n) + 2, 0);
+        next_.assign(size_t(n) + 2, -1);
+        prev_.assign(size_t(n) + 2, -1);
+        pStamp_.assign(size_t(n), 0);
+        rStamp_.assign(size_t(n), 0);
+        rValue_.assign(size_t(n), 0);
+        pMark_ = rMark_ = 0;
+        next_[size_t(Head())] = Tail();
+        prev_[size_t(Tail())] = Head();
+        label_[size_t(Head())] = 0;
+        label_[size_t(Tail())] = ~0ull;
+
+        // Kahn's order over the blocks already there: blockers first.
+        std::vector<int> count(size_t(n), 0);
+        std::vector<int> order;
+        int occupied = 0;
+        for (int i = 0; i < n; ++i) {
+            if (!Occupied(blocks[size_t(i)])) continue;
+            if (seedMark[size_t(i)] != seedStamp) return false;
+            ++occupied;
+            int base = 0, stride = 0;
+            count[size_t(i)] = __builtin_popcountll(lines.LineBits(i, blocks[size_t(i)], base, stride));
+            if (count[size_t(i)] == 0) order.push_back(i);
+        }
+        for (size_t head = 0; head < order.size(); ++head) {
+            lines.ForEachPointingAt(order[head], [&](int p) {
+                if (--count[size_t(p)] == 0) order.push_back(p);
+            });
+        }
+        if (int(order.size()) != occupied) return false;
+        for (int c : order) {
+            int base = 0, stride = 0;
+            uint64_t bits = lines.LineBits(c, blocks[size_t(c)], base, stride);
+            int h = 0;
+            while (bits) {
+                h = std::max(h, height_[size_t(base + stride * __builtin_ctzll(bits))] + 1);
+                bits &= bits - 1;
+            }
+            height_[size_t(c)] = std::min(h, cap_);
+        }
+        work_ = order;
+        LinkBatchBefore(Tail(), work_);
+        return true;
+    }
+
+    // Marks the blocks whose line crosses `cell` (they would wait on a block placed there).
+    void BeginCell(const LineMasks& lines, int cell) {
+        NewStamp(pStamp_, pMark_);
+        NewStamp(rStamp_, rMark_);
+        lb_ = ~0ull;
+        y0_ = -1;
+        lines.ForEachPointingAt(cell, [&](int y) {
+            pStamp_[size_t(y)] = pMark_;
+            if (label_[size_t(y)] < lb_) lb_ = label_[size_t(y)], y0_ = y;
+        });
+    }
+
+    // The verdict of FindAWay for a block of `type` at the cell of BeginCell, at depth 0.
+    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, int cell, int type, int maxDepth) {
+        int base = 0, stride = 0;
+        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+        if (bits == 0) return true;
+        // Cheap tests first: a blocker over the cap, or one that itself waits on the cell.
+        for (uint64_t b = bits; b; b &= b - 1) {
+            const int c = base + stride * __builtin_ctzll(b);
+            if (pStamp_[size_t(c)] == pMark_ || height_[size_t(c)] > maxDepth) return false;
+        }
+        if (y0_ < 0) return true;
+        for (uint64_t b = bits; b; b &= b - 1) {
+            const int c = base + stride * __builtin_ctzll(b);
+            if (label_[size_t(c)] > lb_ && Reaches(lines, blocks, c)) return false;
+        }
+        return true;
+    }
+
+    // Adds the block chosen for the cell of BeginCell; `lines` must not hold it yet.
+    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type) {
+        int base = 0, stride = 0;
+        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+        int h = 0;
+        uint64_t ub = 0;
+        bool anyBlocker = false;
+        for (uint64_t b = bits; b; b &= b - 1) {
+            const int c = base + stride * __builtin_ctzll(b);
+            h = std::max(h, height_[size_t(c)] + 1);
+            ub = std::max(ub, label_[size_t(c)]);
+            anyBlocker = true;
+        }
+        height_[size_t(cell)] = std::min(h, cap_);
+        lines.Set(cell, type);
+
+        if (y0_ < 0) {
+            LinkBefore(Tail(), cell);
+        } else if (!anyBlocker || ub < lb_) {
+            LinkBefore(y0_, cell);
+        } else {
+            // The blockers reachable from the new block that sit after the first waiting block move,
+            // in their order, to just before it, and the new block after them.
+            moved_.clear();
+            NewStamp(rStamp_, rMark_);
+            for (uint64_t b = bits; b; b &= b - 1) {
+                const int c = base + stride * __builtin_ctzll(b);
+                if (label_[size_t(c)] > lb_ && rStamp_[size_t(c)] != rMark_) Collect(lines, blocks, c);
+            }
+            std::sort(moved_.begin(), moved_.end(),
+                      [&](int a, int b) { return label_[size_t(a)] < label_[size_t(b)]; });
+            for (int c : moved_) Unlink(c);
+            moved_.push_back(cell);
+            LinkBatchBefore(y0_, moved_);
+        }
+
+        // The blocks that wait on the new one may have grown, and so may whoever waits on them.
+        work_.clear();
+        const int grown = std::min(height_[size_t(cell)] + 1, cap_);
+        lines.ForEachPointingAt(cell, [&](int y) {
+            if (grown > height_[size_t(y)]) height_[size_t(y)] = grown, work_.push_back(y);
+        });
+        while (!work_.empty()) {
+            const int z = work_.back();
+            work_.pop_back();
+            const int up = std::min(height_[size_t(z)] + 1, cap_);
+            lines.ForEachPointingAt(z, [&](int p) {
+                if (up > height_[size_t(p)]) height_[size_t(p)] = up, work_.push_back(p);
+            });
+        }
+    }
+
+private:
+    int Head() const { return n_; }
+    int Tail() const { return n_ + 1; }
+
+    static void NewStamp(std::vector<uint32_t>& stamps, uint32_t& mark) {
+        if (++mark == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0u);
+            mark = 1;
+        }
+    }
+
+    // Does block c reach a marked block? Only blocks after the first marked one can (a block comes
+    // after everything it reaches), which is what keeps this search small.
+    bool Reaches(const LineMasks& lines, const std::vector<int>& blocks, int c) {
+        if (rStamp_[size_t(c)] == rMark_) return rValue_[size_t(c)] != 0;
+        stack_.clear();
+        auto enter = [&](int cell) {
+            rStamp_[size_t(cell)] = rMark_;
+            rValue_[size_t(cell)] = 0;
+            int base = 0, stride = 0;
+            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
+            stack_.push_back({bits, base, stride, cell});
+        };
+        enter(c);
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            bool descended = false;
+            while (f.bits) {
+                const int w = f.base + f.stride * __builtin_ctzll(f.bits);
+                f.bits &= f.bits - 1;
+                if (pStamp_[size_t(w)] == pMark_ ||
+                    (rStamp_[size_t(w)] == rMark_ && rValue_[size_t(w)] != 0)) {
+                    for (const Frame& s : stack_) rValue_[size_t(s.cell)] = 1;
+                    stack_.clear();
+                    return true;
+                }
+                if (rStamp_[size_t(w)] == rMark_ || label_[size_t(w)] < lb_) continue;
+                enter(w);  // invalidates f
+                descended = true;
+                break;
+            }
+            if (!descended) stack_.pop_back();
+        }
+        return false;
+    }
+
+    void Collect(const LineMasks& lines, const std::vector<int>& blocks, int c) {
+        stack_.clear();
+        auto enter = [&](int cell) {
+            rStamp_[size_t(cell)] = rMark_;
+            moved_.push_back(cell);
+            int base = 0, stride = 0;
+            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
+            stack_.push_back({bits, base, stride, cell});
+        };
+        enter(c);
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            bool descended = false;
+            while (f.bits) {
+                const int w = f.base + f.stride * __builtin_ctzll(f.bits);
+                f.bits &= f.bits - 1;
+                if (rStamp_[size_t(w)] == rMark_ || label_[size_t(w)] < lb_) continue;
+                enter(w);
+                descended = true;
+                break;
+            }
+            if (!descended) stack_.pop_back();
+        }
+    }
+
+    void Unlink(int c) {
+        next_[size_t(prev_[size_t(c)])] = next_[size_t(c)];
+        prev_[size_t(next_[size_t(c)])] = prev_[size_t(c)];
+    }
+
+    void LinkBefore(int at, int c) {
+        one_.assign(1, c);
+        LinkBatchBefore(at, one_);
+    }
+
+    // Links `cells` in order just before `at`, with labels spread over the gap; relabels the whole
+    // order when the gap is too narrow.
+    void LinkBatchBefore(int at, const std::vector<int>& cells) {
+        const uint64_t k = cells.size();
+        if (k == 0) return;
+        uint64_t lo = label_[size_t(prev_[size_t(at)])];
+        uint64_t gap = label_[size_t(at)] - lo;
+        if (gap <= k) {
+            Relabel();
+            lo = label_[size_t(prev_[size_t(at)])];
+            gap = label_[size_t(at)] - lo;
+        }
+        // Steps stay moderate at the open end so that appends do not halve the room each time.
+        const uint64_t step = std::min(gap / (k + 1), kSpacing);
+        const int before = prev_[size_t(at)];
+        int last = before;
+        for (uint64_t i = 0; i < k; ++i) {
+            const int c = cells[i];
+            label_[size_t(c)] = lo + step * (i + 1);
+            next_[size_t(last)] = c;
+            prev_[size_t(c)] = last;
+            last = c;
+        }
+        next_[size_t(last)] = at;
+        prev_[size_t(at)] = last;
+    }
+
+    void Relabel() {
+        uint64_t l = 0;
+        for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)]) label_[size_t(c)] = (l += kSpacing);
+    }
+
+    static constexpr uint64_t kSpacing = 1ull << 40;  // room for 2^24 cells at full spacing
+
+    struct Frame {
+        uint64_t bits;
+        int base;
+        int stride;
+        int cell;
+    };
+
+    int n_ = 0;
+    int cap_ = 0;
+    std::vector<int> height_;
+    std::vector<uint64_t> label_;  // removal order; Head() and Tail() are sentinels
+    std::vector<int> next_, prev_;
+    std::vector<uint32_t> pStamp_, rStamp_;
+    std::vector<uint8_t> rValue_;
+    uint32_t pMark_ = 0, rMark_ = 0;
+    uint64_t lb_ = 0;  // lowest label among the marked blocks
+    int y0_ = -1;      // the marked block with that label, -1 when none
+    std::vector<Frame> stack_;
+    std::vector<int> work_, moved_, one_;
+};
+
+}  // namespace
+
+// Working memory of FindAWay. The literal search walks every path; this one computes, per block,
+// its capped height (longest chain of blockers down to a free block) once per memo, which gives
+// the same verdicts: a path search fails exactly on a cycle, on a cell of the chain, or on a
+// blocked block deeper than maxDepth, and its answer is an AND over the line, so order is moot.
+struct LevelGenerator::Search {
+    static constexpr int kFail = -1;  // on or behind a cycle, behind a chain cell, or over the cap
+    static constexpr int kOpen = -2;  // on the current search path
+
+    struct Frame {
+        int cell;
+        int code;
+        int step;
+        int left;  // line cells still to scan
+        int cur;   // last cell scanned
+        int best;  // highest height among blockers so far; -1 while none seen
+        bool poisonSeen;
+    };
+
+    std::vector<uint32_t> memoStamp;
+    std::vector<int> memoValue;
+    std::vector<uint32_t> poisonStamp;
+    uint32_t memo = 0;
+    uint32_t poison = 0;
+    std::vector<Frame> stack;
+
+    LineMasks lines;
+    GrowthGraph graph;
+
+    void Prepare(size_t cells) {
+        if (memoStamp.size() < cells) {
+            memoStamp.assign(cells, 0);
+            memoValue.assign(cells, 0);
+            poisonStamp.assign(cells, 0);
+            memo = poison = 0;
+        }
+    }
+    void NewMemo() {
+        if (++memo == 0) {
+            std::fill(memoStamp.begin(), memoStamp.end(), 0u);
+            memo = 1;
+        }
+    }
+    void NewPoison() {
+        if (++poison == 0) {
+            std::fill(poisonStamp.begin(), poisonStamp.end(), 0u);
+            poison = 1;
+        }
+    }
+    void Poison(int cell) { poisonStamp[size_t(cell)] = poison; }
+    bool Poisoned(int cell) const { return poisonStamp[size_t(cell)] == poison; }
+    bool Known(int cell) const { return memoStamp[size_t(cell)] == memo; }
+    int Value(int cell) const { return memoValue[size_t(cell)]; }
+    void Set(int cell, int value) {
+        memoStamp[size_t(cell)] = memo;
+        memoValue[size_t(cell)] = value;
+    }
+};
+
+LevelGenerator::LevelGenerator(Random& random) : random_(&random), search_(std::make_unique<Search>()) {}
+LevelGenerator::~LevelGenerator() = default;
+
+bool LevelGenerator::Check(int id, const std::vector<int>& ids, const std::vector<int>& doneIds, int size) const {
+    if (id < 0 || id >= size) return false;
+    return std::find(ids.begin(), ids.end(), id) == ids.end() &&
+           std::find(doneIds.begin(), doneIds.end(), id) == doneIds.end();
+}
+
+int LevelGenerator::GetOppositeType(int type) {
+    switch (type) {
+        case 1: return 2;
+        case 2: return 1;
+        case 3: return 4;
+        case 4: return 3;
+        case 5: return 6;
+        case 6: return 5;
+        default: return -1;
+    }
+}
+
+int LevelGenerator::GetCanEscapeBlockType(int blockId) {
+    const int layer = xSize * ySize;
+    if (layer <= 0) return -1;
+    const int h = blockId / layer;
+    const int y = (blockId % layer) / xSize;
+    const int x = blockId % xSize;
+    int list[6];
+    int count = 0;
+    if (h == 0) list[count++] = 1;
+    if (h == height - 1) list[count++] = 2;
+    if (x == 0) list[count++] = 3;
+    if (x == xSize - 1) list[count++] = 4;
+    if (y == 0) list[count++] = 5;
+    if (y == ySize - 1) list[count++] = 6;
+    // Only corner cells are ever asked; an inner cell has no way out and gets none, without a draw.
+    if (count == 0) return -1;
+    return list[random_->Range(0, count)];
+}
+
+bool LevelGenerator::CheckFreeToMove(int id) const {
+    const int v = blocks[size_t(id)];
+    if (!Arrow(v)) return true;
+    const Line line = LineOf(xSize, ySize, height, id, v);
+    int k = id;
+    for (int i = 0; i < line.count; ++i) {
+        k += line.step;
+        if (Occupied(blocks[size_t(k)])) return false;
+    }
+    return true;
+}
+
+bool LevelGenerator::FindAWay(int blockId, int type, const std::vector<int>& way, int depth) {
+    Search& s = *search_;
+    s.Prepare(size_t(CellCount()));
+    s.NewMemo();
+    s.NewPoison();
+    for (int c : way)
+        if (c >= 0 && c < CellCount()) s.Poison(c);
+    s.Poison(blockId);
+    return RootPasses(blockId, type, depth);
+}
+
+bool LevelGenerator::RootPasses(int blockId, int type, int depth) {
+    if (CheckFreeToMove(blockId)) return true;
+    if (depth > maxDepth) return false;
+    if (!Arrow(type)) return true;
+    Search& s = *search_;
+    const Line line = LineOf(xSize, ySize, height, blockId, type);
+    const int opposite = GetOppositeType(type);
+    int k = blockId;
+    for (int i = 0; i < line.count; ++i) {
+        k += line.step;
+        if (s.Poisoned(k)) return false;
+        const int v = blocks[size_t(k)];
+        if (!Occupied(v)) continue;
+        if (v == opposite) return false;
+        const int h = HeightOf(k);
+        if (h == Search::kFail || h > maxDepth - depth) return false;
+    }
+    return true;
+}
+
+int LevelGenerator::HeightOf(int start) {
+    Search& s = *search_;
+    if (s.Known(start)) {
+        const int v = s.Value(start);
+        return v == Search::kOpen ? Search::kFail : v;
+    }
+    const int startCode = blocks[size_t(start)];
+    if (!Arrow(startCode)) {
+        s.Set(start, 0);
+        return 0;
+    }
+    auto& stack = s.stack;
+    stack.clear();
+    auto push = [&](int cell, int code) {
+        const Line line = LineOf(xSize, ySize, height, cell, code);
+        stack.push_back({cell, code, line.step, line.count, cell, -1, false});
+        s.Set(cell, Search::kOpen);
+    };
+    auto failAll = [&]() {
+        for (const auto& f : stack) s.Set(f.cell, Search::kFail);
+        stack.clear();
+        return Search::kFail;
+    };
+    push(start, startCode);
+    for (;;) {
+        Search::Frame& f = stack.back();
+        bool descended = false;
+        const int opposite = GetOppositeType(f.code);
+        while (f.left > 0) {
+            --f.left;
+            f.cur += f.step;
+            const int k = f.cur;
+            const int v = blocks[size_t(k)];
+            const bool occupied = Occupied(v);
+            if (s.Poisoned(k)) {
+                if (occupied) return failAll();
+                f.poisonSeen = true;  // fails the block only if it turns out not to be free
+                continue;
+            }
+            if (!occupied) continue;
+            if (v == opposite) return failAll();
+            if (s.Known(k)) {
+                const int hv = s.Value(k);
+                if (hv < 0) return failAll();  // open (a cycle) or failed
+                if (hv > f.best) f.best = hv;
+                continue;
+            }
+            if (!Arrow(v)) {
+                s.Set(k, 0);
+                if (f.best < 0) f.best = 0;
+                continue;
+            }
+            push(k, v);  // invalidates f
+            descended = true;
+            break;
+        }
+        if (descended) continue;
+        const Search::Frame done = stack.back();
+        int value = 0;  // no occupied cell on the line: free
+        if (done.best >= 0) {
+            if (done.poisonSeen) return failAll();
+            value = done.best + 1;
+            // A non-root block is met at depth 1 or more; above maxDepth it can never pass.
+            if (value > maxDepth) return failAll();
+        }
+        stack.pop_back();
+        s.Set(done.cell, value);
+        if (stack.empty()) return value;
+        if (value > stack.back().best) stack.back().best = value;
+    }
+}
+
+int LevelGenerator::GetBlockType(int blockId) {
+    Search& s = *search_;
+    s.Prepare(size_t(CellCount()));
+    // One memo serves all six candidates: only the root's own line changes between them, and a
+    // block that reaches the root is on a cycle through it, which fails every candidate.
+    s.NewMemo();
+    s.NewPoison();
+    s.Poison(blockId);
+    int passing[6];
+    int count = 0;
+    for (int t : kCandidates) {
+        blocks[size_t(blockId)] = t;
+        if (RootPasses(blockId, t, 0)) passing[count++] = t;
+    }
+    blocks[size_t(blockId)] = 0;
+    if (count == 0) return -1;
+    return passing[random_->Range(0, count)];
+}
+
+int LevelGenerator::GetBlockTypeInPass(int blockId) {
+    Search& s = *search_;
+    s.graph.BeginCell(s.lines, blockId);
+    int passing[6];
+    int count = 0;
+    for (int t : kCandidates)
+        if (s.graph.Passes(s.lines, blocks, blockId, t, maxDepth)) passing[count++] = t;
+    blocks[size_t(blockId)] = 0;
+    if (count == 0) return -1;
+    const int type = passing[random_->Range(0, count)];
+    s.graph.Place(s.lines, blocks, blockId, type);
+    return type;
+}
+
+int LevelGenerator::Neighbour(int rootId, int type) const {
+    const int layer = xSize * ySize;
+    switch (type) {
+        case 0: return rootId - layer;
+        case 1: return rootId + layer;
+        case 2: return rootId + xSize;
+        case 3: return rootId - xSize;
+        case 4: return rootId + 1;
+        case 5: return rootId - 1;
+        default: return -1;
+    }
+}
+
+void LevelGenerator::GenBlockNew(int rootId, std::vector<int>& ids, std::vector<int>& doneIds, int type) {
+    const int n = Neighbour(rootId, type);
+    if (!Check(n, ids, doneIds, CellCount())) return;
+    if (blocks[size_t(n)] != -1) blocks[size_t(n)] = GetBlockType(n);
+    ids.push_back(n);
+}
+
+namespace {
+// Neighbour for GenBlock, kept inside the root's row and layer; -1 when the step leaves them.
+int LimitedNeighbour(int xSize, int ySize, int rootId, int type, int& code) {
+    const int layer = xSize * ySize;
+    const int h = rootId / layer;
+    const int x = rootId % xSize;
+    int n = -1;
+    switch (type) {
+        case 0: n = rootId - layer; code = 2; break;
+        case 1: n = rootId + layer; code = 1; break;
+        case 2:
+            n = rootId + xSize;
+            code = 5;
+            if (n / layer != h) return -1;
+            break;
+        case 3:
+            n = rootId - xSize;
+            code = 6;
+            if (n / layer != h) return -1;
+            break;
+        case 4:
+            if (x >= xSize - 1) return -1;
+            n = rootId + 1;
+            code = 3;
+            break;
+        case 5:
+            if (x <= 0) return -1;
+            n = rootId - 1;
+            code = 4;
+            break;
+        default: return -1;
+    }
+    return n;
+}
+}  // namespace
+
+void LevelGenerator::GenBlock(int rootId, std::vector<int>& ids, std::vector<int>& doneIds, int type) {
+    if (type < 0 || type > 5) return;
+    int code = 0;
+    const int n = LimitedNeighbour(xSize, ySize, rootId, type, code);
+    if (!Check(n, ids, doneIds, CellCount())) return;
+    if (blocks[size_t(n)] != -1) blocks[size_t(n)] = code;
+    ids.push_back(n);
+}
+
+void LevelGenerator::Enqueue(int id) {
+    if (id >= 0 && id < CellCount()) reached_[size_t(id)] = runStamp_;
+    queue_.push_back(id);
+}
+
+bool LevelGenerator::Reached(int id) const { return reached_[size_t(id)] == runStamp_; }
+
+void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler) {
+    const int n = CellCount();
+    if (n <= 0 || blocks.size() < size_t(n)) return;
+    if (reached_.size() < size_t(n)) {
+        reached_.assign(size_t(n), 0);
+        runStamp_ = 0;
+    }
+    if (++runStamp_ == 0) {
+        std::fill(reached_.begin(), reached_.end(), 0u);
+        runStamp_ = 1;
+    }
+    queue_.clear();
+    queue_.reserve(size_t(n) + seeds.size());
+    for (int id : seeds) Enqueue(id);
+
+    // The kept graph serves the usual pass; an unusual start (occupied cells that the pass will
+    // overwrite, a cycle among the seeds, a board past 64 a side) goes through GetBlockType.
+    bool kept = false;
+    if (filler == Filler::GenBlockNew && LineMasks::Fits(xSize, ySize, height)) {
+        Search& s = *search_;
+        s.lines.Build(xSize, ySize, height, blocks);
+        kept = s.graph.Start(s.lines, blocks, reached_, runStamp_, maxDepth);
+    }
+
+    int order[6] = {0, 1, 2, 3, 4, 5};
+    // A cell is in the queue or expanded exactly when it is marked, so the marker answers
+    // Check's two list scans at once.
+    for (size_t head = 0; head < queue_.size(); ++head) {
+        // Every position draws from the whole range; this non-uniform shuffle is what the
+        // boards depend on, and its order carries over between expansions.
+        for (int i = 0; i < 6; ++i) std::swap(order[i], order[random_->Range(0, 6)]);
+        const int cell = queue_[head];
+        for (int i = 0; i < 6; ++i) {
+            int code = 0;
+            const int next = filler == Filler::GenBlockNew ? Neighbour(cell, order[i])
+                                                           : LimitedNeighbour(xSize, ySize, cell, order[i], code);
+            if (next < 0 || next >= n || Reached(next)) continue;
+            if (blocks[size_t(next)] != -1) {
+                if (filler == Filler::GenBlock)
+                    blocks[size_t(next)] = code;
+                else
+                    blocks[size_t(next)] = kept ? GetBlockTypeInPass(next) : GetBlockType(next);
+            }
+            Enqueue(next);
+        }
+    }
+    queue_.clear();
+}
+
+std::vector<int> LevelGenerator::GenerateEndlessStage() {
+    xSize = ySize = height = 5;
+    maxDepth = 15;
+    blocks.assign(125, 0);
+    std::vector<int> seeds;
+    blocks[0] = GetCanEscapeBlockType(0);
+    if (random_->Range(0, 100) < 50) {
+        blocks[4] = GetCanEscapeBlockType(4);
+        seeds.push_back(4);
+    }
+    blocks[100] = GetCanEscapeBlockType(100);
+    seeds.push_back(100);
+    blocks[124] = GetCanEscapeBlockType(124);
+    seeds.push_back(124);
+    seeds.push_back(0);
+    RunGrowthPass(seeds, Filler::GenBlockNew);
+    std::vector<int> stage(125);
+    for (int i = 0; i < 125; ++i) {
+        const int h = i / 25, y = (i % 25) / 5, x = i % 5;
+        const bool core = x >= 1 && x <= 3 && y >= 1 && y <= 3 && h >= 1 && h <= 3;
+        stage[size_t(i)] = core ? -1 : blocks[size_t(i)];
+    }
+    return stage;
+}
+
+}  // namespace quillow

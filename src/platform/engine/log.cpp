@@ -1,0 +1,170 @@
+#include "platform/engine/log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+
+namespace quillow {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::ofstream file;
+    std::filesystem::path filePath;
+    std::vector<std::pair<int, Logger::Sink>> sinks;
+    int nextSinkId = 1;
+    bool echo = true;
+};
+
+LogState& Shared() {
+    static LogState s;
+    return s;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "INFO";
+        case LogLevel::Warning: return "WARNING";
+        case LogLevel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+std::string Timestamp() {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+void Log(std::string_view message) { Logger::Write(LogLevel::Info, message); }
+void LogWarning(std::string_view message) { Logger::Write(LogLevel::Warning, message); }
+void LogError(std::string_view message) { Logger::Write(LogLevel::Error, message); }
+
+bool Logger::SetLogFolder(const std::filesystem::path& folder) {
+    LogState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    s.filePath.clear();
+    if (folder.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path path = folder / "quillow.log";
+    s.file.open(path, std::ios::app | std::ios::binary);
+    if (!s.file) {
+        std::fprintf(stderr, "Error: cannot open the log file %s; logging to standard error only\n", path.c_str());
+        return false;
+    }
+    s.filePath = path;
+    return true;
+}
+
+std::filesystem::path Logger::LogFilePath() {
+    LogState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.filePath;
+}
+
+int Logger::AddSink(Sink sink) {
+    LogState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int id = s.nextSinkId++;
+    s.sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Logger::RemoveSink(int id) {
+    LogState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::erase_if(s.sinks, [id](const auto& e) { return e.first == id; });
+}
+
+void Logger::SetEchoToStderr(bool echo) {
+    LogState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.echo = echo;
+}
+
+void Logger::Write(LogLevel level, std::string_view message) {
+    LogState& s = Shared();
+    std::vector<Sink> sinks;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.echo) {
+            if (level == LogLevel::Info) std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+            else std::fprintf(stderr, "%s: %.*s\n", LevelName(level), int(message.size()), message.data());
+        }
+        if (s.file.is_open()) {
+            s.file << Timestamp() << ' ' << LevelName(level) << ' ' << message << '\n';
+            s.file.flush();
+        }
+        sinks.reserve(s.sinks.size());
+        for (auto& e : s.sinks) sinks.push_back(e.second);
+    }
+    // Outside the lock, so a sink may log in turn.
+    for (auto& sink : sinks) sink(level, message);
+}
+
+struct LogCapture::State {
+    std::mutex mutex;
+    std::vector<Line> lines;
+};
+
+LogCapture::LogCapture(bool echoToStderr) : state_(std::make_shared<State>()) {
+    {
+        LogState& s = Shared();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        previousEcho_ = s.echo;
+        if (!echoToStderr) s.echo = false;
+    }
+    auto st = state_;
+    sinkId_ = Logger::AddSink([st](LogLevel level, std::string_view message) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->lines.push_back({level, std::string(message)});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Logger::RemoveSink(sinkId_);
+    Logger::SetEchoToStderr(previousEcho_);
+}
+
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->lines;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (auto& l : state_->lines)
+        if (l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (auto& l : state_->lines)
+        if (l.level == level && l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    int n = 0;
+    for (auto& l : state_->lines) n += l.level == level;
+    return n;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->lines.clear();
+}
+
+}  // namespace quillow

@@ -1,0 +1,69 @@
+#include "platform/engine/resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/engine/log.h"
+
+namespace quillow {
+
+namespace {
+std::mutex g_mutex;
+std::filesystem::path g_assetsDir;
+}  // namespace
+
+void Resources::SetAssetsDir(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_assetsDir = dir;
+}
+
+std::filesystem::path Resources::AssetsDir() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_assetsDir.empty()) return g_assetsDir;
+    }
+    if (const char* env = std::getenv("QUILLOW_ASSETS_DIR"); env && *env) return env;
+#ifdef QUILLOW_DEFAULT_ASSETS_DIR
+    return QUILLOW_DEFAULT_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+std::filesystem::path Resources::TextPath(std::string_view name) {
+    return AssetsDir() / "levels" / (std::string(name) + ".txt");
+}
+
+bool Resources::Exists(std::string_view name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(TextPath(name), ec);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    std::filesystem::path path = TextPath(name);
+    if (name.empty()) {
+        LogError("Resources.LoadText: empty resource name");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" not found (" + path.string() + ")");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" cannot be read (" + path.string() + ")");
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        LogError("Resources.LoadText: reading \"" + std::string(name) + "\" failed (" + path.string() + ")");
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+}  // namespace quillow

@@ -1,0 +1,45 @@
+// PlayerPrefs: the game's stored settings, a key-value store of 32-bit integers and texts.
+// A static facade over one store, opened by the app at start (Open) and closed at exit; every
+// call runs on the main loop. Reads come from memory; every write is committed to the SQLite
+// file at once, so nothing needs saving and a kill right after a write keeps it.
+//
+// Values keep their type: GetInt of a key that holds a text (or GetString of an int) returns
+// the default and logs a warning; HasKey is true for either type. Used before Open, the store
+// lives in memory only (with a warning), so a stray early call never crashes or writes.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillow {
+
+class PlayerPrefs {
+public:
+    static constexpr const char* kDatabaseFileName = "quillow.db";
+
+    enum class Kind { None, Int, String };
+
+    // Opens <dataDir>/quillow.db, creating it when absent. A file that is corrupt, not a
+    // database or of a wrong schema is moved aside under a time-stamped name (logged) and a new
+    // one is started. Returns false when no file could be used: the store then keeps values
+    // in memory for this run (logged), and the file on disk is left as it was.
+    static bool Open(const std::filesystem::path& dataDir);
+    // A store that keeps nothing after Close: for tests and tools.
+    static void OpenInMemory();
+    // Closes the file and forgets every value held in memory.
+    static void Close();
+
+    static bool IsPersistent();                   // a database file is open
+    static std::filesystem::path DatabasePath();  // empty when not persistent
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static Kind GetKind(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+};
+
+}  // namespace quillow

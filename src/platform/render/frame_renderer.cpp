@@ -1,0 +1,54 @@
+#include "platform/render/frame_renderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+
+namespace quillow {
+
+std::vector<Camera*> FrameRenderer::CamerasInOrder(World& world) {
+    std::vector<Camera*> cams;
+    world.ForEachActive<Camera>([&](Camera& c) { cams.push_back(&c); });
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cams;
+}
+
+void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& list, RenderStats& stats) {
+    const glm::mat4 view = camera.worldToCameraMatrix();
+    list.Begin(view, camera.projectionMatrix() * view);
+    const int mask = camera.cullingMask;
+    world.ForEachActive<Renderer>([&](Renderer& r) {
+        ++stats.submitted;
+        if (r.hidden) {
+            ++stats.hiddenSkipped;
+            return;
+        }
+        const Mesh* mesh = r.DrawnMesh();
+        if (!mesh || !(mask & (1 << r.gameObject()->layer()))) return;
+        const auto& mats = r.sharedMaterials();
+        if (mats.empty()) return;
+        list.Add(*mesh, mats.data(), mats.size(), r.transform()->localToWorldMatrix());
+    });
+    list.Finish();
+    stats.frustumCulled += list.stats().frustumCulled;
+    stats.opaqueBatches += int(list.opaqueBatches().size());
+    stats.transparentDraws += int(list.transparentBatches().size());
+    stats.instances += list.stats().submitted - list.stats().frustumCulled;
+    stats.drawCalls += list.DrawCallCount();
+}
+
+void HeadlessRenderer::Render(World& world) {
+    stats_ = RenderStats{};
+    if (!record_) return;
+    std::vector<Camera*> cams = CamerasInOrder(world);
+    lists_.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
+    ui_.Clear();
+    if (overlay) overlay(world, ui_);
+    stats_.uiBatches = int(ui_.batches().size());
+    stats_.drawCalls += stats_.uiBatches;
+}
+
+}  // namespace quillow

@@ -1,0 +1,570 @@
+#include "platform/render/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/render/window.h"
+
+namespace quillow {
+
+namespace {
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vNormal = mat3(model) * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+// Wrapped diffuse, a sky/ground ambient, a faint highlight and rim: soft, clay-like shading.
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uAlphaTex;
+uniform float uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uViewDir;
+uniform float uRim;
+uniform float uSpec;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
+    vec4 base = uColor * t;
+    vec3 n = normalize(vNormal);
+    float wrap = dot(n, uLightDir) * 0.5 + 0.5;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uLightDir + uViewDir);
+    float spec = pow(max(dot(n, h), 0.0), 24.0) * uSpec;
+    float rim = pow(1.0 - max(dot(n, uViewDir), 0.0), 3.0) * uRim;
+    vec3 lit = base.rgb * (ambient + uLightColor * (wrap * wrap)) + vec3(spec + rim);
+    fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aHalf;
+layout(location = 5) in float aRadius;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec2 vHalf;
+out float vRadius;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vRadius = aRadius;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Rounded corners from the distance to a rounded box, antialiased over one pixel.
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vHalf;
+in float vRadius;
+uniform sampler2D uTex;
+uniform float uAlphaTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
+    float cover = 1.0;
+    if (vRadius > 0.0) {
+        vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+        cover = clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a * cover);
+}
+)";
+
+unsigned Compile(GLenum type, const char* source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLenum GlBlend(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+glm::vec3 Rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
+
+// Frames a GPU copy may go unused before it is freed (its mesh or texture is likely gone).
+constexpr uint64_t kUnusedFrames = 600;
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GlRenderer::GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->window_ = &window;
+    if (!r->Init(error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::Init(std::string* error) {
+    litProgram_ = Link(kLitVertex, kLitFragment, error);
+    if (!litProgram_) return false;
+    uiProgram_ = Link(kUiVertex, kUiFragment, error);
+    if (!uiProgram_) return false;
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lu_ = {loc(litProgram_, "uViewProj"), loc(litProgram_, "uColor"),     loc(litProgram_, "uTex"),
+           loc(litProgram_, "uAlphaTex"), loc(litProgram_, "uLit"),       loc(litProgram_, "uLightDir"),
+           loc(litProgram_, "uLightColor"), loc(litProgram_, "uSky"),     loc(litProgram_, "uGround"),
+           loc(litProgram_, "uViewDir"),  loc(litProgram_, "uRim"),       loc(litProgram_, "uSpec")};
+    uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, local));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, halfSize));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, radius));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "OpenGL ES set-up failed";
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t->id);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+    if (litProgram_) glDeleteProgram(litProgram_);
+    if (uiProgram_) glDeleteProgram(uiProgram_);
+}
+
+std::string GlRenderer::glRenderer() const {
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
+    auto& slot = meshes_[mesh.id()];
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+    }
+    GpuMesh* g = slot.get();
+    g->lastUsed = frame_;
+    if (g->version == mesh.version()) return g;
+    g->version = mesh.version();
+    const size_t n = mesh.positions.size();
+    std::vector<float> data(n * 8, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &data[i * 8];
+        std::memcpy(v, &mesh.positions[i], sizeof(float) * 3);
+        if (i < mesh.normals.size()) std::memcpy(v + 3, &mesh.normals[i], sizeof(float) * 3);
+        if (i < mesh.uvs.size()) std::memcpy(v + 6, &mesh.uvs[i], sizeof(float) * 2);
+    }
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(GLuint(3 + c));
+        glVertexAttribDivisor(GLuint(3 + c), 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+unsigned GlRenderer::TextureFor(const Texture* tex) {
+    if (!tex) return whiteTexture_;
+    auto& slot = textures_[tex->id()];
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->id);
+    }
+    GpuTexture* g = slot.get();
+    g->lastUsed = frame_;
+    glBindTexture(GL_TEXTURE_2D, g->id);
+    if (g->version != tex->version()) {
+        g->version = tex->version();
+        if (tex->format() == TextureFormat::Alpha8)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex->width(), tex->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         tex->pixels().data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         tex->pixels().data());
+        const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
+        const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return g->id;
+}
+
+void GlRenderer::DrawBackground(const Color& c, const Rect& vp) {
+    if (settings.backgroundGradient <= 0.0f) return;
+    // A gentle vertical gradient: the clear colour at the bottom, lighter at the top.
+    const float g = settings.backgroundGradient;
+    const glm::vec4 bottom(c.r, c.g, c.b, 1.0f);
+    const glm::vec4 top(c.r + (1.0f - c.r) * g, c.g + (1.0f - c.g) * g, c.b + (1.0f - c.b) * g, 1.0f);
+    UiVertex v[4];
+    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        v[i] = UiVertex{};
+        v[i].position = glm::vec2(vp.width, vp.height) * corners[i];
+        v[i].color = corners[i].y > 0.5f ? top : bottom;
+    }
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(uiProgram_);
+    glUniform2f(uu_.screen, vp.width, vp.height);
+    glUniform1f(uu_.alphaTex, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glUniform1i(uu_.tex, 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    uiVboCapacity_ = 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STREAM_DRAW);
+    uiIboCapacity_ = 0;
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, const glm::vec3& viewDir) {
+    const auto& inst = list.instances();
+    if (inst.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = inst.size() * sizeof(glm::mat4);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
+
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 toLight = -glm::normalize(glm::vec3(settings.lightDirection));
+    glUniform3fv(lu_.lightDir, 1, glm::value_ptr(toLight));
+    const glm::vec3 light = Rgb(settings.lightColor) * settings.lightIntensity;
+    glUniform3fv(lu_.lightColor, 1, glm::value_ptr(light));
+    const glm::vec3 sky = Rgb(settings.ambientSky), ground = Rgb(settings.ambientGround);
+    glUniform3fv(lu_.sky, 1, glm::value_ptr(sky));
+    glUniform3fv(lu_.ground, 1, glm::value_ptr(ground));
+    glUniform3fv(lu_.viewDir, 1, glm::value_ptr(viewDir));
+    glUniform1f(lu_.rim, settings.rimStrength);
+    glUniform1f(lu_.spec, settings.specularStrength);
+    glUniform1i(lu_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise as seen from outside
+
+    auto draw = [&](const DrawBatch& b) {
+        const Material& m = *b.material;
+        GpuMesh* g = Upload(*b.mesh);
+        const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+        if (sm.indexCount == 0 || b.instanceCount == 0) return;
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = size_t(b.firstInstance) * sizeof(glm::mat4);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  (void*)(base + size_t(c) * sizeof(glm::vec4)));
+        const Color col = m.color();
+        glUniform4f(lu_.color, col.r, col.g, col.b, col.a);
+        glUniform1f(lu_.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
+        const Texture* tex = m.mainTexture.get();
+        glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+        glUniform1f(lu_.alphaTex, tex && tex->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        if (m.blends()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GlBlend(m.srcBlend()), GlBlend(m.dstBlend()));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT,
+                                (void*)(size_t(sm.indexStart) * sizeof(uint32_t)), GLsizei(b.instanceCount));
+    };
+    for (const DrawBatch& b : list.opaqueBatches()) draw(b);
+    for (const DrawBatch& b : list.transparentBatches()) draw(b);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
+    if (ui.batches().empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, w, h);
+    glUseProgram(uiProgram_);
+    glUniform2f(uu_.screen, float(w), float(h));
+    glUniform1i(uu_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const size_t vbytes = ui.vertices().size() * sizeof(UiVertex);
+    if (vbytes > uiVboCapacity_) {
+        uiVboCapacity_ = vbytes + vbytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), ui.vertices().data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    const size_t ibytes = ui.indices().size() * sizeof(uint32_t);
+    if (ibytes > uiIboCapacity_) {
+        uiIboCapacity_ = ibytes + ibytes / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), ui.indices().data());
+    for (const UiBatch& b : ui.batches()) {
+        if (b.indexCount == 0) continue;
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(b.clip.x), GLint(b.clip.y), GLsizei(b.clip.width), GLsizei(b.clip.height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glUniform1f(uu_.alphaTex, b.texture && b.texture->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       (void*)(size_t(b.firstIndex) * sizeof(uint32_t)));
+        ++stats_.uiBatches;
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Render(World& world) {
+    ++frame_;
+    stats_ = RenderStats{};
+    const int w = window_->pixelWidth(), h = window_->pixelHeight();
+    lastWidth_ = w;
+    lastHeight_ = h;
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    std::vector<Camera*> cams = CamerasInOrder(world);
+    if (cams.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (size_t i = 0; i < cams.size(); ++i) {
+        const Camera& cam = *cams[i];
+        Rect vp = cam.pixelRect();
+        glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+        glDepthMask(GL_TRUE);
+        if (i == 0) {
+            const Color& bg = cam.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawBackground(bg, vp);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        CollectCamera(world, cam, list_, stats_);
+        const glm::mat4 view = cam.worldToCameraMatrix();
+        const glm::vec3 toViewer = -glm::normalize(glm::vec3(cam.transform()->forward()));
+        DrawBatches(list_, cam.projectionMatrix() * view, toViewer);
+    }
+    ui_.Clear();
+    if (overlay) overlay(world, ui_);
+    DrawUi(ui_, w, h);
+    if (frame_ % kUnusedFrames == 0) ReleaseUnused();
+}
+
+void GlRenderer::ReleaseUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second->lastUsed > kUnusedFrames) {
+            glDeleteVertexArrays(1, &it->second->vao);
+            glDeleteBuffers(1, &it->second->vbo);
+            glDeleteBuffers(1, &it->second->ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second->lastUsed > kUnusedFrames) {
+            glDeleteTextures(1, &it->second->id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool GlRenderer::ReadPixels(PixelImage& out) {
+    const int w = lastWidth_, h = lastHeight_;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(raw.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.rgba[size_t(h - 1 - y) * row], &raw[size_t(y) * row], row);
+    // The window's alpha is not part of the picture.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+}  // namespace quillow

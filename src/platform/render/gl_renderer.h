@@ -1,0 +1,63 @@
+// GlRenderer: the OpenGL ES 3.0 frame renderer. Uploads meshes and textures on first use (and
+// again when their version changes), draws each opaque batch with one instanced call, the
+// transparent items one by one in sorted order, then the interface quads. Owned by the app;
+// lives and draws on the thread that owns the window's context.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/frame_renderer.h"
+
+namespace quillow {
+
+class Window;
+
+class GlRenderer final : public FrameRenderer {
+public:
+    // Compiles the shaders; null and `error` set when the driver refuses them.
+    static std::unique_ptr<GlRenderer> Create(Window& window, std::string* error);
+    ~GlRenderer() override;
+
+    void Render(World& world) override;
+    bool headless() const override { return false; }
+    bool ReadPixels(PixelImage& out) override;
+    void Finish() override;
+
+    std::string glRenderer() const;  // driver name, e.g. "llvmpipe (LLVM 15...)"
+
+private:
+    GlRenderer() = default;
+    struct GpuMesh;
+    struct GpuTexture;
+    bool Init(std::string* error);
+    GpuMesh* Upload(const Mesh& mesh);
+    unsigned TextureFor(const Texture* texture);
+    void DrawBackground(const Color& color, const Rect& viewport);
+    void DrawBatches(const DrawList& list, const glm::mat4& viewProjection, const glm::vec3& viewDir);
+    void DrawUi(const UiDrawList& ui, int pixelWidth, int pixelHeight);
+    void ReleaseUnused();
+
+    Window* window_ = nullptr;
+    unsigned litProgram_ = 0, uiProgram_ = 0;
+    struct LitUniforms {
+        int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec;
+    } lu_{};
+    struct UiUniforms {
+        int screen, tex, alphaTex;
+    } uu_{};
+    unsigned instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
+    unsigned whiteTexture_ = 0;
+    std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    uint64_t frame_ = 0;
+    DrawList list_;
+    UiDrawList ui_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+};
+
+}  // namespace quillow

@@ -1,0 +1,64 @@
+// A triangle mesh kept on the CPU: positions, normals, uvs, indices and submeshes (index ranges,
+// one per material slot). Owned through shared_ptr by whoever builds it; renderers upload it to
+// the GPU on first use and again whenever its version changes.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace quillow {
+
+struct Bounds {
+    glm::vec3 center{0.0f};
+    glm::vec3 extents{0.0f};  // half size on each axis
+    glm::vec3 Min() const { return center - extents; }
+    glm::vec3 Max() const { return center + extents; }
+};
+
+struct SubMesh {
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;
+};
+
+class Mesh {
+public:
+    Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::string name;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<uint32_t> indices;
+    std::vector<SubMesh> submeshes;  // empty means one submesh over all indices
+
+    // Call after editing the arrays: refreshes bounds and tells renderers to upload again.
+    void MarkChanged();
+
+    // Appends another mesh's geometry as a new submesh (its own submeshes merge into one).
+    void AppendSubMesh(const Mesh& other);
+
+    int SubMeshCount() const { return submeshes.empty() ? 1 : int(submeshes.size()); }
+    SubMesh GetSubMesh(int i) const;
+    const Bounds& bounds() const { return bounds_; }
+    uint64_t id() const { return id_; }
+    uint32_t version() const { return version_; }
+    size_t VertexCount() const { return positions.size(); }
+
+    // Empty string when the arrays are consistent, else what is wrong (for tests and loaders).
+    std::string Validate() const;
+
+private:
+    Bounds bounds_;
+    uint64_t id_;
+    uint32_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace quillow

@@ -1,0 +1,34 @@
+// Builds the meshes the game draws, in code: rounded cubes with bevelled edges and smooth
+// normals, the arrow decal that sits just above a block's faces, quads, and the block mesh that
+// joins both as two submeshes. Pure functions; called once at scene set-up and shared.
+#pragma once
+#include "platform/render/mesh.h"
+
+namespace quillow {
+
+// Triangles follow the engine's left-handed convention: cross(b - a, c - a) points out of the
+// surface, and the renderer treats clockwise-on-screen triangles as front faces.
+class MeshFactory {
+public:
+    // A cube of edge `size` centred on the origin whose edges and corners are rounded with
+    // `radius` (clamped to [0, size/2]) using `segments` steps per quarter circle (>= 1).
+    static MeshPtr RoundedCube(float size, float radius, int segments);
+
+    // Flat decal marking the direction `down` (an axis; the local (0,-1,0) for a block) on a cube of
+    // edge `size`: an arrow on each of the four faces along that axis pointing towards it, a dot
+    // on the face it leaves through and a ring on the face opposite. `lift` is the height
+    // above the faces, which keeps the decal clear of depth fighting.
+    static MeshPtr ArrowDecal(float size, float lift);
+
+    // A single arrow on the face whose outward normal is `faceNormal`, pointing along `dir`.
+    static MeshPtr FaceArrow(float size, float lift, glm::vec3 faceNormal, glm::vec3 dir);
+
+    // Square of edge `size` in the xy plane facing -z (towards the default camera), uvs 0..1.
+    static MeshPtr Quad(float size = 1.0f);
+
+    // The block: submesh 0 is the rounded body, submesh 1 the arrow decal, so one renderer with
+    // two materials draws it and blocks sharing both materials batch into two instanced calls.
+    static MeshPtr Block(float size, float radius, int segments);
+};
+
+}  // namespace quillow

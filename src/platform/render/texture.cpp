@@ -1,0 +1,61 @@
+#include "platform/render/texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include <stb_image.h>
+
+namespace quillow {
+
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+
+uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format),
+      pixels_(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0), id_(nextTextureId.fetch_add(1)) {}
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {
+    int w = 0, h = 0, comp = 0;
+    stbi_set_flip_vertically_on_load_thread(1);
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
+    if (!data) {
+        if (error) *error = "cannot read picture " + file.string() + ": " + stbi_failure_reason();
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(w, h);
+    std::copy(data, data + size_t(w) * size_t(h) * 4, tex->pixels_.begin());
+    stbi_image_free(data);
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::Solid(Color color) {
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->SetPixel(0, 0, color);
+    return tex;
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (format_ == TextureFormat::Alpha8) {
+        pixels_[size_t(y) * size_t(width_) + size_t(x)] = ToByte(c.a);
+        return;
+    }
+    uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    if (format_ == TextureFormat::Alpha8) return Color(1, 1, 1, pixels_[size_t(y) * size_t(width_) + size_t(x)] / 255.0f);
+    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+
+}  // namespace quillow

@@ -1,0 +1,60 @@
+// The frame's 2D interface work as plain data: textured, tinted quads in screen pixels (origin
+// bottom-left), optionally with rounded corners, grouped into batches by texture and clip
+// rectangle. Filled by the interface each frame after the 3D pass and drawn on top of it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/engine/math.h"
+#include "platform/render/texture.h"
+
+namespace quillow {
+
+struct UiVertex {
+    glm::vec2 position;  // pixels
+    glm::vec2 uv;
+    glm::vec4 color;     // straight (not premultiplied) alpha
+    glm::vec2 local;     // offset from the quad's centre, pixels (for the rounded corners)
+    glm::vec2 halfSize;  // half the quad's size, pixels
+    float radius;        // corner radius in pixels; 0 = square corners
+};
+
+struct UiBatch {
+    const Texture* texture = nullptr;  // null: plain colour
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    bool clipped = false;
+    Rect clip;  // pixels, when clipped
+};
+
+class UiDrawList {
+public:
+    void Clear();
+    // A quad covering rect (pixels), sampling uvRect (x, y, width, height in 0..1) of texture.
+    // Corners are rounded by `cornerRadius` pixels, antialiased over about one pixel.
+    void AddQuad(const Rect& rect, const Color& color, const Texture* texture = nullptr,
+                 const Rect& uvRect = Rect{0, 0, 1, 1}, float cornerRadius = 0.0f);
+    // A quad of any shape: corners in pixels (lower-left, lower-right, upper-right, upper-left
+    // of the source rectangle); halfSize is half its size along its own axes, for the corners.
+    void AddQuad(const glm::vec2 corners[4], glm::vec2 halfSize, const Color& color, const Texture* texture,
+                 const Rect& uvRect, float cornerRadius);
+    // Limits later quads to a rectangle until PopClip (nested clips intersect).
+    void PushClip(const Rect& rect);
+    void PopClip();
+
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<UiBatch>& batches() const { return batches_; }
+    size_t QuadCount() const { return vertices_.size() / 4; }
+
+private:
+    std::vector<UiVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<UiBatch> batches_;
+    std::vector<Rect> clips_;
+};
+
+}  // namespace quillow

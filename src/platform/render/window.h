@@ -1,0 +1,53 @@
+// The SDL2 window with its OpenGL ES 3.0 context: resizable and high-DPI aware, vsync when the
+// driver offers it. Created once by the app before the first frame and closed at exit; the
+// renderer draws into it and Present() shows the frame.
+#pragma once
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace quillow {
+
+struct WindowOptions {
+    std::string title = "Quillow";
+    int width = 540;   // in window units; the drawable may be larger on high-DPI screens
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;
+    int msaaSamples = 4;  // 0 turns multisampling off
+};
+
+class Window {
+public:
+    // Opens the window and its context; null and `error` set when there is no display or no
+    // OpenGL ES 3 driver. SDL's video subsystem must be initialised by the caller.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void Present();
+    // Size of the drawable in pixels (what the renderer and the screen size use).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Window size in the units SDL reports pointer events in.
+    int width() const;
+    int height() const;
+    // Pixels per window unit, to turn pointer positions into pixels.
+    float pixelScaleX() const;
+    float pixelScaleY() const;
+    bool vsyncActive() const { return vsync_; }
+    SDL_Window* sdl() const { return window_; }
+    // Name of the video driver in use ("x11", "wayland", "offscreen", ...).
+    std::string driver() const;
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+};
+
+}  // namespace quillow

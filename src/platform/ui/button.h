@@ -1,0 +1,46 @@
+// Button: calls its listeners when a press that began on it is released over it. Shows the
+// pressed and disabled looks by tinting its target graphic. The EventSystem drives presses;
+// the button itself only updates its tint once per frame.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace quillow {
+
+class Graphic;
+
+// A list of callbacks without arguments, called in the order they were added.
+class UiEvent {
+public:
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    void Invoke() const;
+    size_t listenerCount() const { return listeners_.size(); }
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+class Button final : public Component {
+public:
+    bool interactable = true;
+    ObjectRef<Graphic> targetGraphic;  // the Graphic on the same object when unset
+    Color normalColor = Color::White();
+    Color pressedColor{0.80f, 0.80f, 0.80f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.55f};
+    UiEvent onClick;
+
+    // Interactable itself and not under a CanvasGroup that forbids interaction.
+    bool IsInteractable() const;
+    // Fires onClick as a release over the button would (when interactable).
+    void Click();
+
+    void Awake() override;
+    void Update() override;
+};
+
+}  // namespace quillow

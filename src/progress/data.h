@@ -1,0 +1,72 @@
+// Data: the progress store of the game scene. Holds which levels the level list opens, which
+// were completed and which carry a puzzle block, the puzzle records, the colour tables the
+// screens draw with and the new-player flags set by remote configuration. One per scene,
+// registered in Data::Instance on Awake; starts after GameController (it grants puzzle skins
+// into the skins GameController has loaded). Every change is stored at once.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "progress/puzzle_data.h"
+#include "screens/string_format.h"
+
+namespace quillow {
+
+// One colour set per skin id: for colour skins colours 0-3 are the choosable block colours;
+// for special skins colours 0, 1, 2 tint the body, front and back materials.
+struct ColorCollection {
+    std::vector<Color> colors;
+};
+
+class Data : public Component {
+public:
+    // ---- fields, in declaration order ----
+    int puzzleNum = 4;                    // number of picture puzzles (scene value, 2 to 4)
+    std::vector<PuzzleData> puzzleDatas;  // index = puzzle id; filled by SetPuzzleData
+    std::vector<int> unlockedLevels;      // level indices the level list lets the player open
+    static inline Data* Instance = nullptr;
+    std::vector<int> levelHavePuzzle;     // levels whose fresh board gets a puzzle block
+    std::vector<int> completeLevel;       // levels completed at least once
+    std::vector<Color> textStatusColors;  // 0: locked level entry, 1: playable entry
+    std::vector<Color> blockStatusColors; // block colours per status in colour-feedback mode
+    std::vector<ColorCollection> skinColorCollections;  // index = skin id
+    int firstSkin = 7;                    // skin of the first coin unlock (remote configuration)
+    int music = 1;                        // new player's music flag (remote configuration)
+    int haptic = 1;                       // new player's vibration flag (remote configuration)
+    LocalDateTime today{};                // today's date at midnight, taken at start
+    LocalDateTime firstDay{};             // date of the player's first run, taken at start
+
+    // Source of the current wall-clock time; tests replace it to play on chosen days.
+    std::function<LocalDateTime()> clock = &StringFormat::LocalNow;
+
+    // Data starts after GameController (default order 0) without the scene having to say so.
+    static constexpr int kStartOrder = 100;
+    Data() { startOrder = kStartOrder; }
+
+    // ---- engine callbacks ----
+    void Awake() override;      // registration: the first instance stays registered
+    void Start() override;      // loads the lists, builds them on the first run
+    void OnDestroy() override;
+
+    // ---- level progress ----
+    void AddCompleteLevel(int level);
+    // The caller checks membership first.
+    void AddUnlockedLevel(int v);
+    void SaveLevelHavePuzzle();
+    // Sends the play-day milestone of that day number, once per day number.
+    void LogDayPlayEvent(int day);
+
+    // ---- puzzle records ----
+    void SetPuzzleData();
+    void SavePuzzleData();
+    bool HavePuzzle() const;
+    // The fragment id to promise to a new puzzle block, or -1 when none is left.
+    int GetPuzzleFragmentId() const;
+    bool HaveFragment(int puzzleId, int picId, int fragId) const;
+    void AddPuzzleFragment(int fragmentId);
+};
+
+}  // namespace quillow

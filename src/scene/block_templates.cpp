@@ -1,0 +1,99 @@
+#include "scene/block_templates.h"
+
+#include "core/block.h"
+#include "core/fading_object.h"
+#include "core/level_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/transform.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_factory.h"
+#include "platform/render/renderer.h"
+
+namespace quillow {
+
+namespace {
+
+// Body edge in mesh units: a little under the 1-unit cell so neighbours read as separate cubes.
+constexpr float kBodySize = 0.94f;
+// The trigger volume stays clear of its neighbours at rest, so only a real move touches one.
+constexpr float kTriggerSize = 0.96f;
+constexpr float kBlockScale = 10.f;
+
+MaterialPtr NamedMaterial(const char* name, Color color) {
+    MaterialPtr m = Material::Create(color);
+    m->name = name;
+    return m;
+}
+
+GameObject* Child(GameObject* root, const char* name, std::shared_ptr<Mesh> mesh,
+                  std::vector<MaterialPtr> materials) {
+    GameObject* child = GameObject::Create(name, root->transform());
+    child->SetLayer(kBlockLayer);
+    auto* r = child->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->SetSharedMaterials(std::move(materials));
+    return child;
+}
+
+// Root of a cell object: Block, FadingObject and, for real blocks, the colliders.
+GameObject* Root(Transform* parent, const char* name, bool solid) {
+    GameObject* root = GameObject::Create(name, parent);
+    root->transform()->SetLocalScale(Vector3(kBlockScale));
+    auto* block = root->AddComponent<Block>();
+    block->fading = root->AddComponent<FadingObject>();
+    if (solid) {
+        root->tag = kBlockTag;
+        root->SetLayer(kBlockLayer);
+        root->AddComponent<BoxCollider>();
+        auto* trigger = root->AddComponent<BoxCollider>();
+        trigger->isTrigger = true;
+        trigger->size = Vector3(kTriggerSize);
+    }
+    return root;
+}
+
+}  // namespace
+
+BlockTemplates MakeBlockTemplates() {
+    BlockTemplates t;
+    BlockLook& look = t.look;
+    look.bodyMesh = MeshFactory::RoundedCube(kBodySize, 0.14f, 3);
+    look.arrowMesh = MeshFactory::ArrowDecal(kBodySize, 0.006f);
+    look.bodyMaterial = NamedMaterial("BlockBody", Color(0.98f, 0.62f, 0.55f));
+    look.frontMaterial = NamedMaterial("BlockFront", Color(0.98f, 0.62f, 0.55f));
+    look.backMaterial = NamedMaterial("BlockBack", Color(0.98f, 0.62f, 0.55f));
+    look.arrowMaterial = NamedMaterial("BlockArrow", Color(1.f, 0.98f, 0.94f));
+    look.signMaterial = NamedMaterial("BlockSign", Color(1.f, 1.f, 1.f));
+    look.puzzleMaterial = NamedMaterial("PuzzleBody", Color(1.f, 0.82f, 0.30f));
+    look.puzzleMarkMaterial = NamedMaterial("PuzzleMark", Color(1.f, 1.f, 1.f));
+
+    t.nullObject = Template([](Transform* parent) { return Root(parent, "Empty", false); });
+
+    t.baseBlock = Template([look](Transform* parent) {
+        GameObject* root = Root(parent, "Block", true);
+        Child(root, "Body", look.bodyMesh, {look.bodyMaterial, look.frontMaterial, look.backMaterial});
+        Child(root, "Arrow", look.arrowMesh, {look.arrowMaterial});
+        Child(root, "Sign", nullptr, {look.signMaterial});
+        return root;
+    });
+
+    t.basePuzzleBlock = Template([look](Transform* parent) {
+        GameObject* root = Root(parent, "PuzzleBlock", true);
+        root->GetComponent<Block>()->puzzle = true;
+        Child(root, "Body", look.bodyMesh, {look.puzzleMaterial, look.puzzleMaterial, look.puzzleMaterial});
+        Child(root, "Mark", nullptr, {look.puzzleMarkMaterial});
+        Child(root, "Sign", nullptr, {look.puzzleMarkMaterial});
+        return root;
+    });
+    return t;
+}
+
+void AssignBlockTemplates(LevelController& levelController, const BlockTemplates& templates) {
+    levelController.nullObject = templates.nullObject;
+    levelController.baseBlock = templates.baseBlock;
+    levelController.basePuzzleBlock = templates.basePuzzleBlock;
+    levelController.defaultBodyColor = templates.look.bodyMaterial->color();
+}
+
+}  // namespace quillow

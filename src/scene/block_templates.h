@@ -1,0 +1,45 @@
+// The board's cell templates built in code: the invisible placeholder (`nullObject`), the arrow
+// block (`baseBlock`) and the puzzle block (`basePuzzleBlock`), with the shared meshes and
+// materials of the default block look. Made once by the scene builder and handed to the
+// LevelController; every spawned block shares the look's meshes and materials until it fades.
+#pragma once
+#include <memory>
+
+#include "platform/engine/world.h"
+
+namespace quillow {
+
+class LevelController;
+class Material;
+class Mesh;
+
+// The layer of every block collider: the tap ray's layer mask names it.
+inline constexpr int kBlockLayer = 8;
+inline constexpr const char* kBlockTag = "Block";
+
+struct BlockLook {
+    std::shared_ptr<Mesh> bodyMesh;    // rounded cube of edge ~1 (blocks are scaled by 10)
+    std::shared_ptr<Mesh> arrowMesh;   // arrow decal along the block's local down axis
+    std::shared_ptr<Material> bodyMaterial, frontMaterial, backMaterial;  // the body's three slots
+    std::shared_ptr<Material> arrowMaterial;
+    std::shared_ptr<Material> signMaterial;    // front sign slot (the default look has no sign)
+    std::shared_ptr<Material> puzzleMaterial;  // the puzzle block's body
+    std::shared_ptr<Material> puzzleMarkMaterial;
+};
+
+struct BlockTemplates {
+    BlockLook look;
+    Template nullObject;
+    Template baseBlock;
+    Template basePuzzleBlock;
+};
+
+// Builds the look and the three templates. Each block root carries a Block and a FadingObject,
+// a solid box collider for the tap ray and a slightly smaller trigger volume for contacts, the
+// "Block" tag and the block layer; its renderers are children: body, arrow, sign.
+BlockTemplates MakeBlockTemplates();
+
+// Hands the templates to the level controller.
+void AssignBlockTemplates(LevelController& levelController, const BlockTemplates& templates);
+
+}  // namespace quillow

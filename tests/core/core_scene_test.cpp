@@ -1,0 +1,452 @@
+// Scene tests of the board components: LevelController, Block and FadingObject built from the
+// real block templates in a headless World on a fixed 1/60 s clock.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/block.h"
+#include "core/fading_object.h"
+#include "core/level_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "progress/stored_keys.h"
+#include "scene/block_templates.h"
+#include "services/adjust_tracking.h"
+#include "services/analytics_controller.h"
+#include "services/plugin_controller.h"
+
+namespace quillow {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kLevels = "boardtest";
+
+std::filesystem::path MakeTempDir(const std::string& tag) {
+    static int counter = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("quillow_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A headless board: the level controller with the real templates under a stack object, the
+// recording services, and a level resource of the given lines in a temporary assets folder.
+class BoardScene : public ::testing::Test {
+protected:
+    void SetUp() override { PlayerPrefs::OpenInMemory(); }
+
+    void TearDown() override {
+        world.reset();
+        PlayerPrefs::Close();
+        Resources::SetAssetsDir({});
+        for (auto& dir : tempDirs) std::filesystem::remove_all(dir);
+    }
+
+    void Build(const std::vector<std::string>& levelLines = {"1|1|1|2"}) {
+        auto assets = MakeTempDir("assets");
+        tempDirs.push_back(assets);
+        std::filesystem::create_directories(assets / "levels");
+        std::ofstream out(assets / "levels" / (std::string(kLevels) + ".txt"), std::ios::binary);
+        for (size_t i = 0; i < levelLines.size(); ++i) out << (i ? "\n" : "") << levelLines[i];
+        out.close();
+        Resources::SetAssetsDir(assets);
+
+        world = std::make_unique<World>();
+        world->SetFixedClock(kFrame);
+        GameObject* services = GameObject::Create("Services");
+        analytics = services->AddComponent<AnalyticsController>();
+        adjust = services->AddComponent<AdjustTracking>();
+        plugin = services->AddComponent<PluginController>();
+        stack = GameObject::Create("Stack")->transform();
+        lc = GameObject::Create("LevelController")->AddComponent<LevelController>();
+        lc->blockParent = stack;
+        lc->levelsFile = {kLevels};
+        lc->maxLevel = int(levelLines.size());
+        templates = MakeBlockTemplates();
+        AssignBlockTemplates(*lc, templates);
+    }
+
+    void Load(const std::string& level, int index = 0) {
+        lc->ClearAllBlock(false);
+        lc->currentLevel = index;
+        ASSERT_TRUE(lc->GetLevelFromString(level, false)) << level;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world->Step();
+    }
+
+    // Steps until the condition holds; false after `seconds` of game time.
+    bool StepUntil(const std::function<bool()>& done, float seconds = 10.f) {
+        for (int i = 0; i < int(seconds / kFrame); ++i) {
+            if (done()) return true;
+            world->Step();
+        }
+        return done();
+    }
+
+    bool WaitForPlay() { return StepUntil([&] { return lc->started; }); }
+
+    Block* BlockAt(int cell) const {
+        GameObject* obj = lc->blockList.at(size_t(cell)).get();
+        return obj ? obj->GetComponent<Block>() : nullptr;
+    }
+
+    Vector3 PosOf(int cell) const { return BlockAt(cell)->transform()->localPosition(); }
+
+    // What a tap on a free block does to the board.
+    void SendAway(int cell) {
+        ASSERT_TRUE(lc->CheckFreeToMove(*BlockAt(cell))) << "cell " << cell;
+        BlockAt(cell)->MoveAway();
+        lc->blocks[size_t(cell)] = 0;
+    }
+
+    int Count(const std::vector<std::string>& list, const std::string& value) const {
+        return int(std::count(list.begin(), list.end(), value));
+    }
+
+    std::unique_ptr<World> world;
+    BlockTemplates templates;
+    Transform* stack = nullptr;
+    LevelController* lc = nullptr;
+    AnalyticsController* analytics = nullptr;
+    AdjustTracking* adjust = nullptr;
+    PluginController* plugin = nullptr;
+    std::vector<std::filesystem::path> tempDirs;
+};
+
+// A 3x3x3 stack whose eight corners are placeholders: they start last (0.45 s) and are not
+// waited for, so play starts while they are still flying.
+std::string CornerlessCube() {
+    std::string s = "3|3|3";
+    for (int i = 0; i < 27; ++i) {
+        const int x = i % 3, y = (i / 3) % 3, h = i / 9;
+        const bool corner = (x != 1 && y != 1 && h != 1);
+        s += corner ? "|-1" : "|" + std::to_string(1 + i % 6);
+    }
+    return s;
+}
+
+TEST_F(BoardScene, FlyInStartsPlayOnlyWhenEveryOccupiedBlockHasLanded) {
+    Build();
+    Load(CornerlessCube());
+    ASSERT_EQ(lc->blockList.size(), 27u);
+    EXPECT_TRUE(lc->checkingInteract);
+    // Spawned at the fly-in start: cell 0 at ((b + s(b))·12, c·12, (a + s(a))·12) = (-132, -120, -132).
+    EXPECT_EQ(PosOf(0), Vector3(-132.f, -120.f, -132.f));
+    EXPECT_FLOAT_EQ(BlockAt(13)->delayTime, 0.01f);
+    EXPECT_FLOAT_EQ(BlockAt(0)->delayTime, 0.45f);
+
+    Step();
+    EXPECT_TRUE(BlockAt(13)->movingToPos) << "the centre starts on the first frame";
+    EXPECT_FALSE(BlockAt(1)->movingToPos);
+
+    int frames = 0;
+    while (!lc->started && frames < 600) {
+        bool allLanded = true;
+        for (int i = 0; i < 27; ++i)
+            if (IsOccupied(lc->blocks[size_t(i)]) && !BlockAt(i)->canInteract) allLanded = false;
+        EXPECT_FALSE(allLanded && frames > 0 && !lc->checkingInteract);
+        Step();
+        ++frames;
+        if (lc->started) {
+            for (int i = 0; i < 27; ++i) {
+                if (!IsOccupied(lc->blocks[size_t(i)])) continue;
+                EXPECT_TRUE(BlockAt(i)->canInteract) << "cell " << i;
+                EXPECT_EQ(PosOf(i), lc->GetOriginPos(i)) << "cell " << i;
+            }
+        } else if (frames > 1) {
+            bool anyFlying = false;
+            for (int i = 0; i < 27; ++i)
+                if (IsOccupied(lc->blocks[size_t(i)]) && !BlockAt(i)->canInteract) anyFlying = true;
+            EXPECT_TRUE(anyFlying) << "frame " << frames << ": every block landed but play has not started";
+        }
+    }
+    ASSERT_TRUE(lc->started);
+    EXPECT_FALSE(lc->checkingInteract);
+    EXPECT_FALSE(BlockAt(0)->canInteract) << "placeholders are not waited for";
+    // Landed blocks carry their direction exactly.
+    EXPECT_NEAR(math::Distance(BlockAt(1)->Down(), Vector3(0, 1, 0)), 0.f, 1e-5f);  // code 2: UP
+}
+
+TEST_F(BoardScene, LeavingBlockFadesAfterTenUnitsAndIsDeactivatedAboutASecondLater) {
+    Build();
+    Load("1|1|1|4");  // one RIGHT block: leaves along +z
+    ASSERT_TRUE(WaitForPlay());
+    Block* b = BlockAt(0);
+    SendAway(0);
+    ASSERT_TRUE(b->movingAway);
+    EXPECT_FLOAT_EQ(b->speed, 100.f);  // movingAwaySpeed at scale 10
+    EXPECT_FLOAT_EQ(b->acc, 10.f);
+
+    ASSERT_TRUE(StepUntil([&] { return b->hide; }, 1.f));
+    const float fadeStart = Time::time();
+    EXPECT_GE(math::Distance(b->originPos, PosOf(0)), 10.f);
+    EXPECT_LT(math::Distance(b->originPos, PosOf(0)), 12.f);
+
+    // The fade works on the block's own material instances, switched to alpha blending.
+    ASSERT_GE(b->fading->Materials.size(), 4u);
+    for (size_t i = 0; i < b->fading->Materials.size(); ++i) {
+        const Material& m = *b->fading->Materials[i];
+        EXPECT_EQ(m.GetInt("_SrcBlend"), 5);
+        EXPECT_EQ(m.GetInt("_DstBlend"), 10);
+        EXPECT_EQ(m.GetInt("_ZWrite"), 0);
+        EXPECT_TRUE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
+        EXPECT_EQ(m.renderQueue, 3000 * int(i + 1));
+    }
+    EXPECT_FLOAT_EQ(templates.look.bodyMaterial->color().a, 1.f) << "the shared look stays opaque";
+
+    ASSERT_TRUE(StepUntil([&] { return !b->gameObject()->activeSelf(); }, 3.f));
+    EXPECT_NEAR(Time::time() - fadeStart, 1.f, 0.05f);
+    EXPECT_NEAR(b->fading->Materials[0]->color().a, 0.2f, 1e-4f);
+    EXPECT_GT(PosOf(0).z, 100.f) << "still moving when it vanishes";
+}
+
+TEST_F(BoardScene, BlockedBlockBumpsToTheStopCellAndBackAndIgnoresASecondBump) {
+    Build();
+    // Five columns: a LEFT block in column 4 whose only blocker stands in column 0.
+    Load("5|1|1|1|-1|-1|-1|3");
+    ASSERT_TRUE(WaitForPlay());
+    Block* b = BlockAt(4);
+    EXPECT_FALSE(lc->CheckFreeToMove(*b));
+    // The centre of column 1 plus 2 units toward column 0.
+    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f));
+    EXPECT_TRUE(b->failMove);
+
+    b->FailMove(Vector3(0.f, 0.f, 40.f));
+    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f)) << "a second bump is ignored";
+    EXPECT_FALSE(lc->CheckFreeToMove(*b));
+    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f));
+
+    float minZ = PosOf(4).z;
+    std::vector<float> backSteps;
+    float last = PosOf(4).z;
+    ASSERT_TRUE(StepUntil([&] {
+        const float z = PosOf(4).z;
+        minZ = std::min(minZ, z);
+        if (b->failMoveBack && z > last) backSteps.push_back(z - last);
+        last = z;
+        return !b->failMove && !b->failMoveBack;
+    }, 2.f));
+    EXPECT_FLOAT_EQ(minZ, -12.f);
+    EXPECT_EQ(PosOf(4), Vector3(0.f, 0.f, 20.f));
+    ASSERT_FALSE(backSteps.empty());
+    EXPECT_NEAR(backSteps.front(), 100.f * 0.8f * kFrame, 1e-3f) << "the way back runs at 0.8 speed";
+    EXPECT_EQ(lc->blocks[4], 3) << "a bump leaves the board as it was";
+}
+
+TEST_F(BoardScene, TouchedNeighbourIsNudgedOneUnitAndReturns) {
+    Build();
+    Load("2|1|1|4|3");  // two blocks facing each other
+    ASSERT_TRUE(WaitForPlay());
+    Block* a = BlockAt(0);
+    Block* n = BlockAt(1);
+    EXPECT_FALSE(lc->CheckFreeToMove(*a));
+    EXPECT_EQ(a->failMovetarget, Vector3(0.f, 0.f, -3.f));  // its own cell plus 2 units
+
+    float maxZ = PosOf(1).z;
+    bool sawSource = false;
+    ASSERT_TRUE(StepUntil([&] {
+        maxZ = std::max(maxZ, PosOf(1).z);
+        if (n->sourceObj.get() == a->gameObject()) sawSource = true;
+        return sawSource && !n->failMove && !n->failMoveBack && !a->failMove && !a->failMoveBack;
+    }, 2.f));
+    EXPECT_TRUE(sawSource) << "the nudge comes through the trigger contact";
+    EXPECT_FLOAT_EQ(maxZ, 6.f) << "0.1 x scale 10 along the bumping block's direction";
+    EXPECT_EQ(PosOf(1), Vector3(0.f, 0.f, 5.f));
+    EXPECT_EQ(n->sourceObj.get(), nullptr) << "forgotten once home again";
+    EXPECT_FALSE(a->canCollide) << "one nudge per move";
+}
+
+TEST_F(BoardScene, EndOfLevelSequenceRunsOnce) {
+    Build({"1|1|1|2", "1|1|1|1"});
+    Load("1|1|1|2", 0);
+    ASSERT_TRUE(WaitForPlay());
+    SendAway(0);
+    Step(120);
+    EXPECT_FALSE(lc->started);
+    EXPECT_EQ(Count(analytics->events, "Complete_Level_0"), 1);
+    EXPECT_EQ(Count(adjust->events, adjust->LevelMilestoneToken(0)), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::AdjustLogLevelKey(0), 0), 1);
+
+    // A replay sends the event again but the milestone only once per installation.
+    Load("1|1|1|2", 0);
+    ASSERT_TRUE(WaitForPlay());
+    SendAway(0);
+    Step(10);
+    EXPECT_EQ(Count(analytics->events, "Complete_Level_0"), 2);
+    EXPECT_EQ(Count(adjust->events, adjust->LevelMilestoneToken(0)), 1);
+}
+
+TEST_F(BoardScene, AutoEscapeTakesTheLowestFreeBlockThreeTimes) {
+    struct Case {
+        const char* level;
+        std::vector<int> leaving;  // cells sent away, in order
+        std::vector<int> left;     // board after the hint
+    };
+    const std::vector<Case> cases = {
+        {"3|1|1|4|4|4", {2, 1, 0}, {0, 0, 0}},
+        // Each pass chooses after the last removal: LEFT at the edge first, then from the right.
+        {"4|1|1|3|4|4|4", {0, 3, 2}, {0, 4, 0, 0}},
+        {"2|1|1|4|3", {}, {4, 3}},  // nothing free: nothing changes, nothing bumps
+        {"1|1|1|1", {0}, {0}},      // one block: the first pass ends it
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Load(c.level);
+        ASSERT_TRUE(WaitForPlay());
+        lc->AutoEscape();
+        EXPECT_EQ(lc->blocks, c.left);
+        for (int i = 0; i < int(lc->blocks.size()); ++i) {
+            const bool sent = std::find(c.leaving.begin(), c.leaving.end(), i) != c.leaving.end();
+            EXPECT_EQ(BlockAt(i)->movingAway, sent) << "cell " << i;
+            EXPECT_FALSE(BlockAt(i)->failMove) << "the hint never bumps";
+        }
+    }
+}
+
+TEST_F(BoardScene, AutoEscapeTakesAPuzzleBlockWhenItIsTheLowestFreeCell) {
+    Build();
+    Load("3|1|1|7|4|4");
+    ASSERT_TRUE(WaitForPlay());
+    Block* puzzle = BlockAt(0);
+    ASSERT_TRUE(puzzle->puzzle);
+    lc->AutoEscape();
+    EXPECT_EQ(lc->blocks, (std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(puzzle->movingAway);
+    EXPECT_TRUE(BlockAt(1)->movingAway);
+    EXPECT_TRUE(BlockAt(2)->movingAway);
+    Step(30);
+    EXPECT_FLOAT_EQ(puzzle->transform()->localScale().x, 0.f) << "shrunk away in 0.3 s";
+    EXPECT_TRUE(puzzle->gameObject()->activeSelf());
+}
+
+TEST_F(BoardScene, EnclosedBlocksAreHiddenUntilANeighbourLeaves) {
+    Build();
+    Load("3|3|3|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1");
+    ASSERT_TRUE(WaitForPlay());
+    auto hidden = [&](int cell) {
+        for (Renderer* r : BlockAt(cell)->GetComponentsInChildren<Renderer>(true))
+            if (!r->hidden) return false;
+        return true;
+    };
+    for (int i = 0; i < 27; ++i) EXPECT_EQ(hidden(i), i == 13) << "cell " << i;
+    SendAway(4);  // the bottom face's centre leaves downward and uncovers the centre
+    EXPECT_FALSE(hidden(13));
+}
+
+TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
+    struct Case {
+        int storedLevel;
+        const char* expected;  // in the logged error
+    };
+    const std::vector<Case> cases = {
+        {1, "\"boardtest\" line 2"},      // not an integer
+        {2, "\"boardtest\" line 3"},      // too few fields
+        {7, "\"boardtest\" has no line 8"},  // past the last line
+    };
+    Build({"1|1|1|1", "2|1|x|4|3", "3|3|3|1|1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        lc->ClearAllBlock(false);
+        PlayerPrefs::SetInt(keys::kCurrentLevel, c.storedLevel);
+        LogCapture log;
+        lc->GetInitLevel();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
+        EXPECT_TRUE(lc->blocks.empty());
+        const int before = Count(analytics->events, "Complete_Level_" + std::to_string(c.storedLevel));
+        Step(3);
+        EXPECT_EQ(Count(analytics->events, "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
+            << "the empty board ends at once so the player can move on";
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel);
+    }
+}
+
+TEST_F(BoardScene, LevelStringWithABadFieldIsRejectedNamingIt) {
+    Build();
+    lc->ClearAllBlock(false);
+    for (const char* bad : {"3|3", "3|3|3|1", "0|1|1", "65|1|1", "1|1|1|9", "a|1|1|1"}) {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        EXPECT_FALSE(lc->GetLevelFromString(bad, false));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "field"));
+        EXPECT_TRUE(lc->blocks.empty());
+    }
+}
+
+// A cached board written by one process is restored by another from the same database file.
+TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
+    Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
+    Load("3|1|1|4|4|4", 2);
+    ASSERT_TRUE(WaitForPlay());
+    SendAway(2);
+    lc->puzzleFragId = 152;
+
+    const auto dataDir = MakeTempDir("prefs");
+    tempDirs.push_back(dataDir);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        PlayerPrefs::Close();
+        bool ok = PlayerPrefs::Open(dataDir);
+        if (ok) lc->SaveCurrentLevel();
+        PlayerPrefs::Close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // A fresh start: new World, new store session on the file the child wrote.
+    world.reset();
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), "3|1|1|4|4|-1");
+    Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
+    LogCapture log;
+    lc->LoadCachedLevel();
+    EXPECT_TRUE(log.Contains("load puzzleFragId = 152"));
+    EXPECT_EQ(lc->currentLevel, 2);
+    EXPECT_EQ(lc->blocks, (std::vector<int>{4, 4, -1}));
+    EXPECT_TRUE(lc->havePuzzle);
+    EXPECT_EQ(lc->puzzleFragId, 152);
+    ASSERT_TRUE(WaitForPlay());
+    SendAway(1);
+    SendAway(0);
+    Step(2);
+    EXPECT_EQ(Count(analytics->events, "Complete_Level_2"), 1);
+}
+
+TEST_F(BoardScene, UnreadableCacheFallsBackToTheStoredLevelAndKeepsTheCache) {
+    Build({"1|1|1|1", "2|1|1|3|4"});
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+    PlayerPrefs::SetInt(keys::kCachedLevel, 1);
+    PlayerPrefs::SetString(keys::kCachedLevelData, "3|3|3|1|1");
+    LogCapture log;
+    lc->LoadCachedLevel();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cached board not restored"));
+    EXPECT_EQ(lc->blocks, (std::vector<int>{3, 4}));
+    EXPECT_EQ(lc->blockList.size(), 2u);
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), "3|3|3|1|1");
+}
+
+}  // namespace
+}  // namespace quillow

@@ -1,0 +1,533 @@
+// GameController in a headless scene: taps told from drags, the move rule at a tap, zoom bounds,
+// the four rotation styles, coin rewards, level advance, saving on pause and the start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "flow/flow_scene.h"
+#include "platform/backends/review_service.h"
+#include "platform/engine/log.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/text.h"
+#include "progress/packed_int_array.h"
+#include "progress/stored_keys.h"
+
+namespace quillow::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three blocks in a row along x, all pointing +x: the last one is free, the others blocked.
+constexpr const char* kRowLevel = "1|3|1|6|6|6";
+// Three blocks in a row, each free (pointing down through a single layer).
+constexpr const char* kFreeRowLevel = "1|3|1|1|1|1";
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+    }
+    void TearDown() override {
+        scene.reset();
+        PlayerPrefs::Close();
+    }
+    // The first levels' hand and rotate hint would hold the stack still; they are covered by
+    // the level controller's own tests.
+    static void SkipTutorials() {
+        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
+        PlayerPrefs::SetInt(keys::kTutRotate, 1);
+    }
+    FlowScene& Make(SceneOptions options = {}) {
+        scene = std::make_unique<FlowScene>(options);
+        scene->Step();
+        return *scene;
+    }
+    FlowScene& MakePlaying(SceneOptions options) {
+        FlowScene& s = Make(std::move(options));
+        EXPECT_TRUE(s.WaitForPlay());
+        return s;
+    }
+    // Cells of the row level split by the move rule.
+    static void SplitRow(FlowScene& s, int& freeCell, std::vector<int>& blocked) {
+        freeCell = -1;
+        blocked.clear();
+        for (int i = 0; i < int(s.lc->blocks.size()); ++i) {
+            if (s.lc->CheckFreeToMove(i, s.lc->blocks[i])) freeCell = i;
+            else blocked.push_back(i);
+        }
+    }
+    std::unique_ptr<FlowScene> scene;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Taps
+
+TEST_F(FlowTest, TapOnFreeBlockRemovesItAndTapOnBlockedOneBumpsIt) {
+    SceneOptions o;
+    o.levels = {kRowLevel};
+    FlowScene& s = MakePlaying(o);
+    s.gc->changeColor = true;
+    int freeCell;
+    std::vector<int> blocked;
+    SplitRow(s, freeCell, blocked);
+    ASSERT_GE(freeCell, 0);
+    ASSERT_EQ(blocked.size(), 2u);
+
+    s.TapCell(blocked[0]);
+    EXPECT_EQ(s.lc->blocks[blocked[0]], 6) << "a blocked block stays on the board";
+    EXPECT_TRUE(s.BlockAt(blocked[0])->failMove) << "a blocked block bumps toward its blocker";
+    EXPECT_FALSE(s.BlockAt(blocked[0])->movingAway);
+    EXPECT_EQ(s.gc->currentBlock.get(), s.BlockAt(blocked[0]));
+
+    s.TapCell(freeCell);
+    EXPECT_EQ(s.lc->blocks[freeCell], 0) << "the cell empties at the tap";
+    EXPECT_TRUE(s.BlockAt(freeCell)->movingAway);
+    EXPECT_EQ(s.gc->CountBlockKillChallenge, 0) << "only challenges count removals";
+}
+
+TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    FlowScene& s = Make(o);
+    ASSERT_FALSE(s.lc->started);
+    s.TapCell(0);
+    EXPECT_EQ(s.lc->blocks[0], 1);
+}
+
+TEST_F(FlowTest, LongPressIsNotATap) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    FlowScene& s = MakePlaying(o);
+    Vector2 at = s.ScreenOf(1);
+    Input::Enqueue(InputEvent::PointerMove(at));
+    Input::Enqueue(InputEvent::PointerDown(at));
+    s.Step(int(0.5f * 60));  // held 0.5 s without moving
+    Input::Enqueue(InputEvent::PointerUp(at));
+    s.Step();
+    EXPECT_FALSE(s.gc->hold);
+    EXPECT_EQ(s.lc->blocks[1], 1) << "a press longer than maxClickTime is a drag";
+}
+
+TEST_F(FlowTest, TwoFingerGestureNeverTapsAndStopsTheSpin) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    o.touch = true;
+    FlowScene& s = MakePlaying(o);
+    Vector2 at = s.ScreenOf(1);
+    Input::Enqueue(InputEvent::TouchDown(0, at));
+    s.Step();
+    s.body->angularVelocity = Vector3(0, 3, 0);
+    Input::Enqueue(InputEvent::TouchDown(1, at + Vector2(200, 0)));
+    s.Step();
+    EXPECT_EQ(s.body->angularVelocity, Vector3(0.f)) << "a second finger stops the spin";
+    EXPECT_FALSE(s.gc->hold);
+    Input::Enqueue(InputEvent::TouchUp(1, at + Vector2(200, 0)));
+    s.Step();
+    Input::Enqueue(InputEvent::TouchUp(0, at));
+    s.Step();
+    EXPECT_EQ(s.lc->blocks[1], 1) << "the release after a pinch is no tap";
+
+    // A plain one-finger tap still works on the same screen.
+    s.TapCell(1);
+    EXPECT_EQ(s.lc->blocks[1], 0);
+}
+
+TEST_F(FlowTest, PuzzleBlockLeavesWhateverStandsAroundIt) {
+    // The puzzle block sits in the middle, boxed in by blocks pointing at it.
+    SceneOptions o;
+    o.levels = {"1|3|1|6|7|3"};
+    FlowScene& s = MakePlaying(o);
+    ASSERT_TRUE(s.BlockAt(1)->puzzle);
+    s.TapCell(1);
+    EXPECT_EQ(s.lc->blocks[1], 0);
+}
+
+TEST_F(FlowTest, ChallengeCountsRemovalsAndWrongTaps) {
+    SceneOptions o;
+    o.levels = {kRowLevel};
+    FlowScene& s = MakePlaying(o);
+    s.lc->challenge = true;  // the same board played as a challenge
+    int freeCell;
+    std::vector<int> blocked;
+    SplitRow(s, freeCell, blocked);
+    s.TapCell(freeCell);
+    EXPECT_EQ(s.gc->CountBlockKillChallenge, 1);
+    s.TapCell(blocked[0]);
+    EXPECT_EQ(s.gc->CountBlockKillChallenge, 1);
+    EXPECT_EQ(s.lc->blocks[blocked[0]], 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom
+
+TEST_F(FlowTest, ZoomStaysWithinHalfAndOnePointTwoOfTheBoardSize) {
+    SceneOptions o;
+    o.levels = {kRowLevel};  // largest size 3: camera size 70
+    FlowScene& s = MakePlaying(o);
+    const float size = 70;
+    ASSERT_FLOAT_EQ(s.camera->orthographicSize, size);
+    EXPECT_FLOAT_EQ(s.gc->minZoom, 0.5f * size);
+    EXPECT_FLOAT_EQ(s.gc->maxZoom, 1.2f * size);
+
+    Input::Enqueue(InputEvent::Wheel(1));  // one notch away from the user: 0.1 wheel units
+    s.Step();
+    EXPECT_NEAR(s.camera->orthographicSize, size + 0.1f * 0.7f * size, 1e-3);
+    Input::Enqueue(InputEvent::Wheel(100));
+    s.Step();
+    EXPECT_FLOAT_EQ(s.camera->orthographicSize, 1.2f * size);
+    Input::Enqueue(InputEvent::Wheel(-100));
+    s.Step();
+    EXPECT_FLOAT_EQ(s.camera->orthographicSize, 0.5f * size);
+}
+
+TEST_F(FlowTest, PinchZoomsInWhenFingersSpreadAndStopsAtTheBound) {
+    SceneOptions o;
+    o.levels = {kRowLevel};
+    o.touch = true;
+    FlowScene& s = MakePlaying(o);
+    const float size = 70;
+    Vector2 c(270, 480);
+    Input::Enqueue(InputEvent::TouchDown(0, c - Vector2(10, 0)));
+    Input::Enqueue(InputEvent::TouchDown(1, c + Vector2(10, 0)));
+    s.Step();
+    // Spread by 20 pixels: the size shrinks by 20 * 0.0056 * size.
+    Input::Enqueue(InputEvent::TouchMove(0, c - Vector2(20, 0)));
+    Input::Enqueue(InputEvent::TouchMove(1, c + Vector2(20, 0)));
+    s.Step();
+    EXPECT_NEAR(s.camera->orthographicSize, size - 20 * 0.0056f * size, 1e-2);
+    Input::Enqueue(InputEvent::TouchMove(0, c - Vector2(260, 0)));
+    Input::Enqueue(InputEvent::TouchMove(1, c + Vector2(260, 0)));
+    s.Step();
+    EXPECT_FLOAT_EQ(s.camera->orthographicSize, 0.5f * size);
+    Input::Enqueue(InputEvent::TouchUp(0, c));
+    Input::Enqueue(InputEvent::TouchUp(1, c));
+    s.Step();
+}
+
+TEST(GameControllerZoom, BoundSettersKeepTheSpeedsInStep) {
+    World world;
+    GameController* gc = GameObject::Create("gc")->AddComponent<GameController>();
+    gc->SetZoomSize(100);
+    EXPECT_FLOAT_EQ(gc->minZoom, 50);
+    EXPECT_FLOAT_EQ(gc->maxZoom, 120);
+    EXPECT_FLOAT_EQ(gc->MouseZoomSpeed, 70);
+    EXPECT_FLOAT_EQ(gc->TouchZoomSpeed, 1.4f);
+    gc->SetZoomSize(10, 30);
+    EXPECT_FLOAT_EQ(gc->MouseZoomSpeed, 20);
+    gc->SetMinZoom(20);
+    EXPECT_FLOAT_EQ(gc->MouseZoomSpeed, 10);
+    gc->SetMaxZoom(60);
+    EXPECT_FLOAT_EQ(gc->MouseZoomSpeed, 40);
+    EXPECT_FLOAT_EQ(gc->TouchZoomSpeed, 0.8f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation
+
+struct RotationCase {
+    const char* name;
+    int rotateStyle, newRotateStyle, newRotateStyle2;
+    bool touch;
+};
+
+class RotationTest : public FlowTest, public ::testing::WithParamInterface<RotationCase> {
+protected:
+    // How the stack's front (its side facing the camera) moved: the turn since `before`
+    // applied to the direction toward the camera.
+    Vector3 FrontMove(const Quaternion& before) const {
+        Quaternion turn = scene->stack->rotation() * glm::inverse(before);
+        return turn * Vector3(0, 0, -1);
+    }
+};
+
+TEST_P(RotationTest, DragRightTurnsTheFrontRightAndDragUpTipsItUp) {
+    const RotationCase& c = GetParam();
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    o.rotateStyle = c.rotateStyle;
+    o.newRotateStyle = c.newRotateStyle;
+    o.newRotateStyle2 = c.newRotateStyle2;
+    o.touch = c.touch;
+    FlowScene& s = MakePlaying(o);
+    Vector2 start(100, 200);  // away from the blocks: a drag needs no block under it
+
+    Quaternion before = s.stack->rotation();
+    s.Drag(start, Vector2(8, 0), 20);
+    s.StepSeconds(0.5f);
+    Vector3 front = FrontMove(before);
+    EXPECT_GT(front.x, 0.05f) << c.name << ": dragging right turns the front to the right";
+    EXPECT_NEAR(front.y, 0.f, 0.05f) << c.name;
+    for (int cell = 0; cell < 3; ++cell) EXPECT_EQ(s.lc->blocks[cell], 1) << "a drag is no tap";
+
+    s.body->angularVelocity = Vector3(0.f);
+    s.gc->rotateDir = Vector3(0.f);
+    before = s.stack->rotation();
+    s.Drag(start, Vector2(0, 8), 20);
+    s.StepSeconds(0.5f);
+    front = FrontMove(before);
+    EXPECT_GT(front.y, 0.05f) << c.name << ": dragging up tips the front up";
+    EXPECT_NEAR(front.x, 0.f, 0.05f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllStyles, RotationTest,
+    ::testing::Values(RotationCase{"swipe (defaults), mouse", 1, 1, 1, false},
+                      RotationCase{"swipe (defaults), touch", 1, 1, 1, true},
+                      RotationCase{"swipe, rotate style 0", 0, 1, 1, false},
+                      RotationCase{"touch drag", 1, 1, 0, true},
+                      RotationCase{"touch drag, mouse", 0, 1, 0, false},
+                      RotationCase{"pointer drag", 1, 0, 0, false},
+                      RotationCase{"pointer drag, touch", 0, 0, 0, true},
+                      RotationCase{"style 2", 2, 1, 0, false}),
+    [](const ::testing::TestParamInfo<RotationCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FlowTest, StyleTwoCoastsAfterReleaseAndComesToRest) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    o.rotateStyle = 2;
+    o.newRotateStyle2 = 0;
+    FlowScene& s = MakePlaying(o);
+    s.Drag(Vector2(100, 200), Vector2(10, 0), 10);
+    Quaternion atRelease = s.stack->rotation();
+    s.StepSeconds(0.1f);
+    EXPECT_GT(math::Angle(atRelease, s.stack->rotation()), 0.5f) << "it keeps turning after release";
+    s.StepSeconds(3.f);
+    Quaternion rest = s.stack->rotation();
+    s.StepSeconds(0.2f);
+    EXPECT_LT(math::Angle(rest, s.stack->rotation()), 1e-3f) << "and comes to rest";
+    EXPECT_LT(math::SqrMagnitude(s.gc->rotateDir), 1e-10f);
+}
+
+TEST_F(FlowTest, TutorialHandHoldsTheStackStillButTapsWork) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    FlowScene& s = MakePlaying(o);
+    s.lc->playTut = true;
+    Quaternion before = s.stack->rotation();
+    s.Drag(Vector2(100, 200), Vector2(8, 0), 20);
+    s.StepSeconds(0.3f);
+    EXPECT_LT(math::Angle(before, s.stack->rotation()), 1e-3f);
+    s.TapCell(0);
+    EXPECT_EQ(s.lc->blocks[0], 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coins and the level end
+
+TEST(GameControllerReward, FirstCompletionAndReplayTable) {
+    struct Case { int level, first, replay; };
+    for (Case c : {Case{0, 99, 9}, Case{1, 99, 11}, Case{2, 102, 13}, Case{9, 179, 27}, Case{29, 939, 67},
+                   Case{99, 9899, 207}}) {
+        EXPECT_EQ(GameController::LevelReward(c.level, false), c.first) << "level " << c.level;
+        EXPECT_EQ(GameController::LevelReward(c.level, true), c.replay) << "level " << c.level;
+    }
+}
+
+TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
+    FlowScene& s = Make();
+    struct Case { int level; int paid; };
+    // Level 0 twice, then 9 and 99 for the first time.
+    for (Case c : {Case{0, 99}, Case{0, 9}, Case{9, 179}, Case{99, 9899}}) {
+        s.lc->currentLevel = c.level;
+        int before = s.gc->coin;
+        s.gc->ShowPopupNext(false, -1, true);
+        EXPECT_EQ(s.gc->coin - before, c.paid) << "level " << c.level;
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899);
+    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), 4) << "every level end offers an interstitial";
+}
+
+TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {
+    FlowScene& s = Make();
+    s.gc->challengeRewardCoins = {150, 300};
+    s.gc->ShowPopupNext(true, 1, true);
+    EXPECT_EQ(s.gc->coin, 300);
+    s.gc->ShowPopupNext(true, 1, true);
+    EXPECT_EQ(s.gc->coin, 300) << "a challenge pays its reward once";
+    s.gc->ShowPopupNext(true, 0, false);
+    EXPECT_EQ(s.gc->coin, 300) << "a lost challenge pays nothing";
+    EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{1});
+}
+
+TEST_F(FlowTest, CurrentLevelAdvancesOnlyOnContinue) {
+    SceneOptions o;
+    o.levels = {"1|1|1|1", "1|1|1|1", "1|1|1|1"};
+    FlowScene& s = MakePlaying(o);
+    s.TapCell(0);
+    s.Step(2);
+    EXPECT_FALSE(s.lc->started) << "the board is clear: the level has ended";
+    EXPECT_EQ(s.gc->coin, 99);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 0);
+
+    // Going to the background now caches nothing: the next start replays level 0.
+    s.world->BroadcastApplicationFocus(false);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), -1);
+
+    s.gc->OnButtonNextLevel();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 1);
+    EXPECT_EQ(s.lc->currentLevel, 1);
+
+    // At the last level continue does nothing.
+    s.lc->currentLevel = 2;
+    s.gc->OnButtonNextLevel();
+    EXPECT_EQ(s.lc->currentLevel, 2);
+}
+
+TEST_F(FlowTest, LoadLevelAndNextLevelLeaveTheStoredLevelAlone) {
+    SceneOptions o;
+    o.levels = {"1|1|1|1", "1|2|1|1|1", "1|3|1|1|1|1"};
+    FlowScene& s = Make(o);
+    s.gc->LoadLevel(2);
+    EXPECT_EQ(s.lc->currentLevel, 2);
+    EXPECT_EQ(s.lc->blocks.size(), 3u);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 0);
+
+    GameObject* field = GameObject::Create("InputLevel");
+    Text* input = field->AddComponent<Text>();
+    s.gc->InputLevel = input;
+    input->text = "one";
+    s.gc->NextLevel();
+    EXPECT_EQ(s.lc->currentLevel, 2) << "text that is no whole number does nothing";
+    input->text = "1";
+    s.gc->NextLevel();
+    EXPECT_EQ(s.lc->currentLevel, 1);
+    EXPECT_EQ(s.lc->blocks.size(), 2u);
+    EXPECT_EQ(input->text, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and start-up
+
+class FlowFileTest : public FlowTest {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("quillow-flow-db-" + std::to_string(rd()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        SkipTutorials();
+    }
+    void TearDown() override {
+        FlowTest::TearDown();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Ends the scene and the store session, then opens the same file again.
+    void Reopen() {
+        scene.reset();
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+    }
+    fs::path dir;
+};
+
+TEST_F(FlowFileTest, BackgroundCachesTheBoardAndTheNextSessionResumesIt) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    FlowScene& s = MakePlaying(o);
+    s.TapCell(0);
+    ASSERT_EQ(s.lc->blocks, (std::vector<int>{0, 1, 1}));
+    s.world->BroadcastApplicationFocus(false);
+    s.world->BroadcastApplicationPause(true);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), 0);
+
+    Reopen();
+    FlowScene& again = Make(o);
+    EXPECT_EQ(again.lc->blocks, (std::vector<int>{0, 1, 1})) << "the cached board, not a fresh one";
+}
+
+TEST_F(FlowFileTest, SkinRenumberingRunsOnceAndStartUpReadsStoredProgress) {
+    PackedIntArray::Set(keys::kUnlockedSkins, std::vector<int>{0, 12, 13});
+    PackedIntArray::Set(keys::kCustomColorIds, std::vector<int>(12, 2));
+    PackedIntArray::Set(keys::kChallengeClaimed, std::vector<int>{3});
+    PlayerPrefs::SetInt(keys::kCoin, 250);
+    PlayerPrefs::SetInt(keys::kSelectedSkin, 5);
+    FlowScene& s = Make();
+    EXPECT_EQ(s.gc->unlockedSkins, (std::vector<int>{0, 13, 14}));
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kOldSkin), 1);
+    EXPECT_EQ(s.gc->skinCustomColorIds.size(), 13u);
+    EXPECT_EQ(s.gc->skinCustomColorIds.back(), 0);
+    EXPECT_EQ(s.gc->coin, 250);
+    EXPECT_EQ(s.gc->selectedId, 5);
+    EXPECT_EQ(s.gc->claimedChallenges, std::vector<int>{3});
+
+    Reopen();
+    FlowScene& again = Make();
+    EXPECT_EQ(again.gc->unlockedSkins, (std::vector<int>{0, 13, 14})) << "renumbered only once";
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedSkins), (std::vector<int>{0, 13, 14}));
+}
+
+TEST_F(FlowTest, ChallengeBeforeTheFirstRemovalSavesNothing) {
+    SceneOptions o;
+    o.levels = {kFreeRowLevel};
+    FlowScene& s = MakePlaying(o);
+    s.lc->challenge = true;
+    s.world->BroadcastApplicationFocus(false);
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::kCachedLevelChallenge));
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::kCachedLevel));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons and the review
+
+TEST_F(FlowTest, HintButtonScalesInAndHidesAfterItsTween) {
+    FlowScene& s = Make();
+    GameObject* btn = GameObject::Create("btnAdNormal");
+    btn->SetActive(false);
+    s.gc->btnAdNormal = btn;
+    s.gc->BtnAdNormalShow();
+    EXPECT_TRUE(btn->activeSelf());
+    s.StepSeconds(0.5f);
+    EXPECT_NEAR(btn->transform()->localScale().x, 1.f, 1e-3);
+    s.gc->BtnAdNormalHide();
+    s.StepSeconds(0.4f);
+    EXPECT_FALSE(btn->activeSelf());
+}
+
+TEST_F(FlowTest, FeatureButtonsShowHideAndAnnounce) {
+    FlowScene& s = Make();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* b = GameObject::Create("feature" + std::to_string(i));
+        b->SetActive(false);
+        s.gc->featureBtns.push_back(b);
+    }
+    s.gc->ShowButtonUI();
+    for (auto& b : s.gc->featureBtns) EXPECT_TRUE(b->activeSelf());
+    s.gc->SetActiveFeatureBtn(false);
+    EXPECT_TRUE(s.gc->featureBtns[0]->activeSelf()) << "the shop button stays";
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
+
+    s.gc->featureUnlockLevels = {2, 5, 8, 12, 12};
+    s.gc->CheckUnlockFeature(12);
+    EXPECT_TRUE(s.gc->unlockNewFeature);
+    EXPECT_EQ(s.gc->newFeatureId, 3) << "the first feature announced at that level";
+    s.gc->UnlockNewFeature();
+    EXPECT_FALSE(s.gc->unlockNewFeature);
+    EXPECT_TRUE(s.gc->featureBtns[3]->activeSelf());
+}
+
+TEST_F(FlowTest, ReviewLaunchesOnlyAfterASuccessfulRequest) {
+    FlowScene& s = Make();
+    RecordingReviewService review;
+    s.gc->reviewService = &review;
+    s.gc->ShowRate();
+    s.gc->RequestReview();
+    ASSERT_EQ(review.requests.size(), 2u);
+    ReviewRequestResult ok;
+    ok.ok = true;
+    ok.info.token = "flow";
+    ReviewRequestResult failed;
+    failed.error = "no store";
+    review.CompleteRequest(0, failed);
+    review.CompleteRequest(1, ok);
+    EXPECT_TRUE(review.launches.empty()) << "completions arrive on the main loop";
+    s.Step();
+    ASSERT_EQ(review.launches.size(), 1u);
+    EXPECT_EQ(review.launches[0].token, "flow");
+}
+
+}  // namespace
+}  // namespace quillow::test

@@ -1,0 +1,343 @@
+// Stored settings: typed reads and writes, persistence across processes and kills, and the
+// handling of database files that cannot be read.
+#include "platform/prefs/player_prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs_database.h"
+#include "platform/prefs/prefs_test_support.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FilesStartingWith;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// A value of several database pages, so a torn write would show as a wrong length or letter.
+std::string Blob(int i) { return std::string(size_t(5000 + (i * 37) % 4000), char('a' + i % 26)); }
+
+void ExecSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void TearDown() override { PlayerPrefs::Close(); }
+    fs::path DbFile() const { return dir.path() / PlayerPrefs::kDatabaseFileName; }
+    TempDir dir;
+};
+
+// Both stores must behave alike; the file store must also give the values back after reopening.
+TEST_F(PlayerPrefsTest, ValuesRoundTripInMemoryAndThroughTheFile) {
+    const std::string withNul("a\0b", 3);
+    for (bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "file" : "memory");
+        if (persistent) ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        else PlayerPrefs::OpenInMemory();
+        EXPECT_EQ(PlayerPrefs::IsPersistent(), persistent);
+
+        EXPECT_FALSE(PlayerPrefs::HasKey("Coin"));
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("CachedLevel", -1), -1);
+        EXPECT_EQ(PlayerPrefs::GetString("FirstDayPlay", "fallback"), "fallback");
+        EXPECT_EQ(PlayerPrefs::GetKind("Coin"), PlayerPrefs::Kind::None);
+
+        PlayerPrefs::SetInt("Coin", 120);
+        PlayerPrefs::SetInt("Coin", 250);  // overwrite
+        PlayerPrefs::SetInt("Min", INT_MIN);
+        PlayerPrefs::SetInt("Max", INT_MAX);
+        PlayerPrefs::SetString("Empty", "");
+        PlayerPrefs::SetString("Name", "Åsa ✓ 03/07/2024 00:00:00");
+        PlayerPrefs::SetString("Nul", withNul);
+        PlayerPrefs::SetString("Gone", "x");
+        PlayerPrefs::DeleteKey("Gone");
+        PlayerPrefs::DeleteKey("NeverThere");
+
+        if (persistent) {
+            PlayerPrefs::Close();
+            ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 250);
+        EXPECT_EQ(PlayerPrefs::GetInt("Min"), INT_MIN);
+        EXPECT_EQ(PlayerPrefs::GetInt("Max"), INT_MAX);
+        EXPECT_TRUE(PlayerPrefs::HasKey("Empty"));  // an empty text is still a stored value
+        EXPECT_EQ(PlayerPrefs::GetString("Empty", "d"), "");
+        EXPECT_EQ(PlayerPrefs::GetString("Name"), "Åsa ✓ 03/07/2024 00:00:00");
+        EXPECT_EQ(PlayerPrefs::GetString("Nul"), withNul);
+        EXPECT_FALSE(PlayerPrefs::HasKey("Gone"));
+        EXPECT_EQ(PlayerPrefs::GetKind("Coin"), PlayerPrefs::Kind::Int);
+        EXPECT_EQ(PlayerPrefs::GetKind("Name"), PlayerPrefs::Kind::String);
+
+        PlayerPrefs::DeleteAll();
+        if (persistent) {
+            PlayerPrefs::Close();
+            ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        }
+        EXPECT_FALSE(PlayerPrefs::HasKey("Coin"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("Name"));
+        PlayerPrefs::Close();
+    }
+}
+
+TEST_F(PlayerPrefsTest, ValuesKeepTheirTypeAndAWrongTypeReadGivesTheDefault) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt("Coin", 7);
+    PlayerPrefs::SetString("CachedLevelData", "3|3|3");
+    {
+        LogCapture log;
+        EXPECT_EQ(PlayerPrefs::GetString("Coin", "d"), "d");
+        EXPECT_EQ(PlayerPrefs::GetInt("CachedLevelData", 9), 9);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Coin\""));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"CachedLevelData\""));
+    }
+    // A write of the other type replaces the value and its type, also on disk.
+    PlayerPrefs::SetString("Coin", "seven");
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetKind("Coin"), PlayerPrefs::Kind::String);
+    EXPECT_EQ(PlayerPrefs::GetString("Coin"), "seven");
+}
+
+TEST_F(PlayerPrefsTest, HandEditedRowOfAnotherTypeIsSkippedWithAWarningNamingIt) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt("Coin", 40);
+    PlayerPrefs::SetInt("Music", 1);
+    PlayerPrefs::Close();
+    ExecSql(DbFile(), "UPDATE prefs SET value = 2.5 WHERE key = 'Music';"
+                      "INSERT INTO prefs VALUES ('Huge', 9000000000, 'now');");
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Music\" holds a real value"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Huge\" holds 9000000000"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Music", 1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 40);
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "quillow.db.corrupt").empty());
+    // The game's next write of that key replaces the odd row.
+    PlayerPrefs::SetInt("Music", 0);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Music", 1), 0);
+}
+
+TEST_F(PlayerPrefsTest, UseBeforeOpenStaysInMemoryWithAWarning) {
+    LogCapture log;
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin", 5), 5);
+    PlayerPrefs::SetInt("Coin", 6);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 6);
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "before Open"));
+}
+
+TEST_F(PlayerPrefsTest, AFolderThatCannotHoldTheFileFallsBackToMemoryAndTouchesNothing) {
+    const fs::path notAFolder = dir.path() / "plain-file";
+    WriteBytes(notAFolder, "keep me");
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::Open(notAFolder));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, (notAFolder / PlayerPrefs::kDatabaseFileName).string()));
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    PlayerPrefs::SetInt("Coin", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 3);
+    EXPECT_EQ(ReadBytes(notAFolder), "keep me");
+}
+
+// ----- Separate processes -----
+
+TEST_F(PlayerPrefsTest, ASecondProcessReadsWhatTheFirstWroteWhileItIsStillOpen) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt("Coin", 1234);
+    PlayerPrefs::SetString("Name", "Åsa");
+    int status = test::WaitChild(test::SpawnChild("read", dir.path()));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not read the values";
+}
+
+TEST_F(PlayerPrefsTest, AWriteSurvivesAKillRightAfterIt) {
+    int status = test::WaitChild(test::SpawnChild("write-kill", dir.path()));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to kill itself";
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 777);
+    EXPECT_EQ(PlayerPrefs::GetString("CachedLevelData"), Blob(3));
+}
+
+// The child writes a large text, then a counter, and reports each counter it has written. Killed
+// at an arbitrary moment, every reported write must be there and no text may be half written.
+TEST_F(PlayerPrefsTest, AKillAtAnyMomentKeepsEveryAcknowledgedWriteWhole) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = test::SpawnChild("write-loop", dir.path(), fds[1]);
+    close(fds[1]);
+    int last = 0, value = 0;
+    while (last < 40 && read(fds[0], &value, sizeof value) == sizeof value) last = value;
+    kill(pid, SIGKILL);
+    int status = test::WaitChild(pid);
+    while (read(fds[0], &value, sizeof value) == sizeof value) last = value;
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 40);
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    const int counter = PlayerPrefs::GetInt("counter");
+    EXPECT_GE(counter, last);
+    const std::string blob = PlayerPrefs::GetString("blob");
+    EXPECT_TRUE(blob == Blob(counter) || blob == Blob(counter + 1))
+        << "counter " << counter << ", blob of " << blob.size() << " bytes";
+}
+
+// The roles the tests above start as separate processes.
+TEST(DISABLED_PrefsChild, Run) {
+    const char* role = std::getenv("QUILLOW_PREFS_ROLE");
+    const char* dataDir = std::getenv("QUILLOW_PREFS_DIR");
+    ASSERT_TRUE(role && dataDir);
+    const std::string r = role;
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    if (r == "read") {
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1234);
+        EXPECT_EQ(PlayerPrefs::GetString("Name"), "Åsa");
+    } else if (r == "write-kill") {
+        PlayerPrefs::SetString("CachedLevelData", Blob(3));
+        PlayerPrefs::SetInt("Coin", 777);
+        raise(SIGKILL);
+    } else if (r == "write-loop") {
+        const int ackFd = std::atoi(std::getenv("QUILLOW_PREFS_ACK_FD"));
+        for (int i = 1; i < 100000; ++i) {
+            PlayerPrefs::SetString("blob", Blob(i));
+            PlayerPrefs::SetInt("counter", i);
+            if (write(ackFd, &i, sizeof i) != sizeof i) break;
+        }
+    } else {
+        FAIL() << "unknown role " << r;
+    }
+}
+
+// ----- Files that cannot be read -----
+
+struct BadFile {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;  // part of the logged error
+};
+
+std::string Garbage(size_t n, unsigned seed) {
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i) bytes[i] = char((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+const BadFile kBadFiles[] = {
+    {"garbage bytes", [](const fs::path& f) { WriteBytes(f, Garbage(6000, 7)); }, "not a database"},
+    {"a short text", [](const fs::path& f) { WriteBytes(f, "Coin=250\n"); }, "not a database"},
+    {"another program's database",
+     [](const fs::path& f) { ExecSql(f, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);"); },
+     "not a Quillow settings database"},
+    {"a newer schema",
+     [](const fs::path& f) {
+         ExecSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
+                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 2;");
+     },
+     "schema version 2"},
+    {"a prefs table of another layout",
+     [](const fs::path& f) {
+         ExecSql(f, "CREATE TABLE prefs (key TEXT, value TEXT);"
+                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;");
+     },
+     "columns (key,value)"},
+    {"our database with its pages scrambled",
+     [](const fs::path& f) {
+         ExecSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
+                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                    "  INSERT INTO prefs SELECT 'Key' || i, printf('%.200c', 'x'), 'now' FROM n;");
+         std::string bytes = ReadBytes(f);
+         // Keep the header page, scramble the rest.
+         std::string junk = Garbage(bytes.size() - 4096, 11);
+         WriteBytes(f, bytes.substr(0, 4096) + junk);
+     },
+     ""},
+};
+
+class BadFileTest : public PlayerPrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFileTest, IsMovedAsideUntouchedLoggedAndReplacedByAWorkingDatabase) {
+    const BadFile& bad = GetParam();
+    bad.make(DbFile());
+    const std::string oldBytes = ReadBytes(DbFile());
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_TRUE(PlayerPrefs::IsPersistent());
+    const auto moved = FilesStartingWith(dir.path(), "quillow.db.corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(ReadBytes(moved[0]) == oldBytes) << "the moved file's bytes changed";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, moved[0].string())) << "the log must name the moved file";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, bad.reason));
+
+    PlayerPrefs::SetInt("Coin", 55);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 55);
+    EXPECT_EQ(FilesStartingWith(dir.path(), "quillow.db.corrupt-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name)) name += std::isalnum((unsigned char)c) ? c : '_';
+                             return name;
+                         });
+
+TEST_F(PlayerPrefsTest, TwoMovesInTheSameSecondKeepBothFiles) {
+    // Forced to the same stamp, then twice through Open, which very likely shares a second too.
+    WriteBytes(DbFile(), "first");
+    const fs::path a = PrefsDatabase::MoveAside(DbFile(), "20240307-000000", nullptr);
+    WriteBytes(DbFile(), "second");
+    WriteBytes(DbFile().string() + "-wal", "second's wal");
+    const fs::path b = PrefsDatabase::MoveAside(DbFile(), "20240307-000000", nullptr);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(ReadBytes(a), "first");
+    EXPECT_EQ(ReadBytes(b), "second");
+    EXPECT_EQ(ReadBytes(b.string() + "-wal"), "second's wal");
+    EXPECT_FALSE(fs::exists(DbFile().string() + "-wal")) << "a stale -wal must not meet the new database";
+
+    for (const char* bytes : {"third", "fourth"}) {
+        WriteBytes(DbFile(), std::string(200, bytes[0]) + bytes);
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        PlayerPrefs::Close();
+    }
+    std::vector<std::string> contents;
+    for (const fs::path& p : FilesStartingWith(dir.path(), "quillow.db.corrupt-"))
+        if (p.string().find("-wal") == std::string::npos) contents.push_back(ReadBytes(p));
+    std::vector<std::string> expected{"first", "second", std::string(200, 't') + "third",
+                                      std::string(200, 'f') + "fourth"};
+    std::sort(contents.begin(), contents.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+}
+
+}  // namespace
+}  // namespace quillow

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/mesh_factory.h"
+#include "platform/render/renderer.h"
+
+namespace quillow {
+namespace {
+
+// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 150 units high,
+// and a recording renderer that builds the draw lists without any GL.
+class BatchingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(540, 960);
+        GameObject* cam = GameObject::Create("Camera");
+        cam->transform()->SetPosition(Vector3(0, 0, -500));
+        camera = cam->AddComponent<Camera>();
+        camera->orthographicSize = 150;
+        camera->farClipPlane = 1000;
+        mesh = MeshFactory::Block(9, 1.5f, 2);
+        body = Material::Create(Color(0.9f, 0.5f, 0.4f));
+        arrow = Material::Create(Color::White());
+    }
+
+    MeshRenderer* AddBlock(Vector3 position, Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create("Block", parent);
+        go->transform()->SetLocalPosition(position);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->SetSharedMaterials({body, arrow});
+        return r;
+    }
+
+    const DrawList& Frame() {
+        renderer.Render(world);
+        EXPECT_EQ(renderer.lastLists().size(), 1u);
+        return renderer.lastLists().front();
+    }
+
+    World world;
+    HeadlessRenderer renderer{true};
+    Camera* camera = nullptr;
+    MeshPtr mesh;
+    MaterialPtr body, arrow;
+};
+
+TEST_F(BatchingTest, EightThousandSharedBlocksTakeTwoInstancedCalls) {
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            for (int z = 0; z < 20; ++z) AddBlock(Vector3(x - 10, y - 10, z - 10) * 10.0f);
+    const DrawList& list = Frame();
+    ASSERT_EQ(list.opaqueBatches().size(), 2u);
+    EXPECT_LE(renderer.stats().drawCalls, 8);
+    EXPECT_EQ(list.opaqueBatches()[0].instanceCount, 8000u);
+    EXPECT_EQ(list.opaqueBatches()[1].instanceCount, 8000u);
+    EXPECT_EQ(list.opaqueBatches()[0].submesh, 0);
+    EXPECT_EQ(list.opaqueBatches()[0].material, body.get());
+    EXPECT_EQ(list.opaqueBatches()[1].material, arrow.get());
+    EXPECT_EQ(renderer.stats().instances, 8000);
+}
+
+TEST_F(BatchingTest, InstancesWithinABatchRunNearToFar) {
+    AddBlock(Vector3(0, 0, 50));
+    AddBlock(Vector3(0, 0, -50));
+    AddBlock(Vector3(0, 0, 0));
+    const DrawList& list = Frame();
+    const DrawBatch& b = list.opaqueBatches()[0];
+    ASSERT_EQ(b.instanceCount, 3u);
+    EXPECT_FLOAT_EQ(list.instances()[b.firstInstance][3].z, -50.0f);
+    EXPECT_FLOAT_EQ(list.instances()[b.firstInstance + 2][3].z, 50.0f);
+}
+
+TEST_F(BatchingTest, AnInstanceMaterialGetsItsOwnBatchAndLeavesTheSharedOneAlone) {
+    for (int i = 0; i < 10; ++i) AddBlock(Vector3(float(i) * 10, 0, 0));
+    MeshRenderer* odd = AddBlock(Vector3(-20, 0, 0));
+    MaterialPtr own = odd->material();
+    own->SetColor(Color(0, 0, 1));
+    EXPECT_NE(own.get(), body.get());
+    EXPECT_TRUE(odd->UsesInstanceMaterial(0));
+    EXPECT_FALSE(odd->UsesInstanceMaterial(1));
+    EXPECT_EQ(body->color(), Color(0.9f, 0.5f, 0.4f));
+    const DrawList& list = Frame();
+    ASSERT_EQ(list.opaqueBatches().size(), 3u);  // shared body, shared arrow, the instance body
+    int total = 0;
+    for (const auto& b : list.opaqueBatches()) total += int(b.instanceCount);
+    EXPECT_EQ(total, 22);
+}
+
+TEST_F(BatchingTest, HiddenDisabledInactiveAndOffscreenRenderersAreSkipped) {
+    MeshRenderer* hidden = AddBlock(Vector3(0, 0, 0));
+    hidden->hidden = true;
+    MeshRenderer* disabled = AddBlock(Vector3(10, 0, 0));
+    disabled->SetEnabled(false);
+    AddBlock(Vector3(20, 0, 0))->gameObject()->SetActive(false);
+    AddBlock(Vector3(5000, 0, 0));     // far to the side
+    AddBlock(Vector3(0, 0, 2000));     // beyond the far plane
+    AddBlock(Vector3(0, 0, -30));      // the only one seen
+    const DrawList& list = Frame();
+    ASSERT_EQ(list.opaqueBatches().size(), 2u);
+    EXPECT_EQ(list.opaqueBatches()[0].instanceCount, 1u);
+    EXPECT_EQ(renderer.stats().hiddenSkipped, 1);
+    EXPECT_EQ(renderer.stats().frustumCulled, 2);
+}
+
+TEST_F(BatchingTest, FadingMaterialsMoveToTheSortedTransparentPass) {
+    GameObject* parent = GameObject::Create("Stack");
+    MeshRenderer* nearBlock = AddBlock(Vector3(0, 0, -40), parent->transform());
+    MeshRenderer* farBlock = AddBlock(Vector3(0, 0, 40), parent->transform());
+    AddBlock(Vector3(30, 0, 0));
+    // The block fade: every material instance switched to alpha blending, queue 3000 * (i + 1).
+    for (MeshRenderer* r : {nearBlock, farBlock}) {
+        const auto& mats = r->materials();
+        for (size_t i = 0; i < mats.size(); ++i) {
+            mats[i]->SetInt("_SrcBlend", 5);
+            mats[i]->SetInt("_DstBlend", 10);
+            mats[i]->SetInt("_ZWrite", 0);
+            mats[i]->renderQueue = 3000 * int(i + 1);
+        }
+    }
+    const DrawList& list = Frame();
+    EXPECT_EQ(list.opaqueBatches().size(), 2u);
+    const auto& t = list.transparentBatches();
+    ASSERT_EQ(t.size(), 4u);
+    // Queue 3000 first (far block, then near), then queue 6000 (far, then near).
+    EXPECT_EQ(t[0].material, farBlock->sharedMaterials()[0].get());
+    EXPECT_EQ(t[1].material, nearBlock->sharedMaterials()[0].get());
+    EXPECT_EQ(t[2].material, farBlock->sharedMaterials()[1].get());
+    EXPECT_EQ(t[3].material, nearBlock->sharedMaterials()[1].get());
+    EXPECT_FLOAT_EQ(list.instances()[t[0].firstInstance][3].z, 40.0f);
+}
+
+TEST_F(BatchingTest, MissingMaterialSlotsAndMeshesDrawNothing) {
+    MeshRenderer* one = AddBlock(Vector3(0, 0, 0));
+    one->SetSharedMaterials({body});  // the decal submesh has no material
+    MeshRenderer* none = AddBlock(Vector3(10, 0, 0));
+    none->mesh = nullptr;
+    const DrawList& list = Frame();
+    ASSERT_EQ(list.opaqueBatches().size(), 1u);
+    EXPECT_EQ(list.opaqueBatches()[0].submesh, 0);
+}
+
+TEST_F(BatchingTest, CullingMaskLeavesOtherLayersOut) {
+    AddBlock(Vector3(0, 0, 0))->gameObject()->SetLayer(5);
+    camera->cullingMask = ~(1 << 5);
+    EXPECT_TRUE(Frame().opaqueBatches().empty());
+}
+
+}  // namespace
+}  // namespace quillow

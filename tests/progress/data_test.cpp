@@ -1,0 +1,394 @@
+// The progress store's start-up over several runs on chosen days, its level lists, the
+// play-day milestone, the puzzle records, and the date and coin texts it relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/data.h"
+#include "progress/packed_int_array.h"
+#include "progress/puzzle_data.h"
+#include "progress/stored_keys.h"
+#include "screens/string_format.h"
+#include "services/adjust_tracking.h"
+
+namespace quillow {
+namespace {
+
+using namespace std::chrono;
+
+LocalDateTime Day(int y, unsigned m, unsigned d, int hour = 0, int minute = 0, int second = 0) {
+    return local_days{year{y} / month{m} / day{d}} + hours{hour} + minutes{minute} + seconds{second};
+}
+
+// The first play day of most cases, caught in the afternoon to show the time is dropped.
+const LocalDateTime kFirstDay = Day(2024, 3, 7, 15, 42, 10);
+
+std::vector<int> Range(int from, int toExclusive) {
+    std::vector<int> v;
+    for (int i = from; i < toExclusive; ++i) v.push_back(i);
+    return v;
+}
+
+// Record text owning every entry of a puzzle except the ones listed.
+std::string RecordWithout(std::set<int> missing) {
+    PuzzleData record;
+    for (int pic = 0; pic < 6; ++pic)
+        for (int pos = 0; pos < 9; ++pos)
+            if (!missing.count(pic * 10 + pos)) record.AddFragment(pic, pos);
+    return record.GetPuzzleData();
+}
+
+// One run of the game scene: a World with the components Data talks to. GameController and
+// LevelController are registered but kept from starting, so only Data's start-up runs.
+struct SceneRun {
+    std::unique_ptr<World> world = std::make_unique<World>();
+    GameController* game = nullptr;
+    LevelController* level = nullptr;
+    AdjustTracking* tracking = nullptr;
+    Data* data = nullptr;
+
+    SceneRun(LocalDateTime now, int maxLevel, std::vector<int> ownedSkins = {0}) {
+        {
+            BuildScope scope;
+            GameObject* obj = GameObject::Create("Game");
+            game = obj->AddComponent<GameController>();
+            game->SetEnabled(false);
+            level = obj->AddComponent<LevelController>();
+            level->SetEnabled(false);
+            level->maxLevel = maxLevel;
+            tracking = GameObject::Create("Services")->AddComponent<AdjustTracking>();
+            data = GameObject::Create("Data")->AddComponent<Data>();
+            data->clock = [now] { return now; };
+        }
+        game->unlockedSkins = std::move(ownedSkins);
+        world->Step(1.f / 60.f);  // runs Data's start-up
+    }
+};
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override { PlayerPrefs::OpenInMemory(); }
+    void TearDown() override { PlayerPrefs::Close(); }
+};
+
+TEST_F(DataTest, FreshInstallBuildsTheListsAndSendsNoMilestone) {
+    SceneRun run(kFirstDay, 20);
+    Data& d = *run.data;
+
+    EXPECT_EQ(Data::Instance, &d);
+    EXPECT_EQ(d.unlockedLevels, (std::vector<int>{0, 30, 70}));
+    EXPECT_TRUE(d.completeLevel.empty());
+    EXPECT_EQ(d.levelHavePuzzle, Range(4, 20));
+    EXPECT_EQ(d.puzzleDatas.size(), size_t(d.puzzleNum));
+    EXPECT_EQ(d.today, Day(2024, 3, 7));
+    EXPECT_EQ(d.firstDay, Day(2024, 3, 7));
+
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kFirstDayPlay), "03/07/2024 00:00:00");
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTimeLevel), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTime), 1);
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), (std::vector<int>{0, 30, 70}));
+    EXPECT_EQ(PackedIntArray::Get(keys::kLevelHavePuzzle), Range(4, 20));
+    EXPECT_TRUE(run.tracking->events.empty());
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
+}
+
+TEST_F(DataTest, StoredMaxLevelUnlocksEveryLevelUpToIt) {
+    PlayerPrefs::SetInt(keys::kMaxLevel, 12);
+    SceneRun run(kFirstDay, 100);
+    std::vector<int> expected = Range(0, 13);
+    expected.push_back(30);
+    expected.push_back(70);
+    EXPECT_EQ(run.data->unlockedLevels, expected);
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), expected);
+}
+
+TEST_F(DataTest, DamagedMaxLevelIsLoggedAndBounded) {
+    PlayerPrefs::SetInt(keys::kMaxLevel, -5);
+    LogCapture log;
+    SceneRun run(kFirstDay, 100);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "MaxLevel"));
+    EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{0, 30, 70}));
+}
+
+// A later start sends the milestone of its day number once; days past 7 are marked only.
+struct DayCase { int daysLater; bool sends; };
+class DayMilestoneTest : public DataTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(DayMilestoneTest, SentOncePerDayNumber) {
+    const DayCase c = GetParam();
+    { SceneRun first(kFirstDay, 10); }
+    const LocalDateTime later = kFirstDay + days{c.daysLater} + hours{3};  // a late-evening start
+
+    SceneRun second(later, 10);
+    const std::string token = second.tracking->DayPlayToken(c.daysLater);
+    if (c.sends)
+        EXPECT_EQ(second.tracking->events, std::vector<std::string>{token});
+    else
+        EXPECT_TRUE(second.tracking->events.empty());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(c.daysLater)), 1);
+    EXPECT_EQ(second.data->firstDay, Day(2024, 3, 7));
+    second.world.reset();
+
+    SceneRun third(later, 10);
+    EXPECT_TRUE(third.tracking->events.empty()) << "day " << c.daysLater << " sent twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayMilestoneTest,
+                         ::testing::Values(DayCase{0, true}, DayCase{1, true}, DayCase{3, true},
+                                           DayCase{7, true}, DayCase{8, false}, DayCase{12, false}),
+                         [](const auto& info) { return "Day" + std::to_string(info.param.daysLater); });
+
+TEST_F(DataTest, NextDayGetsDayOneAndNeverDayZero) {
+    { SceneRun first(Day(2024, 3, 4, 23, 59, 59), 10); }  // a Monday, just before midnight
+    SceneRun second(Day(2024, 3, 5, 0, 0, 1), 10);
+    EXPECT_EQ(second.tracking->events, std::vector<std::string>{second.tracking->DayPlayToken(1)});
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
+}
+
+TEST_F(DataTest, MissingFirstDayPlayGivesMinusEightAndSendsNothing) {
+    PlayerPrefs::SetInt(keys::kFirstTimeLevel, 1);
+    SceneRun run(kFirstDay, 10);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(-8)), 1);
+    EXPECT_EQ(keys::LogDayPlayKey(-8), "LogDayPlay-8");
+    EXPECT_TRUE(run.tracking->events.empty());
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::kFirstDayPlay));
+}
+
+TEST_F(DataTest, MalformedFirstDayPlayIsLoggedAndTakenAsToday) {
+    PlayerPrefs::SetInt(keys::kFirstTimeLevel, 1);
+    PlayerPrefs::SetString(keys::kFirstDayPlay, "2024-03-07");
+    LogCapture log;
+    SceneRun run(kFirstDay, 10);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "FirstDayPlay"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "2024-03-07"));
+    EXPECT_EQ(run.data->firstDay, run.data->today);
+    EXPECT_EQ(run.tracking->events, std::vector<std::string>{run.tracking->DayPlayToken(0)});
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kFirstDayPlay), "2024-03-07");  // left as it was
+    EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));                    // start-up went on
+}
+
+TEST_F(DataTest, RestartsNeverStoreASecond30Or70) {
+    for (int i = 0; i < 5; ++i) {
+        SceneRun run(kFirstDay + days{i}, 10);
+        run.data->AddUnlockedLevel(i + 1);  // stores the whole list each run
+        for (int level : {30, 70}) {
+            EXPECT_EQ(std::count(run.data->unlockedLevels.begin(), run.data->unlockedLevels.end(), level), 1);
+            const std::vector<int> stored = PackedIntArray::Get(keys::kUnlockedLevels);
+            EXPECT_EQ(std::count(stored.begin(), stored.end(), level), 1) << "run " << i;
+        }
+    }
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), (std::vector<int>{0, 30, 70, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(DataTest, CorruptStoredListsAreLoggedAndStartUpGoesOn) {
+    { SceneRun first(kFirstDay, 10); }
+    const std::string sixBytes = "AQIDBAUG";  // 01 02 03 04 05 06
+    const std::string wrongTag = PackedIntArray::Encode(std::vector<int>{4}).replace(0, 2, "Ag");
+    PlayerPrefs::SetString(keys::kUnlockedLevels, sixBytes);
+    PlayerPrefs::SetString(keys::kLevelHavePuzzle, wrongTag);
+    PlayerPrefs::SetString(keys::kCompleteLevel, "not base64!");
+
+    LogCapture log;
+    SceneRun run(kFirstDay + days{1}, 10);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Corrupt preference file for UnlockedLevels"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "LevelHavePuzzle is not a Int32 array"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "CompleteLevel"));
+
+    EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{30, 70}));
+    EXPECT_TRUE(run.data->completeLevel.empty());
+    EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));
+    EXPECT_EQ(run.tracking->events, std::vector<std::string>{run.tracking->DayPlayToken(1)});
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kUnlockedLevels), sixBytes);  // nothing overwritten
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTimeLevel), 1);
+}
+
+TEST_F(DataTest, StoredPuzzleLevelsAreListedAgainWithoutDuplicates) {
+    { SceneRun first(kFirstDay, 10); }
+    PackedIntArray::Set(keys::kLevelHavePuzzle, std::vector<int>{7, 5});
+    SceneRun run(kFirstDay, 10);
+    EXPECT_EQ(run.data->levelHavePuzzle, (std::vector<int>{7, 5, 4, 6, 8, 9}));
+}
+
+TEST_F(DataTest, CompletedLevelIsStoredOnce) {
+    SceneRun run(kFirstDay, 10);
+    run.data->AddCompleteLevel(5);
+    run.data->AddCompleteLevel(5);
+    run.data->AddCompleteLevel(2);
+    EXPECT_EQ(run.data->completeLevel, (std::vector<int>{5, 2}));
+    EXPECT_EQ(PackedIntArray::Get(keys::kCompleteLevel), (std::vector<int>{5, 2}));
+    run.world.reset();
+
+    SceneRun again(kFirstDay, 10);
+    EXPECT_EQ(again.data->completeLevel, (std::vector<int>{5, 2}));
+}
+
+TEST_F(DataTest, SaveLevelHavePuzzleStoresBothLists) {
+    SceneRun run(kFirstDay, 8);
+    run.data->levelHavePuzzle = {6};
+    run.data->unlockedLevels.push_back(3);
+    run.data->SaveLevelHavePuzzle();
+    EXPECT_EQ(PackedIntArray::Get(keys::kLevelHavePuzzle), std::vector<int>{6});
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), (std::vector<int>{0, 30, 70, 3}));
+}
+
+TEST_F(DataTest, SecondInstanceLeavesTheFirstRegistered) {
+    SceneRun run(kFirstDay, 10);
+    Data* second = GameObject::Create("Data2")->AddComponent<Data>();
+    EXPECT_EQ(Data::Instance, run.data);
+    DestroyImmediate(second->gameObject());
+    EXPECT_EQ(Data::Instance, run.data);
+}
+
+// ---- puzzle records ----
+
+TEST(PuzzleDataTest, RecordTextReadsAndWritesBack) {
+    for (const char* text : {"0|3|52", "0|3|52|", "|0||3|52"}) {
+        PuzzleData record;
+        record.SetData(text);
+        EXPECT_EQ(record.fragmentList1, (std::vector<int>{0, 3})) << text;
+        EXPECT_EQ(record.fragmentList6, std::vector<int>{2}) << text;
+        EXPECT_EQ(record.GetPuzzleData(), "0|3|52") << text;
+    }
+    PuzzleData empty;
+    empty.SetData("");
+    EXPECT_EQ(empty.GetPuzzleData(), "");
+}
+
+TEST(PuzzleDataTest, OutOfRangeAndDamagedEntriesAreSkipped) {
+    LogCapture log;
+    PuzzleData record;
+    record.SetData("72|4|x1|-3|12", "PuzzleData0");
+    EXPECT_EQ(record.GetPuzzleData(), "4|12");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "x1"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "-3"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PuzzleData0"));
+    EXPECT_FALSE(log.Contains("72"));  // a picture past 5 is ignored silently
+}
+
+TEST(PuzzleDataTest, FilledAtFiftyFourEntries) {
+    PuzzleData record;
+    record.SetData(RecordWithout({31}));
+    EXPECT_FALSE(record.IsFilled());
+    EXPECT_EQ(record.GetFragment(), 31);  // the only entry missing
+    record.AddFragment(3, 1);
+    EXPECT_TRUE(record.IsFilled());
+    EXPECT_EQ(record.GetFragment(), -1);
+    EXPECT_TRUE(record.HaveFragment(3, 1));
+    EXPECT_FALSE(record.HaveFragment(6, 1));
+}
+
+TEST_F(DataTest, GainedFragmentIsStoredUnderItsPuzzle) {
+    SceneRun run(kFirstDay, 10);
+    run.data->AddPuzzleFragment(152);
+    EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(1)), "52");
+    EXPECT_TRUE(run.data->HaveFragment(1, 5, 2));
+    EXPECT_FALSE(run.data->HaveFragment(0, 5, 2));
+    EXPECT_FALSE(run.data->HaveFragment(9, 5, 2));
+}
+
+TEST_F(DataTest, FragmentIdOfNoPuzzleIsRefused) {
+    SceneRun run(kFirstDay, 10);
+    LogCapture log;
+    run.data->AddPuzzleFragment(999);
+    run.data->AddPuzzleFragment(-1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "999"));
+    for (int i = 0; i < run.data->puzzleNum; ++i)
+        EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(i)), "");
+}
+
+TEST_F(DataTest, FiftyFourthFragmentGrantsThePuzzleSkin) {
+    PlayerPrefs::SetString(keys::PuzzleDataKey(2), RecordWithout({48}));
+    SceneRun run(kFirstDay, 10, {0, 3});
+    EXPECT_TRUE(run.data->HavePuzzle());
+    run.data->AddPuzzleFragment(248);
+    EXPECT_TRUE(run.data->puzzleDatas[2].IsFilled());
+    EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 3, 15}));
+    EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedSkins), (std::vector<int>{0, 3, 15}));
+    EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(2)), RecordWithout({}));
+}
+
+TEST_F(DataTest, StartUpGrantsSkinOfAnAlreadyFilledPuzzle) {
+    PlayerPrefs::SetString(keys::PuzzleDataKey(0), RecordWithout({}));
+    SceneRun run(kFirstDay, 10, {0});
+    EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 13}));
+    run.world.reset();
+
+    SceneRun again(kFirstDay, 10, {0, 13});  // already owned: not granted twice
+    EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 13}));
+}
+
+TEST_F(DataTest, FromLevel30OnlyPuzzlesZeroAndOneArePromised) {
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random::Engine().InitState(seed);
+    SceneRun run(kFirstDay, 10);
+    ASSERT_GE(run.data->puzzleNum, 3);
+
+    auto drawnPuzzles = [&](int currentLevel) {
+        run.level->currentLevel = currentLevel;
+        std::set<int> puzzles;
+        for (int i = 0; i < 300; ++i) {
+            const int id = run.data->GetPuzzleFragmentId();
+            EXPECT_FALSE(run.data->HaveFragment(id / 100, id % 100 / 10, id % 10)) << id;
+            puzzles.insert(id / 100);
+        }
+        return puzzles;
+    };
+    EXPECT_EQ(drawnPuzzles(30), (std::set<int>{0, 1}));
+    const std::vector<int> all = Range(0, run.data->puzzleNum);
+    EXPECT_EQ(drawnPuzzles(29), std::set<int>(all.begin(), all.end()));
+}
+
+TEST_F(DataTest, NoFragmentLeftMeansNoPuzzleBlock) {
+    for (int i = 0; i < 4; ++i) PlayerPrefs::SetString(keys::PuzzleDataKey(i), RecordWithout({}));
+    SceneRun run(kFirstDay, 10, {0, 13, 14, 15, 16});
+    EXPECT_FALSE(run.data->HavePuzzle());
+    EXPECT_EQ(run.data->GetPuzzleFragmentId(), -1);
+}
+
+// ---- texts ----
+
+TEST(StringFormatTest, DateTextRoundTrips) {
+    EXPECT_STREQ(StringFormat::dateFormat, "MM/dd/yyyy HH:mm:ss");
+    EXPECT_EQ(StringFormat::FormatDate(Day(2024, 3, 7)), "03/07/2024 00:00:00");
+    EXPECT_EQ(StringFormat::FormatDate(Day(1999, 12, 31, 23, 5, 9)), "12/31/1999 23:05:09");
+    LocalDateTime parsed{};
+    ASSERT_TRUE(StringFormat::ParseDate("02/29/2024 23:59:59", parsed));
+    EXPECT_EQ(parsed, Day(2024, 2, 29, 23, 59, 59));
+    EXPECT_EQ(StringFormat::DateOnly(parsed), Day(2024, 2, 29));
+}
+
+TEST(StringFormatTest, MalformedDatesAreRejected) {
+    for (const char* text : {"", "3/7/2024 00:00:00", "03/07/24 00:00:00", "03-07-2024 00:00:00",
+                             "02/30/2024 00:00:00", "02/29/2023 00:00:00", "13/01/2024 00:00:00",
+                             "00/01/2024 00:00:00", "03/07/2024 24:00:00", "03/07/2024 00:60:00",
+                             "03/07/2024 00:00:00 ", "03/07/2024T00:00:00", "03/07/0000 00:00:00"}) {
+        LocalDateTime out = Day(2000, 1, 1);
+        EXPECT_FALSE(StringFormat::ParseDate(text, out)) << '"' << text << '"';
+        EXPECT_EQ(out, Day(2000, 1, 1));
+    }
+}
+
+TEST(StringFormatTest, MoneyFormat) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "0"},           {9999, "9999"},         {10000, "10K"},         {12345, "12.3K"},
+        {999999, "1000.0K"}, {1000000, "1M"},       {1500000, "1.5M"},      {2000000000, "2B"},
+        {1234567890, "1.2B"}, {-5, "-5"},           {-20000, "-20000"},     {2147483647, "2.1B"},
+    };
+    for (const auto& [money, text] : cases) EXPECT_EQ(StringFormat::MoneyFormat(money), text) << money;
+}
+
+}  // namespace
+}  // namespace quillow
