@@ -27,6 +27,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "scene/scene_config.h"
 
 namespace quillow {
 
@@ -67,6 +68,14 @@ bool SaveScreenshot(FrameRenderer& renderer, const std::string& file) {
     }
     Log("Screenshot written: " + file + " (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
     return true;
+}
+
+void ToggleFullscreen(Window& window) {
+    const bool full = (SDL_GetWindowFlags(window.sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window.sdl(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        LogWarning(std::string("Full screen could not be toggled: ") + SDL_GetError());
+    else
+        Screen::SetSize(window.pixelWidth(), window.pixelHeight());
 }
 
 // Forwards one SDL event to the engine; returns false when it asks the program to quit.
@@ -147,6 +156,16 @@ int RunApp(int argc, char** argv) {
             return UsageError("--assets: \"" + opts.assetsDir + "\" is not a folder");
         Resources::SetAssetsDir(opts.assetsDir);
     }
+    // The designer values are checked before anything opens: a broken scene.json ends the run
+    // with the message naming the key, and nothing is written.
+    std::optional<SceneConfig> sceneConfig;
+    if (!opts.demo) {
+        sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
+        if (!sceneConfig) {
+            std::fprintf(stderr, "quillow: %s\n", error.c_str());
+            return kExitFailure;
+        }
+    }
     std::filesystem::path dataDir;
     try {
         dataDir = ResolveDataDir(opts.dataDir);
@@ -205,7 +224,7 @@ int RunApp(int argc, char** argv) {
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
         AppContext context{world, *renderer, window.get(), dataDir, Resources::AssetsDir()};
-        BuildScene(world, context);
+        BuildScene(world, context, sceneConfig ? &*sceneConfig : nullptr);
 
         // A script without its own quit ends one second after its last event.
         double scriptEnd = -1.0;
@@ -247,6 +266,7 @@ int RunApp(int argc, char** argv) {
             }
             world.Step();
             clock = frameEnd;
+            if (Input::GetKeyDown(KeyCode::F11)) ToggleFullscreen(*window);
 
             const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
             if (!opts.screenshot.empty() && (opts.frames > 0 ? lastFrame : frame == kScreenshotFrame))
@@ -273,6 +293,13 @@ int RunApp(int argc, char** argv) {
                 else if (now - nextFrameAt > period * 4)
                     nextFrameAt = now;  // far behind (a stall): do not race to catch up
             }
+        }
+        // Closing the window is the desktop's way of sending the game away: it gets the same
+        // focus loss and pause as a phone sending it to the background, so the board is cached.
+        if (!minimised) {
+            Application::SetFocused(false);
+            world.BroadcastApplicationFocus(false);
+            world.BroadcastApplicationPause(true);
         }
         world.BroadcastApplicationQuit();
         Log("Quillow ends after " + std::to_string(frame) + " frames");

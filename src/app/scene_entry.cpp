@@ -1,10 +1,18 @@
 #include "app/scene_entry.h"
 
+#include "app/app_context.h"
+#include "platform/render/frame_renderer.h"
 #include "scene/demo_scene.h"
+#include "scene/scene_builder.h"
 
 namespace quillow {
 
-// Until the game scene exists the app shows the demo stack.
-void BuildScene(World& world, AppContext& context) { BuildDemoScene(world, context); }
+void BuildScene(World& world, AppContext& context, const SceneConfig* config) {
+    if (!config) {
+        BuildDemoScene(world, context);
+        return;
+    }
+    BuildGameScene(*config, &context.renderer.settings);
+}
 
 }  // namespace quillow

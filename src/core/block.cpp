@@ -14,10 +14,7 @@
 #include "platform/render/material.h"
 #include "progress/data.h"
 #include "services/plugin_controller.h"
-#if __has_include("services/sound_manager.h")
 #include "services/sound_manager.h"
-#define QUILLOW_HAVE_SOUND_MANAGER 1
-#endif
 
 namespace quillow {
 
@@ -199,9 +196,7 @@ void Block::OnTriggerEnter(Collider& other) {
         if (math::Angle(toOther, moveDir) >= 45.f) return;
     }
     canCollide = false;
-#ifdef QUILLOW_HAVE_SOUND_MANAGER
     if (SoundManager::Instance) SoundManager::Instance->Haptic();
-#endif
     otherBlock->sourceObj = gameObject();
     otherBlock->FailMove(there + dirMove * 0.1f * t->localScale().x);
     if (endless) {

@@ -9,6 +9,7 @@
 #include "core/level_string.h"
 #include "core/move_rule.h"
 #include "flow/game_controller.h"
+#include "generation/level_validator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -521,28 +522,29 @@ bool LevelController::CheckFreeToMove(Block& block) {
 }
 
 void LevelController::GetNextMove() {
-    for (int i = 0; i < int(blocks.size()); ++i) {
+    const int next = FindNextMove(CurrentBoard());
+    // Every occupied cell before the free one is asked through the block form, so it bumps.
+    const int asked = next < 0 ? int(blocks.size()) : next;
+    for (int i = 0; i < asked; ++i) {
         if (!IsOccupied(blocks[size_t(i)])) continue;
-        Block* b = BlockAt(i);
-        if (!b || !CheckFreeToMove(*b)) continue;
-        Log("Move:" + std::to_string(i));
-        b->MoveAway();
-        blocks[size_t(i)] = 0;
-        return;
+        if (Block* b = BlockAt(i)) CheckFreeToMove(*b);
     }
+    if (next < 0) return;
+    Log("Move:" + std::to_string(next));
+    if (Block* b = BlockAt(next)) b->MoveAway();
+    blocks[size_t(next)] = 0;
 }
 
 void LevelController::AutoEscape() {
     for (int pass = 0; pass < 3; ++pass) {
-        for (int i = 0; i < int(blocks.size()); ++i) {
-            const int code = blocks[size_t(i)];
-            if (!IsOccupied(code) || !CheckFreeToMove(i, code)) continue;
-            if (Block* b = BlockAt(i)) {
+        // Each pass chooses after the previous removal, so a block just freed can be next.
+        const int next = FindNextMove(CurrentBoard());
+        if (next >= 0) {
+            if (Block* b = BlockAt(next)) {
                 if (b->puzzle) b->PuzzleBlockDisappear();
                 else b->MoveAway();
             }
-            blocks[size_t(i)] = 0;
-            break;
+            blocks[size_t(next)] = 0;
         }
         if (CheckEndGame()) return;
     }

@@ -1,5 +1,7 @@
 #include "core/move_rule.h"
 
+#include <algorithm>
+
 namespace quillow {
 
 int LineStep(int xSize, int ySize, int type) {
@@ -35,10 +37,14 @@ MoveCheck CheckMove(int xSize, int ySize, int height, std::span<const int> block
     const int count = LineLength(xSize, ySize, height, CellCoords(xSize, ySize, id), type);
     const int step = LineStep(xSize, ySize, type);
     const long long size = static_cast<long long>(blocks.size());
-    long long k = id;
-    for (int i = 0; i < count; ++i) {
-        k += step;
-        if (k >= 0 && k < size && IsOccupied(blocks[static_cast<size_t>(k)])) {
+    // Cells outside the list never block, so the scan only visits the part of the line inside it.
+    long long first = 1;
+    if (step < 0 && id >= size) first = (id - size) / -step + 1;
+    if (step > 0 && id < 0) first = std::max(1LL, (-static_cast<long long>(id) + step - 1) / step);
+    for (long long i = first; i <= count; ++i) {
+        const long long k = id + i * step;
+        if (k < 0 || k >= size) break;  // left the list for good: the rest lies outside too
+        if (IsOccupied(blocks[static_cast<size_t>(k)])) {
             result.free = false;
             result.blocker = static_cast<int>(k);
             result.stopCell = static_cast<int>(k - step);

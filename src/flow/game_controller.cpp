@@ -1,6 +1,9 @@
 #include "flow/game_controller.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/block.h"
@@ -25,60 +28,20 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
-// Screens are built by later work; each is used only once its header is in the tree.
-// The sound component is being completed alongside; until its header is in, taps are silent.
-#if __has_include("services/sound_manager.h")
-#include "services/sound_manager.h"
-#define QUILLOW_HAS_SOUND 1
-#endif
-#if __has_include("screens/popup_complete.h")
-#include "screens/popup_complete.h"
-#define QUILLOW_HAS_POPUP_COMPLETE 1
-#endif
-#if __has_include("skins/popup_cube_skin.h")
-#include "skins/popup_cube_skin.h"
-#define QUILLOW_HAS_POPUP_CUBE_SKIN 1
-#endif
-#if __has_include("screens/popup_puzzle.h")
-#include "screens/popup_puzzle.h"
-#define QUILLOW_HAS_POPUP_PUZZLE 1
-#endif
-#if __has_include("modes/challenge/popup_challenge.h")
-#include "modes/challenge/popup_challenge.h"
-#define QUILLOW_HAS_POPUP_CHALLENGE 1
-#endif
-#if __has_include("screens/popup_setting.h")
-#include "screens/popup_setting.h"
-#define QUILLOW_HAS_POPUP_SETTING 1
-#endif
-#if __has_include("screens/popup_confirm.h")
-#include "screens/popup_confirm.h"
-#define QUILLOW_HAS_POPUP_CONFIRM 1
-#endif
-#if __has_include("screens/home_ui.h")
-#include "screens/home_ui.h"
-#define QUILLOW_HAS_HOME_UI 1
-#endif
-#if __has_include("screens/popup_level.h")
-#include "screens/popup_level.h"
-#define QUILLOW_HAS_POPUP_LEVEL 1
-#endif
-#if __has_include("screens/popup_loading.h")
-#include "screens/popup_loading.h"
-#define QUILLOW_HAS_POPUP_LOADING 1
-#endif
-#if __has_include("modes/challenge/challenge_item.h")
 #include "modes/challenge/challenge_item.h"
-#define QUILLOW_HAS_CHALLENGE_ITEM 1
-#endif
-#if __has_include("modes/endless/endless_controller.h")
+#include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
-#define QUILLOW_HAS_ENDLESS 1
-#endif
-#if __has_include("services/google_play_service_manager.h")
+#include "screens/home_ui.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
+#include "screens/popup_loading.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_setting.h"
 #include "services/google_play_service_manager.h"
-#define QUILLOW_HAS_LEADERBOARD 1
-#endif
+#include "services/sound_manager.h"
+#include "skins/popup_cube_skin.h"
 
 namespace quillow {
 
@@ -94,10 +57,9 @@ bool PointerOnInterface() {
     return es && (es->currentSelectedGameObject() || es->IsPointerOverGameObject());
 }
 
-// The cues of the sound component (silent while it is not in the build).
+// The cues of the sound component; a scene without one stays silent.
 enum class Cue { Success, Fail, Puzzle, Win, Haptic, Vibrate };
 void Play(Cue cue) {
-#ifdef QUILLOW_HAS_SOUND
     SoundManager* sound = SoundManager::Instance;
     if (!sound) return;
     switch (cue) {
@@ -108,17 +70,10 @@ void Play(Cue cue) {
     case Cue::Haptic: sound->Haptic(); break;
     case Cue::Vibrate: sound->Vibrate(); break;
     }
-#else
-    (void)cue;
-#endif
 }
 
 void SetMusicVolume(float v) {
-#ifdef QUILLOW_HAS_SOUND
     if (SoundManager::Instance) SoundManager::Instance->SetVolumeMusic(v);
-#else
-    (void)v;
-#endif
 }
 
 bool Contains(const std::vector<int>& list, int v) {
@@ -384,9 +339,7 @@ void GameController::CheckMouse() {
     } else {
         float wheel = Input::GetAxis("Mouse ScrollWheel");
         bool scaling = false;
-#ifdef QUILLOW_HAS_ENDLESS
         if (EndlessController::Instance) scaling = EndlessController::Instance->scaleCam;
-#endif
         if (!scaling && wheel != 0) Zoom(wheel, MouseZoomSpeed);
     }
 
@@ -463,10 +416,14 @@ void GameController::SetCell(int id, int code) {
 }
 
 void GameController::HandleKeys() {
-    if (Input::GetKeyDown(KeyCode::R)) OnButtonRestart();
-    if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (!CloseTopPopup()) GoBack();
-    }
+    const bool r = Input::GetKeyDown(KeyCode::R), escape = Input::GetKeyDown(KeyCode::Escape);
+    if (!r && !escape) return;
+    // A finished board waits for its popup's own buttons: a restart or a trip home from under
+    // it would leave the popup's continue pointing at the wrong board.
+    auto showing = [](auto& ref) { return ref && ref->gameObject()->activeInHierarchy(); };
+    if (showing(popupComplete) || showing(popupPuzzleFragment)) return;
+    if (r) OnButtonRestart();
+    if (escape && !CloseTopPopup()) GoBack();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -522,9 +479,10 @@ void GameController::SpawnBoxBreakEffect(const Vector3& pos) {
 
 int GameController::LevelReward(int level, bool alreadyCompleted) {
     // Replays: the integer part of (20L + 90) * 0.1, which is 2L + 9 for every level index.
-    if (alreadyCompleted) return 2 * level + 9;
-    int m = level == 0 ? 1 : level;
-    return m * m + 98;
+    // Worked in 64 bits and capped, so an absurd level index cannot wrap the coin count.
+    const int64_t l = std::max(level, 0);
+    const int64_t reward = alreadyCompleted ? 2 * l + 9 : (l == 0 ? 1 : l * l) + 98;
+    return int(std::min<int64_t>(reward, std::numeric_limits<int>::max()));
 }
 
 void GameController::ShowPopupNext(bool challenge, int challengeId, bool challengeR) {
@@ -547,33 +505,31 @@ void GameController::ShowPopupNext(bool challenge, int challengeId, bool challen
 
     Play(Cue::Win);
     Play(Cue::Haptic);
-#ifdef QUILLOW_HAS_POPUP_COMPLETE
     if (popupComplete) popupComplete->ShowFx(reward, challenge, challengeR);
-#else
-    Log("ShowPopupNext: the level-complete popup is not built yet (reward " + std::to_string(reward) + ")");
-#endif
 }
 
 int GameController::ChallengeRewardCoin(int challengeId) const {
-    if (challengeId >= 0 && challengeId < int(challengeRewardCoins.size())) return challengeRewardCoins[challengeId];
-#ifdef QUILLOW_HAS_CHALLENGE_ITEM
     if (challengeId >= 0 && challengeId < int(challengeReward.size()))
         if (ChallengeItem* item = challengeReward[challengeId].get()) return item->rewardCoin;
-#endif
     LogWarning("ShowPopupNext: no reward entry for challenge " + std::to_string(challengeId));
     return 0;
 }
 
 void GameController::AddCoin(int coinAdd) {
-    coin += coinAdd;
+    // Saturating: a corrupt stored balance plus a reward must not wrap into a debt.
+    const int64_t sum = int64_t(coin) + coinAdd;
+    coin = int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     PlayerPrefs::SetInt(keys::kCoin, coin);
 }
 
 void GameController::AddCoinFromAds(int coinAdd) {
     AddCoin(coinAdd);
-#ifdef QUILLOW_HAS_POPUP_CUBE_SKIN
-    if (PopupCubeSkin::Instance) PopupCubeSkin::Instance->SetCoin();
-#endif
+    if (PopupCubeSkin* shop = Shop()) shop->SetCoin();
+}
+
+PopupCubeSkin* GameController::Shop() const {
+    // The shop registers itself when first shown; until then the scene's reference stands in.
+    return PopupCubeSkin::Instance ? PopupCubeSkin::Instance : popupCubeSkin.get();
 }
 
 void GameController::OnButtonNextLevel() {
@@ -615,12 +571,8 @@ void GameController::RestartLevel() {
 
 void GameController::OnButtonRestart() {
     if (endless) {
-#ifdef QUILLOW_HAS_POPUP_CONFIRM
         if (popupConfirm)
             popupConfirm->Show(0, "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
-#else
-        Log("OnButtonRestart: the confirmation popup is not built yet");
-#endif
         return;
     }
     if (PluginController::Instance) PluginController::Instance->ShowAds();
@@ -716,36 +668,20 @@ Coroutine GameController::ShowFeatureFXRoutine(int id) {
 
 void GameController::OnButtonSkin() {
     PlayerPrefs::SetInt(keys::FeatureBtnKey(0), 1);
-#ifdef QUILLOW_HAS_POPUP_CUBE_SKIN
     if (popupCubeSkin) popupCubeSkin->Show();
-#else
-    Log("OnButtonSkin: the skin shop is not built yet");
-#endif
 }
 
 void GameController::ShowPopupPuzzle() {
     PlayerPrefs::SetInt(keys::FeatureBtnKey(1), 1);
-#ifdef QUILLOW_HAS_POPUP_PUZZLE
     if (popupPuzzle) popupPuzzle->Show();
-#else
-    Log("ShowPopupPuzzle: the puzzle album is not built yet");
-#endif
 }
 
 void GameController::OnButtonChallenge() {
     PlayerPrefs::SetInt(keys::FeatureBtnKey(2), 1);
     if (PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1) == -1) {
-#ifdef QUILLOW_HAS_POPUP_CHALLENGE
         if (popupChallenge) popupChallenge->Show();
-#else
-        Log("OnButtonChallenge: the challenge list is not built yet");
-#endif
     } else {
-#ifdef QUILLOW_HAS_POPUP_CONFIRM
         if (popupConfirm) popupConfirm->Show(1, "Continue your challenge progress?");
-#else
-        Log("OnButtonChallenge: the confirmation popup is not built yet");
-#endif
     }
     SaveGame();
 }
@@ -762,9 +698,8 @@ void GameController::RetryChallenge() {
 }
 
 void GameController::LoadEndless() {
-#ifdef QUILLOW_HAS_ENDLESS
     if (endless) return;
-    SaveGame();
+    SaveGame();  // caches the numbered level or challenge being left
     PlayerPrefs::SetInt(keys::FeatureBtnKey(3), 1);
     if (btnLeaderboard) btnLeaderboard->SetActive(true);
     if (btnLevel) btnLevel->SetActive(true);
@@ -775,15 +710,12 @@ void GameController::LoadEndless() {
     if (puzzleFragIconf) puzzleFragIconf->gameObject()->SetActive(false);
     if (endlessScore) endlessScore->gameObject()->SetActive(true);
     ShowPopupLoading();
-    if (levelController) {
-        levelController->started = false;
-        levelController->ClearAllBlock(false);
-    }
-    if (levelTxt) SetLabel(levelTxt, "Endless");
+    if (levelController) levelController->started = false;
+    SetLabel(levelTxt, "Endless");
+    if (levelController) levelController->ClearAllBlock(false);
     if (EndlessController::Instance) EndlessController::Instance->LoadEndlessLevel();
-#else
-    Log("LoadEndless: endless mode is not built yet");
-#endif
+    if (btnAdsEndless) btnAdsEndless->SetActive(true);
+    HideBtnAdNormal();
 }
 
 void GameController::LeaveEndless() {
@@ -802,84 +734,42 @@ void GameController::OnButtonAdsEndless() {
 }
 
 void GameController::ShowHome() {
-#ifdef QUILLOW_HAS_HOME_UI
     if (popupHomeUI) popupHomeUI->Show();
-#else
-    Log("ShowHome: the home screen is not built yet");
-#endif
 }
 
 void GameController::ShowPopupLevel() {
-#ifdef QUILLOW_HAS_POPUP_LEVEL
     if (popupLevel) popupLevel->Show();
-#else
-    Log("ShowPopupLevel: the level list is not built yet");
-#endif
 }
 
 void GameController::HidePopupLevel() {
-#ifdef QUILLOW_HAS_POPUP_LEVEL
     if (popupLevel) popupLevel->HideFx();
-#else
-    Log("HidePopupLevel: the level list is not built yet");
-#endif
 }
 
 void GameController::ShowPopupSetting() {
-#ifdef QUILLOW_HAS_POPUP_SETTING
     if (popupSetting) popupSetting->Show();
-#else
-    Log("ShowPopupSetting: the settings popup is not built yet");
-#endif
 }
 
 void GameController::ShowPopupLoading() {
-#ifdef QUILLOW_HAS_POPUP_LOADING
     if (popupLoading) popupLoading->Show();
-#else
-    Log("ShowPopupLoading: the loading cover is not built yet");
-#endif
 }
 
 void GameController::HidePopupLoading() {
-#ifdef QUILLOW_HAS_POPUP_LOADING
     if (popupLoading) popupLoading->Hide();
-#else
-    Log("HidePopupLoading: the loading cover is not built yet");
-#endif
 }
 
 void GameController::OnButtonLeaderboard() {
-#ifdef QUILLOW_HAS_LEADERBOARD
     if (GooglePlayServiceManager::Instance) GooglePlayServiceManager::Instance->DoLoginAndLeaderboard();
-#else
-    Log("OnButtonLeaderboard: the leaderboard is not built yet");
-#endif
 }
 
 bool GameController::CloseTopPopup() {
     // Topmost first: the confirmation sits above every screen, the settings above home.
-#ifdef QUILLOW_HAS_POPUP_CONFIRM
     if (popupConfirm && popupConfirm->gameObject()->activeInHierarchy()) { popupConfirm->Hide(); return true; }
-#endif
-#ifdef QUILLOW_HAS_POPUP_SETTING
     if (popupSetting && popupSetting->gameObject()->activeInHierarchy()) { popupSetting->Hide(); return true; }
-#endif
-#ifdef QUILLOW_HAS_POPUP_CUBE_SKIN
     if (popupCubeSkin && popupCubeSkin->gameObject()->activeInHierarchy()) { popupCubeSkin->HideFx(); return true; }
-#endif
-#ifdef QUILLOW_HAS_POPUP_PUZZLE
     if (popupPuzzle && popupPuzzle->gameObject()->activeInHierarchy()) { popupPuzzle->HideFx(); return true; }
-#endif
-#ifdef QUILLOW_HAS_POPUP_CHALLENGE
     if (popupChallenge && popupChallenge->gameObject()->activeInHierarchy()) { popupChallenge->HideFx(); return true; }
-#endif
-#ifdef QUILLOW_HAS_POPUP_LEVEL
     if (popupLevel && popupLevel->gameObject()->activeInHierarchy()) { popupLevel->HideFx(); return true; }
-#endif
-#ifdef QUILLOW_HAS_HOME_UI
     if (popupHomeUI && popupHomeUI->gameObject()->activeInHierarchy()) { popupHomeUI->HideFx(); return true; }
-#endif
     return false;
 }
 
@@ -939,17 +829,13 @@ void GameController::UnlockSkill(int skinId) {
 
 void GameController::ChangeSkin(int skinId) {
     selectedId = skinId;
-#ifdef QUILLOW_HAS_POPUP_CUBE_SKIN
-    if (PopupCubeSkin::Instance) PopupCubeSkin::Instance->SetColorPick();
-#endif
+    if (PopupCubeSkin* shop = Shop()) shop->SetColorPick();
     PlayerPrefs::SetInt(keys::kSelectedSkin, selectedId);
     if (!levelController) return;
-#ifdef QUILLOW_HAS_ENDLESS
     if (endless) {
         QUILLOW_CALL_IF_PRESENT(ChangeSkinEndless)(*levelController);
         return;
     }
-#endif
     levelController->ChangeSkin();
 }
 

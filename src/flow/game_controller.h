@@ -134,9 +134,6 @@ public:
 
     // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
     ReviewService* reviewService = nullptr;
-    // Coin reward per challenge id, read when challengeReward has no entry for the id (the
-    // scene's reward values, so the flow pays rewards before the challenge list exists).
-    std::vector<int> challengeRewardCoins;
     // Attribution token of the tutorial-done event (the maker's account value).
     std::string tutorialDoneToken = "tutdn0";
 
@@ -231,6 +228,7 @@ private:
     Vector3 PointerWorldPoint() const;
     void SetCell(int id, int code);
     int ChallengeRewardCoin(int challengeId) const;
+    PopupCubeSkin* Shop() const;
     void SetFragmentIcons(int position);
     // A screen point as the anchored position of element (its parent's interface space).
     static Vector3 ScreenToAnchored(RectTransform* element, Vector2 screen);

@@ -66,6 +66,14 @@ GeneratorResult ParseFail(const std::string& file, int line, const LevelParseRes
     return Fail(file, line, parsed.field, parsed.error, written);
 }
 
+// "|code" per cell, appended piece by piece.
+void AppendCodes(std::string& s, const std::vector<int>& codes) {
+    for (int code : codes) {
+        s += '|';
+        s += std::to_string(code);
+    }
+}
+
 // A shape line: any cell value other than -1 is a shape cell.
 LevelParseResult ParseShape(std::string_view line, bool colored) {
     LevelParseOptions relaxed;
@@ -87,12 +95,16 @@ std::string WithLineAdded(std::string text, const std::string& line) {
 LevelFileGenerators::LevelFileGenerators(LevelGenerator& generator, std::string resourcesDir)
     : generator_(generator), resourcesDir_(std::move(resourcesDir)) {}
 
-std::string LevelFileGenerators::ResourcePath(std::string_view nameOrFile) const {
+std::string ResourceFilePath(const std::string& dir, std::string_view nameOrFile) {
     std::string name(nameOrFile);
     if (!name.empty() && name.front() == '/') return name;
     if (name.find('.') == std::string::npos) name += ".txt";  // a resource name, not a file name
-    if (resourcesDir_.empty()) return name;
-    return resourcesDir_ + (resourcesDir_.back() == '/' ? "" : "/") + name;
+    if (dir.empty()) return name;
+    return dir + (dir.back() == '/' ? "" : "/") + name;
+}
+
+std::string LevelFileGenerators::ResourcePath(std::string_view nameOrFile) const {
+    return ResourceFilePath(resourcesDir_, nameOrFile);
 }
 
 void LevelFileGenerators::Log(const std::string& line) const {
@@ -120,7 +132,8 @@ void LevelFileGenerators::FillFromCorners(bool newFiller) {
         seeds.push_back(n - 1);
     }
     seeds.push_back(0);
-    g.RunGrowthPass(seeds, newFiller ? LevelGenerator::Filler::GenBlockNew : LevelGenerator::Filler::GenBlock);
+    g.RunGrowthPass(seeds,
+                    newFiller ? LevelGenerator::Filler::GenBlockNew : LevelGenerator::Filler::GenBlock);
 }
 
 std::string LevelFileGenerators::GetLevelData() {
@@ -128,7 +141,7 @@ std::string LevelFileGenerators::GetLevelData() {
     g.maxDepth = std::min(g.xSize + g.ySize + g.height, 30);
     FillFromCorners(true);
     std::string s = SizesText();
-    for (int code : g.blocks) s += "|" + std::to_string(code);
+    AppendCodes(s, g.blocks);
     return s;
 }
 
@@ -139,7 +152,10 @@ std::string LevelFileGenerators::GetLevelDataWithColor() {
     std::string s = SizesText();
     for (size_t i = 0; i < g.blocks.size(); ++i) {
         int color = i < g.blockColors.size() ? g.blockColors[i] : 0;
-        s += "|" + std::to_string(g.blocks[i]) + "," + std::to_string(color);
+        s += '|';
+        s += std::to_string(g.blocks[i]);
+        s += ',';
+        s += std::to_string(color);
     }
     return s;
 }
@@ -149,7 +165,7 @@ std::string LevelFileGenerators::GetOldLevelData() {
     g.maxDepth = std::min(g.xSize + g.ySize + g.height, 30);
     FillFromCorners(false);
     std::string s = SizesText();
-    for (int code : g.blocks) s += "|" + std::to_string(code);
+    AppendCodes(s, g.blocks);
     return s;
 }
 
@@ -157,12 +173,15 @@ namespace {
 
 // Prepares the generator's board as `multi` times the shape: -1 outside, 0 inside, and the
 // shape's colours when it has them. Returns an empty string, or what made it impossible.
-std::string PrepareScaled(LevelGenerator& g, const Board& shape, int multi, bool colored,
-                          const std::function<void(int cell, int shapeField, int x, int y, int h)>& onCell = {}) {
-    const long long sx = 1LL * shape.xSize * multi, sy = 1LL * shape.ySize * multi, sh = 1LL * shape.height * multi;
+std::string PrepareScaled(
+    LevelGenerator& g, const Board& shape, int multi, bool colored,
+    const std::function<void(int cell, int shapeField, int x, int y, int h)>& onCell = {}) {
+    const long long sx = 1LL * shape.xSize * multi, sy = 1LL * shape.ySize * multi,
+                    sh = 1LL * shape.height * multi;
     if (sx > kMaxBoardSide || sy > kMaxBoardSide || sh > kMaxBoardSide)
         return "board of " + std::to_string(sx) + "x" + std::to_string(sy) + "x" + std::to_string(sh) +
-               " (shape times " + std::to_string(multi) + ") exceeds " + std::to_string(kMaxBoardSide) + " per axis";
+               " (shape times " + std::to_string(multi) + ") exceeds " + std::to_string(kMaxBoardSide) +
+               " per axis";
     g.xSize = int(sx);
     g.ySize = int(sy);
     g.height = int(sh);
@@ -180,6 +199,12 @@ std::string PrepareScaled(LevelGenerator& g, const Board& shape, int multi, bool
 }
 
 }  // namespace
+
+std::string LevelFileGenerators::PrepareShapeBoard(const Board& shape, int multi, bool colored) {
+    if (multi < 1) return "multi must be at least 1, got " + std::to_string(multi);
+    if (colored && shape.blockColors.size() != shape.blocks.size()) return "the shape carries no colours";
+    return PrepareScaled(generator_, shape, multi, colored);
+}
 
 GeneratorResult LevelFileGenerators::GenerateLevelFromShape(const std::string& output, int multi) {
     const std::string shapePath = ResourcePath("shape");
@@ -228,7 +253,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShapeWithColor(const std::
     for (int k = 0; k < total; ++k) {
         std::string old;
         if (!ReadFile(outPath, old))
-            return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)", written);
+            return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)",
+                        written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], true);
         if (!shape.ok) return ParseFail(shapePath, k + 1, shape, written);
         std::string why = PrepareScaled(generator_, shape.board, multi, true);
@@ -255,14 +281,15 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape2(const std::string& 
     for (int k = 0; k < total; ++k) {
         std::string old;
         if (!ReadFile(outPath, old))
-            return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)", written);
+            return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)",
+                        written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], false);
         if (!shape.ok) return ParseFail(shapePath, k + 1, shape, written);
         std::function<void(int, int, int, int, int)> onCell;
         if (log)
             onCell = [&](int cell, int field, int x, int y, int h) {
-                Log(std::to_string(cell) + ":" + std::to_string(h / multi) + ":" + std::to_string(x / multi) + ":" +
-                    std::to_string(y / multi) + ":" + std::to_string(field));
+                Log(std::to_string(cell) + ":" + std::to_string(h / multi) + ":" + std::to_string(x / multi) +
+                    ":" + std::to_string(y / multi) + ":" + std::to_string(field));
             };
         std::string why = PrepareScaled(generator_, shape.board, multi, false, onCell);
         if (!why.empty()) return Fail(shapePath, k + 1, -1, why, written);
@@ -296,15 +323,18 @@ GeneratorResult LevelFileGenerators::GenerateLevel() {
         seeds.push_back(0);
         g.RunGrowthPass(seeds, LevelGenerator::Filler::GenBlock);
         std::string line = SizesText();
-        for (int code : g.blocks) line += "|" + std::to_string(code);
+        AppendCodes(line, g.blocks);
         out << line << kPlatformLineTerminator;
         out.flush();
         if (!out) return Fail(outPath, 0, -1, "write failed", written);
         ++written;
         Progress(written, kBoards);
-        if (g.xSize < g.ySize) ++g.xSize;
-        else if (g.height < g.ySize) ++g.height;
-        else ++g.ySize;
+        if (g.xSize < g.ySize)
+            ++g.xSize;
+        else if (g.height < g.ySize)
+            ++g.height;
+        else
+            ++g.ySize;
     }
     GeneratorResult r;
     r.linesWritten = written;
@@ -326,7 +356,7 @@ GeneratorResult LevelFileGenerators::GenerateNewTest() {
     g.blocks[size_t(centre)] = g.GetRandom().Range(1, 7);
     g.RunGrowthPass({centre}, LevelGenerator::Filler::GenBlockNew);
     std::string line = SizesText();
-    for (int code : g.blocks) line += "|" + std::to_string(code);
+    AppendCodes(line, g.blocks);
     out << line << kPlatformLineTerminator;
     out.flush();
     if (!out) return Fail(outPath, 0, -1, "write failed", 0);
@@ -335,11 +365,13 @@ GeneratorResult LevelFileGenerators::GenerateNewTest() {
     return r;
 }
 
-std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int height, const std::vector<int>& blockList,
+std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int height,
+                                                     const std::vector<int>& blockList,
                                                      const std::vector<int>& startGenID,
                                                      const std::vector<int>& escapeId, std::string& error) {
     error.clear();
-    if (xSize < 1 || ySize < 1 || height < 1 || xSize > kMaxBoardSide || ySize > kMaxBoardSide || height > kMaxBoardSide) {
+    if (xSize < 1 || ySize < 1 || height < 1 || xSize > kMaxBoardSide || ySize > kMaxBoardSide ||
+        height > kMaxBoardSide) {
         error = "sizes must be 1.." + std::to_string(kMaxBoardSide);
         return {};
     }
@@ -351,7 +383,8 @@ std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int h
     // Seeds are checked here: an index off the board or a code without a direction would
     // write outside the board or grow a board no rule can read.
     if (startGenID.size() != escapeId.size()) {
-        error = std::to_string(startGenID.size()) + " seed cells but " + std::to_string(escapeId.size()) + " seed directions";
+        error = std::to_string(startGenID.size()) + " seed cells but " + std::to_string(escapeId.size()) +
+                " seed directions";
         return {};
     }
     if (startGenID.empty()) {
@@ -360,11 +393,13 @@ std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int h
     }
     for (size_t i = 0; i < startGenID.size(); ++i) {
         if (startGenID[i] < 0 || startGenID[i] >= n) {
-            error = "seed " + std::to_string(i) + ": cell " + std::to_string(startGenID[i]) + " is off the board";
+            error =
+                "seed " + std::to_string(i) + ": cell " + std::to_string(startGenID[i]) + " is off the board";
             return {};
         }
         if (escapeId[i] < 1 || escapeId[i] > 6) {
-            error = "seed " + std::to_string(i) + ": direction " + std::to_string(escapeId[i]) + " is not 1..6";
+            error =
+                "seed " + std::to_string(i) + ": direction " + std::to_string(escapeId[i]) + " is not 1..6";
             return {};
         }
     }
@@ -376,12 +411,13 @@ std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int h
     for (size_t i = 0; i < startGenID.size(); ++i) g.blocks[size_t(startGenID[i])] = escapeId[i];
     g.RunGrowthPass(startGenID, LevelGenerator::Filler::GenBlock);
     std::string line = SizesText();
-    for (int code : g.blocks) line += "|" + std::to_string(code);
+    AppendCodes(line, g.blocks);
     return line;
 }
 
-std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, int height, const std::vector<int>& list,
-                                                          int multi, std::string& error) {
+std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, int height,
+                                                          const std::vector<int>& list, int multi,
+                                                          std::string& error) {
     error.clear();
     if (multi < 1) {
         error = "multi must be at least 1, got " + std::to_string(multi);
@@ -393,7 +429,8 @@ std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, 
         return {};
     }
     if (int(list.size()) != xSize * ySize * height) {
-        error = "board holds " + std::to_string(list.size()) + " cells, sizes need " + std::to_string(xSize * ySize * height);
+        error = "board holds " + std::to_string(list.size()) + " cells, sizes need " +
+                std::to_string(xSize * ySize * height);
         return {};
     }
     LevelGenerator& g = generator_;
@@ -413,7 +450,7 @@ std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, 
         if (list[size_t(src)] == -1) g.blocks[size_t(i)] = -1;
     }
     std::string line = SizesText();
-    for (int code : g.blocks) line += "|" + std::to_string(code);
+    AppendCodes(line, g.blocks);
     return line;
 }
 
@@ -437,7 +474,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelChallenge(int xSize, int ySize
 GeneratorResult LevelFileGenerators::GenerateLevelChallengeMulti(int xSize, int ySize, int height,
                                                                  const std::vector<int>& list,
                                                                  const std::vector<int>& /*startGenID*/,
-                                                                 const std::vector<int>& /*escapeId*/, int multi) {
+                                                                 const std::vector<int>& /*escapeId*/,
+                                                                 int multi) {
     const std::string outPath = ResourcePath("test.txt");
     std::string error;
     std::string line = BuildChallengeMultiBoard(xSize, ySize, height, list, multi, error);
@@ -469,14 +507,15 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
     const int xSize = highQ[2] - lowQ[2] + 1, ySize = highQ[0] - lowQ[0] + 1, height = highQ[1] - lowQ[1] + 1;
     if (xSize > kMaxBoardSide || ySize > kMaxBoardSide || height > kMaxBoardSide)
         return Fail(outPath, 0, -1,
-                    "edit board of " + std::to_string(xSize) + "x" + std::to_string(ySize) + "x" + std::to_string(height) +
-                        " exceeds " + std::to_string(kMaxBoardSide) + " per axis",
+                    "edit board of " + std::to_string(xSize) + "x" + std::to_string(ySize) + "x" +
+                        std::to_string(height) + " exceeds " + std::to_string(kMaxBoardSide) + " per axis",
                     0);
     const int n = xSize * ySize * height;
     std::vector<int> codes(size_t(n), -1), colors(size_t(n), 0);
 
     std::string old;
-    if (!ReadFile(outPath, old)) return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)", 0);
+    if (!ReadFile(outPath, old))
+        return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)", 0);
     Log(std::to_string(low[2]) + ":" + std::to_string(low[0]) + ":" + std::to_string(low[1]));
 
     for (size_t bi = 0; bi < blockList.size(); ++bi) {
@@ -485,7 +524,8 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
         const int cx = (z - low[2]) / 10, cy = (x - low[0]) / 10, ch = (y - low[1]) / 10;
         // Only whole multiples of 10 land on the lattice; anything else would index off the box.
         if (cx < 0 || cx >= xSize || cy < 0 || cy >= ySize || ch < 0 || ch >= height)
-            return Fail(outPath, 0, -1, "edit block " + std::to_string(bi) + " is not on the 10-unit lattice", 0);
+            return Fail(outPath, 0, -1, "edit block " + std::to_string(bi) + " is not on the 10-unit lattice",
+                        0);
         const int index = cx + xSize * (cy + ySize * ch);
         codes[size_t(index)] = 1;
         if (withColor) {
@@ -501,10 +541,12 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
     std::string line = std::to_string(xSize) + "|" + std::to_string(ySize) + "|" + std::to_string(height);
     Log(line);
     for (int i = 0; i < n; ++i) {
-        line += "|" + std::to_string(codes[size_t(i)]);
+        line += '|';
+        line += std::to_string(codes[size_t(i)]);
         if (withColor) line += "," + std::to_string(colors[size_t(i)]);
     }
-    if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), line))) return Fail(outPath, 0, -1, "write failed", 0);
+    if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), line)))
+        return Fail(outPath, 0, -1, "write failed", 0);
     GeneratorResult r;
     r.linesWritten = 1;
     return r;
@@ -518,16 +560,21 @@ GeneratorResult LevelFileGenerators::BoxShapeGenerate() {
     while (x < 13 || y < 13 || h < 13) {
         std::string old;
         if (!ReadFile(outPath, old))
-            return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)", written);
+            return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)",
+                        written);
         std::string line = std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(h);
         Log(line);
         for (int i = 0; i < x * y * h; ++i) line += "|1";
-        if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), line))) return Fail(outPath, 0, -1, "write failed", written);
+        if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), line)))
+            return Fail(outPath, 0, -1, "write failed", written);
         ++written;
         Progress(written, kBoxes);
-        if (x < y) ++x;
-        else if (h < y) ++h;
-        else ++y;
+        if (x < y)
+            ++x;
+        else if (h < y)
+            ++h;
+        else
+            ++y;
     }
     GeneratorResult r;
     r.linesWritten = written;

@@ -3,13 +3,13 @@
 // a development scene); runs synchronously, one generator at a time, on the caller's thread.
 #pragma once
 #include <functional>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-
+#include "core/board.h"
 #include "generation/level_generator.h"
 
 namespace quillow {
@@ -43,6 +43,10 @@ struct EditBlock {
 // text, not a line; every other piece is a line.
 std::vector<std::string_view> SplitResourceLines(std::string_view text);
 
+// Resource "n" is the file <dir>/n.txt; a name with an extension is a file in <dir>; an absolute
+// path stays as it is.
+std::string ResourceFilePath(const std::string& dir, std::string_view nameOrFile);
+
 // A generator's seed cells for GenerateLevelChallenge: cell index and the code it gets.
 struct ChallengeSeed {
     int id = 0;
@@ -67,12 +71,18 @@ public:
     std::string GetLevelDataWithColor();
     std::string GetOldLevelData();
 
+    // Prepares the generator's board as `multi` times the shape (0 inside, -1 outside, the
+    // shape's colours when `colored`), ready for a filler. Returns what made it impossible, or "".
+    std::string PrepareShapeBoard(const Board& shape, int multi, bool colored);
+
     // Shape-to-level generators and their presets.
     GeneratorResult GenerateLevelFromShape(const std::string& output, int multi);
     GeneratorResult GenerateLevelFromShapeWithColor(const std::string& output, int multi);
     GeneratorResult GenerateLevelFromShape2(const std::string& output, int multi);
     GeneratorResult GenerateLevelNewEasy() { return GenerateLevelFromShape("levelnew.txt", 1); }
-    GeneratorResult GenerateLevelNewColorEasy() { return GenerateLevelFromShapeWithColor("levelnew-color.txt", 1); }
+    GeneratorResult GenerateLevelNewColorEasy() {
+        return GenerateLevelFromShapeWithColor("levelnew-color.txt", 1);
+    }
     GeneratorResult GenerateLevelOldEasy() { return GenerateLevelFromShape2("levels.txt", 1); }
 
     // The size ladder (58 boards into levels.txt) and the test board (test.txt).
@@ -80,9 +90,12 @@ public:
     GeneratorResult GenerateNewTest();
 
     // Challenge boards into test.txt. `blockList` is the current board (-1 outside the shape).
-    GeneratorResult GenerateLevelChallenge(int xSize, int ySize, int height, const std::vector<int>& blockList,
-                                           const std::vector<int>& startGenID, const std::vector<int>& escapeId);
-    GeneratorResult GenerateLevelChallengeMulti(int xSize, int ySize, int height, const std::vector<int>& list,
+    GeneratorResult GenerateLevelChallenge(int xSize, int ySize, int height,
+                                           const std::vector<int>& blockList,
+                                           const std::vector<int>& startGenID,
+                                           const std::vector<int>& escapeId);
+    GeneratorResult GenerateLevelChallengeMulti(int xSize, int ySize, int height,
+                                                const std::vector<int>& list,
                                                 const std::vector<int>& startGenID,
                                                 const std::vector<int>& escapeId, int multi);
     // The boards themselves, as level strings, for callers that collect many (challenge sets).
@@ -90,8 +103,8 @@ public:
     std::string BuildChallengeBoard(int xSize, int ySize, int height, const std::vector<int>& blockList,
                                     const std::vector<int>& startGenID, const std::vector<int>& escapeId,
                                     std::string& error);
-    std::string BuildChallengeMultiBoard(int xSize, int ySize, int height, const std::vector<int>& list, int multi,
-                                         std::string& error);
+    std::string BuildChallengeMultiBoard(int xSize, int ySize, int height, const std::vector<int>& list,
+                                         int multi, std::string& error);
 
     // Shape writers: the edit-mode board as one shape line, and eight solid boxes into shape.txt.
     // `baseColors` are the colours of the colour-mode materials, in palette order.

@@ -16,15 +16,15 @@ int Shape::Count() const {
 }
 
 std::string ShapeLine(const Shape& shape) {
-    std::string s = std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" +
-                    std::to_string(shape.height);
+    std::string s =
+        std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" + std::to_string(shape.height);
     for (int c : shape.cells) s += c == -1 ? "|-1" : "|1";
     return s;
 }
 
 std::string ColoredShapeLine(const Shape& shape) {
-    std::string s = std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" +
-                    std::to_string(shape.height);
+    std::string s =
+        std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" + std::to_string(shape.height);
     for (size_t i = 0; i < shape.cells.size(); ++i) {
         bool inside = shape.cells[i] != -1;
         s += inside ? "|1," : "|-1,";
@@ -66,7 +66,8 @@ public:
         for (const auto& [key, color] : cells_) {
             int p[3];
             Decode(key, p);
-            size_t i = size_t(p[0] - lo[0]) + size_t(s.xSize) * (size_t(p[1] - lo[1]) + size_t(s.ySize) * size_t(p[2] - lo[2]));
+            size_t i = size_t(p[0] - lo[0]) +
+                       size_t(s.xSize) * (size_t(p[1] - lo[1]) + size_t(s.ySize) * size_t(p[2] - lo[2]));
             s.cells[i] = 1;
             s.colors[i] = color;
         }
@@ -87,15 +88,24 @@ private:
 
 int ColorOf(char c, int fallback) {
     switch (c) {
-        case 'w': return WHITE;
-        case 'r': return RED;
-        case 'o': return ORANGE;
-        case 'y': return YELLOW;
-        case 'g': return GREEN;
-        case 'b': return BLUE;
-        case 'p': return PURPLE;
-        case 'k': return DARK;
-        default: return fallback;
+        case 'w':
+            return WHITE;
+        case 'r':
+            return RED;
+        case 'o':
+            return ORANGE;
+        case 'y':
+            return YELLOW;
+        case 'g':
+            return GREEN;
+        case 'b':
+            return BLUE;
+        case 'p':
+            return PURPLE;
+        case 'k':
+            return DARK;
+        default:
+            return fallback;
     }
 }
 
@@ -135,13 +145,19 @@ void Disc(Canvas& cv, double cx, double cy, int h, double r, int color, double i
 }
 
 const int kRainbow[6] = {RED, ORANGE, YELLOW, GREEN, BLUE, PURPLE};
-int Rainbow(int i) { return kRainbow[((i % 6) + 6) % 6]; }
+int Rainbow(int i) {
+    return kRainbow[((i % 6) + 6) % 6];
+}
 
 // ---- Small pieces for the first levels -------------------------------------------------
 
 void AddPieces(std::vector<Shape>& out) {
-    struct Piece { const char* name; std::vector<std::array<int, 3>> cells; };
+    struct Piece {
+        const char* name;
+        std::vector<std::array<int, 3>> cells;
+    };
     const Piece pieces[] = {
+        {"single-1", {{0, 0, 0}}},
         {"bar-2", {{0, 0, 0}, {1, 0, 0}}},
         {"bar-3", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
         {"post-3", {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}},
@@ -172,13 +188,15 @@ void AddPieces(std::vector<Shape>& out) {
 // ---- Geometric families ---------------------------------------------------------------
 
 void AddBoxes(std::vector<Shape>& out) {
-    const int sizes[][3] = {{2, 2, 2}, {3, 2, 1}, {3, 3, 1}, {3, 2, 2}, {3, 3, 2}, {3, 3, 3}, {4, 3, 2},
-                            {4, 4, 2}, {4, 3, 3}, {4, 4, 3}, {4, 4, 4}, {5, 4, 3}, {5, 5, 4}, {5, 5, 5},
-                            {6, 5, 4}, {6, 6, 5}, {6, 6, 6}, {7, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {10, 10, 10}};
+    const int sizes[][3] = {{2, 2, 2}, {3, 2, 1}, {3, 3, 1}, {3, 2, 2},   {3, 3, 2}, {3, 3, 3},
+                            {4, 3, 2}, {4, 4, 2}, {4, 3, 3}, {4, 4, 3},   {4, 4, 4}, {5, 4, 3},
+                            {5, 5, 4}, {5, 5, 5}, {6, 5, 4}, {6, 6, 5},   {6, 6, 6}, {7, 6, 6},
+                            {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {10, 10, 10}};
     for (auto& s : sizes) {
         Canvas cv;
         for (int h = 0; h < s[2]; ++h) cv.Box(0, 0, h, s[0] - 1, s[1] - 1, h, Rainbow(h));
-        out.push_back(cv.Finish("box-" + std::to_string(s[0]) + "x" + std::to_string(s[1]) + "x" + std::to_string(s[2])));
+        out.push_back(cv.Finish("box-" + std::to_string(s[0]) + "x" + std::to_string(s[1]) + "x" +
+                                std::to_string(s[2])));
     }
     // Flat slabs and tall pillars.
     const int slabs[][3] = {{6, 4, 1}, {8, 6, 1}, {10, 8, 2}, {2, 2, 6}, {3, 3, 8}};
@@ -188,7 +206,8 @@ void AddBoxes(std::vector<Shape>& out) {
             for (int y = 0; y < s[1]; ++y)
                 for (int x = 0; x < s[0]; ++x) cv.Set(x, y, h, (x + y + h) % 2 ? WHITE : BLUE);
         std::string kind = s[2] == 1 || s[2] < s[0] ? "slab-" : "pillar-";
-        out.push_back(cv.Finish(kind + std::to_string(s[0]) + "x" + std::to_string(s[1]) + "x" + std::to_string(s[2])));
+        out.push_back(
+            cv.Finish(kind + std::to_string(s[0]) + "x" + std::to_string(s[1]) + "x" + std::to_string(s[2])));
     }
 }
 
@@ -226,8 +245,7 @@ void AddStairs(std::vector<Shape>& out) {
 void AddPyramids(std::vector<Shape>& out) {
     for (int base : {3, 4, 5, 6, 7, 9, 11}) {
         Canvas cv;
-        for (int h = 0; 2 * h < base; ++h)
-            cv.Box(h, h, h, base - 1 - h, base - 1 - h, h, Rainbow(h));
+        for (int h = 0; 2 * h < base; ++h) cv.Box(h, h, h, base - 1 - h, base - 1 - h, h, Rainbow(h));
         out.push_back(cv.Finish("pyramid-" + std::to_string(base)));
     }
     // A temple: a stepped pyramid with a wide top and a shrine on it.
@@ -292,7 +310,8 @@ void AddRound(std::vector<Shape>& out) {
     }
     {
         Canvas cv;  // a ring doughnut lying flat
-        for (int h = 0; h < 3; ++h) Disc(cv, 0, 0, h, h == 1 ? 4.4 : 3.6, h == 2 ? PURPLE : ORANGE, h == 1 ? 1.5 : 2.0);
+        for (int h = 0; h < 3; ++h)
+            Disc(cv, 0, 0, h, h == 1 ? 4.4 : 3.6, h == 2 ? PURPLE : ORANGE, h == 1 ? 1.5 : 2.0);
         out.push_back(cv.Finish("doughnut"));
     }
 }
@@ -349,7 +368,8 @@ void AddCrossesAndRings(std::vector<Shape>& out) {
         for (int h = 0; h < 6; ++h)
             for (int y = 0; y < 7; ++y)
                 for (int x = 0; x < 7; ++x)
-                    if (h == 0 || x == 0 || x == 6 || y == 0 || y == 6) cv.Set(x, y, h, h == 5 ? RED : ORANGE);
+                    if (h == 0 || x == 0 || x == 6 || y == 0 || y == 6)
+                        cv.Set(x, y, h, h == 5 ? RED : ORANGE);
         out.push_back(cv.Finish("open-box"));
     }
 }
@@ -357,7 +377,10 @@ void AddCrossesAndRings(std::vector<Shape>& out) {
 // ---- Letters: 5 x 7 pictures, two cells deep -------------------------------------------
 
 void AddLetters(std::vector<Shape>& out) {
-    struct Letter { char c; const char* rows[7]; };
+    struct Letter {
+        char c;
+        const char* rows[7];
+    };
     const Letter letters[] = {
         {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
         {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
@@ -393,16 +416,22 @@ void AddPictures(std::vector<Shape>& out) {
         out.push_back(cv.Finish(name));
     };
     add("heart-small", {".rr.rr.", "rrrrrrr", "rrrrrrr", ".rrrrr.", "..rrr..", "...r..."}, 2, RED);
-    add("heart", {"..rrr.rrr..", ".rrrrrrrrr.", "rrrwrrrrrrr", "rrwrrrrrrrr", "rrrrrrrrrrr", ".rrrrrrrrr.",
-                  "..rrrrrrr..", "...rrrrr...", "....rrr....", ".....r....."}, 3, RED);
+    add("heart",
+        {"..rrr.rrr..", ".rrrrrrrrr.", "rrrwrrrrrrr", "rrwrrrrrrrr", "rrrrrrrrrrr", ".rrrrrrrrr.",
+         "..rrrrrrr..", "...rrrrr...", "....rrr....", ".....r....."},
+        3, RED);
     add("star-small", {"..y..", ".yyy.", "yyyyy", ".yyy.", "y...y"}, 2, YELLOW);
-    add("star", {".....y.....", ".....y.....", "....yyy....", "....yyy....", "yyyyyyyyyyy", ".yyyyyyyyy.",
-                 "..yyyyyyy..", "...yyyyy...", "..yyyyyyy..", "..yyy.yyy..", ".yy.....yy."}, 2, YELLOW);
+    add("star",
+        {".....y.....", ".....y.....", "....yyy....", "....yyy....", "yyyyyyyyyyy", ".yyyyyyyyy.",
+         "..yyyyyyy..", "...yyyyy...", "..yyyyyyy..", "..yyy.yyy..", ".yy.....yy."},
+        2, YELLOW);
     add("moon", {"..bbb..", ".bb....", "bb.....", "bb.....", "bb.....", ".bb....", "..bbb.."}, 3, BLUE);
     add("arrow", {"...o...", "..ooo..", ".ooooo.", "ooooooo", "..ooo..", "..ooo..", "..ooo.."}, 2, ORANGE);
     add("bolt", {"...yyy", "..yyy.", ".yyy..", "yyyyyy", "..yyy.", ".yyy..", "yyy..."}, 2, YELLOW);
-    add("smiley", {"..yyyyy..", ".yyyyyyy.", "yykyyykyy", "yykyyykyy", "yyyyyyyyy", "ykyyyyyky",
-                   "yykkkkkyy", ".yyyyyyy.", "..yyyyy.."}, 2, YELLOW);
+    add("smiley",
+        {"..yyyyy..", ".yyyyyyy.", "yykyyykyy", "yykyyykyy", "yyyyyyyyy", "ykyyyyyky", "yykkkkkyy",
+         ".yyyyyyy.", "..yyyyy.."},
+        2, YELLOW);
     add("gem", {".bbbbb.", "bwbbbbb", "bbbbbbb", ".bbbbb.", "..bbb..", "...b..."}, 3, BLUE);
     add("key", {".yyy.......", "yy.yyyyyyyy", ".yyy...y.y."}, 2, YELLOW);
     add("note", {"...pppp", "...p..p", "...p..p", "...p..p", "ppp.ppp", "ppp.ppp"}, 2, PURPLE);
@@ -417,22 +446,52 @@ void AddAnimals(std::vector<Shape>& out) {
         Extrude(cv, rows, depth, color);
         out.push_back(cv.Finish(name));
     };
-    add("cat", {"o.......o", "oo.....oo", "ooooooooo", "okoooooko", "ooooooooo", "oooowoooo", ".ooooooo.", "..ooooo.."}, 2, ORANGE);
-    add("fish", {"....bbb.....", "..bbbbbbb..b", ".bkbbbbbbbbb", "bbbbbbbbbbb.", ".bbbbbbbbbbb", "..bbbbbbb..b", "....bbb....."}, 2, BLUE);
-    add("duck", {"...yyy....", "..yyyyy...", "..ykyyyoo.", "..yyyyy...", "...yyy....", ".yyyyyyy..", "yyyyyyyyy.", "yyyyyyyyyy", ".yyyyyyyy."}, 3, YELLOW);
-    add("rabbit", {".w...w.", ".w...w.", ".ww.ww.", ".ww.ww.", ".wwwww.", "wwkwkww", "wwwpwww", ".wwwww.", ".wwwww.", "wwwwwww", "ww...ww"}, 2, WHITE);
-    add("dog", {"........kk.", "........kkk", "o......kkkk", "o......kkk.", "ooooooooo..", ".oooooooo..", ".oooooooo..", ".o.o..o.o..", ".o.o..o.o.."}, 3, ORANGE);
-    add("elephant", {"..kkkkk....", ".kkkkkkkk..", "kkkkkkkkkk.", "kkkkkkkkkkk", "kkkkkkkk.kk", "kkkkkkkk.k.", ".kk..kk..k.", ".kk..kk...."}, 3, DARK);
-    add("whale", {".........b.b", "..........b.", "..bbbbbbb.b.", ".bbbbbbbbbb.", "bbkbbbbbbbb.", "bbbbbbbbbbbb", ".wwwwwwwwww.", "..wwwwwww..."}, 2, BLUE);
-    add("butterfly", {"pp.....pp", "ppp...ppp", "pppp.pppp", "ppppkpppp", ".pppkppp.", "..ppkpp..", ".pppkppp.", "ppp...ppp", "pp.....pp"}, 1, PURPLE);
-    add("frog", {".gg...gg.", "gkgg.gkgg", "ggggggggg", "ggggggggg", "grrrrrrrg", ".ggggggg.", "gg.....gg"}, 3, GREEN);
-    add("pig", {"p.......p", "ppppppppp", "pkpppppkp", "ppprrrppp", "pprkrkrpp", "ppprrrppp", ".ppppppp."}, 3, PURPLE);
-    add("bird", {"..bb.....", ".bkbb....", "obbbb....", ".bbbbbbb.", "..bbbbbbb", "...bbbbb.", "....y.y.."}, 2, BLUE);
-    add("snail", {"....yyyy..", "...yy..yy.", "...y.yy.y.", "k..y.y..y.", "kk.yy..yy.", ".ggggggggg", "gggggggggg"}, 3, YELLOW);
+    add("cat",
+        {"o.......o", "oo.....oo", "ooooooooo", "okoooooko", "ooooooooo", "oooowoooo", ".ooooooo.",
+         "..ooooo.."},
+        2, ORANGE);
+    add("fish",
+        {"....bbb.....", "..bbbbbbb..b", ".bkbbbbbbbbb", "bbbbbbbbbbb.", ".bbbbbbbbbbb", "..bbbbbbb..b",
+         "....bbb....."},
+        2, BLUE);
+    add("duck",
+        {"...yyy....", "..yyyyy...", "..ykyyyoo.", "..yyyyy...", "...yyy....", ".yyyyyyy..", "yyyyyyyyy.",
+         "yyyyyyyyyy", ".yyyyyyyy."},
+        3, YELLOW);
+    add("rabbit",
+        {".w...w.", ".w...w.", ".ww.ww.", ".ww.ww.", ".wwwww.", "wwkwkww", "wwwpwww", ".wwwww.", ".wwwww.",
+         "wwwwwww", "ww...ww"},
+        2, WHITE);
+    add("dog",
+        {"........kk.", "........kkk", "o......kkkk", "o......kkk.", "ooooooooo..", ".oooooooo..",
+         ".oooooooo..", ".o.o..o.o..", ".o.o..o.o.."},
+        3, ORANGE);
+    add("elephant",
+        {"..kkkkk....", ".kkkkkkkk..", "kkkkkkkkkk.", "kkkkkkkkkkk", "kkkkkkkk.kk", "kkkkkkkk.k.",
+         ".kk..kk..k.", ".kk..kk...."},
+        3, DARK);
+    add("whale",
+        {".........b.b", "..........b.", "..bbbbbbb.b.", ".bbbbbbbbbb.", "bbkbbbbbbbb.", "bbbbbbbbbbbb",
+         ".wwwwwwwwww.", "..wwwwwww..."},
+        2, BLUE);
+    add("butterfly",
+        {"pp.....pp", "ppp...ppp", "pppp.pppp", "ppppkpppp", ".pppkppp.", "..ppkpp..", ".pppkppp.",
+         "ppp...ppp", "pp.....pp"},
+        1, PURPLE);
+    add("frog", {".gg...gg.", "gkgg.gkgg", "ggggggggg", "ggggggggg", "grrrrrrrg", ".ggggggg.", "gg.....gg"},
+        3, GREEN);
+    add("pig", {"p.......p", "ppppppppp", "pkpppppkp", "ppprrrppp", "pprkrkrpp", "ppprrrppp", ".ppppppp."}, 3,
+        PURPLE);
+    add("bird", {"..bb.....", ".bkbb....", "obbbb....", ".bbbbbbb.", "..bbbbbbb", "...bbbbb.", "....y.y.."},
+        2, BLUE);
+    add("snail",
+        {"....yyyy..", "...yy..yy.", "...y.yy.y.", "k..y.y..y.", "kk.yy..yy.", ".ggggggggg", "gggggggggg"}, 3,
+        YELLOW);
     // A turtle built in layers: legs, belly, shell dome and a head.
     {
         Canvas cv;
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{6, 0}, std::pair{0, 6}, std::pair{6, 6}}) cv.Set(x, y, 0, GREEN);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{6, 0}, std::pair{0, 6}, std::pair{6, 6}})
+            cv.Set(x, y, 0, GREEN);
         cv.Box(1, 1, 0, 5, 5, 0, YELLOW);
         cv.Box(0, 0, 1, 6, 6, 1, GREEN);
         cv.Erase(0, 0, 1), cv.Erase(6, 0, 1), cv.Erase(0, 6, 1), cv.Erase(6, 6, 1);
@@ -493,10 +552,13 @@ void AddObjects(std::vector<Shape>& out) {
         Canvas cv;  // castle: walls, four corner towers and a gate
         cv.Box(0, 0, 0, 10, 10, 0, WHITE);
         for (int h = 1; h < 3; ++h)
-            for (int t = 0; t <= 10; ++t) cv.Set(t, 0, h, WHITE), cv.Set(t, 10, h, WHITE), cv.Set(0, t, h, WHITE), cv.Set(10, t, h, WHITE);
+            for (int t = 0; t <= 10; ++t)
+                cv.Set(t, 0, h, WHITE), cv.Set(t, 10, h, WHITE), cv.Set(0, t, h, WHITE),
+                    cv.Set(10, t, h, WHITE);
         for (auto [x, y] : {std::pair{0, 0}, std::pair{9, 0}, std::pair{0, 9}, std::pair{9, 9}})
             cv.Box(x, y, 3, x + 1, y + 1, 5, RED);
-        for (int x = 2; x < 9; x += 2) cv.Set(x, 0, 3, DARK), cv.Set(x, 10, 3, DARK), cv.Set(0, x, 3, DARK), cv.Set(10, x, 3, DARK);
+        for (int x = 2; x < 9; x += 2)
+            cv.Set(x, 0, 3, DARK), cv.Set(x, 10, 3, DARK), cv.Set(0, x, 3, DARK), cv.Set(10, x, 3, DARK);
         cv.Erase(5, 0, 0), cv.Erase(5, 0, 1);
         out.push_back(cv.Finish("castle"));
     }
@@ -507,20 +569,23 @@ void AddObjects(std::vector<Shape>& out) {
     }
     {
         Canvas cv;  // bridge: a deck on three arches
-        Extrude(cv, {"############", "############", "##..####..##", "#....##....#", "#....##....#"}, 3, DARK);
+        Extrude(cv, {"############", "############", "##..####..##", "#....##....#", "#....##....#"}, 3,
+                DARK);
         out.push_back(cv.Finish("bridge"));
     }
     {
         Canvas cv;  // table
         cv.Box(0, 0, 3, 6, 4, 3, ORANGE);
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{6, 0}, std::pair{0, 4}, std::pair{6, 4}}) cv.Box(x, y, 0, x, y, 2, DARK);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{6, 0}, std::pair{0, 4}, std::pair{6, 4}})
+            cv.Box(x, y, 0, x, y, 2, DARK);
         out.push_back(cv.Finish("table"));
     }
     {
         Canvas cv;  // chair
         cv.Box(0, 0, 2, 3, 3, 2, RED);
         cv.Box(0, 3, 3, 3, 3, 6, RED);
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}}) cv.Box(x, y, 0, x, y, 1, DARK);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}})
+            cv.Box(x, y, 0, x, y, 1, DARK);
         out.push_back(cv.Finish("chair"));
     }
     {
@@ -528,7 +593,8 @@ void AddObjects(std::vector<Shape>& out) {
         for (int h = 2; h < 9; ++h) Disc(cv, 0, 0, h, 1.5, WHITE);
         Disc(cv, 0, 0, 9, 1.0, RED);
         cv.Set(0, 0, 10, RED);
-        for (int h = 0; h < 3; ++h) cv.Set(2, 0, h, RED), cv.Set(-2, 0, h, RED), cv.Set(0, 2, h, RED), cv.Set(0, -2, h, RED);
+        for (int h = 0; h < 3; ++h)
+            cv.Set(2, 0, h, RED), cv.Set(-2, 0, h, RED), cv.Set(0, 2, h, RED), cv.Set(0, -2, h, RED);
         for (int h = 0; h < 2; ++h) Disc(cv, 0, 0, h, 1.0, ORANGE);
         cv.Set(0, -1, 6, BLUE);
         out.push_back(cv.Finish("rocket"));
@@ -544,7 +610,8 @@ void AddObjects(std::vector<Shape>& out) {
         Canvas cv;  // car: body, cabin and four wheels
         cv.Box(0, 0, 1, 8, 3, 2, RED);
         cv.Box(2, 0, 3, 6, 3, 4, BLUE);
-        for (auto [x, y] : {std::pair{1, 0}, std::pair{7, 0}, std::pair{1, 3}, std::pair{7, 3}}) cv.Set(x, y, 0, DARK);
+        for (auto [x, y] : {std::pair{1, 0}, std::pair{7, 0}, std::pair{1, 3}, std::pair{7, 3}})
+            cv.Set(x, y, 0, DARK);
         out.push_back(cv.Finish("car"));
     }
     {
@@ -567,9 +634,11 @@ void AddObjects(std::vector<Shape>& out) {
     {
         Canvas cv;  // crown: a ring with points
         for (int h = 0; h < 2; ++h) Disc(cv, 0, 0, h, 3.5, YELLOW, 2.2);
-        for (auto [x, y] : {std::pair{3, 0}, std::pair{-3, 0}, std::pair{0, 3}, std::pair{0, -3}, std::pair{2, 2}, std::pair{-2, -2}, std::pair{2, -2}, std::pair{-2, 2}})
+        for (auto [x, y] : {std::pair{3, 0}, std::pair{-3, 0}, std::pair{0, 3}, std::pair{0, -3},
+                            std::pair{2, 2}, std::pair{-2, -2}, std::pair{2, -2}, std::pair{-2, 2}})
             cv.Set(x, y, 2, RED);
-        for (auto [x, y] : {std::pair{3, 0}, std::pair{-3, 0}, std::pair{0, 3}, std::pair{0, -3}}) cv.Set(x, y, 3, YELLOW);
+        for (auto [x, y] : {std::pair{3, 0}, std::pair{-3, 0}, std::pair{0, 3}, std::pair{0, -3}})
+            cv.Set(x, y, 3, YELLOW);
         out.push_back(cv.Finish("crown"));
     }
     {
@@ -637,7 +706,8 @@ std::vector<Shape> ShapeLibrary::All() {
     AddAnimals(all);
     AddObjects(all);
     // Smallest first, so a file of shapes reads from quick to large; ties keep drawing order.
-    std::stable_sort(all.begin(), all.end(), [](const Shape& a, const Shape& b) { return a.Count() < b.Count(); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Shape& a, const Shape& b) { return a.Count() < b.Count(); });
     return all;
 }
 
@@ -648,7 +718,8 @@ std::vector<Shape> ShapeLibrary::Colored() {
         for (size_t i = 0; i < s.cells.size(); ++i)
             if (s.cells[i] != -1) used.insert(s.colors[i]);
         // Keep the coloured levels light enough for a phone: at most 9 cells per axis.
-        if (used.size() > 1 && std::max({s.xSize, s.ySize, s.height}) <= 9 && s.Count() >= 4) colored.push_back(std::move(s));
+        if (used.size() > 1 && std::max({s.xSize, s.ySize, s.height}) <= 9 && s.Count() >= 4)
+            colored.push_back(std::move(s));
     }
     return colored;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "core/block.h"
 #include "core/fading_object.h"
 #include "core/level_controller.h"
+#include "core/level_string.h"
+#include "generation/level_validator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -37,6 +40,15 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr const char* kLevels = "boardtest";
+
+// Rotated directions carry float rounding (cos 45° is not exact), so points built from them are
+// compared within a small distance.
+::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+    const float d = math::Distance(actual, expected);
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << d
+                                         << " from (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
 
 std::filesystem::path MakeTempDir(const std::string& tag) {
     static int counter = 0;
@@ -139,7 +151,8 @@ std::string CornerlessCube() {
     for (int i = 0; i < 27; ++i) {
         const int x = i % 3, y = (i / 3) % 3, h = i / 9;
         const bool corner = (x != 1 && y != 1 && h != 1);
-        s += corner ? "|-1" : "|" + std::to_string(1 + i % 6);
+        s += '|';
+        s += corner ? std::string("-1") : std::to_string(1 + i % 6);
     }
     return s;
 }
@@ -158,27 +171,30 @@ TEST_F(BoardScene, FlyInStartsPlayOnlyWhenEveryOccupiedBlockHasLanded) {
     EXPECT_TRUE(BlockAt(13)->movingToPos) << "the centre starts on the first frame";
     EXPECT_FALSE(BlockAt(1)->movingToPos);
 
-    int frames = 0;
-    while (!lc->started && frames < 600) {
-        bool allLanded = true;
+    // Play starts only once every occupied cell's block has landed, and no later than the frame
+    // after the last one lands (the controller may update before the blocks in a frame).
+    auto allLanded = [&] {
         for (int i = 0; i < 27; ++i)
-            if (IsOccupied(lc->blocks[size_t(i)]) && !BlockAt(i)->canInteract) allLanded = false;
-        EXPECT_FALSE(allLanded && frames > 0 && !lc->checkingInteract);
+            if (IsOccupied(lc->blocks[size_t(i)]) && !BlockAt(i)->canInteract) return false;
+        return true;
+    };
+    int frame = 1, landedFrame = -1;
+    for (; frame < 600 && !lc->started; ++frame) {
         Step();
-        ++frames;
+        if (allLanded() && landedFrame < 0) landedFrame = frame;
         if (lc->started) {
-            for (int i = 0; i < 27; ++i) {
-                if (!IsOccupied(lc->blocks[size_t(i)])) continue;
-                EXPECT_TRUE(BlockAt(i)->canInteract) << "cell " << i;
-                EXPECT_EQ(PosOf(i), lc->GetOriginPos(i)) << "cell " << i;
-            }
-        } else if (frames > 1) {
-            bool anyFlying = false;
+            ASSERT_GE(landedFrame, 0) << "frame " << frame << ": play started before every block landed";
             for (int i = 0; i < 27; ++i)
-                if (IsOccupied(lc->blocks[size_t(i)]) && !BlockAt(i)->canInteract) anyFlying = true;
-            EXPECT_TRUE(anyFlying) << "frame " << frames << ": every block landed but play has not started";
+                if (IsOccupied(lc->blocks[size_t(i)])) {
+                    EXPECT_EQ(PosOf(i), lc->GetOriginPos(i)) << "cell " << i;
+                }
+        } else if (landedFrame >= 0) {
+            EXPECT_LE(frame - landedFrame, 0) << "every block landed at frame " << landedFrame
+                                              << " but play had not started by frame " << frame + 1;
         }
     }
+    EXPECT_GT(landedFrame, 10) << "the fly-in takes a while";
+    EXPECT_LE(frame - 1 - landedFrame, 1);
     ASSERT_TRUE(lc->started);
     EXPECT_FALSE(lc->checkingInteract);
     EXPECT_FALSE(BlockAt(0)->canInteract) << "placeholders are not waited for";
@@ -227,13 +243,14 @@ TEST_F(BoardScene, BlockedBlockBumpsToTheStopCellAndBackAndIgnoresASecondBump) {
     Block* b = BlockAt(4);
     EXPECT_FALSE(lc->CheckFreeToMove(*b));
     // The centre of column 1 plus 2 units toward column 0.
-    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f));
+    EXPECT_TRUE(Near(b->failMovetarget, Vector3(0.f, 0.f, -12.f)));
     EXPECT_TRUE(b->failMove);
+    const Vector3 target = b->failMovetarget;
 
     b->FailMove(Vector3(0.f, 0.f, 40.f));
-    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f)) << "a second bump is ignored";
+    EXPECT_EQ(b->failMovetarget, target) << "a second bump is ignored";
     EXPECT_FALSE(lc->CheckFreeToMove(*b));
-    EXPECT_EQ(b->failMovetarget, Vector3(0.f, 0.f, -12.f));
+    EXPECT_EQ(b->failMovetarget, target);
 
     float minZ = PosOf(4).z;
     std::vector<float> backSteps;
@@ -250,6 +267,9 @@ TEST_F(BoardScene, BlockedBlockBumpsToTheStopCellAndBackAndIgnoresASecondBump) {
     ASSERT_FALSE(backSteps.empty());
     EXPECT_NEAR(backSteps.front(), 100.f * 0.8f * kFrame, 1e-3f) << "the way back runs at 0.8 speed";
     EXPECT_EQ(lc->blocks[4], 3) << "a bump leaves the board as it was";
+    // Home again, the block can be bumped anew.
+    EXPECT_FALSE(lc->CheckFreeToMove(*b));
+    EXPECT_TRUE(b->failMove);
 }
 
 TEST_F(BoardScene, TouchedNeighbourIsNudgedOneUnitAndReturns) {
@@ -259,7 +279,7 @@ TEST_F(BoardScene, TouchedNeighbourIsNudgedOneUnitAndReturns) {
     Block* a = BlockAt(0);
     Block* n = BlockAt(1);
     EXPECT_FALSE(lc->CheckFreeToMove(*a));
-    EXPECT_EQ(a->failMovetarget, Vector3(0.f, 0.f, -3.f));  // its own cell plus 2 units
+    EXPECT_TRUE(Near(a->failMovetarget, Vector3(0.f, 0.f, -3.f)));  // its own cell plus 2 units
 
     float maxZ = PosOf(1).z;
     bool sawSource = false;
@@ -302,6 +322,7 @@ TEST_F(BoardScene, AutoEscapeTakesTheLowestFreeBlockThreeTimes) {
         std::vector<int> left;     // board after the hint
     };
     const std::vector<Case> cases = {
+        // Only column 2 is free at first, then 1, then 0: all three go in one reward.
         {"3|1|1|4|4|4", {2, 1, 0}, {0, 0, 0}},
         // Each pass chooses after the last removal: LEFT at the edge first, then from the right.
         {"4|1|1|3|4|4|4", {0, 3, 2}, {0, 4, 0, 0}},
@@ -320,6 +341,60 @@ TEST_F(BoardScene, AutoEscapeTakesTheLowestFreeBlockThreeTimes) {
             EXPECT_EQ(BlockAt(i)->movingAway, sent) << "cell " << i;
             EXPECT_FALSE(BlockAt(i)->failMove) << "the hint never bumps";
         }
+    }
+}
+
+// The designers' step: the lowest free block leaves, and every blocked block asked before it bumps.
+TEST_F(BoardScene, GetNextMoveSendsTheLowestFreeBlockAndBumpsTheBlockedOnesAskedBefore) {
+    Build();
+    Load("3|1|1|4|4|4");
+    ASSERT_TRUE(WaitForPlay());
+    std::vector<std::string> moves;
+    for (int call = 0; call < 4; ++call) {
+        LogCapture log;
+        lc->GetNextMove();
+        for (const auto& line : log.lines())
+            if (line.message.rfind("Move:", 0) == 0) moves.push_back(line.message);
+        if (call == 0) {
+            EXPECT_TRUE(BlockAt(0)->failMove && BlockAt(1)->failMove) << "asked first, both blocked";
+            EXPECT_FALSE(BlockAt(2)->failMove);
+        }
+    }
+    EXPECT_EQ(moves, (std::vector<std::string>{"Move:2", "Move:1", "Move:0"}));
+    EXPECT_EQ(lc->blocks, (std::vector<int>{0, 0, 0}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(BlockAt(i)->movingAway) << "cell " << i;
+
+    // No free block: the board stays as it is, but the blocks asked still bump.
+    Load("2|1|1|4|3");
+    ASSERT_TRUE(WaitForPlay());
+    LogCapture log;
+    lc->GetNextMove();
+    EXPECT_FALSE(log.Contains("Move:"));
+    EXPECT_EQ(lc->blocks, (std::vector<int>{4, 3}));
+    EXPECT_TRUE(BlockAt(0)->failMove && BlockAt(1)->failMove);
+}
+
+// On random boards the hint sends away exactly the first three cells of the greedy play.
+TEST_F(BoardScene, AutoEscapeRemovesTheFirstThreeCellsOfTheGreedyPlay) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> code(-1, 7);
+    Build();
+    for (int round = 0; round < 12; ++round) {
+        Board board;
+        board.xSize = 3;
+        board.ySize = 2;
+        board.height = 2;
+        for (int i = 0; i < board.CellCount(); ++i) board.blocks.push_back(code(rng));
+        const std::string level = WriteLevelString(board);
+        SCOPED_TRACE(level);
+        Load(level);
+        ASSERT_TRUE(WaitForPlay());
+        std::vector<int> expected = board.blocks;
+        for (int cell : FindMoveSequence(board, 3)) expected[size_t(cell)] = 0;
+        lc->AutoEscape();
+        EXPECT_EQ(lc->blocks, expected);
     }
 }
 

@@ -6,6 +6,20 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
+#include "screens/home_ui.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
+#include "screens/popup_loading.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_setting.h"
+#include "services/google_play_service_manager.h"
+#include "skins/popup_cube_skin.h"
 
 namespace quillow::test {
 
@@ -32,9 +46,13 @@ FlowScene::FlowScene(const SceneOptions& options) : touch(options.touch) {
     Screen::SetSize(540, 960);
     Input::SetTouchSupported(options.touch);
     assets = std::make_unique<TempAssets>(options.levels);
+    IAudio::SetDefault(&audio);
+    IHaptics::SetDefault(&haptics);
     templates = MakeBlockTemplates();
 
     BuildScope scope;
+    // The event system first, so that it sees a press before the game does.
+    if (options.ui) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
     camObj->transform()->SetPosition(Vector3(0, 0, -500));
@@ -48,6 +66,7 @@ FlowScene::FlowScene(const SceneOptions& options) : touch(options.touch) {
     GameObject* services = GameObject::Create("Services");
     plugin = services->AddComponent<PluginController>();
     adjust = services->AddComponent<AdjustTracking>();
+    sound = services->AddComponent<SoundManager>();
 
     GameObject* levelObj = GameObject::Create("LevelController");
     lc = levelObj->AddComponent<LevelController>();
@@ -71,11 +90,65 @@ FlowScene::FlowScene(const SceneOptions& options) : touch(options.touch) {
     GameObject* dataObj = GameObject::Create("Data");
     data = dataObj->AddComponent<Data>();
     data->startOrder = 10;
+
+    if (options.ui) BuildInterface();
+}
+
+namespace {
+
+// A screen under the canvas, inactive, filling it.
+template <class T>
+T* AddScreen(GameObject* canvas, const char* name) {
+    GameObject* go = GameObject::Create(name, canvas->transform());
+    go->AddComponent<RectTransform>()->Stretch();
+    T* screen = go->AddComponent<T>();
+    go->SetActive(false);
+    return screen;
+}
+
+}  // namespace
+
+void FlowScene::BuildInterface() {
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = Vector2(1080, 1920);
+    scaler->matchWidthOrHeight = 0.5f;
+    popupComplete = BuildPopupComplete(*world, canvas)->GetComponent<PopupComplete>();
+    gc->popupComplete = popupComplete;
+    gc->popupCubeSkin = shop = AddScreen<PopupCubeSkin>(canvas, "PopupCubeSkin");
+    gc->popupPuzzle = album = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
+    gc->popupChallenge = challengeList = AddScreen<PopupChallenge>(canvas, "PopupChallenge");
+    gc->popupSetting = settings = AddScreen<PopupSetting>(canvas, "PopupSetting");
+    gc->popupConfirm = confirm = AddScreen<PopupConfirm>(canvas, "PopupConfirm");
+    gc->popupHomeUI = home = AddScreen<HomeUI>(canvas, "HomeUI");
+    gc->popupLevel = levelList = AddScreen<PopupLevel>(canvas, "PopupLevel");
+    gc->popupLoading = loading = AddScreen<PopupLoading>(canvas, "PopupLoading");
+    GameObject* services = GameObject::Create("Mode services");
+    endless = services->AddComponent<EndlessController>();
+    games = services->AddComponent<GooglePlayServiceManager>();
+}
+
+Vector2 FlowScene::ScreenOf(GameObject* element) {
+    auto* rt = element ? element->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return Vector2(-1.f);
+    Rect r = rt->rect();
+    glm::vec3 p = rt->LocalToScreen() * glm::vec3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 1.f);
+    return Vector2(p.x, p.y);
 }
 
 FlowScene::~FlowScene() {
     world.reset();
     Input::SetTouchSupported(false);
+    IAudio::SetDefault(nullptr);
+    IHaptics::SetDefault(nullptr);
+}
+
+std::vector<AudioClipPtr> FlowScene::Cues() const {
+    std::vector<AudioClipPtr> out;
+    for (const auto& v : audio.voices)
+        if (!v.loop) out.push_back(v.clip);
+    return out;
 }
 
 void FlowScene::Step(int frames) {

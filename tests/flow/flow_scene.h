@@ -18,6 +18,23 @@
 #include "scene/block_templates.h"
 #include "services/adjust_tracking.h"
 #include "services/plugin_controller.h"
+#include "services/sound_manager.h"
+#include "platform/backends/audio.h"
+#include "platform/backends/haptics.h"
+
+namespace quillow {
+class PopupComplete;
+class PopupCubeSkin;
+class PopupPuzzle;
+class PopupChallenge;
+class PopupSetting;
+class PopupConfirm;
+class HomeUI;
+class PopupLevel;
+class PopupLoading;
+class EndlessController;
+class GooglePlayServiceManager;
+}  // namespace quillow
 
 namespace quillow::test {
 
@@ -38,6 +55,8 @@ struct SceneOptions {
     std::vector<std::string> levels = {"1|1|1|1"};
     bool touch = false;  // a touch screen instead of mouse and wheel
     int rotateStyle = 1, newRotateStyle = 1, newRotateStyle2 = 1;
+    // The interface: event system, canvas, the level-complete popup and the other screens.
+    bool ui = false;
 };
 
 class FlowScene {
@@ -61,6 +80,12 @@ public:
     void TapCell(int cell) { Tap(ScreenOf(cell)); }
     // A press, `frames` moves of `perFrame` pixels, then a release.
     void Drag(Vector2 from, Vector2 perFrame, int frames);
+    // The screen point of an interface element's centre.
+    static Vector2 ScreenOf(GameObject* element);
+    // Taps a button of the interface where it is drawn (through the event system).
+    void TapButton(GameObject* button) { Tap(ScreenOf(button)); }
+
+    void BuildInterface();
 
     std::unique_ptr<World> world;
     std::unique_ptr<TempAssets> assets;
@@ -73,6 +98,25 @@ public:
     Data* data = nullptr;
     PluginController* plugin = nullptr;
     AdjustTracking* adjust = nullptr;
+    // Every cue and vibration of the scene's SoundManager lands here.
+    SoundManager* sound = nullptr;
+    RecordingAudio audio;
+    RecordingHaptics haptics;
+    // The clips of the one-shot cues played so far, in order.
+    std::vector<AudioClipPtr> Cues() const;
+    // With SceneOptions::ui.
+    GameObject* canvas = nullptr;
+    PopupComplete* popupComplete = nullptr;
+    PopupCubeSkin* shop = nullptr;
+    PopupPuzzle* album = nullptr;
+    PopupChallenge* challengeList = nullptr;
+    PopupSetting* settings = nullptr;
+    PopupConfirm* confirm = nullptr;
+    HomeUI* home = nullptr;
+    PopupLevel* levelList = nullptr;
+    PopupLoading* loading = nullptr;
+    EndlessController* endless = nullptr;
+    GooglePlayServiceManager* games = nullptr;
     bool touch = false;
 };
 

@@ -2,10 +2,12 @@
 // the four rotation styles, coin rewards, level advance, saving on pause and the start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
 #include "flow/flow_scene.h"
+#include "modes/challenge/challenge_item.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
@@ -81,11 +83,19 @@ TEST_F(FlowTest, TapOnFreeBlockRemovesItAndTapOnBlockedOneBumpsIt) {
     EXPECT_TRUE(s.BlockAt(blocked[0])->failMove) << "a blocked block bumps toward its blocker";
     EXPECT_FALSE(s.BlockAt(blocked[0])->movingAway);
     EXPECT_EQ(s.gc->currentBlock.get(), s.BlockAt(blocked[0]));
+    ASSERT_EQ(s.Cues().size(), 1u);
+    EXPECT_EQ(s.Cues()[0], s.sound->blockFailSfx) << "a wrong tap plays the fail cue";
+    EXPECT_TRUE(s.haptics.vibrations.empty()) << "outside a challenge a wrong tap does not buzz";
 
     s.TapCell(freeCell);
     EXPECT_EQ(s.lc->blocks[freeCell], 0) << "the cell empties at the tap";
     EXPECT_TRUE(s.BlockAt(freeCell)->movingAway);
     EXPECT_EQ(s.gc->CountBlockKillChallenge, 0) << "only challenges count removals";
+    ASSERT_EQ(s.Cues().size(), 2u);
+    EXPECT_EQ(s.Cues()[1], s.sound->blockSuccessSfx.at(0)) << "a removal plays the success cue";
+    // The tap's tick (the leaving block may tick again when it brushes a neighbour).
+    ASSERT_FALSE(s.haptics.vibrations.empty());
+    EXPECT_EQ(s.haptics.vibrations[0], SoundManager::kHapticMilliseconds) << "and a tick";
 }
 
 TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
@@ -143,6 +153,8 @@ TEST_F(FlowTest, PuzzleBlockLeavesWhateverStandsAroundIt) {
     ASSERT_TRUE(s.BlockAt(1)->puzzle);
     s.TapCell(1);
     EXPECT_EQ(s.lc->blocks[1], 0);
+    ASSERT_FALSE(s.Cues().empty());
+    EXPECT_EQ(s.Cues().back(), s.sound->puzzleSfx);
 }
 
 TEST_F(FlowTest, ChallengeCountsRemovalsAndWrongTaps) {
@@ -155,9 +167,13 @@ TEST_F(FlowTest, ChallengeCountsRemovalsAndWrongTaps) {
     SplitRow(s, freeCell, blocked);
     s.TapCell(freeCell);
     EXPECT_EQ(s.gc->CountBlockKillChallenge, 1);
+    s.haptics.vibrations.clear();
     s.TapCell(blocked[0]);
     EXPECT_EQ(s.gc->CountBlockKillChallenge, 1);
     EXPECT_EQ(s.lc->blocks[blocked[0]], 6);
+    EXPECT_EQ(s.Cues().back(), s.sound->blockFailSfx);
+    EXPECT_EQ(s.haptics.vibrations, std::vector<int>{SoundManager::kVibrateMilliseconds})
+        << "a wrong tap in a challenge buzzes";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,7 +306,18 @@ TEST_F(FlowTest, StyleTwoCoastsAfterReleaseAndComesToRest) {
     o.rotateStyle = 2;
     o.newRotateStyle2 = 0;
     FlowScene& s = MakePlaying(o);
-    s.Drag(Vector2(100, 200), Vector2(10, 0), 10);
+    // A flick: the finger leaves the screen while still moving.
+    Vector2 p(100, 200);
+    Input::Enqueue(InputEvent::PointerMove(p));
+    Input::Enqueue(InputEvent::PointerDown(p));
+    s.Step();
+    for (int i = 0; i < 10; ++i) {
+        p += Vector2(10, 0);
+        Input::Enqueue(InputEvent::PointerMove(p));
+        if (i == 9) Input::Enqueue(InputEvent::PointerUp(p));
+        s.Step();
+    }
+    ASSERT_FALSE(s.gc->hold);
     Quaternion atRelease = s.stack->rotation();
     s.StepSeconds(0.1f);
     EXPECT_GT(math::Angle(atRelease, s.stack->rotation()), 0.5f) << "it keeps turning after release";
@@ -299,6 +326,21 @@ TEST_F(FlowTest, StyleTwoCoastsAfterReleaseAndComesToRest) {
     s.StepSeconds(0.2f);
     EXPECT_LT(math::Angle(rest, s.stack->rotation()), 1e-3f) << "and comes to rest";
     EXPECT_LT(math::SqrMagnitude(s.gc->rotateDir), 1e-10f);
+
+    // A drag that stops before the release leaves the stack where the finger held it.
+    Input::Enqueue(InputEvent::PointerDown(p));
+    s.Step();
+    for (int i = 0; i < 10; ++i) {
+        p += Vector2(10, 0);
+        Input::Enqueue(InputEvent::PointerMove(p));
+        s.Step();
+    }
+    s.Step(3);  // held still for a few frames
+    Input::Enqueue(InputEvent::PointerUp(p));
+    s.Step();
+    Quaternion held = s.stack->rotation();
+    s.StepSeconds(0.3f);
+    EXPECT_LT(math::Angle(held, s.stack->rotation()), 1e-3f);
 }
 
 TEST_F(FlowTest, TutorialHandHoldsTheStackStillButTapsWork) {
@@ -337,12 +379,19 @@ TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
         EXPECT_EQ(s.gc->coin - before, c.paid) << "level " << c.level;
     }
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899);
+    const auto cues = s.Cues();
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), s.sound->winSfx), 4) << "the win cue each time";
     EXPECT_EQ(s.plugin->CountCalls("ShowAds"), 4) << "every level end offers an interstitial";
 }
 
 TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {
     FlowScene& s = Make();
-    s.gc->challengeRewardCoins = {150, 300};
+    for (int reward : {150, 300}) {
+        auto* item = GameObject::Create("ChallengeItem")->AddComponent<ChallengeItem>();
+        item->id = int(s.gc->challengeReward.size());
+        item->rewardCoin = reward;
+        s.gc->challengeReward.push_back(item);
+    }
     s.gc->ShowPopupNext(true, 1, true);
     EXPECT_EQ(s.gc->coin, 300);
     s.gc->ShowPopupNext(true, 1, true);
@@ -436,7 +485,13 @@ TEST_F(FlowFileTest, BackgroundCachesTheBoardAndTheNextSessionResumesIt) {
 
     Reopen();
     FlowScene& again = Make(o);
-    EXPECT_EQ(again.lc->blocks, (std::vector<int>{0, 1, 1})) << "the cached board, not a fresh one";
+    // A block that has left comes back as an empty placeholder cell (-1).
+    EXPECT_EQ(again.lc->blocks, (std::vector<int>{-1, 1, 1})) << "the cached board, not a fresh one";
+    ASSERT_TRUE(again.WaitForPlay());
+    again.TapCell(1);
+    again.TapCell(2);
+    again.Step(2);
+    EXPECT_FALSE(again.lc->started) << "the resumed board ends when its last block leaves";
 }
 
 TEST_F(FlowFileTest, SkinRenumberingRunsOnceAndStartUpReadsStoredProgress) {
@@ -458,6 +513,24 @@ TEST_F(FlowFileTest, SkinRenumberingRunsOnceAndStartUpReadsStoredProgress) {
     FlowScene& again = Make();
     EXPECT_EQ(again.gc->unlockedSkins, (std::vector<int>{0, 13, 14})) << "renumbered only once";
     EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedSkins), (std::vector<int>{0, 13, 14}));
+}
+
+TEST_F(FlowTest, FirstLaunchSetupWaitsForRemoteConfigurationAndRunsOnce) {
+    FlowScene& s = Make();
+    s.data->music = 0;  // what remote configuration chose for new players
+    s.data->haptic = 0;
+    s.Step(3);
+    EXPECT_FALSE(PlayerPrefs::HasKey(keys::kFirstMusicSetup)) << "waits for doneFirebase";
+    s.gc->doneFirebase = true;
+    s.Step();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstMusicSetup, 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kMusic, 1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kHaptic, 1), 0);
+    EXPECT_FLOAT_EQ(s.sound->MusicVolume, 0.f);
+
+    s.data->music = 1;  // a later change of the remote value does not overwrite the player's
+    s.Step();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kMusic, 1), 0);
 }
 
 TEST_F(FlowTest, ChallengeBeforeTheFirstRemovalSavesNothing) {

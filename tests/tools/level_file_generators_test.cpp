@@ -2,10 +2,10 @@
 // how a bad input line stops a run without losing what was written.
 #include "generation/level_file_generators.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "core/level_string.h"
 #include "generation/level_validator.h"
@@ -23,7 +23,9 @@ Board Parse(const std::string& line) {
     return r.board;
 }
 
-bool Solvable(const std::string& line) { return CheckValidLevel(Parse(line)).valid; }
+bool Solvable(const std::string& line) {
+    return CheckValidLevel(Parse(line));
+}
 
 std::string Sizes(const Board& b) {
     return std::to_string(b.xSize) + "x" + std::to_string(b.ySize) + "x" + std::to_string(b.height);
@@ -123,14 +125,16 @@ TEST_F(LevelFileGeneratorsTest, ScalingAndHolesFollowTheShape) {
         Board b = Parse(Lines("holes.txt").at(0));
         EXPECT_EQ(b.blocks[0], -1);
         const int far = b.blocks[26];
-        EXPECT_TRUE(far == Code(BlockType::UP) || far == Code(BlockType::RIGHT) || far == Code(BlockType::FRONT))
+        EXPECT_TRUE(far == Code(BlockType::UP) || far == Code(BlockType::RIGHT) ||
+                    far == Code(BlockType::FRONT))
             << "seed " << seed << " far corner " << far;
     }
 }
 
 TEST_F(LevelFileGeneratorsTest, OldEasyLeavesCellZeroEmptyAndNeedsItsFile) {
-    Write("level-normal.txt", "3|3|3|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1\n"
-                              "2|2|2|-1|4|4|4|4|4|4|4\n");
+    Write("level-normal.txt",
+          "3|3|3|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1\n"
+          "2|2|2|-1|4|4|4|4|4|4|4\n");
     Generators g(9, Dir());
     GeneratorResult missing = g.files.GenerateLevelOldEasy();
     EXPECT_FALSE(missing.ok);
@@ -171,13 +175,13 @@ TEST_F(LevelFileGeneratorsTest, BadShapeLineStopsTheRunAndKeepsWhatWasWritten) {
         int field;
     };
     const Case cases[] = {
-        {"2|1", 2},              // too few fields
-        {"2|x|1|1,0|1,0", 1},    // a size that is not a number
-        {"0|1|1", 0},            // a size below 1
-        {"65|1|1|1,0", 0},       // a size above the bound
-        {"2|1|1|1,0|oops", 4},   // a cell that is not a number
-        {"2|1|1|1,0|1", 4},      // a coloured cell without its colour
-        {"", 0},                 // an empty line in the middle of the file
+        {"2|1", 2},             // too few fields
+        {"2|x|1|1,0|1,0", 1},   // a size that is not a number
+        {"0|1|1", 0},           // a size below 1
+        {"65|1|1|1,0", 0},      // a size above the bound
+        {"2|1|1|1,0|oops", 4},  // a cell that is not a number
+        {"2|1|1|1,0|1", 4},     // a coloured cell without its colour
+        {"", 0},                // an empty line in the middle of the file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("bad line \"") + c.bad + "\"");
@@ -210,7 +214,7 @@ TEST_F(LevelFileGeneratorsTest, TestBoardIsOneSolvableFifteenByNineByTwelveLine)
     Board b = Parse(lines[0]);
     EXPECT_EQ(Sizes(b), "15x9x12");
     EXPECT_TRUE(IsArrow(b.blocks[810]));
-    EXPECT_TRUE(CheckValidLevel(b).valid);
+    EXPECT_TRUE(CheckValidLevel(b));
 }
 
 TEST_F(LevelFileGeneratorsTest, ScaledChallengeBoardsAreSolvableAndCarvedToTheShape) {
@@ -226,9 +230,11 @@ TEST_F(LevelFileGeneratorsTest, ScaledChallengeBoardsAreSolvableAndCarvedToTheSh
                 GridPos p = CellCoords(b, i);
                 bool inside = plus[size_t(p.x / multi + 3 * (p.y / multi))] != -1;
                 EXPECT_EQ(b.blocks[size_t(i)] != -1, inside) << "cell " << i;
-                if (inside) EXPECT_TRUE(IsArrow(b.blocks[size_t(i)]));
+                if (inside) {
+                    EXPECT_TRUE(IsArrow(b.blocks[size_t(i)]));
+                }
             }
-            EXPECT_TRUE(CheckValidLevel(b).valid) << "seed " << seed << " multi " << multi;
+            EXPECT_TRUE(CheckValidLevel(b)) << "seed " << seed << " multi " << multi;
         }
     }
 }
@@ -236,15 +242,15 @@ TEST_F(LevelFileGeneratorsTest, ScaledChallengeBoardsAreSolvableAndCarvedToTheSh
 TEST_F(LevelFileGeneratorsTest, ChallengeSeedsAreCheckedBeforeAnythingIsWritten) {
     const std::vector<int> box(27, 1);
     Generators g(1, Dir());
-    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {0, 26}, {1}).ok);    // lengths differ
-    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {27}, {1}).ok);       // off the board
-    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {0}, {0}).ok);        // no direction
-    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 2, box, {0}, {1}).ok);        // board size
+    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {0, 26}, {1}).ok);  // lengths differ
+    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {27}, {1}).ok);     // off the board
+    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 3, box, {0}, {0}).ok);      // no direction
+    EXPECT_FALSE(g.files.GenerateLevelChallenge(3, 3, 2, box, {0}, {1}).ok);      // board size
     EXPECT_FALSE(Exists("test.txt"));
     // Grown from one corner with an outward direction, every block points back toward it.
     ASSERT_TRUE(g.files.GenerateLevelChallenge(3, 3, 3, box, {0}, {Code(BlockType::DOWN)}).ok);
     Board b = Parse(Lines("test.txt").at(0));
-    EXPECT_TRUE(CheckValidLevel(b).valid);
+    EXPECT_TRUE(CheckValidLevel(b));
     EXPECT_EQ(std::count(b.blocks.begin(), b.blocks.end(), 0), 0);
 }
 

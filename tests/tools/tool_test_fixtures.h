@@ -1,13 +1,13 @@
 // A scratch resource folder per test, and small file helpers, for the level file generator and
 // tool tests. Each fixture owns its folder and removes it at the end of the test.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
@@ -41,8 +41,9 @@ protected:
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
     std::vector<std::string> Lines(const std::string& name) const {
+        const std::string text = Read(name);  // the views below point into it
         std::vector<std::string> lines;
-        for (std::string_view l : SplitResourceLines(Read(name))) lines.emplace_back(l);
+        for (std::string_view l : SplitResourceLines(text)) lines.emplace_back(l);
         return lines;
     }
 
@@ -54,7 +55,8 @@ struct Generators {
     Random random;
     LevelGenerator generator;
     LevelFileGenerators files;
-    Generators(uint32_t seed, const std::string& dir) : random(seed), generator(random), files(generator, dir) {}
+    Generators(uint32_t seed, const std::string& dir)
+        : random(seed), generator(random), files(generator, dir) {}
 };
 
 }  // namespace quillow::testing

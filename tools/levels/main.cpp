@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/level_string.h"
-#include "generation/level_file_check.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
-#include "generation/level_set_builder.h"
 #include "generation/shape_library.h"
+#include "level_file_check.h"
+#include "level_set_builder.h"
 #include "platform/engine/random.h"
 #include "progress_bar.h"
 
@@ -64,8 +64,8 @@ int IntOption(const Context& ctx, const std::string& key, int fallback, int lo, 
     if (it == ctx.options.end()) return fallback;
     int v = 0;
     if (!ParseIntField(it->second, v) || v < lo || v > hi)
-        throw UsageError{"--" + key + " wants an integer in " + std::to_string(lo) + ".." + std::to_string(hi) +
-                         ", got \"" + it->second + "\""};
+        throw UsageError{"--" + key + " wants an integer in " + std::to_string(lo) + ".." +
+                         std::to_string(hi) + ", got \"" + it->second + "\""};
     return v;
 }
 
@@ -74,7 +74,9 @@ int IntOption(const Context& ctx, const std::string& key, int fallback, int lo, 
 int Report(const GeneratorResult& r, const std::string& what) {
     if (!r.ok) {
         std::cerr << "quillow-levels: " << r.error << "\n";
-        if (r.linesWritten > 0) std::cerr << "quillow-levels: " << r.linesWritten << " line(s) written before the error were kept\n";
+        if (r.linesWritten > 0)
+            std::cerr << "quillow-levels: " << r.linesWritten
+                      << " line(s) written before the error were kept\n";
         return kExitFailed;
     }
     std::cout << what << ": " << r.linesWritten << " line(s)\n";
@@ -95,10 +97,12 @@ struct Session {
     }
 };
 
-// Reads line `--line` (from 1) of `--board FILE` as a board; shape and level lines alike.
+// Reads line `--line` (from 1) of `--board FILE` (relative to the resources, like every name) as
+// a board; shape and level lines alike.
 Board ReadBoardArgument(const Context& ctx, bool& colored) {
-    const std::string file = ctx.Get("board", "");
-    if (file.empty()) throw UsageError{"--board FILE is required"};
+    const std::string name = ctx.Get("board", "");
+    if (name.empty()) throw UsageError{"--board FILE is required"};
+    const std::string file = ResourceFilePath(ctx.resources, name);
     const int lineNo = IntOption(ctx, "line", 1, 1, 1 << 30);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file + ": cannot read");
@@ -113,7 +117,8 @@ Board ReadBoardArgument(const Context& ctx, bool& colored) {
     colored = IsColoredLine(line);
     LevelParseOptions relaxed;
     relaxed.checkCellCodes = false;
-    LevelParseResult parsed = colored ? ParseColoredLevelString(line, relaxed) : ParseLevelString(line, relaxed);
+    LevelParseResult parsed =
+        colored ? ParseColoredLevelString(line, relaxed) : ParseLevelString(line, relaxed);
     if (!parsed.ok) throw std::runtime_error(file + ":" + std::to_string(lineNo) + ": " + parsed.error);
     return parsed.board;
 }
@@ -130,7 +135,8 @@ int CmdShapes(Context& ctx) {
         return kExitFailed;
     }
     const std::vector<Shape> shapes = color ? ShapeLibrary::Colored() : ShapeLibrary::All();
-    for (const Shape& shape : shapes) out << (color ? ColoredShapeLine(shape) : ShapeLine(shape)) << '\n';
+    for (const Shape& shape : shapes)
+        out << (color ? ColoredShapeLine(shape) : ShapeLine(shape)) << kPlatformLineTerminator;
     out.flush();
     if (!out) {
         std::cerr << "quillow-levels: " << path << ": write failed\n";
@@ -146,8 +152,9 @@ int CmdShapes(Context& ctx) {
 
 int CmdFromShape(Context& ctx) {
     Session s(ctx, "levels from shapes");
-    return Report(s.files.GenerateLevelFromShape(ctx.Get("output", "levelnew.txt"), IntOption(ctx, "multi", 1, 1, 64)),
-                  s.files.ResourcePath(ctx.Get("output", "levelnew.txt")));
+    return Report(
+        s.files.GenerateLevelFromShape(ctx.Get("output", "levelnew.txt"), IntOption(ctx, "multi", 1, 1, 64)),
+        s.files.ResourcePath(ctx.Get("output", "levelnew.txt")));
 }
 int CmdNewEasy(Context& ctx) {
     Session s(ctx, "levelnew");
@@ -156,7 +163,8 @@ int CmdNewEasy(Context& ctx) {
 int CmdFromShapeColor(Context& ctx) {
     Session s(ctx, "coloured levels");
     const std::string out = ctx.Get("output", "levelnew-color.txt");
-    return Report(s.files.GenerateLevelFromShapeWithColor(out, IntOption(ctx, "multi", 1, 1, 64)), s.files.ResourcePath(out));
+    return Report(s.files.GenerateLevelFromShapeWithColor(out, IntOption(ctx, "multi", 1, 1, 64)),
+                  s.files.ResourcePath(out));
 }
 int CmdNewColorEasy(Context& ctx) {
     Session s(ctx, "levelnew-color");
@@ -165,7 +173,8 @@ int CmdNewColorEasy(Context& ctx) {
 int CmdFromShape2(Context& ctx) {
     Session s(ctx, "levels from level-normal");
     const std::string out = ctx.Get("output", "levels.txt");
-    return Report(s.files.GenerateLevelFromShape2(out, IntOption(ctx, "multi", 1, 1, 64)), s.files.ResourcePath(out));
+    return Report(s.files.GenerateLevelFromShape2(out, IntOption(ctx, "multi", 1, 1, 64)),
+                  s.files.ResourcePath(out));
 }
 int CmdOldEasy(Context& ctx) {
     Session s(ctx, "levels");
@@ -181,8 +190,6 @@ int CmdNewTest(Context& ctx) {
 }
 
 int CmdChallenge(Context& ctx) {
-    bool colored = false;
-    Board board = ReadBoardArgument(ctx, colored);
     std::vector<int> ids, codes;
     const std::string seeds = ctx.Get("seeds", "");
     if (seeds.empty()) throw UsageError{"--seeds ID:DIR[,ID:DIR...] is required"};
@@ -197,17 +204,20 @@ int CmdChallenge(Context& ctx) {
         ids.push_back(id);
         codes.push_back(code);
     }
+    bool colored = false;
+    Board board = ReadBoardArgument(ctx, colored);
     Session s(ctx, "challenge");
-    return Report(s.files.GenerateLevelChallenge(board.xSize, board.ySize, board.height, board.blocks, ids, codes),
-                  s.files.ResourcePath("test.txt"));
+    return Report(
+        s.files.GenerateLevelChallenge(board.xSize, board.ySize, board.height, board.blocks, ids, codes),
+        s.files.ResourcePath("test.txt"));
 }
 
 int CmdChallengeMulti(Context& ctx) {
     bool colored = false;
     Board board = ReadBoardArgument(ctx, colored);
     Session s(ctx, "challenge");
-    return Report(s.files.GenerateLevelChallengeMulti(board.xSize, board.ySize, board.height, board.blocks, {}, {},
-                                                      IntOption(ctx, "multi", 1, 1, 64)),
+    return Report(s.files.GenerateLevelChallengeMulti(board.xSize, board.ySize, board.height, board.blocks,
+                                                      {}, {}, IntOption(ctx, "multi", 1, 1, 64)),
                   s.files.ResourcePath("test.txt"));
 }
 
@@ -219,7 +229,8 @@ int ShapeData(Context& ctx, bool withColor, const std::string& shapeFile) {
     int maxColor = kShapeColorCount - 1;
     for (int c : board.blockColors) maxColor = std::max(maxColor, c);
     std::vector<glm::vec4> palette;
-    for (int i = 0; i <= maxColor; ++i) palette.push_back(glm::vec4(float(i) / float(maxColor + 1), 0.25f, 0.5f, 1.0f));
+    for (int i = 0; i <= maxColor; ++i)
+        palette.push_back(glm::vec4(float(i) / float(maxColor + 1), 0.25f, 0.5f, 1.0f));
     std::vector<EditBlock> blocks;
     for (int i = 0; i < board.CellCount(); ++i) {
         if (board.blocks[size_t(i)] == -1) continue;
@@ -231,13 +242,16 @@ int ShapeData(Context& ctx, bool withColor, const std::string& shapeFile) {
         blocks.push_back(b);
     }
     Session s(ctx, "shape");
-    return Report(s.files.GenerateShapeData(withColor, shapeFile, blocks, palette), s.files.ResourcePath(shapeFile));
+    return Report(s.files.GenerateShapeData(withColor, shapeFile, blocks, palette),
+                  s.files.ResourcePath(shapeFile));
 }
 int CmdShapeData(Context& ctx) {
     const bool color = ctx.Has("color");
     return ShapeData(ctx, color, ctx.Get("output", color ? "shape-color.txt" : "shape.txt"));
 }
-int CmdShapeColorData(Context& ctx) { return ShapeData(ctx, true, "shape-color.txt"); }
+int CmdShapeColorData(Context& ctx) {
+    return ShapeData(ctx, true, "shape-color.txt");
+}
 
 int CmdBoxShapes(Context& ctx) {
     Session s(ctx, "boxes");
@@ -258,9 +272,12 @@ int WriteLines(const std::string& path, const std::vector<std::string>& lines) {
 int CmdLevelSet(Context& ctx) {
     LevelSetOptions options;
     const std::string curve = ctx.Get("curve", "easy");
-    if (curve == "easy") options.curve = LevelSetOptions::Curve::Easy;
-    else if (curve == "hard") options.curve = LevelSetOptions::Curve::Hard;
-    else throw UsageError{"--curve wants easy or hard, got \"" + curve + "\""};
+    if (curve == "easy")
+        options.curve = LevelSetOptions::Curve::Easy;
+    else if (curve == "hard")
+        options.curve = LevelSetOptions::Curve::Hard;
+    else
+        throw UsageError{"--curve wants easy or hard, got \"" + curve + "\""};
     options.count = IntOption(ctx, "count", 300, 1, 100000);
     options.variants = IntOption(ctx, "variants", options.variants, 1, 1000);
     options.maxSide = IntOption(ctx, "max-side", options.maxSide, 1, kMaxBoardSide);
@@ -276,16 +293,27 @@ int CmdLevelSet(Context& ctx) {
     }
     const std::string path = s.files.ResourcePath(output);
     if (int rc = WriteLines(path, r.lines); rc != kExitOk) return rc;
-    std::cout << path << ": " << r.lines.size() << " level(s) chosen from " << r.candidates << " candidate boards\n";
+    std::cout << path << ": " << r.lines.size() << " level(s) chosen from " << r.candidates
+              << " candidate boards\n";
     std::cout << DifficultyCurveTable(r.scores, r.blockCounts, 25);
     return kExitOk;
 }
 
 int CmdChallengeSet(Context& ctx) {
     ChallengeSetOptions options;
-    options.count = IntOption(ctx, "count", options.count, 1, 10000);
-    options.firstUnlock = IntOption(ctx, "first-unlock", options.firstUnlock, 0, 1 << 30);
-    options.unlockStep = IntOption(ctx, "unlock-step", options.unlockStep, 1, 1 << 20);
+    if (const std::string list = ctx.Get("unlocks", ""); !list.empty()) {
+        options.unlocks.clear();
+        std::stringstream ls(list);
+        for (std::string item; std::getline(ls, item, ',');) {
+            int level = 0;
+            if (!ParseIntField(item, level) || level < 0)
+                throw UsageError{
+                    "--unlocks wants level indices (from 0, as the scene's levelUnlock) joined by commas, "
+                    "got \"" +
+                    item + "\""};
+            options.unlocks.push_back(level);
+        }
+    }
     options.window = IntOption(ctx, "window", options.window, 0, 1000);
     options.marginPercent = IntOption(ctx, "margin", options.marginPercent, 0, 10000);
     const std::string output = ctx.Get("output", "challenges.txt");
@@ -295,7 +323,8 @@ int CmdChallengeSet(Context& ctx) {
     std::vector<std::string> sets;
     std::stringstream ss(against);
     for (std::string item; std::getline(ss, item, ',');) sets.push_back(s.files.ResourcePath(item));
-    ChallengeSetResult r = BuildChallengeSet(s.files, s.files.ResourcePath(ctx.Get("shapes", "shape")), sets, options);
+    ChallengeSetResult r =
+        BuildChallengeSet(s.files, s.files.ResourcePath(ctx.Get("shapes", "shape")), sets, options);
     s.bar.Finish();
     if (!r.ok) {
         std::cerr << "quillow-levels: " << r.error << "\n";
@@ -311,10 +340,14 @@ int CmdValidate(Context& ctx) {
     if (ctx.files.empty()) throw UsageError{"validate needs at least one FILE"};
     std::string kindText = ctx.Get("kind", "auto");
     LineKind kind = LineKind::Auto;
-    if (kindText == "level") kind = LineKind::Level;
-    else if (kindText == "shape") kind = LineKind::Shape;
-    else if (kindText == "challenge") kind = LineKind::Challenge;
-    else if (kindText != "auto") throw UsageError{"--kind wants auto, level, shape or challenge, got \"" + kindText + "\""};
+    if (kindText == "level")
+        kind = LineKind::Level;
+    else if (kindText == "shape")
+        kind = LineKind::Shape;
+    else if (kindText == "challenge")
+        kind = LineKind::Challenge;
+    else if (kindText != "auto")
+        throw UsageError{"--kind wants auto, level, shape or challenge, got \"" + kindText + "\""};
     const bool quiet = ctx.Has("quiet");
     int invalid = 0;
     for (const std::string& file : ctx.files) {
@@ -339,36 +372,100 @@ int CmdValidate(Context& ctx) {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"shapes", "[--color] [--output FILE]", "write the shape library as \"shape\" lines (--color: \"shape-color\")",
-         {"output"}, {"color"}, CmdShapes},
-        {"level-from-shape", "[--output FILE] [--multi M]", "GenerateLevelFromShape: every \"shape\" line, in random order, appended to FILE",
-         {"output", "multi"}, {}, CmdFromShape},
+        {"shapes",
+         "[--color] [--output FILE]",
+         "write the shape library as \"shape\" lines (--color: \"shape-color\")",
+         {"output"},
+         {"color"},
+         CmdShapes},
+        {"level-from-shape",
+         "[--output FILE] [--multi M]",
+         "GenerateLevelFromShape: every \"shape\" line, in random order, appended to FILE",
+         {"output", "multi"},
+         {},
+         CmdFromShape},
         {"level-new-easy", "", "GenerateLevelNewEasy: \"shape\" -> levelnew.txt", {}, {}, CmdNewEasy},
-        {"level-from-shape-color", "[--output FILE] [--multi M]", "GenerateLevelFromShapeWithColor: \"shape-color\" -> FILE (must exist)",
-         {"output", "multi"}, {}, CmdFromShapeColor},
-        {"level-new-color-easy", "", "GenerateLevelNewColorEasy: \"shape-color\" -> levelnew-color.txt (must exist)", {}, {}, CmdNewColorEasy},
-        {"level-from-shape2", "[--output FILE] [--multi M]", "GenerateLevelFromShape2: \"level-normal\" -> FILE (must exist), GenBlock filler",
-         {"output", "multi"}, {}, CmdFromShape2},
-        {"level-old-easy", "", "GenerateLevelOldEasy: \"level-normal\" -> levels.txt (must exist)", {}, {}, CmdOldEasy},
-        {"ladder", "", "GenerateLevel: the 58-board size ladder 1x1x1 .. 20x20x20 -> levels.txt (created anew)", {}, {}, CmdLadder},
+        {"level-from-shape-color",
+         "[--output FILE] [--multi M]",
+         "GenerateLevelFromShapeWithColor: \"shape-color\" -> FILE (must exist)",
+         {"output", "multi"},
+         {},
+         CmdFromShapeColor},
+        {"level-new-color-easy",
+         "",
+         "GenerateLevelNewColorEasy: \"shape-color\" -> levelnew-color.txt (must exist)",
+         {},
+         {},
+         CmdNewColorEasy},
+        {"level-from-shape2",
+         "[--output FILE] [--multi M]",
+         "GenerateLevelFromShape2: \"level-normal\" -> FILE (must exist), GenBlock filler",
+         {"output", "multi"},
+         {},
+         CmdFromShape2},
+        {"level-old-easy",
+         "",
+         "GenerateLevelOldEasy: \"level-normal\" -> levels.txt (must exist)",
+         {},
+         {},
+         CmdOldEasy},
+        {"ladder",
+         "",
+         "GenerateLevel: the 58-board size ladder 1x1x1 .. 20x20x20 -> levels.txt (created anew)",
+         {},
+         {},
+         CmdLadder},
         {"new-test", "", "GenerateNewTest: one 15x9x12 board -> test.txt (created anew)", {}, {}, CmdNewTest},
-        {"challenge", "--board FILE [--line K] --seeds CELL:DIR[,...]", "GenerateLevelChallenge: a board grown from seeds -> test.txt",
-         {"board", "line", "seeds"}, {}, CmdChallenge},
-        {"challenge-multi", "--board FILE [--line K] [--multi M]", "GenerateLevelChallengeMulti: a scaled board carved to the shape -> test.txt",
-         {"board", "line", "multi"}, {}, CmdChallengeMulti},
-        {"shape-data", "--board FILE [--line K] [--color] [--output FILE]", "GenerateShapeData: a board's cells as one shape line added to FILE",
-         {"board", "line", "output"}, {"color"}, CmdShapeData},
-        {"shape-color-data", "--board FILE [--line K]", "OnButtonGenerateShapeWithColor: the same, coloured, into shape-color.txt",
-         {"board", "line"}, {}, CmdShapeColorData},
-        {"box-shapes", "", "BoxShapeGenerate: eight solid boxes 10x11x10 .. 13x13x12 added to shape.txt", {}, {}, CmdBoxShapes},
-        {"level-set", "--output FILE [--curve easy|hard] [--count N] [--variants V] [--max-side S] [--shapes NAME]",
+        {"challenge",
+         "--board FILE [--line K] --seeds CELL:DIR[,...]",
+         "GenerateLevelChallenge: a board grown from seeds -> test.txt",
+         {"board", "line", "seeds"},
+         {},
+         CmdChallenge},
+        {"challenge-multi",
+         "--board FILE [--line K] [--multi M]",
+         "GenerateLevelChallengeMulti: a scaled board carved to the shape -> test.txt",
+         {"board", "line", "multi"},
+         {},
+         CmdChallengeMulti},
+        {"shape-data",
+         "--board FILE [--line K] [--color] [--output FILE]",
+         "GenerateShapeData: a board's cells as one shape line added to FILE",
+         {"board", "line", "output"},
+         {"color"},
+         CmdShapeData},
+        {"shape-color-data",
+         "--board FILE [--line K]",
+         "OnButtonGenerateShapeWithColor: the same, coloured, into shape-color.txt",
+         {"board", "line"},
+         {},
+         CmdShapeColorData},
+        {"box-shapes",
+         "",
+         "BoxShapeGenerate: eight solid boxes 10x11x10 .. 13x13x12 added to shape.txt",
+         {},
+         {},
+         CmdBoxShapes},
+        {"level-set",
+         "--output FILE [--curve easy|hard] [--count N] [--variants V] [--max-side S] [--shapes NAME]",
          "a numbered level set from the shapes, chosen and ordered by difficulty",
-         {"output", "curve", "count", "variants", "max-side", "shapes"}, {}, CmdLevelSet},
-        {"challenge-set", "--against SET[,SET...] [--output FILE] [--count N] [--first-unlock L] [--unlock-step S] [--window W] [--margin P] [--shapes NAME]",
+         {"output", "curve", "count", "variants", "max-side", "shapes"},
+         {},
+         CmdLevelSet},
+        {"challenge-set",
+         "--against SET[,SET...] [--output FILE] [--unlocks L,L,...] [--window W] [--margin P] [--shapes "
+         "NAME]",
          "challenge boards, each harder than the numbered levels around its unlock level",
-         {"output", "against", "count", "first-unlock", "unlock-step", "window", "margin", "shapes"}, {}, CmdChallengeSet},
-        {"validate", "FILE... [--kind auto|level|shape|challenge] [--quiet]",
-         "check every line; reasons for invalid ones and a difficulty report per level", {"kind"}, {"quiet"}, CmdValidate, true},
+         {"output", "against", "unlocks", "window", "margin", "shapes"},
+         {},
+         CmdChallengeSet},
+        {"validate",
+         "FILE... [--kind auto|level|shape|challenge] [--quiet]",
+         "check every line; reasons for invalid ones and a difficulty report per level",
+         {"kind"},
+         {"quiet"},
+         CmdValidate,
+         true},
     };
     return commands;
 }
@@ -380,7 +477,9 @@ void PrintUsage(std::ostream& out) {
            "(DIR defaults to assets/levels); output file names are relative to DIR.\n"
            "--seed N replays a run; without it the seed is drawn from the clock and printed.\n\n"
            "commands:\n";
-    for (const Command& c : Commands()) out << "  " << c.name << std::string(24 - std::min<size_t>(23, std::string(c.name).size()), ' ') << c.help << "\n";
+    for (const Command& c : Commands())
+        out << "  " << c.name << std::string(24 - std::min<size_t>(23, std::string(c.name).size()), ' ')
+            << c.help << "\n";
     out << "\noptions per command:\n";
     for (const Command& c : Commands())
         if (*c.synopsis) out << "  " << c.name << " " << c.synopsis << "\n";
@@ -430,7 +529,8 @@ int Run(int argc, char** argv) {
                 const std::string key = a.substr(2);
                 if (std::find(cmd.flags.begin(), cmd.flags.end(), key) != cmd.flags.end()) {
                     ctx.flags.insert(key);
-                } else if (std::find(cmd.valueOptions.begin(), cmd.valueOptions.end(), key) != cmd.valueOptions.end()) {
+                } else if (std::find(cmd.valueOptions.begin(), cmd.valueOptions.end(), key) !=
+                           cmd.valueOptions.end()) {
                     if (i + 1 >= rest.size()) throw UsageError{a + " needs a value"};
                     ctx.options[key] = rest[++i];
                 } else {
@@ -460,4 +560,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace quillow
 
-int main(int argc, char** argv) { return quillow::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return quillow::Run(argc, argv);
+}

@@ -7,7 +7,9 @@ namespace quillow {
 ProgressBar::ProgressBar(std::string label, std::FILE* stream)
     : label_(std::move(label)), stream_(stream), enabled_(isatty(fileno(stream)) != 0) {}
 
-ProgressBar::~ProgressBar() { Finish(); }
+ProgressBar::~ProgressBar() {
+    Finish();
+}
 
 void ProgressBar::Update(int done, int total) {
     if (!enabled_ || total <= 0) return;

@@ -12,6 +12,11 @@ namespace quillow {
 namespace {
 std::mutex g_mutex;
 std::filesystem::path g_assetsDir;
+
+// Names come from scene values and tools: one that walks out of the levels folder is refused.
+bool ValidName(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
+}
 }  // namespace
 
 void Resources::SetAssetsDir(const std::filesystem::path& dir) {
@@ -37,16 +42,21 @@ std::filesystem::path Resources::TextPath(std::string_view name) {
 }
 
 bool Resources::Exists(std::string_view name) {
+    if (!ValidName(name)) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(TextPath(name), ec);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
-    std::filesystem::path path = TextPath(name);
     if (name.empty()) {
         LogError("Resources.LoadText: empty resource name");
         return std::nullopt;
     }
+    if (!ValidName(name)) {
+        LogError("Resources.LoadText: \"" + std::string(name) + "\" is not a resource name (no folders allowed)");
+        return std::nullopt;
+    }
+    std::filesystem::path path = TextPath(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" not found (" + path.string() + ")");

@@ -29,8 +29,16 @@ std::string TypeName(const Component& c) {
     char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string out = (status == 0 && d) ? d : mangled;
     std::free(d);
-    if (out.rfind("quillow::", 0) == 0) out.erase(0, 9);
-    return out;
+    // The class's own name is enough in a log line: drop namespaces and enclosing scopes
+    // (a component declared inside a function demangles as "...Fn()::Name").
+    size_t cut = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '<' || out[i] == '(') ++depth;
+        else if ((out[i] == '>' || out[i] == ')') && depth > 0) --depth;
+        else if (depth == 0 && out[i] == ':' && out[i + 1] == ':') cut = i + 2;
+    }
+    return out.substr(cut);
 }
 
 // Every callback runs behind this: an exception (a missing reference, a bad value) is logged

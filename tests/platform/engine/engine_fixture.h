@@ -2,6 +2,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 
@@ -14,6 +17,9 @@ protected:
         Application::Reset();
         world.SetFixedClock(1.f / 60.f);
     }
+    // Callbacks may write here up to the World's own teardown (OnDestroy), so it is declared
+    // before the World and outlives it.
+    std::vector<std::string> log;
     World world;
 };
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/board.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
+#include "platform/engine/world.h"
 
 namespace quillow {
 namespace {
@@ -13,21 +18,28 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
 }
 
 struct RotationCase {
-    const char* type;
-    Vector3 euler;
-    Vector3 down;  // rotation applied to (0, -1, 0)
+    BlockType type;
+    Vector3 down;  // the block's rotation applied to (0, -1, 0)
 };
 
+// The board's orientation table only holds when the engine's Euler order and handedness are
+// the ones the board was laid out for, so this runs the board's own GetRotation through it.
 TEST(MathTest, BoardRotationTableSendsDownAlongEachDirection) {
     const RotationCase cases[] = {
-        {"DOWN", {0, 0, 0}, {0, -1, 0}},   {"UP", {180, 0, 0}, {0, 1, 0}},
-        {"LEFT", {90, 0, 0}, {0, 0, -1}},  {"RIGHT", {-90, 0, 0}, {0, 0, 1}},
-        {"BACK", {0, 0, -90}, {-1, 0, 0}}, {"FRONT", {0, 0, 90}, {1, 0, 0}},
+        {BlockType::DOWN, {0, -1, 0}}, {BlockType::UP, {0, 1, 0}},    {BlockType::LEFT, {0, 0, -1}},
+        {BlockType::RIGHT, {0, 0, 1}}, {BlockType::BACK, {-1, 0, 0}}, {BlockType::FRONT, {1, 0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        ExpectNear(math::Euler(c.euler) * Vector3(0, -1, 0), c.down);
+        SCOPED_TRACE("block type " + std::to_string(int(c.type)));
+        const Vector3 euler = GetRotation(int(c.type));
+        ExpectNear(math::Euler(euler) * Vector3(0, -1, 0), c.down);
+        // The same through a transform, as a spawned block is set up.
+        World world;
+        Transform* t = GameObject::Create("block")->transform();
+        t->SetLocalEulerAngles(euler);
+        ExpectNear(t->TransformDirection(Vector3(0, -1, 0)), c.down);
     }
+    for (int other : {-1, 0, 7, 8}) ExpectNear(GetRotation(other), Vector3(0.f));
 }
 
 TEST(MathTest, EulerAppliesZThenXThenY) {

@@ -16,6 +16,7 @@ using ::testing::ElementsAre;
 
 // Records every callback as "<id>:<callback>".
 struct Recorder : Component {
+    Recorder(std::vector<std::string>* log_, std::string id_) : log(log_), id(std::move(id_)) {}
     std::vector<std::string>* log = nullptr;
     std::string id;
     int value = 0;
@@ -30,15 +31,13 @@ struct Recorder : Component {
 };
 
 Recorder* AddRecorder(GameObject* go, std::vector<std::string>& log, std::string id, int startOrder = 0) {
-    auto* r = go->AddComponent<Recorder>();
-    r->log = &log;
-    r->id = std::move(id);
+    // Log and id go in through the constructor: Awake runs inside AddComponent.
+    auto* r = go->AddComponent<Recorder>(&log, std::move(id));
     r->startOrder = startOrder;
     return r;
 }
 
 TEST_F(EngineTest, AwakeAndEnableAtCreationStartBeforeTheFirstUpdate) {
-    std::vector<std::string> log;
     GameObject* go = GameObject::Create("a");
     AddRecorder(go, log, "a");
     EXPECT_THAT(log, ElementsAre("a:Awake", "a:OnEnable"));
@@ -49,7 +48,6 @@ TEST_F(EngineTest, AwakeAndEnableAtCreationStartBeforeTheFirstUpdate) {
 }
 
 TEST_F(EngineTest, StartRunsInStartOrderThenCreationOrder) {
-    std::vector<std::string> log;
     GameObject* go = GameObject::Create("g");
     AddRecorder(go, log, "data", 10);
     AddRecorder(go, log, "late", 10);
@@ -64,7 +62,6 @@ TEST_F(EngineTest, StartRunsInStartOrderThenCreationOrder) {
 }
 
 TEST_F(EngineTest, InstantiateDefersAwakeUntilTheTemplateHasSetItsFields) {
-    std::vector<std::string> log;
     Template tmpl([&](Transform* parent) {
         GameObject* root = GameObject::Create("root", parent);
         auto* r = AddRecorder(root, log, "root");
@@ -89,7 +86,6 @@ TEST_F(EngineTest, InstantiateDefersAwakeUntilTheTemplateHasSetItsFields) {
 }
 
 TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndAwakeWaitsForActivation) {
-    std::vector<std::string> log;
     GameObject* parent = GameObject::Create("p");
     GameObject* child = GameObject::Create("c", parent->transform());
     AddRecorder(child, log, "c");
@@ -120,7 +116,6 @@ TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndAwakeWaitsForActivation
 }
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
-    std::vector<std::string> log;
     GameObject* parent = GameObject::Create("parent");
     GameObject* victim = GameObject::Create("victim", parent->transform());
     GameObject* grandchild = GameObject::Create("gc", victim->transform());
@@ -165,7 +160,6 @@ TEST_F(EngineTest, ACallbackThatUsesADestroyedReferenceIsLoggedAndTheFrameGoesOn
     GameObject* b = GameObject::Create("b");
     auto* user = a->AddComponent<User>();
     user->other = b;
-    std::vector<std::string> log;
     AddRecorder(a, log, "after");
     DestroyImmediate(b);
     LogCapture capture;
@@ -177,7 +171,6 @@ TEST_F(EngineTest, ACallbackThatUsesADestroyedReferenceIsLoggedAndTheFrameGoesOn
 }
 
 TEST_F(EngineTest, DestroyingAComponentKeepsItsObject) {
-    std::vector<std::string> log;
     GameObject* go = GameObject::Create("go");
     auto* r = AddRecorder(go, log, "r");
     Destroy(r);
@@ -190,9 +183,14 @@ TEST_F(EngineTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Destroying a Transform is not allowed"));
 }
 
+struct RegisteredBase : Component {
+    using RegistryType = RegisteredBase;
+};
+struct RegisteredDerived : RegisteredBase {};
+
 TEST_F(EngineTest, RegistryEnumeratesActiveComponentsIncludingSubclasses) {
-    struct Base : Component { using RegistryType = Base; };
-    struct Derived : Base {};
+    using Base = RegisteredBase;
+    using Derived = RegisteredDerived;
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
     GameObject* c = GameObject::Create("c");

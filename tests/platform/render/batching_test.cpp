@@ -12,7 +12,8 @@
 namespace quillow {
 namespace {
 
-// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 150 units high,
+// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 250 units high
+// (wide enough for a 200-unit stack on a 540 x 960 screen),
 // and a recording renderer that builds the draw lists without any GL.
 class BatchingTest : public ::testing::Test {
 protected:
@@ -21,7 +22,7 @@ protected:
         GameObject* cam = GameObject::Create("Camera");
         cam->transform()->SetPosition(Vector3(0, 0, -500));
         camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 150;
+        camera->orthographicSize = 250;
         camera->farClipPlane = 1000;
         mesh = MeshFactory::Block(9, 1.5f, 2);
         body = Material::Create(Color(0.9f, 0.5f, 0.4f));

@@ -1,0 +1,108 @@
+// Game scene benchmarks, headless on a fixed 1/60 s clock: the frame update (every component's
+// Update, physics and routines, no drawing) while a large board is in play, and the time from
+// building the scene to the end of its first frame. Drawing is measured in bench/render.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "core/level_controller.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
+#include "scene/scene_builder.h"
+#include "scene/scene_config.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ShippedAssets() {
+    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
+    return env && *env ? fs::path(env) : fs::path(QUILLOW_DEFAULT_ASSETS_DIR);
+}
+
+// A temporary assets folder whose level resources hold one full cube of `side` blocks, all
+// pointing up (so every block is a real block and the board never ends by itself).
+class BoardAssets {
+public:
+    explicit BoardAssets(int side) {
+        dir_ = fs::temp_directory_path() / ("quillow_bench_" + std::to_string(getpid()) + "_" + std::to_string(side));
+        fs::create_directories(dir_ / "levels");
+        fs::copy_file(ShippedAssets() / "scene.json", dir_ / "scene.json", fs::copy_options::overwrite_existing);
+        std::string line = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
+        for (int i = 0; i < side * side * side; ++i) line.append("|2");
+        for (const char* name : {"level-easy", "level-hard"}) std::ofstream(dir_ / "levels" / (std::string(name) + ".txt")) << line;
+        Resources::SetAssetsDir(dir_);
+    }
+    ~BoardAssets() {
+        Resources::SetAssetsDir({});
+        fs::remove_all(dir_);
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+SceneConfig Config(const fs::path& dir) {
+    std::string error;
+    auto config = LoadSceneConfig(dir / "scene.json", &error);
+    if (!config) {
+        LogError(error);
+        std::abort();
+    }
+    return *config;
+}
+
+void BM_FrameUpdateInPlay(benchmark::State& state) {
+    const int side = int(state.range(0));
+    BoardAssets assets(side);
+    const SceneConfig config = Config(assets.dir());
+    PlayerPrefs::OpenInMemory();
+    Screen::SetSize(540, 960);
+    {
+        auto world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        GameScene scene = BuildGameScene(config);
+        for (int i = 0; i < 1200 && !scene.levelController->started; ++i) world->Step();
+        if (!scene.levelController->started) state.SkipWithError("the board never landed");
+        for (auto _ : state) world->Step();
+        state.counters["blocks"] = double(side * side * side);
+    }
+    PlayerPrefs::Close();
+}
+BENCHMARK(BM_FrameUpdateInPlay)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    // The shipped assets: the first level of level-easy, as a new player sees it.
+    Resources::SetAssetsDir(ShippedAssets());
+    const SceneConfig config = Config(ShippedAssets());
+    Screen::SetSize(540, 960);
+    for (auto _ : state) {
+        PlayerPrefs::OpenInMemory();
+        auto world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        BuildGameScene(config);
+        world->Step();
+        state.PauseTiming();
+        world.reset();
+        PlayerPrefs::Close();
+        state.ResumeTiming();
+    }
+    Resources::SetAssetsDir({});
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillow
+
+BENCHMARK_MAIN();

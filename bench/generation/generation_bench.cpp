@@ -1,0 +1,209 @@
+// Boards per second of the escape-order generator and the validator, fast next to literal.
+// The literal versions run only on the sizes where one board takes a few seconds at most.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
+
+#include "core/board.h"
+#include "generation/generator_fixtures.h"
+#include "generation/level_generator.h"
+#include "generation/level_validator.h"
+#include "generation/reference/literal_level_generator.h"
+#include "generation/reference/literal_level_validator.h"
+
+namespace quillow {
+namespace {
+
+using reference::LiteralLevelGenerator;
+
+template <class Gen>
+std::vector<int> GrowBoard(Gen& gen, int x, int y, int h) {
+    const auto setup = testing::CornerSeeded(gen, x, y, h, {});
+    if constexpr (std::is_same_v<Gen, LevelGenerator>)
+        gen.RunGrowthPass(setup.seeds, LevelGenerator::Filler::GenBlockNew);
+    else
+        gen.RunGrowthPass(setup.seeds, true);
+    return gen.blocks;
+}
+
+// Guards the figures: a fast board that differs from the literal one makes the ratio meaningless.
+void ExpectSameBoard(int x, int y, int h, uint32_t seed) {
+    Random a(seed), b(seed);
+    LevelGenerator fast(a);
+    LiteralLevelGenerator literal(b);
+    if (GrowBoard(fast, x, y, h) != GrowBoard(literal, x, y, h) || a.NextU32() != b.NextU32()) {
+        std::fprintf(stderr, "fast and literal boards differ: %dx%dx%d seed %u\n", x, y, h, seed);
+        std::abort();
+    }
+}
+
+void BM_GenerateFast(benchmark::State& state) {
+    const int x = int(state.range(0)), y = int(state.range(1)), h = int(state.range(2));
+    uint32_t seed = 1;
+    Random random(seed);
+    LevelGenerator gen(random);
+    for (auto _ : state) {
+        random.InitState(seed++);
+        benchmark::DoNotOptimize(GrowBoard(gen, x, y, h));
+    }
+    state.SetLabel(std::to_string(x) + "x" + std::to_string(y) + "x" + std::to_string(h));
+}
+
+void BM_GenerateLiteral(benchmark::State& state) {
+    const int x = int(state.range(0)), y = int(state.range(1)), h = int(state.range(2));
+    ExpectSameBoard(x, y, h, 12345);
+    uint32_t seed = 1;
+    Random random(seed);
+    LiteralLevelGenerator gen(random);
+    for (auto _ : state) {
+        random.InitState(seed++);
+        benchmark::DoNotOptimize(GrowBoard(gen, x, y, h));
+    }
+    state.SetLabel(std::to_string(x) + "x" + std::to_string(y) + "x" + std::to_string(h));
+}
+
+// The designers' 15x9x12 test board: one seed in the middle cell with a random direction.
+template <class Gen>
+std::vector<int> GrowTestBoard(Gen& gen, Random& random) {
+    gen.xSize = 15;
+    gen.ySize = 9;
+    gen.height = 12;
+    gen.maxDepth = 30;
+    gen.blocks.assign(1620, 0);
+    gen.blocks[810] = random.Range(1, 7);
+    if constexpr (std::is_same_v<Gen, LevelGenerator>)
+        gen.RunGrowthPass({810}, LevelGenerator::Filler::GenBlockNew);
+    else
+        gen.RunGrowthPass({810}, true);
+    return gen.blocks;
+}
+
+void BM_TestBoardFast(benchmark::State& state) {
+    uint32_t seed = 1;
+    Random random(seed);
+    LevelGenerator gen(random);
+    for (auto _ : state) {
+        random.InitState(seed++);
+        benchmark::DoNotOptimize(GrowTestBoard(gen, random));
+    }
+}
+
+void BM_TestBoardLiteral(benchmark::State& state) {
+    {
+        Random a(4), b(4);
+        LevelGenerator fast(a);
+        LiteralLevelGenerator literal(b);
+        if (GrowTestBoard(fast, a) != GrowTestBoard(literal, b)) {
+            std::fprintf(stderr, "fast and literal test boards differ\n");
+            std::abort();
+        }
+    }
+    uint32_t seed = 1;
+    Random random(seed);
+    LiteralLevelGenerator gen(random);
+    for (auto _ : state) {
+        random.InitState(seed++);
+        benchmark::DoNotOptimize(GrowTestBoard(gen, random));
+    }
+}
+
+// A new endless game builds three stages in one frame.
+void BM_EndlessThreeStagesFast(benchmark::State& state) {
+    Random random(7);
+    LevelGenerator gen(random);
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(gen.GenerateEndlessStage());
+}
+
+void BM_EndlessThreeStagesLiteral(benchmark::State& state) {
+    {
+        Random a(99), b(99);
+        LevelGenerator fast(a);
+        LiteralLevelGenerator literal(b);
+        for (int i = 0; i < 3; ++i)
+            if (fast.GenerateEndlessStage() != literal.GenerateEndlessStage()) {
+                std::fprintf(stderr, "fast and literal endless stages differ\n");
+                std::abort();
+            }
+    }
+    Random random(7);
+    LiteralLevelGenerator gen(random);
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(gen.GenerateEndlessStage());
+}
+
+Board GeneratedBoard(int side, uint32_t seed) {
+    Random random(seed);
+    LevelGenerator gen(random);
+    Board board;
+    board.xSize = board.ySize = board.height = side;
+    board.blocks = GrowBoard(gen, side, side, side);
+    return board;
+}
+
+void BM_ValidateFast(benchmark::State& state) {
+    const Board board = GeneratedBoard(int(state.range(0)), 3);
+    for (auto _ : state) benchmark::DoNotOptimize(CheckValidLevel(board));
+}
+
+void BM_ValidateLiteral(benchmark::State& state) {
+    const Board board = GeneratedBoard(int(state.range(0)), 3);
+    if (reference::LiteralCheckValidBoard(board.xSize, board.ySize, board.height, board.blocks).valid !=
+        CheckValidLevel(board)) {
+        std::fprintf(stderr, "fast and literal verdicts differ\n");
+        std::abort();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reference::LiteralCheckValidBoard(board.xSize, board.ySize, board.height, board.blocks));
+}
+
+// The greedy order in full (the hint's order), which the literal passes give as a by-product.
+void BM_MoveSequenceFast(benchmark::State& state) {
+    const Board board = GeneratedBoard(int(state.range(0)), 3);
+    for (auto _ : state) benchmark::DoNotOptimize(FindMoveSequence(board));
+}
+
+BENCHMARK(BM_GenerateFast)
+    ->Args({5, 5, 5})
+    ->Args({8, 8, 8})
+    ->Args({10, 10, 10})
+    ->Args({12, 12, 12})
+    ->Args({15, 9, 12})
+    ->Args({20, 20, 20})
+    ->Unit(benchmark::kMillisecond);
+// The literal search takes about 13 s on 10x10x10 and over a minute on 12x12x12, and far longer
+// on 15x9x12 and 20x20x20, so by default it runs only where a board takes a few seconds at most;
+// QUILLOW_BENCH_SLOW=1 adds 10x10x10, 12x12x12 and
+// the 15x9x12 test board (one iteration each).
+BENCHMARK(BM_GenerateLiteral)->Args({5, 5, 5})->Args({8, 8, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestBoardFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndlessThreeStagesFast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessThreeStagesLiteral)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateFast)->Arg(12)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateLiteral)->Arg(12)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveSequenceFast)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quillow
+
+int main(int argc, char** argv) {
+    if (const char* slow = std::getenv("QUILLOW_BENCH_SLOW"); slow && std::string(slow) == "1") {
+        benchmark::RegisterBenchmark("BM_GenerateLiteral", quillow::BM_GenerateLiteral)
+            ->Args({10, 10, 10})
+            ->Args({12, 12, 12})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_TestBoardLiteral", quillow::BM_TestBoardLiteral)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

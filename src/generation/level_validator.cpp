@@ -1,0 +1,398 @@
+#include "generation/level_validator.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <queue>
+#include <sstream>
+
+#include "core/level_string.h"
+#include "core/move_rule.h"
+
+namespace quillow {
+namespace {
+
+constexpr int kArrowCodes[] = {1, 2, 3, 4, 5, 6};
+
+// Cells of the board the rules look at: the grid's cells that the list actually holds.
+int LiveCellCount(const Board& board) {
+    if (board.xSize <= 0 || board.ySize <= 0 || board.height <= 0) return 0;
+    const long long n = static_cast<long long>(board.xSize) * board.ySize * board.height;
+    return static_cast<int>(std::min<long long>(n, static_cast<long long>(board.blocks.size())));
+}
+
+const char* TypeName(int code) {
+    switch (code) {
+        case 1:
+            return "DOWN";
+        case 2:
+            return "UP";
+        case 3:
+            return "LEFT";
+        case 4:
+            return "RIGHT";
+        case 5:
+            return "BACK";
+        case 6:
+            return "FRONT";
+        case 7:
+            return "PUZZLE";
+        default:
+            return "?";
+    }
+}
+
+std::string CellName(const Board& board, int id) {
+    const GridPos p = CellCoords(board, id);
+    std::ostringstream out;
+    out << "(" << p.x << "," << p.y << "," << p.h << ")";
+    return out.str();
+}
+
+// The play kept as blocker counts: blockers[i] is the number of occupied cells on the line of
+// block i. A block leaves when its count is 0; its removal lowers the count of every block whose
+// line passes through it. Each removal walks the six lines through the cell once, so clearing
+// costs O(cells x line length) in all. Serves boards wider than MaskedPlay's 64 cells a side.
+class CountedPlay {
+public:
+    explicit CountedPlay(const Board& board)
+        : board_(board),
+          n_(LiveCellCount(board)),
+          cells_(board.blocks.begin(), board.blocks.begin() + n_),
+          blockers_(size_t(n_), 0) {
+        for (int i = 0; i < n_; ++i) {
+            if (!IsOccupied(cells_[size_t(i)])) continue;
+            ++occupied_;
+            const int code = cells_[size_t(i)];
+            if (!IsArrow(code)) continue;
+            const GridPos p = CellCoords(board_, i);
+            const int len = LineLength(board_.xSize, board_.ySize, board_.height, p, code);
+            const int step = LineStep(board_.xSize, board_.ySize, code);
+            int count = 0;
+            for (int k = 1, c = i + step; k <= len; ++k, c += step)
+                if (c >= 0 && c < n_ && IsOccupied(cells_[size_t(c)])) ++count;
+            blockers_[size_t(i)] = count;
+        }
+    }
+
+    int CellCount() const { return n_; }
+    int Occupied() const { return occupied_; }
+    int Cell(int id) const { return cells_[size_t(id)]; }
+    bool IsFree(int id) const { return IsOccupied(cells_[size_t(id)]) && blockers_[size_t(id)] == 0; }
+
+    // Sets the cell to 0 and calls onFreed for each block that this removal frees.
+    template <class F>
+    void Remove(int id, F&& onFreed) {
+        cells_[size_t(id)] = 0;
+        --occupied_;
+        const GridPos p = CellCoords(board_, id);
+        for (int code : kArrowCodes) {
+            // A block facing this cell stands on the opposite side: walk the line of the
+            // opposite code and pick the blocks of `code` on it.
+            const int opposite = code % 2 == 1 ? code + 1 : code - 1;
+            const int len = LineLength(board_.xSize, board_.ySize, board_.height, p, opposite);
+            const int step = LineStep(board_.xSize, board_.ySize, opposite);
+            for (int k = 1, c = id + step; k <= len; ++k, c += step) {
+                if (c < 0 || c >= n_ || cells_[size_t(c)] != code) continue;
+                if (--blockers_[size_t(c)] == 0) onFreed(c);
+            }
+        }
+    }
+
+private:
+    const Board& board_;
+    int n_;
+    std::vector<int> cells_;
+    std::vector<int> blockers_;
+    int occupied_ = 0;
+};
+
+// The same play on one occupancy bit per cell of every grid line (sides up to 64). A block is
+// free when its line's bits ahead of it are clear; removing a cell can only free the nearest
+// occupied cell on each of its six sides, and only when that one faces it, so a removal costs a
+// few mask operations instead of six line walks.
+class MaskedPlay {
+public:
+    static bool Fits(const Board& b) {
+        return b.xSize >= 1 && b.ySize >= 1 && b.height >= 1 && b.xSize <= 64 && b.ySize <= 64 &&
+               b.height <= 64;
+    }
+
+    explicit MaskedPlay(const Board& board)
+        : xs_(board.xSize),
+          ys_(board.ySize),
+          layer_(board.xSize * board.ySize),
+          n_(LiveCellCount(board)),
+          cells_(board.blocks.begin(), board.blocks.begin() + n_),
+          cx_(size_t(n_)),
+          cy_(size_t(n_)),
+          ch_(size_t(n_)),
+          rows_(size_t(board.ySize) * size_t(board.height), 0),
+          columns_(size_t(board.xSize) * size_t(board.height), 0),
+          pillars_(size_t(board.xSize) * size_t(board.ySize), 0) {
+        if (n_ == 0) return;
+        for (int i = 0; i < n_; ++i) {
+            const int h = i / layer_, y = (i % layer_) / xs_, x = i % xs_;
+            cx_[size_t(i)] = uint8_t(x), cy_[size_t(i)] = uint8_t(y), ch_[size_t(i)] = uint8_t(h);
+            if (!IsOccupied(cells_[size_t(i)])) continue;
+            ++occupied_;
+            Row(y, h) |= 1ull << x;
+            Column(x, h) |= 1ull << y;
+            Pillar(x, y) |= 1ull << h;
+        }
+    }
+
+    int CellCount() const { return n_; }
+    int Occupied() const { return occupied_; }
+    int Cell(int id) const { return cells_[size_t(id)]; }
+    bool IsFree(int id) const { return IsOccupied(cells_[size_t(id)]) && LineClear(id, cells_[size_t(id)]); }
+
+    template <class F>
+    void Remove(int id, F&& onFreed) {
+        cells_[size_t(id)] = 0;
+        --occupied_;
+        const int x = cx_[size_t(id)], y = cy_[size_t(id)], h = ch_[size_t(id)];
+        const uint64_t row = Row(y, h) &= ~(1ull << x);
+        const uint64_t column = Column(x, h) &= ~(1ull << y);
+        const uint64_t pillar = Pillar(x, y) &= ~(1ull << h);
+        const int rowBase = id - x, columnBase = id - xs_ * y, pillarBase = id - layer_ * h;
+        // Nearest occupied cell on each side, and the code that would face this cell from there.
+        Wake(Highest(row & Below(x)), rowBase, 1, Code(BlockType::RIGHT), onFreed);
+        Wake(Lowest(row & Above(x)), rowBase, 1, Code(BlockType::LEFT), onFreed);
+        Wake(Highest(column & Below(y)), columnBase, xs_, Code(BlockType::FRONT), onFreed);
+        Wake(Lowest(column & Above(y)), columnBase, xs_, Code(BlockType::BACK), onFreed);
+        Wake(Highest(pillar & Below(h)), pillarBase, layer_, Code(BlockType::UP), onFreed);
+        Wake(Lowest(pillar & Above(h)), pillarBase, layer_, Code(BlockType::DOWN), onFreed);
+    }
+
+private:
+    static uint64_t Below(int i) { return (1ull << i) - 1; }
+    static uint64_t Above(int i) { return i >= 63 ? 0 : ~((2ull << i) - 1); }
+    static int Highest(uint64_t bits) { return bits ? 63 - __builtin_clzll(bits) : -1; }
+    static int Lowest(uint64_t bits) { return bits ? __builtin_ctzll(bits) : -1; }
+    uint64_t& Row(int y, int h) { return rows_[size_t(y + ys_ * h)]; }
+    uint64_t& Column(int x, int h) { return columns_[size_t(x + xs_ * h)]; }
+    uint64_t& Pillar(int x, int y) { return pillars_[size_t(x + xs_ * y)]; }
+    uint64_t Row(int y, int h) const { return rows_[size_t(y + ys_ * h)]; }
+    uint64_t Column(int x, int h) const { return columns_[size_t(x + xs_ * h)]; }
+    uint64_t Pillar(int x, int y) const { return pillars_[size_t(x + xs_ * y)]; }
+
+    bool LineClear(int id, int code) const {
+        const int x = cx_[size_t(id)], y = cy_[size_t(id)], h = ch_[size_t(id)];
+        switch (code) {
+            case 1:
+                return (Pillar(x, y) & Below(h)) == 0;
+            case 2:
+                return (Pillar(x, y) & Above(h)) == 0;
+            case 3:
+                return (Row(y, h) & Below(x)) == 0;
+            case 4:
+                return (Row(y, h) & Above(x)) == 0;
+            case 5:
+                return (Column(x, h) & Below(y)) == 0;
+            case 6:
+                return (Column(x, h) & Above(y)) == 0;
+            default:
+                return true;
+        }
+    }
+
+    // A neighbour facing the removed cell is freed when nothing is left beyond it; it cannot have
+    // been free before, since the removed cell stood on its line.
+    template <class F>
+    void Wake(int bit, int base, int stride, int facingCode, F& onFreed) {
+        if (bit < 0) return;
+        const int c = base + stride * bit;
+        if (cells_[size_t(c)] == facingCode && LineClear(c, facingCode)) onFreed(c);
+    }
+
+    int xs_, ys_, layer_;
+    int n_;
+    std::vector<int> cells_;
+    std::vector<uint8_t> cx_, cy_, ch_;
+    std::vector<uint64_t> rows_, columns_, pillars_;  // per row (y,h), column line (x,h), pillar (x,y)
+    int occupied_ = 0;
+};
+
+// The greedy play in full: each step removes the lowest free index. With a min-heap of the free
+// blocks this is exactly the order of the passes, since removing a block never blocks another.
+template <class Play>
+std::vector<int> GreedyOrder(Play& play, int maxMoves) {
+    std::vector<int> order;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> freeCells;
+    for (int i = 0; i < play.CellCount(); ++i)
+        if (play.IsFree(i)) freeCells.push(i);
+    while (!freeCells.empty() && (maxMoves < 0 || int(order.size()) < maxMoves)) {
+        const int id = freeCells.top();
+        freeCells.pop();
+        order.push_back(id);
+        play.Remove(id, [&](int freed) { freeCells.push(freed); });
+    }
+    return order;
+}
+
+// Plays until no block is free, in any order: the verdict does not depend on it.
+template <class Play>
+void PlayOut(Play& play) {
+    std::vector<int> stack;
+    for (int i = 0; i < play.CellCount(); ++i)
+        if (play.IsFree(i)) stack.push_back(i);
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        play.Remove(id, [&](int freed) { stack.push_back(freed); });
+    }
+}
+
+template <class Play>
+std::vector<std::vector<int>> Rounds(Play& play) {
+    std::vector<std::vector<int>> rounds;
+    std::vector<int> round;
+    for (int i = 0; i < play.CellCount(); ++i)
+        if (play.IsFree(i)) round.push_back(i);
+    while (!round.empty()) {
+        std::vector<int> next;
+        for (int id : round) play.Remove(id, [&](int freed) { next.push_back(freed); });
+        std::sort(next.begin(), next.end());
+        rounds.push_back(std::move(round));
+        round = std::move(next);
+    }
+    return rounds;
+}
+
+// Runs f on the play that serves this board.
+template <class F>
+auto WithPlay(const Board& board, F&& f) {
+    if (MaskedPlay::Fits(board)) {
+        MaskedPlay play(board);
+        return f(play);
+    }
+    CountedPlay play(board);
+    return f(play);
+}
+
+// Cells left after the play all wait on another left cell, so following the first occupied cell
+// on each line must come back to a cell already seen: that loop is the cycle.
+template <class Play>
+std::vector<int> FindCycle(const Board& board, const Play& play) {
+    std::vector<int> left(size_t(play.CellCount()));
+    int start = -1;
+    for (int i = 0; i < play.CellCount(); ++i) {
+        left[size_t(i)] = play.Cell(i);
+        if (start < 0 && IsOccupied(left[size_t(i)])) start = i;
+    }
+    if (start < 0) return {};
+    std::vector<int> seenAt(left.size(), -1);
+    std::vector<int> path;
+    int cell = start;
+    while (seenAt[size_t(cell)] < 0) {
+        seenAt[size_t(cell)] = int(path.size());
+        path.push_back(cell);
+        const MoveCheck check =
+            CheckMove(board.xSize, board.ySize, board.height, left, cell, left[size_t(cell)]);
+        if (check.free) return {};  // cannot happen after a full play; keeps a bad state from looping
+        cell = check.blocker;
+    }
+    return {path.begin() + seenAt[size_t(cell)], path.end()};
+}
+
+}  // namespace
+
+bool CheckValidLevel(const Board& board) {
+    return WithPlay(board, [](auto& play) {
+        PlayOut(play);
+        return play.Occupied() == 0;
+    });
+}
+
+LevelVerdict ExplainLevel(const Board& board) {
+    return WithPlay(board, [&](auto& play) {
+        LevelVerdict verdict;
+        const int total = play.Occupied();
+        PlayOut(play);
+        if (play.Occupied() == 0) return verdict;
+        verdict.valid = false;
+        verdict.cycleCells = FindCycle(board, play);
+        std::ostringstream out;
+        out << play.Occupied() << " of " << total
+            << " blocks can never leave; they wait on each other in a cycle:";
+        for (size_t i = 0; i < verdict.cycleCells.size(); ++i) {
+            const int cell = verdict.cycleCells[i];
+            const int next = verdict.cycleCells[(i + 1) % verdict.cycleCells.size()];
+            out << (i == 0 ? " " : ", ") << CellName(board, cell) << " "
+                << TypeName(board.blocks[size_t(cell)]) << " is blocked by " << CellName(board, next);
+        }
+        verdict.reason = out.str();
+        return verdict;
+    });
+}
+
+LevelStringVerdict ExplainLevelString(std::string_view levelTxt) {
+    LevelStringVerdict result;
+    const LevelParseResult parsed = ParseLevelString(levelTxt);
+    if (!parsed.ok) {
+        result.verdict.valid = false;
+        result.verdict.reason = "not a level string: " + parsed.error;
+        return result;
+    }
+    result.parsed = true;
+    result.verdict = ExplainLevel(parsed.board);
+    return result;
+}
+
+int FindNextMove(const Board& board) {
+    const int n = LiveCellCount(board);
+    const std::span<const int> cells(board.blocks.data(), size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const int code = cells[size_t(i)];
+        if (IsOccupied(code) && CheckFreeToMove(board.xSize, board.ySize, board.height, cells, i, code))
+            return i;
+    }
+    return -1;
+}
+
+std::vector<int> FindMoveSequence(const Board& board, int maxMoves) {
+    if (maxMoves == 0) return {};
+    return WithPlay(board, [&](auto& play) { return GreedyOrder(play, maxMoves); });
+}
+
+std::vector<std::vector<int>> FindRemovalRounds(const Board& board) {
+    return WithPlay(board, [](auto& play) { return Rounds(play); });
+}
+
+ValidationRunResult CheckValidAllLevel(std::string_view levelsText, std::ostream& report) {
+    ValidationRunResult result;
+    size_t start = 0;
+    for (int line = 1; start <= levelsText.size(); ++line) {
+        const size_t end = std::min(levelsText.find('\n', start), levelsText.size());
+        const std::string_view piece = levelsText.substr(start, end - start);
+        // The empty piece after a final line feed is the end of the file, not a level.
+        if (end == levelsText.size() && piece.empty() && line > 1) break;
+        const LevelParseResult parsed = ParseLevelString(piece);
+        if (!parsed.ok) {
+            result.ok = false;
+            result.error = "line " + std::to_string(line) + ": " + parsed.error;
+            return result;
+        }
+        report << line << ":" << (CheckValidLevel(parsed.board) ? "True" : "False") << "\n";
+        report.flush();
+        ++result.linesWritten;
+        start = end + 1;
+    }
+    return result;
+}
+
+ValidationRunResult CheckValidAllLevelToFile(std::string_view levelsText, const std::string& reportPath) {
+    std::ofstream report(reportPath, std::ios::app | std::ios::binary);
+    if (!report) {
+        ValidationRunResult result;
+        result.ok = false;
+        result.error = "cannot open the report file " + reportPath;
+        return result;
+    }
+    return CheckValidAllLevel(levelsText, report);
+}
+
+}  // namespace quillow

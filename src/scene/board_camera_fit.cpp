@@ -1,0 +1,40 @@
+#include "scene/board_camera_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/camera.h"
+
+namespace quillow {
+
+float BoardCameraFit::Factor(int xSize, int ySize, int height, float designSize, float aspect, float margin) {
+    if (designSize <= 0.f || aspect <= 0.f) return 1.f;
+    // However the stack is turned it stays inside the sphere of its half diagonal.
+    const float radius = 5.f * std::sqrt(float(xSize * xSize + ySize * ySize + height * height)) + margin;
+    return std::max(1.f, radius / (designSize * aspect));
+}
+
+void BoardCameraFit::LateUpdate() {
+    Camera* cam = camera.get();
+    GameController* gc = gameController.get();
+    LevelController* lc = levelController.get();
+    if (!cam || !gc || !lc) return;
+    // New zoom bounds mean a freshly framed board: its values are unscaled again.
+    if (gc->maxZoom != lastMaxZoom_) applied_ = 1.f;
+    const float designSize = gc->maxZoom / 1.2f / applied_;
+    const float f = Factor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin);
+    if (std::abs(f - applied_) > 1e-4f) {
+        const float k = f / applied_;
+        cam->orthographicSize *= k;
+        gc->minZoom *= k;
+        gc->maxZoom *= k;
+        gc->MouseZoomSpeed *= k;
+        gc->TouchZoomSpeed *= k;
+        applied_ = f;
+    }
+    lastMaxZoom_ = gc->maxZoom;
+}
+
+}  // namespace quillow

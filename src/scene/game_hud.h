@@ -1,0 +1,51 @@
+// The play screen's heads-up display: level label, coin balance, home, restart and hint buttons,
+// the tutorial hand and the "turn the stack" hint, laid out inside the screen's safe area so it
+// fits portrait and landscape windows. Built once by the scene builder under the main canvas;
+// GameHud refreshes the coin balance once per frame.
+#pragma once
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "scene/scene_config.h"
+
+namespace quillow {
+
+class Button;
+class GameController;
+class GameObject;
+class LevelController;
+class RectTransform;
+class Text;
+
+// Keeps its rectangle on the screen's safe area (notches, rounded corners, system bars).
+class SafeAreaFit final : public Component {
+public:
+    void Awake() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+    void Apply();
+};
+
+class GameHud final : public Component {
+public:
+    ObjectRef<Text> levelTxt;
+    ObjectRef<Text> coinTxt;
+    ObjectRef<Button> homeBtn, restartBtn, hintBtn;
+    ObjectRef<GameObject> hintRoot;  // the hint advert button (GameController::btnAdNormal)
+    ObjectRef<GameObject> handTut;   // tutorial hand; its first child carries the image
+    ObjectRef<GameObject> tutRotate;
+    ObjectRef<RectTransform> canvasTut;
+
+    void Update() override;  // the coin balance
+    // What the coin line shows for a balance.
+    static std::string CoinLabel(int coin);
+
+private:
+    int shownCoin_ = -1;
+};
+
+// Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) and
+// wires it into the two controllers: level label, hint button, tutorial hand and hint, and the
+// buttons' calls (home: ShowHome, restart: OnButtonRestart, hint: AutoEscape).
+GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, GameController& gc,
+                      LevelController& lc);
+
+}  // namespace quillow

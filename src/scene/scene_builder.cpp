@@ -1,0 +1,168 @@
+#include "scene/scene_builder.h"
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "modes/challenge/challenge_item.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/render/material.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "progress/data.h"
+#include "scene/board_camera_fit.h"
+#include "scene/game_hud.h"
+#include "screens/popup_complete.h"
+#include "services/adjust_tracking.h"
+#include "services/analytics_controller.h"
+#include "services/plugin_controller.h"
+#include "services/sound_manager.h"
+
+namespace quillow {
+
+namespace {
+
+// The stack's resting view, as ClearAllBlock(false) leaves it.
+const Vector3 kRestEuler(-10.f, 10.f, 0.f);
+
+void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look) {
+    // The look's materials are shared by every spawned block, so colouring them here is enough.
+    t.look.bodyMaterial->SetColor(look.body);
+    t.look.frontMaterial->SetColor(look.body);
+    t.look.backMaterial->SetColor(look.body);
+    t.look.arrowMaterial->SetColor(look.arrow);
+    t.look.puzzleMaterial->SetColor(look.puzzle);
+    t.look.puzzleMarkMaterial->SetColor(look.puzzleMark);
+}
+
+}  // namespace
+
+GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
+    GameScene s;
+    s.templates = MakeBlockTemplates();
+    ApplyBlockLook(s.templates, config.blockLook);
+    if (look) look->backgroundGradient = 0.12f;
+
+    BuildScope scope;
+
+    // The event system first, so it sees each press before the game controller does.
+    s.eventSystem = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform()->SetPosition(config.camera.position);
+    s.camera = camObj->AddComponent<Camera>();
+    s.camera->farClipPlane = config.camera.farClipPlane;
+    s.camera->orthographicSize = config.camera.orthographicSize;
+    if (!config.skins.backgroundColors.empty()) s.camera->backgroundColor = config.skins.backgroundColors[0];
+
+    GameObject* stackObj = GameObject::Create("Cube");
+    stackObj->transform()->SetLocalEulerAngles(kRestEuler);
+    s.stack = stackObj->transform();
+    s.stackBody = stackObj->AddComponent<Rigidbody>();
+    s.stackBody->inertiaTensor = config.stack.inertia;
+    s.stackBody->angularDrag = config.stack.angularDrag;
+
+    GameObject* services = GameObject::Create("Services");
+    s.plugin = services->AddComponent<PluginController>();
+    s.plugin->TimeNextAds = config.plugin.TimeNextAds;
+    s.plugin->TimeNextBlockAds = config.plugin.TimeNextBlockAds;
+    s.analytics = services->AddComponent<AnalyticsController>();
+    s.adjust = services->AddComponent<AdjustTracking>();
+    GameObject* soundObj = GameObject::Create("SoundManager");
+    s.sound = soundObj->AddComponent<SoundManager>();
+
+    // ---- level controller ----
+    GameObject* levelObj = GameObject::Create("LevelController");
+    LevelController* lc = levelObj->AddComponent<LevelController>();
+    s.levelController = lc;
+    const auto& lv = config.levelController;
+    lc->levelsFile = lv.levelsFile;
+    lc->maxLevel = lv.maxLevel;
+    lc->moveTime = lv.moveTime;
+    lc->hiddingSpeed = lv.hiddingSpeed;
+    lc->multi = lv.multi;
+    lc->startIds = lv.startIds;
+    lc->escapeIds = lv.escapeIds;
+    lc->ListColorBackground = config.skins.backgroundColors;
+    lc->blockParent = s.stack;
+    AssignBlockTemplates(*lc, s.templates);
+
+    // ---- game controller: starts before Data, which builds its lists on what it loaded ----
+    GameObject* gameObj = GameObject::Create("GameController");
+    GameController* gc = gameObj->AddComponent<GameController>();
+    s.gameController = gc;
+    gc->startOrder = Data::kStartOrder - 10;
+    const auto& gv = config.gameController;
+    gc->camz = s.camera;
+    gc->levelController = lc;
+    gc->cubeRotate = s.stack;
+    gc->blockLayer = Physics::LayerMaskOf(kBlockLayer);
+    gc->soundManager = soundObj;
+    gc->maxClickTime = gv.maxClickTime;
+    gc->rotateSpeed = gv.rotateSpeed;
+    gc->newRotateSpeed = gv.newRotateSpeed;
+    gc->dragAcc = gv.dragAcc;
+    gc->changeColor = gv.changeColor;
+    gc->showHand = gv.showHand;
+    gc->breakBoxEfActive = gv.breakBoxEfActive;
+    gc->movingAwaySpeed = gv.movingAwaySpeed;
+    gc->FadeSpeed = gv.FadeSpeed;
+    gc->FadeFPS = gv.FadeFPS;
+    gc->FadedAlpha = gv.FadedAlpha;
+    gc->hidingX = gv.hidingX;
+    gc->hidingY = gv.hidingY;
+    gc->featureUnlockLevels = gv.featureUnlockLevels;
+    gc->tutorialDoneToken = gv.tutorialDoneToken;
+
+    GameObject* challenges = GameObject::Create("Challenges");
+    for (const ChallengeEntry& e : config.challenges) {
+        GameObject* item = GameObject::Create("Challenge " + std::to_string(e.id + 1), challenges->transform());
+        auto* c = item->AddComponent<ChallengeItem>();
+        c->id = e.id;
+        c->rewardCoin = e.rewardCoin;
+        c->levelUnlock = e.levelUnlock;
+        gc->challengeReward.push_back(c);
+    }
+
+    // ---- progress store ----
+    GameObject* dataObj = GameObject::Create("Data");
+    Data* data = dataObj->AddComponent<Data>();
+    s.data = data;
+    data->startOrder = Data::kStartOrder;
+    data->puzzleNum = config.data.puzzleNum;
+    data->firstSkin = config.data.firstSkin;
+    data->music = config.data.music;
+    data->haptic = config.data.haptic;
+    data->textStatusColors = config.data.textStatusColors;
+    data->blockStatusColors = config.data.blockStatusColors;
+    for (const auto& set : config.skins.colorCollections) data->skinColorCollections.push_back({set});
+
+    // ---- interface: HUD below, popups above ----
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    auto* scaler = canvasObj->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = Vector2(1080, 1920);
+    scaler->matchWidthOrHeight = 0.5f;
+    s.canvas = canvasObj;
+    s.hud = BuildGameHud(canvasObj, config.hud, *gc, *lc);
+
+    GameObject* popup = BuildPopupComplete(*World::Current(), canvasObj);
+    s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
+    if (s.popupComplete) {
+        s.popupComplete->congratStrs = config.popupComplete.congratStrs;
+        gc->popupComplete = s.popupComplete;
+    }
+
+    s.cameraFit = camObj->AddComponent<BoardCameraFit>();
+    s.cameraFit->camera = s.camera;
+    s.cameraFit->gameController = gc;
+    s.cameraFit->levelController = lc;
+    s.cameraFit->margin = config.camera.fitMargin;
+    return s;
+}
+
+}  // namespace quillow

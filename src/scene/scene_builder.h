@@ -1,0 +1,51 @@
+// The game scene builder: creates every object and component of the play scene from the
+// designer values of scene.json (camera, the turning stack, LevelController, GameController,
+// Data, the services, the popups and the HUD), wires their references and sets the start order
+// (GameController before Data). Runs once before the first frame, by the app or headless by a
+// test; the stored settings must be open first.
+#pragma once
+#include "scene/block_templates.h"
+#include "scene/scene_config.h"
+
+namespace quillow {
+
+class AdjustTracking;
+class AnalyticsController;
+class BoardCameraFit;
+class Camera;
+class Data;
+class EventSystem;
+class GameController;
+class GameHud;
+class LevelController;
+class PluginController;
+class PopupComplete;
+class Rigidbody;
+class SoundManager;
+class Transform;
+struct RenderSettings;
+
+// What the builder made, for the app and for tests. Everything lives in the World.
+struct GameScene {
+    BlockTemplates templates;
+    EventSystem* eventSystem = nullptr;
+    Camera* camera = nullptr;
+    BoardCameraFit* cameraFit = nullptr;
+    Transform* stack = nullptr;  // the block parent the player turns
+    Rigidbody* stackBody = nullptr;
+    LevelController* levelController = nullptr;
+    GameController* gameController = nullptr;
+    Data* data = nullptr;
+    PluginController* plugin = nullptr;
+    AnalyticsController* analytics = nullptr;
+    AdjustTracking* adjust = nullptr;
+    SoundManager* sound = nullptr;
+    GameObject* canvas = nullptr;
+    GameHud* hud = nullptr;
+    PopupComplete* popupComplete = nullptr;
+};
+
+// Builds the scene into the current World. `look` (the renderer's settings) may be null headless.
+GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look = nullptr);
+
+}  // namespace quillow

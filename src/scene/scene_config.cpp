@@ -1,0 +1,334 @@
+#include "scene/scene_config.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace quillow {
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown inside the reader only; ParseSceneConfig turns it into the error text.
+struct ConfigError {
+    std::string message;
+};
+
+// Reads one JSON object, naming every key by its dotted path, and remembers which keys were
+// taken so that a misspelt key is reported instead of silently ignored.
+class Section {
+public:
+    Section(const json& j, std::string path) : j_(j), path_(std::move(path)) {
+        if (!j_.is_object()) Fail(PathOr("the file"), "must be an object");
+    }
+
+    Section Object(const std::string& key) { return Section(Take(key), Key(key)); }
+
+    float Number(const std::string& key, float min, bool minExclusive, float max = 1e9f) {
+        const json& v = Take(key);
+        const std::string what = std::string("must be a number ") + (minExclusive ? "> " : ">= ") + Num(min) +
+                                 (max < 1e9f ? " and <= " + Num(max) : "");
+        if (!v.is_number()) Fail(Key(key), what);
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || (minExclusive ? d <= min : d < min) || d > max) Fail(Key(key), what);
+        return float(d);
+    }
+
+    int Int(const std::string& key, int min, int max = 1000000000) {
+        return IntValue(Take(key), Key(key), min, max);
+    }
+
+    bool Bool(const std::string& key) {
+        const json& v = Take(key);
+        if (!v.is_boolean()) Fail(Key(key), "must be true or false");
+        return v.get<bool>();
+    }
+
+    std::string String(const std::string& key, bool allowEmpty) {
+        return StringValue(Take(key), Key(key), allowEmpty);
+    }
+
+    Vector3 Vec3(const std::string& key) {
+        const json& v = Take(key);
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            Fail(Key(key), "must be an array of three numbers");
+        return Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    }
+
+    Color Colour(const std::string& key) { return ColourValue(Take(key), Key(key)); }
+
+    std::vector<Color> Colours(const std::string& key, size_t minCount) {
+        const json& v = Array(key, minCount, "colours");
+        std::vector<Color> out;
+        for (size_t i = 0; i < v.size(); ++i) out.push_back(ColourValue(v[i], Index(key, i)));
+        return out;
+    }
+
+    std::vector<int> Ints(const std::string& key, size_t minCount, int min, int max = 1000000000) {
+        const json& v = Array(key, minCount, "whole numbers");
+        std::vector<int> out;
+        for (size_t i = 0; i < v.size(); ++i) out.push_back(IntValue(v[i], Index(key, i), min, max));
+        return out;
+    }
+
+    std::vector<std::string> Strings(const std::string& key, size_t minCount) {
+        const json& v = Array(key, minCount, "texts");
+        std::vector<std::string> out;
+        for (size_t i = 0; i < v.size(); ++i) out.push_back(StringValue(v[i], Index(key, i), false));
+        return out;
+    }
+
+    const json& Array(const std::string& key, size_t minCount, const char* of) {
+        const json& v = Take(key);
+        if (!v.is_array() || v.size() < minCount)
+            Fail(Key(key), "must be an array of at least " + std::to_string(minCount) + " " + of);
+        return v;
+    }
+
+    std::string Key(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+    std::string Index(const std::string& key, size_t i) const { return Key(key) + "[" + std::to_string(i) + "]"; }
+
+    // Every key present must have been read.
+    void Done() const {
+        for (auto it = j_.begin(); it != j_.end(); ++it)
+            if (!taken_.count(it.key())) Fail(Key(it.key()), "is not a known key");
+    }
+
+    [[noreturn]] static void Fail(const std::string& key, const std::string& what) {
+        throw ConfigError{"\"" + key + "\" " + what};
+    }
+
+    static Color ColourValue(const json& v, const std::string& key) {
+        const char* what = "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
+        if (!v.is_string()) Fail(key, what);
+        const std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(key, what);
+        float c[4] = {0, 0, 0, 1};
+        for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            int byte = 0;
+            for (size_t d = i; d < i + 2; ++d) {
+                const char ch = s[d];
+                int n = -1;
+                if (ch >= '0' && ch <= '9') n = ch - '0';
+                else if (ch >= 'a' && ch <= 'f') n = ch - 'a' + 10;
+                else if (ch >= 'A' && ch <= 'F') n = ch - 'A' + 10;
+                if (n < 0) Fail(key, what);
+                byte = byte * 16 + n;
+            }
+            c[k] = float(byte) / 255.f;
+        }
+        return Color(c[0], c[1], c[2], c[3]);
+    }
+
+    static int IntValue(const json& v, const std::string& key, int min, int max) {
+        const std::string what = "must be a whole number >= " + std::to_string(min) +
+                                 (max < 1000000000 ? " and <= " + std::to_string(max) : "");
+        if (!v.is_number_integer()) Fail(key, what);
+        const long long n = v.get<long long>();
+        if (n < min || n > max) Fail(key, what);
+        return int(n);
+    }
+
+    static std::string StringValue(const json& v, const std::string& key, bool allowEmpty) {
+        if (!v.is_string() || (!allowEmpty && v.get<std::string>().empty()))
+            Fail(key, allowEmpty ? "must be a text" : "must be a text that is not empty");
+        return v.get<std::string>();
+    }
+
+private:
+    const json& Take(const std::string& key) {
+        auto it = j_.find(key);
+        if (it == j_.end()) Fail(Key(key), "is missing");
+        taken_.insert(key);
+        return *it;
+    }
+    std::string PathOr(const std::string& fallback) const { return path_.empty() ? fallback : path_; }
+    static std::string Num(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+
+    const json& j_;
+    std::string path_;
+    std::set<std::string> taken_;
+};
+
+SceneConfig Read(const json& root) {
+    SceneConfig c;
+    if (!root.is_object()) throw ConfigError{"the file must hold one JSON object"};
+    Section top(root, "");
+
+    {
+        Section s = top.Object("camera");
+        c.camera.position = s.Vec3("position");
+        c.camera.farClipPlane = s.Number("farClipPlane", 0.f, true);
+        c.camera.orthographicSize = s.Number("orthographicSize", 0.f, true);
+        c.camera.fitMargin = s.Number("fitMargin", 0.f, false);
+        s.Done();
+    }
+    {
+        Section s = top.Object("stack");
+        c.stack.inertia = s.Vec3("inertia");
+        if (c.stack.inertia.x <= 0 || c.stack.inertia.y <= 0 || c.stack.inertia.z <= 0)
+            Section::Fail(s.Key("inertia"), "must hold three numbers > 0");
+        c.stack.angularDrag = s.Number("angularDrag", 0.f, false);
+        s.Done();
+    }
+    {
+        Section s = top.Object("levelController");
+        c.levelController.levelsFile = s.Strings("levelsFile", 1);
+        c.levelController.maxLevel = s.Int("maxLevel", 1);
+        c.levelController.moveTime = s.Number("moveTime", 0.f, true);
+        c.levelController.hiddingSpeed = s.Number("hiddingSpeed", 0.f, true);
+        c.levelController.multi = s.Int("multi", 1);
+        c.levelController.startIds = s.Ints("startIds", 0, 0);
+        c.levelController.escapeIds = s.Ints("escapeIds", 0, 0);
+        s.Done();
+    }
+    {
+        Section s = top.Object("gameController");
+        auto& g = c.gameController;
+        g.maxClickTime = s.Number("maxClickTime", 0.f, true);
+        g.rotateSpeed = s.Number("rotateSpeed", 0.f, true);
+        g.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true);
+        g.dragAcc = s.Number("dragAcc", 0.f, false);
+        g.changeColor = s.Bool("changeColor");
+        g.showHand = s.Bool("showHand");
+        g.breakBoxEfActive = s.Bool("breakBoxEfActive");
+        g.movingAwaySpeed = s.Number("movingAwaySpeed", 0.f, true);
+        g.FadeSpeed = s.Number("FadeSpeed", 0.f, true);
+        g.FadeFPS = s.Int("FadeFPS", 1, 1000);
+        g.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
+        g.hidingX = s.Int("hidingX", -100000, 100000);
+        g.hidingY = s.Int("hidingY", -100000, 100000);
+        g.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0);
+        g.tutorialDoneToken = s.String("tutorialDoneToken", false);
+        s.Done();
+    }
+    {
+        Section s = top.Object("data");
+        c.data.puzzleNum = s.Int("puzzleNum", 2, 4);
+        c.data.firstSkin = s.Int("firstSkin", 0, SceneConfig::kSkinCount - 1);
+        c.data.music = s.Int("music", 0, 1);
+        c.data.haptic = s.Int("haptic", 0, 1);
+        c.data.textStatusColors = s.Colours("textStatusColors", 2);
+        c.data.blockStatusColors = s.Colours("blockStatusColors", 2);
+        s.Done();
+    }
+    {
+        Section s = top.Object("skins");
+        c.skins.backgroundColors = s.Colours("backgroundColors", SceneConfig::kSkinCount);
+        const json& sets = s.Array("colorCollections", SceneConfig::kSkinCount, "colour lists");
+        for (size_t i = 0; i < sets.size(); ++i) {
+            const std::string key = s.Index("colorCollections", i);
+            if (!sets[i].is_array() || sets[i].size() < 4) Section::Fail(key, "must be an array of at least 4 colours");
+            std::vector<Color> set;
+            for (size_t k = 0; k < sets[i].size(); ++k)
+                set.push_back(Section::ColourValue(sets[i][k], key + "[" + std::to_string(k) + "]"));
+            c.skins.colorCollections.push_back(std::move(set));
+        }
+        s.Done();
+    }
+    {
+        Section s = top.Object("blockLook");
+        c.blockLook.body = s.Colour("body");
+        c.blockLook.arrow = s.Colour("arrow");
+        c.blockLook.puzzle = s.Colour("puzzle");
+        c.blockLook.puzzleMark = s.Colour("puzzleMark");
+        s.Done();
+    }
+    {
+        Section s = top.Object("plugin");
+        c.plugin.TimeNextAds = s.Number("TimeNextAds", 0.f, false);
+        c.plugin.TimeNextBlockAds = s.Number("TimeNextBlockAds", 0.f, false);
+        s.Done();
+    }
+    {
+        const json& list = top.Array("challenges", 1, "challenge entries");
+        for (size_t i = 0; i < list.size(); ++i) {
+            Section e(list[i], top.Index("challenges", i));
+            ChallengeEntry entry;
+            entry.id = e.Int("id", 0);
+            if (entry.id != int(i)) Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
+            entry.rewardCoin = e.Int("rewardCoin", 0);
+            entry.levelUnlock = e.Int("levelUnlock", 0);
+            if (entry.levelUnlock >= c.levelController.maxLevel)
+                Section::Fail(e.Key("levelUnlock"), "must be below levelController.maxLevel");
+            e.Done();
+            c.challenges.push_back(entry);
+        }
+    }
+    {
+        Section s = top.Object("popupComplete");
+        c.popupComplete.congratStrs = s.Strings("congratStrs", 1);
+        s.Done();
+    }
+    {
+        Section s = top.Object("hud");
+        c.hud.ink = s.Colour("ink");
+        c.hud.panel = s.Colour("panel");
+        c.hud.accent = s.Colour("accent");
+        c.hud.coin = s.Colour("coin");
+        c.hud.restart = s.Colour("restart");
+        c.hud.hint = s.Colour("hint");
+        c.hud.home = s.Colour("home");
+        s.Done();
+    }
+    top.Done();
+    return c;
+}
+
+// "line L, column C" of a byte offset, for JSON syntax errors.
+std::string Where(const std::string& text, size_t offset) {
+    int line = 1, col = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string* error, const std::string& name) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& ex) {
+        if (error) {
+            const size_t at = ex.byte > 0 ? size_t(ex.byte - 1) : 0;
+            *error = name + ": not valid JSON at " + Where(text, at);
+        }
+        return std::nullopt;
+    }
+    try {
+        return Read(root);
+    } catch (const ConfigError& ex) {
+        if (error) *error = name + ": " + ex.message;
+    } catch (const json::exception& ex) {
+        if (error) *error = name + ": " + ex.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<SceneConfig> LoadSceneConfig(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ParseSceneConfig(ss.str(), error, file.filename().string());
+}
+
+}  // namespace quillow

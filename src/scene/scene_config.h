@@ -1,0 +1,105 @@
+// SceneConfig: the designer values of the game scene (speeds, sizes, colours, level resource
+// names, challenge entries, feature unlock levels, ...) read from assets/scene.json. Loaded once
+// by the app before the scene is built; every key is required and checked, and a wrong value is
+// refused with an error that names its key, so a broken file never reaches the game.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace quillow {
+
+struct ChallengeEntry {
+    int id = 0;
+    int rewardCoin = 0;
+    int levelUnlock = 0;  // numbered level index whose unlocking opens this challenge
+};
+
+struct SceneConfig {
+    struct CameraValues {
+        Vector3 position{0.f, 0.f, -500.f};
+        float farClipPlane = 3000.f;
+        float orthographicSize = 70.f;  // before the first board sets its own
+        // World units kept free around the board when a narrow window has to widen the view.
+        float fitMargin = 8.f;
+    } camera;
+
+    struct StackValues {
+        Vector3 inertia{1.f};     // the turning stack's moments of inertia
+        float angularDrag = 4.f;  // at rest
+    } stack;
+
+    struct LevelValues {
+        std::vector<std::string> levelsFile;  // level resource names per difficulty
+        int maxLevel = 0;
+        float moveTime = 0.5f;
+        float hiddingSpeed = 3.f;
+        int multi = 1;
+        std::vector<int> startIds, escapeIds;
+    } levelController;
+
+    struct GameValues {
+        float maxClickTime = 0.2f;
+        float rotateSpeed = 500.f;
+        float newRotateSpeed = 500.f;
+        float dragAcc = 3.f;
+        bool changeColor = true;
+        bool showHand = false;
+        bool breakBoxEfActive = false;
+        float movingAwaySpeed = 100.f;
+        float FadeSpeed = 1.f;
+        int FadeFPS = 30;
+        float FadedAlpha = 0.2f;
+        int hidingX = 0, hidingY = 0;
+        std::vector<int> featureUnlockLevels;  // one per feature button
+        std::string tutorialDoneToken;
+    } gameController;
+
+    struct DataValues {
+        int puzzleNum = 4;
+        int firstSkin = 7;
+        int music = 1, haptic = 1;
+        std::vector<Color> textStatusColors;   // 0 locked entry, 1 playable entry
+        std::vector<Color> blockStatusColors;  // 0 wrong tap, 1 block sent away
+    } data;
+
+    struct SkinValues {
+        std::vector<Color> backgroundColors;               // camera background per skin id
+        std::vector<std::vector<Color>> colorCollections;  // block colours per skin id
+    } skins;
+
+    struct BlockLookValues {
+        Color body, arrow, puzzle, puzzleMark;
+    } blockLook;
+
+    struct AdValues {
+        float TimeNextAds = 30.f;
+        float TimeNextBlockAds = 30.f;
+    } plugin;
+
+    std::vector<ChallengeEntry> challenges;  // index = challenge id
+
+    struct PopupValues {
+        std::vector<std::string> congratStrs;
+    } popupComplete;
+
+    struct HudValues {
+        Color ink, panel, accent, coin, restart, hint, home;
+    } hud;
+
+    // Skin ids every per-skin table must cover.
+    static constexpr int kSkinCount = 20;
+    static constexpr int kFeatureButtons = 5;
+};
+
+// Parses and checks scene.json text; on failure empty, and `error` reads like
+// `scene.json: "gameController.maxClickTime" must be a number > 0`.
+std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string* error,
+                                            const std::string& name = "scene.json");
+// Reads and checks a scene.json file.
+std::optional<SceneConfig> LoadSceneConfig(const std::filesystem::path& file, std::string* error);
+
+}  // namespace quillow

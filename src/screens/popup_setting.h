@@ -1,0 +1,19 @@
+// PopupSetting: the settings popup opened from the home screen. This first version only shows
+// and hides itself; the music and vibration switches come with the settings work. Scene object
+// under the canvas, inactive until GameController::ShowPopupSetting.
+#pragma once
+#include "platform/engine/component.h"
+
+namespace quillow {
+
+class PopupSetting : public Component {
+public:
+    // Activates the popup and pops it in (scale 0 to 1 over 0.2 s).
+    void Show();
+    // Deactivates it.
+    void Hide();
+
+    int showCount = 0;  // for the flow's scene tests
+};
+
+}  // namespace quillow

@@ -1,0 +1,122 @@
+#include "services/sound_manager.h"
+
+#include "platform/backends/haptics.h"
+#include "platform/backends/sound_synth.h"
+#include "platform/engine/game_object.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
+
+namespace quillow {
+
+namespace {
+
+// The game's own cues, built once per process and shared by every scene.
+struct GameClips {
+    AudioClipPtr win, puzzle, music, fail;
+    std::vector<AudioClipPtr> success;
+};
+
+const GameClips& Clips() {
+    static const GameClips clips = [] {
+        GameClips c;
+        c.win = SoundSynth::Arpeggio("win");
+        c.puzzle = SoundSynth::Sparkle("puzzle");
+        c.music = SoundSynth::PadLoop("music");
+        c.fail = SoundSynth::Thud("fail");
+        // Rising notes of a major pentatonic scale, so that a run of taps sounds like a tune.
+        const float notes[] = {523.25f, 587.33f, 659.26f, 783.99f, 880.00f};
+        int i = 0;
+        for (float f : notes) c.success.push_back(SoundSynth::Pluck("success" + std::to_string(i++), f));
+        return c;
+    }();
+    return clips;
+}
+
+}  // namespace
+
+void SoundManager::Awake() {
+    if (!Instance) Instance = this;
+    if (!SfxSource) {
+        AudioSource* source = GetComponent<AudioSource>();
+        SfxSource = source ? source : gameObject()->AddComponent<AudioSource>();
+    }
+    if (!winSfx || !puzzleSfx || !bgMusicSfx || !blockFailSfx || blockSuccessSfx.empty()) {
+        const GameClips& c = Clips();
+        if (!winSfx) winSfx = c.win;
+        if (!puzzleSfx) puzzleSfx = c.puzzle;
+        if (!bgMusicSfx) bgMusicSfx = c.music;
+        if (!blockFailSfx) blockFailSfx = c.fail;
+        if (blockSuccessSfx.empty()) blockSuccessSfx = c.success;
+    }
+}
+
+void SoundManager::Start() {
+    MusicVolume = float(PlayerPrefs::GetInt(keys::kMusic, 1)) * 0.5f;
+    SoundVolume = float(PlayerPrefs::GetInt(keys::kSound, 1)) * 0.5f;
+    haptic = PlayerPrefs::GetInt(keys::kHaptic, 1);
+    PlayManyLoop(bgMusicSfx, MusicVolume);
+}
+
+void SoundManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SoundManager::PlayManyLoop(const AudioClipPtr& audioClip, float volume) {
+    if (!audioClip) return;
+    AudioSource* source = SfxSource.get();
+    if (!source) return;
+    source->loop = true;
+    source->clip = audioClip;
+    source->SetVolume(volume);
+    source->Play();
+}
+
+void SoundManager::PlayMusic() {
+    PlayManyLoop(bgMusicSfx, MusicVolume);
+}
+
+void SoundManager::SetVolumeMusic(float v) {
+    MusicVolume = v;
+    if (AudioSource* source = SfxSource.get()) source->SetVolume(v);
+}
+
+void SoundManager::PlaySingle(const AudioClipPtr& Clip) {
+    PlaySingle(Clip, 1.0f);
+}
+
+void SoundManager::PlaySingle(const AudioClipPtr& Clip, float soundMul) {
+    // The cue plays at the listener, so its place in the world does not change how it sounds.
+    if (Clip) IAudio::Default().Play(Clip, SoundVolume * soundMul, false);
+}
+
+void SoundManager::PlayBlockSuccess() {
+    // An empty list plays nothing; an index left out of range by a shortened list starts over.
+    if (blockSuccessSfx.empty()) return;
+    if (currentBlockSound < 0 || size_t(currentBlockSound) >= blockSuccessSfx.size()) currentBlockSound = 0;
+    PlaySingle(blockSuccessSfx[size_t(currentBlockSound)]);
+    ++currentBlockSound;
+    if (size_t(currentBlockSound) >= blockSuccessSfx.size()) currentBlockSound = 0;
+}
+
+void SoundManager::PlayBlockFail() {
+    PlaySingle(blockFailSfx);
+}
+
+void SoundManager::PlayBlockPuzzle() {
+    PlaySingle(puzzleSfx);
+}
+
+void SoundManager::PlayWinSound() {
+    PlaySingle(winSfx);
+    Haptic();
+}
+
+void SoundManager::Haptic() {
+    if (haptic != 0) IHaptics::Default().Vibrate(kHapticMilliseconds);
+}
+
+void SoundManager::Vibrate() {
+    if (haptic != 0) IHaptics::Default().Vibrate(kVibrateMilliseconds);
+}
+
+}  // namespace quillow

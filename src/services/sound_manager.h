@@ -1,0 +1,59 @@
+// SoundManager: the one component through which the game makes every sound and vibration: the
+// music loop on SfxSource, one-shot cues for taps, failures, puzzle blocks and wins, and short
+// vibrations. One per scene, registered in Instance when it awakes; flags read from the stored
+// settings at Start; main loop only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends/audio.h"
+#include "platform/backends/audio_source.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace quillow {
+
+class SoundManager : public Component {
+public:
+    // The music source; when the scene leaves it unset, Awake puts one on this object.
+    ObjectRef<AudioSource> SfxSource;
+    // Clips left unset by the scene get the game's synthesized ones in Awake.
+    AudioClipPtr winSfx;
+    AudioClipPtr puzzleSfx;
+    AudioClipPtr bgMusicSfx;
+    std::vector<AudioClipPtr> blockSuccessSfx;  // played in turn
+    AudioClipPtr blockFailSfx;
+
+    static inline SoundManager* Instance = nullptr;
+
+    int32_t haptic = 0;        // vibration flag: 0 off, anything else on
+    float SoundVolume = 0.5f;  // one-shot cues, 0..1
+    float MusicVolume = 0.5f;
+    int32_t currentBlockSound = 0;  // next clip of blockSuccessSfx
+
+    // Vibration lengths of the light tick and the longer buzz.
+    static constexpr int kHapticMilliseconds = 10;
+    static constexpr int kVibrateMilliseconds = 50;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Loops audioClip on SfxSource at volume, replacing whatever it played.
+    void PlayManyLoop(const AudioClipPtr& audioClip, float volume);
+    void PlayMusic();
+    // Changes the music volume at once; the music keeps playing.
+    void SetVolumeMusic(float v);
+    // One independent one-shot at SoundVolume (times soundMul); a missing clip plays nothing.
+    void PlaySingle(const AudioClipPtr& Clip);
+    void PlaySingle(const AudioClipPtr& Clip, float soundMul);
+
+    void PlayBlockSuccess();
+    void PlayBlockFail();
+    void PlayBlockPuzzle();
+    void PlayWinSound();  // the win cue, then a light tick
+    void Haptic();        // a light tick, when vibration is on
+    void Vibrate();       // a longer buzz, when vibration is on
+};
+
+}  // namespace quillow

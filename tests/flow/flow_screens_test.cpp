@@ -1,0 +1,223 @@
+// GameController's thin screen operations, keys, endless entry and exit and the burst effect,
+// in the headless game scene with its interface.
+#include <gtest/gtest.h>
+
+#include "flow/flow_scene.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
+#include "platform/engine/transform.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/home_ui.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
+#include "screens/popup_loading.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_setting.h"
+#include "services/google_play_service_manager.h"
+#include "skins/popup_cube_skin.h"
+
+namespace quillow::test {
+namespace {
+
+constexpr const char* kFreeRowLevel = "1|3|1|1|1|1";
+
+class FlowScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
+        PlayerPrefs::SetInt(keys::kTutRotate, 1);
+    }
+    void TearDown() override {
+        scene.reset();
+        PlayerPrefs::Close();
+    }
+    FlowScene& Make(std::vector<std::string> levels = {kFreeRowLevel, kFreeRowLevel}) {
+        SceneOptions o;
+        o.levels = std::move(levels);
+        o.ui = true;
+        scene = std::make_unique<FlowScene>(o);
+        scene->Step();
+        return *scene;
+    }
+    void Key(KeyCode k) {
+        Input::Enqueue(InputEvent::KeyDown(k));
+        scene->Step();
+        Input::Enqueue(InputEvent::KeyUp(k));
+        scene->Step();
+    }
+    static bool Shown(Component* c) { return c->gameObject()->activeSelf(); }
+    std::unique_ptr<FlowScene> scene;
+};
+
+TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags) {
+    FlowScene& s = Make();
+    s.gc->OnButtonSkin();
+    EXPECT_TRUE(Shown(s.shop));
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(0), 0), 1);
+    s.gc->ShowPopupPuzzle();
+    EXPECT_TRUE(Shown(s.album));
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(1), 0), 1);
+    s.gc->OnButtonChallenge();
+    EXPECT_TRUE(Shown(s.challengeList)) << "no cached challenge: the list";
+    EXPECT_FALSE(Shown(s.confirm));
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(2), 0), 1);
+    s.challengeList->Hide();
+    PlayerPrefs::SetInt(keys::kCachedLevelChallenge, 2);
+    s.gc->OnButtonChallenge();
+    EXPECT_FALSE(Shown(s.challengeList));
+    ASSERT_TRUE(Shown(s.confirm)) << "a cached challenge: the continue prompt";
+    EXPECT_EQ(s.confirm->id, 1);
+    EXPECT_EQ(s.confirm->content, "Continue your challenge progress?");
+
+    s.gc->ShowHome();
+    s.gc->ShowPopupSetting();
+    s.gc->ShowPopupLoading();
+    EXPECT_TRUE(Shown(s.home) && Shown(s.settings) && Shown(s.loading));
+    s.gc->HidePopupLoading();
+    EXPECT_FALSE(Shown(s.loading));
+    s.gc->ShowPopupLevel();
+    EXPECT_TRUE(Shown(s.levelList));
+    s.gc->HidePopupLevel();
+    EXPECT_TRUE(Shown(s.levelList)) << "the list slides out first";
+    s.StepSeconds(0.3f);
+    EXPECT_FALSE(Shown(s.levelList));
+    EXPECT_NEAR(s.levelList->transform()->localPosition().x, -800.f, 1e-2);
+
+    s.gc->OnButtonLeaderboard();
+    EXPECT_EQ(s.games->leaderboardRequests, 1);
+}
+
+TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
+    FlowScene& s = Make();
+    s.gc->AddCoinFromAds(50);
+    EXPECT_EQ(s.gc->coin, 50);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 50);
+    EXPECT_EQ(s.shop->setCoinCount, 1);
+    s.gc->ChangeSkin(3);
+    EXPECT_EQ(s.shop->setColorPickCount, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kSelectedSkin), 3);
+    s.gc->AddCoin(-20);
+    EXPECT_EQ(s.gc->coin, 30) << "skins bought with coins pay with a negative amount";
+}
+
+TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
+    FlowScene& s = Make();
+    ASSERT_TRUE(s.WaitForPlay());
+    s.gc->OnButtonSkin();
+    s.gc->ShowPopupSetting();
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(Shown(s.settings)) << "the topmost popup closes first";
+    EXPECT_TRUE(Shown(s.shop));
+    Key(KeyCode::Escape);
+    s.StepSeconds(0.3f);
+    EXPECT_FALSE(Shown(s.shop));
+    EXPECT_FALSE(Shown(s.home));
+    Key(KeyCode::Escape);
+    EXPECT_TRUE(Shown(s.home)) << "with nothing open, Escape goes home";
+    s.home->Hide();
+
+    s.TapCell(0);
+    ASSERT_EQ(s.lc->blocks[0], 0);
+    const int adsBefore = s.plugin->CountCalls("ShowAds");
+    Key(KeyCode::R);
+    EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";
+    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), adsBefore + 1) << "a restart offers an interstitial";
+}
+
+TEST_F(FlowScreensTest, KeysWaitWhileTheLevelCompletePopupIsUp) {
+    FlowScene& s = Make({"1|1|1|1", "1|1|1|1"});
+    ASSERT_TRUE(s.WaitForPlay());
+    s.TapCell(0);
+    s.Step(2);
+    ASSERT_TRUE(Shown(s.popupComplete));
+    Key(KeyCode::Escape);
+    Key(KeyCode::R);
+    EXPECT_FALSE(Shown(s.home));
+    EXPECT_EQ(s.lc->blocks, std::vector<int>{0}) << "the cleared board stays until continue";
+}
+
+TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
+    FlowScene& s = Make();
+    s.gc->endless = true;
+    const int adsBefore = s.plugin->CountCalls("ShowAds");
+    s.gc->OnButtonRestart();
+    ASSERT_TRUE(Shown(s.confirm));
+    EXPECT_EQ(s.confirm->id, 0);
+    EXPECT_EQ(s.confirm->content,
+              "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
+    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), adsBefore) << "nothing else happens before the answer";
+}
+
+TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoard) {
+    FlowScene& s = Make();
+    ASSERT_TRUE(s.WaitForPlay());
+    s.TapCell(0);
+    auto button = [](const char* name, bool active) {
+        GameObject* b = GameObject::Create(name);
+        b->SetActive(active);
+        return b;
+    };
+    s.gc->btnLeaderboard = button("btnLeaderboard", false);
+    s.gc->btnLevel = button("btnLevel", false);
+    s.gc->btnLevel2 = button("btnLevel2", true);
+    s.gc->btnAdsEndless = button("btnAdsEndless", false);
+    s.gc->btnAdNormal = button("btnAdNormal", true);
+    for (int i = 0; i < 5; ++i) s.gc->featureBtns.push_back(button("feature", true));
+    GameObject* label = GameObject::Create("levelTxt");
+    s.gc->levelTxt = label->AddComponent<Text>();
+
+    s.gc->LoadEndless();
+    EXPECT_TRUE(s.gc->endless);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(3), 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), 0) << "the level being left is cached";
+    EXPECT_EQ(s.endless->loadCount, 1);
+    EXPECT_TRUE(Shown(s.loading));
+    EXPECT_EQ(s.gc->levelTxt->text, "Endless");
+    EXPECT_TRUE(s.gc->btnLeaderboard->activeSelf() && s.gc->btnLevel->activeSelf());
+    EXPECT_TRUE(s.gc->btnAdsEndless->activeSelf());
+    EXPECT_FALSE(s.gc->btnLevel2->activeSelf() || s.gc->btnAdNormal->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
+    EXPECT_TRUE(s.lc->blocks.empty()) << "the numbered board is cleared";
+    s.gc->LoadEndless();
+    EXPECT_EQ(s.endless->loadCount, 1) << "entering twice does nothing";
+
+    s.gc->LeaveEndless();
+    EXPECT_FALSE(s.gc->endless);
+    EXPECT_FALSE(s.gc->btnLeaderboard->activeSelf() || s.gc->btnAdsEndless->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureBtns[i]->activeSelf());
+    EXPECT_EQ(s.lc->blocks, (std::vector<int>{-1, 1, 1})) << "the cached level comes back";
+}
+
+TEST_F(FlowScreensTest, BoxBreakEffectsAreReusedOnceTheyHaveFinished) {
+    FlowScene& s = Make();
+    int built = 0;
+    s.gc->baseBoxBreakFx = Template([&built](Transform* parent) {
+        ++built;
+        return GameObject::Create("BoxBreakFx", parent);
+    });
+    s.gc->breakBoxEfActive = true;
+    ASSERT_TRUE(s.WaitForPlay());
+    const Vector3 at0 = s.BlockAt(0)->transform()->position();
+    s.TapCell(0);
+    EXPECT_EQ(s.lc->blocks[0], 0);
+    EXPECT_FALSE(s.BlockAt(0)->gameObject()->activeSelf()) << "the block bursts in place";
+    ASSERT_EQ(s.gc->effectPool.size(), 1u);
+    EXPECT_LT(glm::length(s.gc->effectPool[0]->transform()->position() - at0), 1e-3f);
+
+    s.TapCell(1);  // the first burst is still playing: a second one
+    ASSERT_EQ(s.gc->effectPool.size(), 2u);
+    s.gc->effectPool[0]->SetActive(false);  // it has finished
+    const Vector3 at2 = s.BlockAt(2)->transform()->position();
+    s.TapCell(2);
+    EXPECT_EQ(s.gc->effectPool.size(), 2u);
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(s.gc->effectPool[0]->activeSelf());
+    EXPECT_LT(glm::length(s.gc->effectPool[0]->transform()->position() - at2), 1e-3f);
+}
+
+}  // namespace
+}  // namespace quillow::test

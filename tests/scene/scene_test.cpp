@@ -1,0 +1,297 @@
+// Tests of the game scene: the shipped scene.json, the checks on broken values, the builder's
+// wiring (played headless on a fixed clock) and the camera fit on narrow windows.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/block.h"
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/input.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "progress/data.h"
+#include "progress/stored_keys.h"
+#include "screens/popup_complete.h"
+#include "scene/board_camera_fit.h"
+#include "scene/game_hud.h"
+#include "scene/scene_builder.h"
+#include "scene/scene_config.h"
+#include "scene/play_helpers.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path ShippedAssets() {
+    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
+    return env && *env ? fs::path(env) : fs::path(QUILLOW_DEFAULT_ASSETS_DIR);
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+json ShippedJson() { return json::parse(ReadFile(ShippedAssets() / "scene.json")); }
+
+TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
+    std::string error;
+    auto config = LoadSceneConfig(ShippedAssets() / "scene.json", &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->levelController.levelsFile, (std::vector<std::string>{"level-easy", "level-hard"}));
+    EXPECT_GT(config->gameController.maxClickTime, 0.f);
+    EXPECT_EQ(int(config->skins.backgroundColors.size()), SceneConfig::kSkinCount);
+    EXPECT_EQ(int(config->skins.colorCollections.size()), SceneConfig::kSkinCount);
+    EXPECT_GE(int(config->gameController.featureUnlockLevels.size()), SceneConfig::kFeatureButtons);
+    // One challenge entry per line of the challenge resource.
+    std::istringstream challenges(ReadFile(ShippedAssets() / "levels" / "challenges.txt"));
+    int challengeLines = 0;
+    for (std::string line; std::getline(challenges, line);)
+        if (!line.empty() && line != "\r") ++challengeLines;
+    EXPECT_EQ(int(config->challenges.size()), challengeLines);
+    // Every level resource it names is shipped and has at least maxLevel lines.
+    for (const std::string& name : config->levelController.levelsFile) {
+        const fs::path file = ShippedAssets() / "levels" / (name + ".txt");
+        if (!fs::exists(file)) {
+            ADD_FAILURE() << "missing level resource " << file;
+            continue;
+        }
+        std::istringstream lines(ReadFile(file));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line != "\r") ++count;
+        EXPECT_GE(count, config->levelController.maxLevel) << file;
+    }
+}
+
+// One broken value per row: the change made to the shipped file and the error it must give.
+struct Broken {
+    const char* pointer;  // JSON pointer of the value changed ("" = remove the key named by `remove`)
+    json value;
+    const char* expected;
+};
+
+class SceneConfigBroken : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(SceneConfigBroken, NamesTheKey) {
+    json j = ShippedJson();
+    const Broken& b = GetParam();
+    const json::json_pointer ptr(b.pointer);
+    if (b.value.is_discarded()) j[ptr.parent_pointer()].erase(ptr.back());
+    else j[ptr] = b.value;
+    std::string error;
+    EXPECT_FALSE(ParseSceneConfig(j.dump(), &error));
+    EXPECT_EQ(error, std::string("scene.json: ") + b.expected);
+}
+
+const json kRemove = json(json::value_t::discarded);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneConfigBroken,
+    ::testing::Values(
+        Broken{"/gameController/maxClickTime", 0, "\"gameController.maxClickTime\" must be a number > 0"},
+        Broken{"/gameController/maxClickTime", "fast", "\"gameController.maxClickTime\" must be a number > 0"},
+        Broken{"/gameController/maxClickTime", kRemove, "\"gameController.maxClickTime\" is missing"},
+        Broken{"/gameController/maxClikTime", 0.2, "\"gameController.maxClikTime\" is not a known key"},
+        Broken{"/gameController/changeColor", 1, "\"gameController.changeColor\" must be true or false"},
+        Broken{"/gameController/FadeFPS", 2.5, "\"gameController.FadeFPS\" must be a whole number >= 1 and <= 1000"},
+        Broken{"/gameController/FadedAlpha", 2, "\"gameController.FadedAlpha\" must be a number >= 0 and <= 1"},
+        Broken{"/gameController/featureUnlockLevels", json::array({1, 2}),
+               "\"gameController.featureUnlockLevels\" must be an array of at least 5 whole numbers"},
+        Broken{"/gameController/featureUnlockLevels/2", -1,
+               "\"gameController.featureUnlockLevels[2]\" must be a whole number >= 0"},
+        Broken{"/levelController/levelsFile", json::array(),
+               "\"levelController.levelsFile\" must be an array of at least 1 texts"},
+        Broken{"/levelController/levelsFile/1", "", "\"levelController.levelsFile[1]\" must be a text that is not empty"},
+        Broken{"/levelController/maxLevel", 0, "\"levelController.maxLevel\" must be a whole number >= 1"},
+        Broken{"/levelController/moveTime", -0.5, "\"levelController.moveTime\" must be a number > 0"},
+        Broken{"/camera/position", json::array({0, 0}), "\"camera.position\" must be an array of three numbers"},
+        Broken{"/stack/inertia", json::array({1, 0, 1}), "\"stack.inertia\" must hold three numbers > 0"},
+        Broken{"/camera", 5, "\"camera\" must be an object"},
+        Broken{"/skins/backgroundColors/3", "#12345", "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        Broken{"/skins/backgroundColors/3", "#GG0000", "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        Broken{"/skins/colorCollections/19", json::array({"#FFFFFF"}),
+               "\"skins.colorCollections[19]\" must be an array of at least 4 colours"},
+        Broken{"/data/puzzleNum", 5, "\"data.puzzleNum\" must be a whole number >= 2 and <= 4"},
+        Broken{"/challenges/1/id", 7, "\"challenges[1].id\" must equal its position in the list (1)"},
+        Broken{"/challenges/0/levelUnlock", 100000, "\"challenges[0].levelUnlock\" must be below levelController.maxLevel"},
+        Broken{"/challenges/0/reward", 5, "\"challenges[0].reward\" is not a known key"},
+        Broken{"/popupComplete/congratStrs", json::array(),
+               "\"popupComplete.congratStrs\" must be an array of at least 1 texts"},
+        Broken{"/hud/ink", kRemove, "\"hud.ink\" is missing"}));
+
+TEST(SceneConfig, NotJsonOrNotAnObjectIsRefusedWithWhere) {
+    std::string error;
+    EXPECT_FALSE(ParseSceneConfig("{\n  \"camera\": {,\n}", &error));
+    EXPECT_EQ(error, "scene.json: not valid JSON at line 2, column 14");
+    EXPECT_FALSE(ParseSceneConfig("[1, 2]", &error));
+    EXPECT_EQ(error, "scene.json: the file must hold one JSON object");
+    EXPECT_FALSE(LoadSceneConfig("/nonexistent/scene.json", &error));
+    EXPECT_EQ(error, "/nonexistent/scene.json: cannot be read");
+}
+
+TEST(BoardCameraFit, WidensOnlyWhenTheBoardWouldNotFit) {
+    struct Row {
+        int side;
+        float aspect;
+        bool widened;
+    };
+    for (const Row& r : {Row{3, 9.f / 16.f, false}, Row{3, 16.f / 9.f, false}, Row{20, 16.f / 9.f, false},
+                         Row{20, 9.f / 16.f, true}, Row{10, 0.3f, true}}) {
+        const float design = float(r.side) * 10.f + 40.f;
+        const float f = BoardCameraFit::Factor(r.side, r.side, r.side, design, r.aspect, 10.f);
+        EXPECT_EQ(f > 1.f, r.widened) << r.side << " at " << r.aspect;
+        // Widened or not, the board's sphere fits across the view.
+        EXPECT_GE(design * f * r.aspect + 1e-3f, 5.f * std::sqrt(3.f) * float(r.side) + 10.f) << r.side;
+    }
+}
+
+// ---- the built scene, headless ----
+
+std::string FilledBoard(int side, int code) {
+    std::string s = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
+    for (int i = 0; i < side * side * side; ++i) {
+        s += '|';
+        s += std::to_string(code);
+    }
+    return s;
+}
+
+class BuiltScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        dir = fs::temp_directory_path() / ("quillow_scene_" + std::to_string(getpid()));
+        fs::create_directories(dir / "levels");
+        fs::copy_file(ShippedAssets() / "scene.json", dir / "scene.json", fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        world.reset();
+        PlayerPrefs::Close();
+        Resources::SetAssetsDir({});
+        Screen::Reset();
+        fs::remove_all(dir);
+    }
+    void Build(const std::vector<std::string>& levels, int width = 540, int height = 960) {
+        for (const char* name : {"level-easy", "level-hard"}) {
+            std::ofstream out(dir / "levels" / (std::string(name) + ".txt"), std::ios::binary);
+            for (size_t i = 0; i < levels.size(); ++i) out << (i ? "\n" : "") << levels[i];
+        }
+        Resources::SetAssetsDir(dir);
+        std::string error;
+        auto config = LoadSceneConfig(dir / "scene.json", &error);
+        ASSERT_TRUE(config) << error;
+        world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        Screen::SetSize(width, height);
+        scene = BuildGameScene(*config);
+    }
+    bool WaitForPlay() {
+        for (int i = 0; i < 600 && !scene.levelController->started; ++i) world->Step();
+        return scene.levelController->started;
+    }
+    void Tap(Vector2 at) {
+        Input::Enqueue(InputEvent::PointerMove(at));
+        Input::Enqueue(InputEvent::PointerDown(at));
+        world->Step();
+        Input::Enqueue(InputEvent::PointerUp(at));
+        world->Step();
+    }
+    Vector2 ScreenOfCell(int cell) {
+        GameObject* go = scene.levelController->blockList[size_t(cell)].get();
+        Vector3 p = scene.camera->WorldToScreenPoint(go->transform()->position());
+        return Vector2(p.x, p.y);
+    }
+    static Vector2 Centre(RectTransform* rt) { return test::ScreenCentre(*rt); }
+
+    fs::path dir;
+    std::unique_ptr<World> world;
+    GameScene scene;
+};
+
+TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
+    Build({"1|1|1|2", "2|1|1|3|4"});
+    GameController* gc = scene.gameController;
+    LevelController* lc = scene.levelController;
+    ASSERT_TRUE(gc && lc && scene.data && scene.hud && scene.popupComplete);
+    EXPECT_LT(gc->startOrder, scene.data->startOrder);
+    EXPECT_EQ(gc->levelController.get(), lc);
+    EXPECT_EQ(gc->camz.get(), scene.camera);
+    EXPECT_EQ(lc->blockParent.get(), scene.stack);
+    EXPECT_EQ(gc->popupComplete.get(), scene.popupComplete);
+    EXPECT_EQ(gc->challengeReward.size(), 22u);
+
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_EQ(GameController::Instance, gc);
+    EXPECT_EQ(LevelController::instance, lc);
+    EXPECT_EQ(gc->levelTxt->text, "Level 1");
+    EXPECT_EQ(scene.hud->coinTxt->text, "0");
+
+    Tap(ScreenOfCell(0));
+    world->StepSeconds(1.f);
+    EXPECT_EQ(gc->coin, 99);
+    EXPECT_EQ(scene.hud->coinTxt->text, "99");
+    GameObject* popup = scene.popupComplete->gameObject();
+    ASSERT_TRUE(popup->activeSelf());
+    ASSERT_TRUE(scene.popupComplete->continueBtn->activeInHierarchy());
+    Tap(Centre(scene.popupComplete->continueBtn->GetComponent<RectTransform>()));
+    world->StepSeconds(1.f);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), 1);
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_EQ(gc->levelTxt->text, "Level 2");
+
+    // The restart button reads the level afresh; a tap on it never reaches the board.
+    const size_t before = lc->blockList.size();
+    Tap(Centre(scene.hud->restartBtn->GetComponent<RectTransform>()));
+    EXPECT_FALSE(lc->started);
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_EQ(lc->blockList.size(), before);
+    EXPECT_EQ(lc->blocks, (std::vector<int>{3, 4}));
+}
+
+TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {
+    Build({FilledBoard(12, 2)}, 360, 1200);
+    ASSERT_TRUE(WaitForPlay());
+    LevelController* lc = scene.levelController;
+    EXPECT_GT(scene.cameraFit->applied(), 1.f);
+    EXPECT_FLOAT_EQ(scene.camera->orthographicSize, (12 * 10 + 40) * scene.cameraFit->applied());
+    for (size_t i = 0; i < lc->blockList.size(); ++i) {
+        Vector2 p = ScreenOfCell(int(i));
+        EXPECT_TRUE(p.x > 0 && p.x < 360 && p.y > 0 && p.y < 1200) << "cell " << i << " at " << p.x << "," << p.y;
+    }
+    // A free block that the view shows leaves when its screen point is tapped.
+    Vector2 at;
+    const int cell = test::FindTappableFreeCell(*lc, *scene.camera, &at);
+    ASSERT_GE(cell, 0);
+    Tap(at);
+    EXPECT_EQ(lc->blocks[size_t(cell)], 0);
+
+    // Resizing to landscape gives the design framing back, zoom bounds included.
+    Screen::SetSize(1200, 360);
+    world->Step();
+    EXPECT_FLOAT_EQ(scene.cameraFit->applied(), 1.f);
+    EXPECT_FLOAT_EQ(scene.gameController->maxZoom, 1.2f * 160.f);
+}
+
+}  // namespace
+}  // namespace quillow

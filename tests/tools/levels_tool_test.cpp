@@ -1,0 +1,236 @@
+// quillow-levels run as a program on a scratch resource folder: every subcommand's main path,
+// replay by seed, the usage on a wrong argument, a bad input line, and validate's report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "core/level_string.h"
+#include "generation/level_validator.h"
+#include "level_file_check.h"
+#include "tool_test_fixtures.h"
+
+namespace quillow {
+namespace {
+
+struct ToolRun {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+class LevelsToolTest : public testing::ResourceFolder {
+protected:
+    // Runs the tool with the scratch folder as its resources; stdout and stderr are files, so
+    // the progress bar (terminals only) stays off.
+    ToolRun Run(const std::string& args) {
+        const std::string out = Path("run.out"), err = Path("run.err");
+        const std::string cmd = std::string("'") + QUILLOW_LEVELS_TOOL + "' --resources '" + Dir() + "' " +
+                                args + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(cmd.c_str());
+        ToolRun r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Read("run.out");
+        r.err = Read("run.err");
+        return r;
+    }
+    // Every line of the file reads as a level and clears.
+    void ExpectAllLevelsValid(const std::string& name) {
+        FileReport report = CheckLevelFile(Path(name), LineKind::Level);
+        ASSERT_TRUE(report.readable) << name;
+        for (const LineReport& line : report.lines)
+            EXPECT_TRUE(line.ok) << name << ":" << line.line << ": " << line.reason;
+    }
+};
+
+const char* const kShapes = "1|1|2|1|1\n2|2|1|1|1|1|-1\n3|3|1|-1|1|-1|1|1|1|-1|1|-1\n";
+const char* const kColorShapes = "2|1|1|1,3|1,5\n2|2|1|1,1|1,2|-1,0|1,4\n";
+
+TEST_F(LevelsToolTest, EverySubcommandWritesItsFileInItsMode) {
+    using Files = std::vector<std::pair<const char*, const char*>>;  // name, content
+    struct Case {
+        const char* args;
+        Files prepare;
+        const char* output;
+        int lines;    // lines the output holds afterwards; negative: at least that many
+        bool levels;  // the output holds level lines that must clear
+    };
+    const Files shapes = {{"shape.txt", kShapes}};
+    const Case cases[] = {
+        {"level-new-easy", {{"shape.txt", kShapes}, {"levelnew.txt", "1|1|1|2\n"}}, "levelnew.txt", 4, true},
+        {"level-from-shape --output big.txt --multi 2", shapes, "big.txt", 3, true},
+        {"level-new-color-easy",
+         {{"shape-color.txt", kColorShapes}, {"levelnew-color.txt", ""}},
+         "levelnew-color.txt",
+         2,
+         true},
+        {"level-from-shape-color --output c.txt",
+         {{"shape-color.txt", kColorShapes}, {"c.txt", "1|1|1|2,0\n"}},
+         "c.txt",
+         3,
+         true},
+        {"level-old-easy",
+         {{"level-normal.txt", "2|2|2|1|1|1|1|1|1|1|1\n"}, {"levels.txt", ""}},
+         "levels.txt",
+         1,
+         false},
+        {"level-from-shape2 --output o.txt",
+         {{"level-normal.txt", kShapes}, {"o.txt", ""}},
+         "o.txt",
+         3,
+         false},
+        {"ladder", {{"levels.txt", "replaced\n"}}, "levels.txt", 58, false},
+        {"new-test", {}, "test.txt", 1, true},
+        {"challenge --board shape.txt --line 1 --seeds 0:1", shapes, "test.txt", 1, true},
+        {"challenge-multi --board shape.txt --line 3 --multi 2", shapes, "test.txt", 1, true},
+        {"shape-data --board shape.txt --line 3 --output edit.txt",
+         {{"shape.txt", kShapes}, {"edit.txt", ""}},
+         "edit.txt",
+         1,
+         false},
+        {"shape-color-data --board shape-color.txt --line 2",
+         {{"shape-color.txt", kColorShapes}},
+         "shape-color.txt",
+         3,
+         false},
+        {"box-shapes", shapes, "shape.txt", 11, false},
+        {"shapes", {}, "shape.txt", -40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        for (const auto& [name, text] : c.prepare) Write(name, text);
+        ToolRun r = Run(std::string("--seed 5 ") + c.args);
+        ASSERT_EQ(r.exit, 0) << r.err;
+        const std::vector<std::string> lines = Lines(c.output);
+        if (c.lines < 0)
+            EXPECT_GE(int(lines.size()), -c.lines);
+        else
+            EXPECT_EQ(int(lines.size()), c.lines);
+        EXPECT_TRUE(Read(c.output).ends_with("\n"));
+        EXPECT_EQ(Read(c.output).find('\r'), std::string::npos);
+        if (c.levels) ExpectAllLevelsValid(c.output);
+    }
+    // The shape written from line 3 (a plus sign) is that shape again.
+    Write("shape.txt", kShapes);
+    Write("edit.txt", "");
+    ASSERT_EQ(Run("--seed 1 shape-data --board shape.txt --line 3 --output edit.txt").exit, 0);
+    EXPECT_EQ(Read("edit.txt"), "3|3|1|-1|1|-1|1|1|1|-1|1|-1\n");
+}
+
+TEST_F(LevelsToolTest, LevelAndChallengeSetsComeFromTheShapesAndReplayBySeed) {
+    ASSERT_EQ(Run("--seed 1 shapes").exit, 0);
+    ToolRun set = Run("--seed 9 level-set --count 40 --output set.txt");
+    ASSERT_EQ(set.exit, 0) << set.err;
+    EXPECT_NE(set.out.find("score"), std::string::npos) << "the curve table is printed";
+    const std::vector<std::string> first = Lines("set.txt");
+    ASSERT_EQ(first.size(), 40u);
+    ExpectAllLevelsValid("set.txt");
+    EXPECT_EQ(MeasureDifficulty(ParseLevelString(first[0]).board).blocks, 1);
+
+    ASSERT_EQ(Run("--seed 9 level-set --count 40 --output again.txt").exit, 0);
+    EXPECT_EQ(Read("again.txt"), Read("set.txt"));
+    ASSERT_EQ(Run("--seed 10 level-set --count 40 --output other.txt").exit, 0);
+    EXPECT_NE(Read("other.txt"), Read("set.txt"));
+
+    ToolRun ch = Run("--seed 3 challenge-set --against set.txt --unlocks 5,20,35 --output ch.txt");
+    ASSERT_EQ(ch.exit, 0) << ch.err;
+    FileReport report = CheckLevelFile(Path("ch.txt"), LineKind::Challenge);
+    ASSERT_EQ(report.lines.size(), 3u);
+    EXPECT_EQ(report.invalid, 0);
+    // Each beats the hardest level within ten of its unlock level by half again.
+    const int unlocks[] = {5, 20, 35};
+    for (int j = 0; j < 3; ++j) {
+        double bar = 0;
+        for (int i = std::max(0, unlocks[j] - 10); i <= std::min(39, unlocks[j] + 10); ++i)
+            bar = std::max(bar, MeasureDifficulty(ParseLevelString(first[size_t(i)]).board).score);
+        EXPECT_GE(report.lines[size_t(j)].difficulty.score, 1.5 * bar) << "challenge " << j + 1;
+    }
+}
+
+TEST_F(LevelsToolTest, WrongArgumentsPrintTheUsage) {
+    const char* const cases[] = {
+        "",  // no command
+        "no-such-command",
+        "ladder --bogus",
+        "ladder extra",
+        "--seed minus level-new-easy",
+        "--seed",
+        "level-from-shape --multi 0",
+        "level-set --output s.txt --curve medium",
+        "challenge --board shape.txt --seeds 0-1",
+        "validate",
+    };
+    Write("shape.txt", kShapes);
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        ToolRun r = Run(args);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_NE(r.err.find("usage: quillow-levels"), std::string::npos) << r.err;
+    }
+    ToolRun help = Run("--help");
+    EXPECT_EQ(help.exit, 0);
+    for (const char* name :
+         {"ladder", "level-new-easy", "challenge-multi", "box-shapes", "validate", "level-set"})
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+}
+
+TEST_F(LevelsToolTest, ABadInputLineStopsTheRunNamingFileLineAndFieldAndKeepsEarlierLines) {
+    Write("shape-color.txt", "1|1|1|1,2\n2|1|1|1,0|1\n1|1|1|1,4\n");
+    Write("levelnew-color.txt", "");
+    ToolRun r = Run("--seed 1 level-new-color-easy");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("shape-color.txt:2:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("field 4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 line(s) written before the error were kept"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines("levelnew-color.txt").size(), 1u);
+
+    // A missing input file and an output that must exist are named too.
+    ToolRun missing = Run("--seed 1 level-old-easy");
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_NE(missing.err.find("level-normal.txt"), std::string::npos) << missing.err;
+    Write("shape.txt", kShapes);
+    ToolRun noLine = Run("--seed 1 challenge-multi --board shape.txt --line 9");
+    EXPECT_EQ(noLine.exit, 1);
+    EXPECT_NE(noLine.err.find("shape.txt:9: no such line"), std::string::npos) << noLine.err;
+}
+
+TEST_F(LevelsToolTest, ValidateNamesTheReasonOfEveryInvalidLineAndReportsDifficulty) {
+    Write("levels.txt",
+          "3|1|1|4|4|4\n"
+          "2|1|1|4|3\n"     // two blocks facing each other
+          "3|1|1|4|x|4\n"   // not a number
+          "1|1|1|9\n"       // not a cell code
+          "2|1|1|0|-1\n");  // nothing to tap
+    Write("good.txt", "1|1|1|2\n3|1|1|4|4|4\n");
+    ToolRun r = Run("validate " + Path("levels.txt") + " " + Path("good.txt"));
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.out.find("levels.txt:1: ok 3x1x1 blocks 3 rounds 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.txt:2: INVALID"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cycle"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(0,0,0)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.txt:3: INVALID (field 4)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.txt:4: INVALID (field 3)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.txt:5: INVALID"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.txt: 5 line(s), 4 invalid"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("good.txt: 2 line(s), 0 invalid"), std::string::npos) << r.out;
+
+    EXPECT_EQ(Run("validate " + Path("good.txt")).exit, 0);
+    // Shapes and challenges are checked as what they are.
+    Write("shape-x.txt", "1|1|1|1\n2|1|1|-1|-1\n");
+    ToolRun shapes = Run("validate " + Path("shape-x.txt"));
+    EXPECT_EQ(shapes.exit, 1);
+    EXPECT_NE(shapes.out.find("shape-x.txt:2: INVALID: the shape has no cell inside"), std::string::npos)
+        << shapes.out;
+    Write("challenges-x.txt", "2|1|1|7|4\n");
+    ToolRun ch = Run("validate " + Path("challenges-x.txt"));
+    EXPECT_EQ(ch.exit, 1);
+    EXPECT_NE(ch.out.find("puzzle block"), std::string::npos) << ch.out;
+    EXPECT_EQ(Run("validate " + Path("absent.txt")).exit, 1);
+}
+
+}  // namespace
+}  // namespace quillow

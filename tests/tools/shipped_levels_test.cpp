@@ -1,0 +1,119 @@
+// The level resources shipped in assets/levels: every line reads and clears, the sets are as
+// long as the scene needs, start tiny, grow in difficulty, and the challenges beat their levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/level_string.h"
+#include "generation/level_file_generators.h"
+#include "level_file_check.h"
+#include "level_set_builder.h"
+
+namespace quillow {
+namespace {
+
+std::string LevelsDir() {
+    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
+    return std::string(env && *env ? env : QUILLOW_SOURCE_ASSETS_DIR) + "/levels";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+FileReport Check(const std::string& name) {
+    const std::string path = LevelsDir() + "/" + name;
+    FileReport report = CheckLevelFile(path, LineKind::Auto);
+    EXPECT_TRUE(report.readable) << path;
+    return report;
+}
+
+TEST(ShippedLevels, EveryLineOfEveryResourceValidates) {
+    const std::pair<const char*, int> files[] = {
+        {"shape.txt", 40},       {"shape-color.txt", 30},    {"level-easy.txt", 300},
+        {"level-hard.txt", 300}, {"levelnew-color.txt", 30}, {"challenges.txt", 20},
+    };
+    for (const auto& [name, atLeast] : files) {
+        SCOPED_TRACE(name);
+        FileReport report = Check(name);
+        EXPECT_GE(int(report.lines.size()), atLeast);
+        for (const LineReport& line : report.lines)
+            EXPECT_TRUE(line.ok) << name << ":" << line.line << ": " << line.reason;
+        // Plain line feeds, one after every line, and no empty line in between.
+        const std::string text = ReadText(LevelsDir() + "/" + name);
+        EXPECT_TRUE(text.ends_with("\n"));
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    }
+    // Shapes are distinct.
+    std::set<std::string> shapes;
+    const std::string shapeText = ReadText(LevelsDir() + "/shape.txt");
+    for (std::string_view line : SplitResourceLines(shapeText)) shapes.emplace(line);
+    EXPECT_EQ(shapes.size(), Check("shape.txt").lines.size());
+}
+
+TEST(ShippedLevels, NumberedSetsStartTinyAndGrowInSizeAndDifficulty) {
+    for (const char* name : {"level-easy.txt", "level-hard.txt"}) {
+        SCOPED_TRACE(name);
+        FileReport report = Check(name);
+        ASSERT_GE(report.lines.size(), 300u);
+        std::vector<int> blocks;
+        std::vector<double> scores;
+        for (const LineReport& l : report.lines) {
+            EXPECT_LE(std::max({l.xSize, l.ySize, l.height}), 10)
+                << "line " << l.line << " is too large for a phone";
+            blocks.push_back(l.difficulty.blocks);
+            scores.push_back(l.difficulty.score);
+        }
+        EXPECT_EQ(blocks[0], 1);
+        for (int i = 0; i < 3; ++i) EXPECT_LE(blocks[size_t(i)], 4) << "level " << i + 1;
+        for (int i = 0; i < 10; ++i) EXPECT_LE(blocks[size_t(i)], 20) << "level " << i + 1;
+        // Mean size and score per band of 50 levels rise from band to band.
+        double lastBlocks = 0, lastScore = 0;
+        for (size_t start = 0; start + 50 <= blocks.size(); start += 50) {
+            double b = 0, s = 0;
+            for (size_t i = start; i < start + 50; ++i) b += blocks[i], s += scores[i];
+            EXPECT_GT(b, lastBlocks) << "band from level " << start + 1;
+            EXPECT_GT(s, lastScore) << "band from level " << start + 1;
+            lastBlocks = b;
+            lastScore = s;
+        }
+        EXPECT_GE(*std::max_element(blocks.begin(), blocks.end()), 250) << "the set ends in large stacks";
+    }
+    // The hard set is harder than the easy one, band by band after the tutorial.
+    FileReport easy = Check("level-easy.txt"), hard = Check("level-hard.txt");
+    for (size_t start = 50; start + 50 <= 300; start += 50) {
+        double e = 0, h = 0;
+        for (size_t i = start; i < start + 50; ++i)
+            e += easy.lines[i].difficulty.score, h += hard.lines[i].difficulty.score;
+        EXPECT_GT(h, e) << "band from level " << start + 1;
+    }
+}
+
+TEST(ShippedLevels, ChallengesAreClearlyHarderThanTheLevelsAroundTheirUnlock) {
+    FileReport challenges = Check("challenges.txt");
+    FileReport easy = Check("level-easy.txt"), hard = Check("level-hard.txt");
+    const ChallengeSetOptions defaults;
+    ASSERT_EQ(challenges.lines.size(), defaults.unlocks.size());
+    for (size_t j = 0; j < challenges.lines.size(); ++j) {
+        const int unlock = defaults.unlocks[j];
+        double bar = 0;
+        for (const FileReport* set : {&easy, &hard})
+            for (int i = std::max(0, unlock - defaults.window);
+                 i <= unlock + defaults.window && i < int(set->lines.size()); ++i)
+                bar = std::max(bar, set->lines[size_t(i)].difficulty.score);
+        EXPECT_GE(challenges.lines[j].difficulty.score, bar * (1 + defaults.marginPercent / 100.0))
+            << "challenge " << j + 1 << " (unlock level " << unlock + 1 << ")";
+    }
+}
+
+}  // namespace
+}  // namespace quillow
