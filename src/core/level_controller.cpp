@@ -261,6 +261,8 @@ void LevelController::GetNextColoredLevel() {
 }
 
 void LevelController::SaveCurrentLevel() {
+    // The level number and its board are read back together, so they are committed together.
+    PlayerPrefs::WriteGroup group;
     PlayerPrefs::SetInt(keys::kCachedLevel, currentLevel);
     const std::string text = WriteCachedLevelString(CurrentBoard());
     PlayerPrefs::SetInt(keys::kPuzzleFragId, puzzleFragId);

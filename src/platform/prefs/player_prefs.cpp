@@ -12,6 +12,8 @@ struct Store {
     PrefMap values;
     std::unique_ptr<PrefsDatabase> db;
     bool opened = false;
+    int groupDepth = 0;     // nesting of open WriteGroups
+    bool groupOpen = false;  // the outermost group began a transaction in the file
 };
 
 Store& TheStore() {
@@ -81,6 +83,12 @@ void PlayerPrefs::OpenInMemory() {
 
 void PlayerPrefs::Close() {
     Store& s = TheStore();
+    if (s.groupOpen && s.db) {
+        std::string error;
+        if (!s.db->Commit(&error)) OnWriteFailed(s, "committing a group of writes", error);
+    }
+    s.groupOpen = false;
+    s.groupDepth = 0;
     s.db.reset();
     s.values.clear();
     s.opened = false;
@@ -155,6 +163,24 @@ void PlayerPrefs::DeleteAll() {
     s.values.clear();
     std::string error;
     if (s.db && !s.db->DeleteAll(&error)) OnWriteFailed(s, "deleting every setting", error);
+}
+
+PlayerPrefs::WriteGroup::WriteGroup() {
+    Store& s = Ready();
+    if (s.groupDepth++ > 0 || !s.db) return;
+    std::string error;
+    s.groupOpen = s.db->Begin(&error);
+    // Without a transaction each write still commits on its own.
+    if (!s.groupOpen) OnWriteFailed(s, "starting a group of writes", error);
+}
+
+PlayerPrefs::WriteGroup::~WriteGroup() {
+    Store& s = TheStore();
+    if (s.groupDepth == 0 || --s.groupDepth > 0) return;
+    if (!s.groupOpen || !s.db) return;
+    s.groupOpen = false;
+    std::string error;
+    if (!s.db->Commit(&error)) OnWriteFailed(s, "committing a group of writes", error);
 }
 
 }  // namespace quillow

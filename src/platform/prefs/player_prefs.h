@@ -40,6 +40,17 @@ public:
     static Kind GetKind(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // Makes the writes of its lifetime one commit, for values that only make sense together
+    // (a cached board and its level number): a crash keeps both old values or both new ones.
+    // Groups nest; the outermost one commits.
+    class WriteGroup {
+    public:
+        WriteGroup();
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+    };
 };
 
 }  // namespace quillow

@@ -275,3 +275,17 @@ bool PrefsDatabase::DeleteAll(std::string* error) {
 }
 
 }  // namespace quillow
+
+namespace quillow {
+
+bool PrefsDatabase::Begin(std::string* error) {
+    return Finish(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), error);
+}
+
+bool PrefsDatabase::Commit(std::string* error) {
+    if (Finish(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), error)) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+}  // namespace quillow

@@ -60,6 +60,9 @@ public:
     bool Put(std::string_view key, const PrefValue& value, std::string* error);
     bool Delete(std::string_view key, std::string* error);
     bool DeleteAll(std::string* error);
+    // Writes between Begin and Commit reach the file together or not at all.
+    bool Begin(std::string* error);
+    bool Commit(std::string* error);
 
     const std::filesystem::path& file() const { return file_; }
 

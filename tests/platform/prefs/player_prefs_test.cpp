@@ -183,6 +183,22 @@ TEST_F(PlayerPrefsTest, AWriteSurvivesAKillRightAfterIt) {
     EXPECT_EQ(PlayerPrefs::GetString("CachedLevelData"), Blob(3));
 }
 
+// A kill inside a write group keeps the old pair; a finished group keeps the new one.
+TEST_F(PlayerPrefsTest, AWriteGroupReachesTheFileWholeOrNotAtAll) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    {
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt("CachedLevel", 4);
+        PlayerPrefs::SetString("CachedLevelData", Blob(4));
+    }
+    PlayerPrefs::Close();
+    int status = test::WaitChild(test::SpawnChild("group-kill", dir.path()));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to kill itself";
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("CachedLevel"), 4);
+    EXPECT_EQ(PlayerPrefs::GetString("CachedLevelData"), Blob(4));
+}
+
 // The child writes a large text, then a counter, and reports each counter it has written. Killed
 // at an arbitrary moment, every reported write must be there and no text may be half written.
 TEST_F(PlayerPrefsTest, AKillAtAnyMomentKeepsEveryAcknowledgedWriteWhole) {
@@ -220,6 +236,11 @@ TEST(DISABLED_PrefsChild, Run) {
     } else if (r == "write-kill") {
         PlayerPrefs::SetString("CachedLevelData", Blob(3));
         PlayerPrefs::SetInt("Coin", 777);
+        raise(SIGKILL);
+    } else if (r == "group-kill") {
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt("CachedLevel", 9);
+        PlayerPrefs::SetString("CachedLevelData", Blob(9));
         raise(SIGKILL);
     } else if (r == "write-loop") {
         const int ackFd = std::atoi(std::getenv("QUILLOW_PREFS_ACK_FD"));
