@@ -29,6 +29,12 @@ run --seed 303 level-new-color-easy
 # Challenges, each harder than the numbered levels of both sets around its unlock level.
 run --seed 404 challenge-set --against level-easy.txt,level-hard.txt --output challenges.txt
 
+# The game splits a resource on line feeds and counts every piece as a line, so the files it
+# reads lose the line feed after their last line (else it would find an empty last level).
+for f in level-easy level-hard levelnew-color challenges; do
+  if [ -s "$OUT/$f.txt" ] && [ -z "$(tail -c1 "$OUT/$f.txt")" ]; then truncate -s -1 "$OUT/$f.txt"; fi
+done
+
 # Every line of every resource must read and clear.
 run validate --quiet "$OUT"/shape.txt "$OUT"/shape-color.txt "$OUT"/level-easy.txt "$OUT"/level-hard.txt \
   "$OUT"/levelnew-color.txt "$OUT"/challenges.txt

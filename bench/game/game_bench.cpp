@@ -1,6 +1,7 @@
 // Game scene benchmarks, headless on a fixed 1/60 s clock: the frame update (every component's
 // Update, physics and routines, no drawing) while a large board is in play, and the time from
 // building the scene to the end of its first frame. Drawing is measured in bench/render.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "core/level_controller.h"
 #include "platform/engine/log.h"
@@ -35,12 +34,15 @@ fs::path ShippedAssets() {
 class BoardAssets {
 public:
     explicit BoardAssets(int side) {
-        dir_ = fs::temp_directory_path() / ("quillow_bench_" + std::to_string(getpid()) + "_" + std::to_string(side));
+        dir_ = fs::temp_directory_path() /
+               ("quillow_bench_" + std::to_string(getpid()) + "_" + std::to_string(side));
         fs::create_directories(dir_ / "levels");
-        fs::copy_file(ShippedAssets() / "scene.json", dir_ / "scene.json", fs::copy_options::overwrite_existing);
+        fs::copy_file(ShippedAssets() / "scene.json", dir_ / "scene.json",
+                      fs::copy_options::overwrite_existing);
         std::string line = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
         for (int i = 0; i < side * side * side; ++i) line.append("|2");
-        for (const char* name : {"level-easy", "level-hard"}) std::ofstream(dir_ / "levels" / (std::string(name) + ".txt")) << line;
+        for (const char* name : {"level-easy", "level-hard"})
+            std::ofstream(dir_ / "levels" / (std::string(name) + ".txt")) << line;
         Resources::SetAssetsDir(dir_);
     }
     ~BoardAssets() {

@@ -66,7 +66,8 @@ bool SaveScreenshot(FrameRenderer& renderer, const std::string& file) {
         LogError("Screenshot: " + error);
         return false;
     }
-    Log("Screenshot written: " + file + " (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
+    Log("Screenshot written: " + file + " (" + std::to_string(image.width) + "x" +
+        std::to_string(image.height) + ")");
     return true;
 }
 
@@ -81,7 +82,8 @@ void ToggleFullscreen(Window& window) {
 // Forwards one SDL event to the engine; returns false when it asks the program to quit.
 bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimised) {
     switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -104,7 +106,8 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     Screen::SetSize(window.pixelWidth(), window.pixelHeight());
                     break;
-                default: break;
+                default:
+                    break;
             }
             return true;
         case SDL_APP_DIDENTERBACKGROUND:
@@ -118,7 +121,8 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
-            if (auto ev = InputEventFromSdl(e, window.pixelWidth(), window.pixelHeight())) Input::Enqueue(*ev);
+            if (auto ev = InputEventFromSdl(e, window.pixelWidth(), window.pixelHeight()))
+                Input::Enqueue(*ev);
             return true;
         default: {
             // Mouse positions come in window units; the engine works in drawable pixels.
@@ -184,7 +188,8 @@ int RunApp(int argc, char** argv) {
     // SDL falls back to its offscreen driver by itself when no display answers; a player who
     // did not ask for it would see nothing, so that counts as no display.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0 && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+    if (driver && std::strcmp(driver, "offscreen") == 0 &&
+        !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
         NoDisplay("no X11 or Wayland display answered");
         SDL_Quit();
         PlayerPrefs::Close();
@@ -218,9 +223,10 @@ int RunApp(int argc, char** argv) {
         Screen::SetSize(window->pixelWidth(), window->pixelHeight());
         Application::SetTargetFrameRate(60);
         Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
-        Log("Quillow started: " + std::to_string(window->pixelWidth()) + "x" + std::to_string(window->pixelHeight()) +
-            " on " + window->driver() + ", " + renderer->glRenderer() + "; data folder " + dataDir.string() +
-            "; assets " + Resources::AssetsDir().string());
+        Log("Quillow started: " + std::to_string(window->pixelWidth()) + "x" +
+            std::to_string(window->pixelHeight()) + " on " + window->driver() + ", " +
+            renderer->glRenderer() + "; data folder " + dataDir.string() + "; assets " +
+            Resources::AssetsDir().string());
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
         AppContext context{world, *renderer, window.get(), dataDir, Resources::AssetsDir()};

@@ -61,10 +61,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.demo = true;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--script" || arg == "--assets") {
             if (!takeValue() || value.empty()) return fail("option " + arg + " needs a value");
-            if (arg == "--data-dir") o.dataDir = value;
-            else if (arg == "--screenshot") o.screenshot = value;
-            else if (arg == "--script") o.script = value;
-            else o.assetsDir = value;
+            if (arg == "--data-dir")
+                o.dataDir = value;
+            else if (arg == "--screenshot")
+                o.screenshot = value;
+            else if (arg == "--script")
+                o.script = value;
+            else
+                o.assetsDir = value;
         } else if (arg == "--frames") {
             if (!takeValue()) return fail("option --frames needs a value");
             if (!ParseInt(value, o.frames) || o.frames <= 0)
@@ -73,8 +77,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!takeValue()) return fail("option --size needs a value");
             size_t x = value.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), w) || !ParseInt(value.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 8192 || h > 8192)
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), w) ||
+                !ParseInt(value.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
                 return fail("option --size needs WxH with each side from 64 to 8192, not \"" + value + "\"");
             o.width = w;
             o.height = h;

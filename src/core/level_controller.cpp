@@ -156,7 +156,8 @@ std::vector<std::string> LevelController::ReadLines(const std::string& resource,
     while (true) {
         const size_t end = text->find('\n', start);
         if (end == std::string::npos) {
-            lines.push_back(text->substr(start));
+            // A final line feed ends the last line; it does not start an empty level.
+            if (start < text->size() || lines.empty()) lines.push_back(text->substr(start));
             break;
         }
         lines.push_back(text->substr(start, end - start));

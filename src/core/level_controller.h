@@ -142,9 +142,10 @@ public:
     // The board read from the last level string (sizes and codes), for tools and tests.
     Board CurrentBoard() const;
 
-private:
     // The lines of a level resource, split on line feeds; empty when it cannot be read.
     static std::vector<std::string> ReadLines(const std::string& resource, bool& ok);
+
+private:
     std::string CurrentLevelsFile() const;
     // Reads line `index` of a resource; a missing line or a malformed level plays an empty board.
     void PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,

@@ -214,8 +214,13 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape(const std::string& o
     if (!ReadFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
 
+    // A file whose last line lacks its line feed gets one first, so the first new line never
+    // runs into the last old one.
+    std::string old;
+    const bool needsLineFeed = ReadFile(outPath, old) && !old.empty() && old.back() != '\n';
     std::ofstream out(outPath, std::ios::binary | std::ios::app);
     if (!out) return Fail(outPath, 0, -1, "cannot open for appending", 0);
+    if (needsLineFeed) out << '\n';
 
     // Every line once, in a random order: one draw per line among those not yet used.
     std::vector<int> order;

@@ -23,7 +23,7 @@ namespace quillow {
 namespace {
 
 // Sizes in canvas units of the 1080x1920 reference layout.
-constexpr float kEdge = 40.f;         // distance of the corner buttons from the safe area's edge
+constexpr float kEdge = 40.f;  // distance of the corner buttons from the safe area's edge
 constexpr float kTopButton = 120.f;
 constexpr float kBottomButton = 150.f;
 
@@ -33,8 +33,8 @@ RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 posit
     return rt;
 }
 
-Text* Label(Transform* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 position, float fontSize,
-            Color color, const std::string& text) {
+Text* Label(Transform* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 position,
+            float fontSize, Color color, const std::string& text) {
     GameObject* go = GameObject::Create(name, parent);
     Place(go, anchor, size, position);
     auto* t = go->AddComponent<Text>();
@@ -56,8 +56,8 @@ Image* Panel(Transform* parent, const char* name, Vector2 anchor, Vector2 size, 
 }
 
 // A round button with a glyph; the soft shadow lifts it off the board.
-Button* RoundButton(Transform* parent, const char* name, Vector2 anchor, float size, Vector2 position, Color color,
-                    const std::string& glyph, float glyphSize, std::function<void()> onClick) {
+Button* RoundButton(Transform* parent, const char* name, Vector2 anchor, float size, Vector2 position,
+                    Color color, const std::string& glyph, float glyphSize, std::function<void()> onClick) {
     Image* img = Panel(parent, name, anchor, Vector2(size), position, color, size * 0.5f);
     img->shadowColor = Color(0.10f, 0.14f, 0.28f, 0.22f);
     img->shadowOffset = Vector2(0, -8);
@@ -71,7 +71,8 @@ Button* RoundButton(Transform* parent, const char* name, Vector2 anchor, float s
 
 // A small caption under a bottom button.
 void Caption(Transform* button, const std::string& text, Color ink) {
-    Text* t = Label(button, "Caption", Vector2(0.5f, 0.f), Vector2(260, 50), Vector2(0, -56), 34.f, ink, text);
+    Text* t =
+        Label(button, "Caption", Vector2(0.5f, 0.f), Vector2(260, 50), Vector2(0, -56), 34.f, ink, text);
     t->wrap = false;
 }
 
@@ -85,7 +86,8 @@ Sprite RingSprite(Color color) {
             const float d = std::sqrt(px * px + py * py);
             // Anti-aliased band between radii 0.74 and 0.96, white rim on the outside.
             const float aa = 2.f / n;
-            const float band = std::clamp((0.96f - d) / aa, 0.f, 1.f) * std::clamp((d - 0.74f) / aa, 0.f, 1.f);
+            const float band =
+                std::clamp((0.96f - d) / aa, 0.f, 1.f) * std::clamp((d - 0.74f) / aa, 0.f, 1.f);
             Color c = d > 0.88f ? Color::White() : color;
             c.a = band;
             tex->SetPixel(x, y, c);
@@ -101,7 +103,9 @@ void SafeAreaFit::Apply() {
     UiSystem::SafeAreaAnchors(rt->anchorMin, rt->anchorMax);
 }
 
-std::string GameHud::CoinLabel(int coin) { return StringFormat::MoneyFormat(coin); }
+std::string GameHud::CoinLabel(int coin) {
+    return StringFormat::MoneyFormat(coin);
+}
 
 void GameHud::Update() {
     GameController* gc = GameController::Instance;
@@ -127,19 +131,21 @@ GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, Ga
                                "\u2302", 70.f, [gcRef] {
                                    if (GameController* g = gcRef.get()) g->ShowHome();
                                });
-    Text* level = Label(r, "LevelText", Vector2(0.5f, 1.f), Vector2(420, kTopButton), Vector2(0, -kEdge), 72.f,
-                        look.ink, "Level 1");
+    Text* level = Label(r, "LevelText", Vector2(0.5f, 1.f), Vector2(420, kTopButton), Vector2(0, -kEdge),
+                        72.f, look.ink, "Level 1");
     level->wrap = false;
     hud->levelTxt = level;
 
-    Image* pill = Panel(r, "Coins", Vector2(1, 1), Vector2(250, 100), Vector2(-kEdge, -kEdge - 10.f), look.panel,
-                        50.f);
+    Image* pill =
+        Panel(r, "Coins", Vector2(1, 1), Vector2(250, 100), Vector2(-kEdge, -kEdge - 10.f), look.panel, 50.f);
     pill->raycastTarget = false;
     pill->shadowColor = Color(0.10f, 0.14f, 0.28f, 0.14f);
     pill->shadowOffset = Vector2(0, -6);
-    Image* coin = Panel(pill->transform(), "CoinIcon", Vector2(0, 0.5f), Vector2(72), Vector2(14, 0), look.coin, 36.f);
+    Image* coin =
+        Panel(pill->transform(), "CoinIcon", Vector2(0, 0.5f), Vector2(72), Vector2(14, 0), look.coin, 36.f);
     coin->raycastTarget = false;
-    Image* shine = Panel(coin->transform(), "Shine", Vector2(0.5f), Vector2(40), Vector2(0), Color(1, 1, 1, 0.35f), 20.f);
+    Image* shine = Panel(coin->transform(), "Shine", Vector2(0.5f), Vector2(40), Vector2(0),
+                         Color(1, 1, 1, 0.35f), 20.f);
     shine->raycastTarget = false;
     Text* coins = Label(pill->transform(), "CoinText", Vector2(0.5f), Vector2(150, 90), Vector2(32, 2), 52.f,
                         look.ink, "0");
@@ -149,15 +155,13 @@ GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, Ga
 
     // Bottom corners: restart at the left, the hint advert at the right.
     const float bottomY = kEdge + 60.f;
-    hud->restartBtn = RoundButton(r, "BtnRestart", Vector2(0, 0), kBottomButton, Vector2(kEdge + 30.f, bottomY),
-                                  look.restart, "\u21bb",
-                                  88.f, [gcRef] {
+    hud->restartBtn = RoundButton(r, "BtnRestart", Vector2(0, 0), kBottomButton,
+                                  Vector2(kEdge + 30.f, bottomY), look.restart, "\u21bb", 88.f, [gcRef] {
                                       if (GameController* g = gcRef.get()) g->OnButtonRestart();
                                   });
     Caption(hud->restartBtn->transform(), "Restart", look.ink);
     hud->hintBtn = RoundButton(r, "BtnHint", Vector2(1, 0), kBottomButton, Vector2(-kEdge - 30.f, bottomY),
-                               look.hint, "?", 88.f,
-                               [gcRef] {
+                               look.hint, "?", 88.f, [gcRef] {
                                    if (GameController* g = gcRef.get()) g->AutoEscape();
                                });
     Caption(hud->hintBtn->transform(), "Hint", look.ink);
@@ -165,10 +169,12 @@ GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, Ga
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
     // Hint to turn the stack (level index 3, first play only).
-    Image* rotate = Panel(r, "TutRotate", Vector2(0.5f, 0.f), Vector2(640, 96), Vector2(0, bottomY + 30.f),
-                          look.panel, 48.f);
+    // Above the bottom buttons, so it never crowds them on a narrow window.
+    Image* rotate = Panel(r, "TutRotate", Vector2(0.5f, 0.f), Vector2(600, 96),
+                          Vector2(0, bottomY + kBottomButton + 80.f), look.panel, 48.f);
     rotate->raycastTarget = false;
-    Label(rotate->transform(), "Text", Vector2(0.5f), Vector2(620, 90), Vector2(0, 2), 42.f, look.ink,
+    rotate->shadowColor = Color(0.10f, 0.14f, 0.28f, 0.14f);
+    Label(rotate->transform(), "Text", Vector2(0.5f), Vector2(580, 90), Vector2(0, 2), 42.f, look.ink,
           "Drag to turn the stack")
         ->wrap = false;
     rotate->gameObject()->SetActive(false);
@@ -182,7 +188,8 @@ GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, Ga
     hud->canvasTut = areaRect;
     GameObject* hand = GameObject::Create("HandTut", area->transform());
     Place(hand, Vector2(0.5f), Vector2(150), Vector2(0));
-    Image* ring = Panel(hand->transform(), "Ring", Vector2(0.5f), Vector2(190), Vector2(0), Color::White(), 0.f);
+    Image* ring =
+        Panel(hand->transform(), "Ring", Vector2(0.5f), Vector2(190), Vector2(0), Color::White(), 0.f);
     ring->raycastTarget = false;
     ring->sprite = RingSprite(look.accent);
     hand->SetActive(false);

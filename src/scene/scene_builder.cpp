@@ -120,7 +120,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
 
     GameObject* challenges = GameObject::Create("Challenges");
     for (const ChallengeEntry& e : config.challenges) {
-        GameObject* item = GameObject::Create("Challenge " + std::to_string(e.id + 1), challenges->transform());
+        GameObject* item =
+            GameObject::Create("Challenge " + std::to_string(e.id + 1), challenges->transform());
         auto* c = item->AddComponent<ChallengeItem>();
         c->id = e.id;
         c->rewardCoin = e.rewardCoin;

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace quillow {
 
@@ -90,7 +89,9 @@ public:
     }
 
     std::string Key(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    std::string Index(const std::string& key, size_t i) const { return Key(key) + "[" + std::to_string(i) + "]"; }
+    std::string Index(const std::string& key, size_t i) const {
+        return Key(key) + "[" + std::to_string(i) + "]";
+    }
 
     // Every key present must have been read.
     void Done() const {
@@ -113,9 +114,12 @@ public:
             for (size_t d = i; d < i + 2; ++d) {
                 const char ch = s[d];
                 int n = -1;
-                if (ch >= '0' && ch <= '9') n = ch - '0';
-                else if (ch >= 'a' && ch <= 'f') n = ch - 'a' + 10;
-                else if (ch >= 'A' && ch <= 'F') n = ch - 'A' + 10;
+                if (ch >= '0' && ch <= '9')
+                    n = ch - '0';
+                else if (ch >= 'a' && ch <= 'f')
+                    n = ch - 'a' + 10;
+                else if (ch >= 'A' && ch <= 'F')
+                    n = ch - 'A' + 10;
                 if (n < 0) Fail(key, what);
                 byte = byte * 16 + n;
             }
@@ -226,7 +230,8 @@ SceneConfig Read(const json& root) {
         const json& sets = s.Array("colorCollections", SceneConfig::kSkinCount, "colour lists");
         for (size_t i = 0; i < sets.size(); ++i) {
             const std::string key = s.Index("colorCollections", i);
-            if (!sets[i].is_array() || sets[i].size() < 4) Section::Fail(key, "must be an array of at least 4 colours");
+            if (!sets[i].is_array() || sets[i].size() < 4)
+                Section::Fail(key, "must be an array of at least 4 colours");
             std::vector<Color> set;
             for (size_t k = 0; k < sets[i].size(); ++k)
                 set.push_back(Section::ColourValue(sets[i][k], key + "[" + std::to_string(k) + "]"));
@@ -254,7 +259,8 @@ SceneConfig Read(const json& root) {
             Section e(list[i], top.Index("challenges", i));
             ChallengeEntry entry;
             entry.id = e.Int("id", 0);
-            if (entry.id != int(i)) Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
+            if (entry.id != int(i))
+                Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
             entry.rewardCoin = e.Int("rewardCoin", 0);
             entry.levelUnlock = e.Int("levelUnlock", 0);
             if (entry.levelUnlock >= c.levelController.maxLevel)
@@ -299,7 +305,8 @@ std::string Where(const std::string& text, size_t offset) {
 
 }  // namespace
 
-std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string* error, const std::string& name) {
+std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string* error,
+                                            const std::string& name) {
     json root;
     try {
         root = json::parse(text);

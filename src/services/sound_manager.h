@@ -1,7 +1,6 @@
-// SoundManager: the one component through which the game makes every sound and vibration: the
-// music loop on SfxSource, one-shot cues for taps, failures, puzzle blocks and wins, and short
-// vibrations. One per scene, registered in Instance when it awakes; flags read from the stored
-// settings at Start; main loop only.
+// SoundManager: every sound and vibration of the game: the music loop on SfxSource, one-shot
+// cues for taps, failures, puzzle blocks and wins, and short vibrations. One per scene, set in
+// Instance at Awake; reads the stored flags at Start; main loop only.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -523,5 +523,28 @@ TEST_F(BoardScene, UnreadableCacheFallsBackToTheStoredLevelAndKeepsTheCache) {
     EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), "3|3|3|1|1");
 }
 
+// A final line feed ends the last level; it must not add an empty, unplayable one.
+TEST_F(BoardScene, ResourceLinesIgnoreOnlyTheEmptyPieceAfterAFinalLineFeed) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"1|1|1|1\n2|1|1|4|3\n", {"1|1|1|1", "2|1|1|4|3"}},
+        {"1|1|1|1\n2|1|1|4|3", {"1|1|1|1", "2|1|1|4|3"}},
+        {"1|1|1|1\n\n2|1|1|4|3", {"1|1|1|1", "", "2|1|1|4|3"}},
+        {"1|1|1|1\r\n", {"1|1|1|1\r"}},
+        {"", {""}},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(Resources::TextPath("readlines"), std::ios::binary) << c.text;
+        bool ok = false;
+        EXPECT_EQ(LevelController::ReadLines("readlines", ok), c.lines);
+        EXPECT_TRUE(ok);
+    }
+}
+
 }  // namespace
 }  // namespace quillow

@@ -2,6 +2,7 @@
 // of taps, offscreen, with a temporary data folder; a second run finds the progress and coins
 // intact. The taps are found by building the same scene headless here (same code, same window
 // size, same fixed clock) and playing it frame by frame, so the script hits real blocks.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/input_script.h"
 #include "core/level_controller.h"
@@ -46,9 +45,10 @@ fs::path AssetsDir() {
 
 // Runs the game binary with arguments; returns its exit code, its output in `output`.
 int RunGame(const std::string& args, std::string& output) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
-                            "' --assets '" + AssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
-                            std::to_string(kHeight) + " " + args + " 2>&1";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            std::string(QUILLOW_BINARY) + "' --assets '" + AssetsDir().string() +
+                            "' --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " +
+                            args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[4096];
@@ -103,8 +103,8 @@ public:
     // the top-left) and fed to this scene exactly as the app will read it back.
     void Tap(Vector2 at) {
         std::ostringstream line;
-        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " tap " << std::setprecision(2)
-             << at.x << " " << (float(kHeight) - at.y);
+        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " tap "
+             << std::setprecision(2) << at.x << " " << (float(kHeight) - at.y);
         Feed(line.str());
         Step();  // the press
         Step();  // the release, which the engine keeps for the next frame
@@ -167,14 +167,18 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
                 // A block that has just left may still stand in front of the next one.
                 Vector2 at;
                 int cell = -1;
-                ASSERT_TRUE(rec.StepUntil([&] { return (cell = test::FindTappableFreeCell(lc, *scene.camera, &at)) >= 0; }, 3.f))
+                ASSERT_TRUE(rec.StepUntil(
+                    [&] { return (cell = test::FindTappableFreeCell(lc, *scene.camera, &at)) >= 0; }, 3.f))
                     << "level " << level << ": no free block can be tapped from the resting view";
                 rec.Tap(at);
-                ASSERT_EQ(lc.blocks[size_t(cell)], 0) << "level " << level << ": the tap missed cell " << cell;
+                ASSERT_EQ(lc.blocks[size_t(cell)], 0)
+                    << "level " << level << ": the tap missed cell " << cell;
             }
             PopupComplete* popup = scene.popupComplete;
-            ASSERT_TRUE(rec.StepUntil([&] { return popup->continueBtn && popup->continueBtn->activeInHierarchy(); }))
-                << "level " << level << ": no continue button";
+            ASSERT_TRUE(rec.StepUntil([&] {
+                return popup->continueBtn && popup->continueBtn->activeInHierarchy();
+            })) << "level "
+                << level << ": no continue button";
             rec.Tap(test::ScreenCentre(*popup->continueBtn->GetComponent<RectTransform>()));
             ASSERT_TRUE(rec.StepUntil([&] { return !popup->gameObject()->activeSelf(); }));
         }
@@ -226,9 +230,9 @@ TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
     text.replace(text.find(from), from.size(), "\"maxClickTime\": -1");
     std::ofstream(assets / "scene.json") << text;
 
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
-                            "' --assets '" + assets.string() + "' --data-dir '" + (dataDir / "save").string() +
-                            "' --frames 5 2>&1";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            std::string(QUILLOW_BINARY) + "' --assets '" + assets.string() +
+                            "' --data-dir '" + (dataDir / "save").string() + "' --frames 5 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
     std::string out;
@@ -237,8 +241,10 @@ TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(out.find("scene.json: \"gameController.maxClickTime\" must be a number > 0"), std::string::npos) << out;
-    EXPECT_FALSE(fs::exists(dataDir / "save" / "quillow.db")) << "nothing is written for a run that cannot start";
+    EXPECT_NE(out.find("scene.json: \"gameController.maxClickTime\" must be a number > 0"), std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(dataDir / "save" / "quillow.db"))
+        << "nothing is written for a run that cannot start";
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ inline int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vecto
         if (code == 0 || code == -1 || !go || !lc.CheckFreeToMove(i, code)) continue;
         const Vector3 p = camera.WorldToScreenPoint(go->transform()->position());
         RaycastHit hit;
-        if (!Physics::Raycast(camera.ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer), hit)) continue;
+        if (!Physics::Raycast(camera.ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer), hit))
+            continue;
         if (hit.gameObject() != go) continue;
         if (screen) *screen = Vector2(p.x, p.y);
         return i;

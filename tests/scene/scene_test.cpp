@@ -1,16 +1,15 @@
 // Tests of the game scene: the shipped scene.json, the checks on broken values, the builder's
 // wiring (played headless on a fixed clock) and the camera fit on narrow windows.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "core/block.h"
 #include "core/level_controller.h"
@@ -26,12 +25,12 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
-#include "screens/popup_complete.h"
 #include "scene/board_camera_fit.h"
 #include "scene/game_hud.h"
+#include "scene/play_helpers.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
-#include "scene/play_helpers.h"
+#include "screens/popup_complete.h"
 
 namespace quillow {
 namespace {
@@ -51,7 +50,9 @@ std::string ReadFile(const fs::path& file) {
     return ss.str();
 }
 
-json ShippedJson() { return json::parse(ReadFile(ShippedAssets() / "scene.json")); }
+json ShippedJson() {
+    return json::parse(ReadFile(ShippedAssets() / "scene.json"));
+}
 
 TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     std::string error;
@@ -96,8 +97,10 @@ TEST_P(SceneConfigBroken, NamesTheKey) {
     json j = ShippedJson();
     const Broken& b = GetParam();
     const json::json_pointer ptr(b.pointer);
-    if (b.value.is_discarded()) j[ptr.parent_pointer()].erase(ptr.back());
-    else j[ptr] = b.value;
+    if (b.value.is_discarded())
+        j[ptr.parent_pointer()].erase(ptr.back());
+    else
+        j[ptr] = b.value;
     std::string error;
     EXPECT_FALSE(ParseSceneConfig(j.dump(), &error));
     EXPECT_EQ(error, std::string("scene.json: ") + b.expected);
@@ -109,31 +112,39 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SceneConfigBroken,
     ::testing::Values(
         Broken{"/gameController/maxClickTime", 0, "\"gameController.maxClickTime\" must be a number > 0"},
-        Broken{"/gameController/maxClickTime", "fast", "\"gameController.maxClickTime\" must be a number > 0"},
+        Broken{"/gameController/maxClickTime", "fast",
+               "\"gameController.maxClickTime\" must be a number > 0"},
         Broken{"/gameController/maxClickTime", kRemove, "\"gameController.maxClickTime\" is missing"},
         Broken{"/gameController/maxClikTime", 0.2, "\"gameController.maxClikTime\" is not a known key"},
         Broken{"/gameController/changeColor", 1, "\"gameController.changeColor\" must be true or false"},
-        Broken{"/gameController/FadeFPS", 2.5, "\"gameController.FadeFPS\" must be a whole number >= 1 and <= 1000"},
-        Broken{"/gameController/FadedAlpha", 2, "\"gameController.FadedAlpha\" must be a number >= 0 and <= 1"},
+        Broken{"/gameController/FadeFPS", 2.5,
+               "\"gameController.FadeFPS\" must be a whole number >= 1 and <= 1000"},
+        Broken{"/gameController/FadedAlpha", 2,
+               "\"gameController.FadedAlpha\" must be a number >= 0 and <= 1"},
         Broken{"/gameController/featureUnlockLevels", json::array({1, 2}),
                "\"gameController.featureUnlockLevels\" must be an array of at least 5 whole numbers"},
         Broken{"/gameController/featureUnlockLevels/2", -1,
                "\"gameController.featureUnlockLevels[2]\" must be a whole number >= 0"},
         Broken{"/levelController/levelsFile", json::array(),
                "\"levelController.levelsFile\" must be an array of at least 1 texts"},
-        Broken{"/levelController/levelsFile/1", "", "\"levelController.levelsFile[1]\" must be a text that is not empty"},
+        Broken{"/levelController/levelsFile/1", "",
+               "\"levelController.levelsFile[1]\" must be a text that is not empty"},
         Broken{"/levelController/maxLevel", 0, "\"levelController.maxLevel\" must be a whole number >= 1"},
         Broken{"/levelController/moveTime", -0.5, "\"levelController.moveTime\" must be a number > 0"},
-        Broken{"/camera/position", json::array({0, 0}), "\"camera.position\" must be an array of three numbers"},
+        Broken{"/camera/position", json::array({0, 0}),
+               "\"camera.position\" must be an array of three numbers"},
         Broken{"/stack/inertia", json::array({1, 0, 1}), "\"stack.inertia\" must hold three numbers > 0"},
         Broken{"/camera", 5, "\"camera\" must be an object"},
-        Broken{"/skins/backgroundColors/3", "#12345", "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
-        Broken{"/skins/backgroundColors/3", "#GG0000", "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        Broken{"/skins/backgroundColors/3", "#12345",
+               "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        Broken{"/skins/backgroundColors/3", "#GG0000",
+               "\"skins.backgroundColors[3]\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         Broken{"/skins/colorCollections/19", json::array({"#FFFFFF"}),
                "\"skins.colorCollections[19]\" must be an array of at least 4 colours"},
         Broken{"/data/puzzleNum", 5, "\"data.puzzleNum\" must be a whole number >= 2 and <= 4"},
         Broken{"/challenges/1/id", 7, "\"challenges[1].id\" must equal its position in the list (1)"},
-        Broken{"/challenges/0/levelUnlock", 100000, "\"challenges[0].levelUnlock\" must be below levelController.maxLevel"},
+        Broken{"/challenges/0/levelUnlock", 100000,
+               "\"challenges[0].levelUnlock\" must be below levelController.maxLevel"},
         Broken{"/challenges/0/reward", 5, "\"challenges[0].reward\" is not a known key"},
         Broken{"/popupComplete/congratStrs", json::array(),
                "\"popupComplete.congratStrs\" must be an array of at least 1 texts"},
@@ -182,7 +193,8 @@ protected:
         PlayerPrefs::OpenInMemory();
         dir = fs::temp_directory_path() / ("quillow_scene_" + std::to_string(getpid()));
         fs::create_directories(dir / "levels");
-        fs::copy_file(ShippedAssets() / "scene.json", dir / "scene.json", fs::copy_options::overwrite_existing);
+        fs::copy_file(ShippedAssets() / "scene.json", dir / "scene.json",
+                      fs::copy_options::overwrite_existing);
     }
     void TearDown() override {
         world.reset();
@@ -277,7 +289,8 @@ TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {
     EXPECT_FLOAT_EQ(scene.camera->orthographicSize, (12 * 10 + 40) * scene.cameraFit->applied());
     for (size_t i = 0; i < lc->blockList.size(); ++i) {
         Vector2 p = ScreenOfCell(int(i));
-        EXPECT_TRUE(p.x > 0 && p.x < 360 && p.y > 0 && p.y < 1200) << "cell " << i << " at " << p.x << "," << p.y;
+        EXPECT_TRUE(p.x > 0 && p.x < 360 && p.y > 0 && p.y < 1200)
+            << "cell " << i << " at " << p.x << "," << p.y;
     }
     // A free block that the view shows leaves when its screen point is tapped.
     Vector2 at;

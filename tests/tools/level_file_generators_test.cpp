@@ -102,6 +102,12 @@ TEST_F(LevelFileGeneratorsTest, FromShapeCreatesItsOutputAndUsesALastLineWithout
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.linesWritten, 2);
     EXPECT_EQ(Lines("fresh.txt").size(), 2u);
+    // Appending to a file whose last line has no line feed starts a new line.
+    Write("tail.txt", "1|1|1|2");
+    ASSERT_TRUE(g.files.GenerateLevelFromShape("tail.txt", 1).ok);
+    const std::vector<std::string> lines = Lines("tail.txt");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "1|1|1|2");
 }
 
 TEST_F(LevelFileGeneratorsTest, ScalingAndHolesFollowTheShape) {

@@ -126,6 +126,7 @@ TEST_F(LevelsToolTest, LevelAndChallengeSetsComeFromTheShapesAndReplayBySeed) {
     ToolRun set = Run("--seed 9 level-set --count 40 --output set.txt");
     ASSERT_EQ(set.exit, 0) << set.err;
     EXPECT_NE(set.out.find("score"), std::string::npos) << "the curve table is printed";
+    EXPECT_EQ(set.err.find('\r'), std::string::npos) << "no progress bar when stderr is not a terminal";
     const std::vector<std::string> first = Lines("set.txt");
     ASSERT_EQ(first.size(), 40u);
     ExpectAllLevelsValid("set.txt");

@@ -47,9 +47,10 @@ TEST(ShippedLevels, EveryLineOfEveryResourceValidates) {
         EXPECT_GE(int(report.lines.size()), atLeast);
         for (const LineReport& line : report.lines)
             EXPECT_TRUE(line.ok) << name << ":" << line.line << ": " << line.reason;
-        // Plain line feeds, one after every line, and no empty line in between.
+        // Plain line feeds and no empty line. The game counts every piece between line feeds as
+        // a line, so the files it reads end without one; the shape files are the tool's own.
         const std::string text = ReadText(LevelsDir() + "/" + name);
-        EXPECT_TRUE(text.ends_with("\n"));
+        EXPECT_EQ(text.ends_with("\n"), std::string(name).starts_with("shape"));
         EXPECT_EQ(text.find('\r'), std::string::npos);
         EXPECT_EQ(text.find("\n\n"), std::string::npos);
     }

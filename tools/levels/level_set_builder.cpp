@@ -332,7 +332,7 @@ ChallengeSetResult BuildChallengeSet(LevelFileGenerators& files, const std::stri
     std::string error;
     if (!ReadBoards(shapesPath, true, shapes, error, &hashes)) return fail(error);
 
-    // Candidates: the design's challenge generators (growth that points every block back toward
+    // Candidates: the challenge generators (growth that points every block back toward
     // its seed corner gives long escape chains) and the ordinary filler at larger scales.
     std::vector<CandidateBoard> pool =
         GenerateCandidates(files, shapesPath, options.variants, options.maxSide, 1000, error);

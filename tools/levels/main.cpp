@@ -474,7 +474,8 @@ void PrintUsage(std::ostream& out) {
     out << "usage: quillow-levels [--resources DIR] [--seed N] [--verbose] COMMAND [OPTIONS]\n"
            "       quillow-levels --help\n\n"
            "Makes and checks the level text resources. Resource \"name\" is the file DIR/name.txt\n"
-           "(DIR defaults to assets/levels); output file names are relative to DIR.\n"
+           "(DIR defaults to assets/levels); file names given to commands other than validate\n"
+           "are relative to DIR unless absolute.\n"
            "--seed N replays a run; without it the seed is drawn from the clock and printed.\n\n"
            "commands:\n";
     for (const Command& c : Commands())

@@ -173,8 +173,10 @@ void TweenManager::Update(float dt, float unscaledDt) {
     for (size_t i = 0; i < records_.size(); ++i) {
         Record* r = records_[i].get();
         if (r->dead || r->createdFrame == frame) continue;
-        // The target is gone: stop without a word and without the completion call.
-        if ((r->hasTarget && !r->target) || (r->kind != Kind::Float && !r->transform)) {
+        // The target is gone, or goes at the end of this frame: stop without a word and
+        // without the completion call.
+        GameObject* target = r->target.get();
+        if ((r->hasTarget && (!target || target->destroyPending())) || (r->kind != Kind::Float && !r->transform)) {
             Kill(r, false);
             continue;
         }

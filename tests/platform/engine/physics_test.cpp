@@ -184,7 +184,7 @@ TEST_F(EngineTest, CameraMapsScreenAndWorldBothWays) {
     const uint32_t seed = 777;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random rng(seed);
-    for (const Vector3 euler : {Vector3(0.f), Vector3(-24, 38, 0), Vector3(10, 200, 35)}) {
+    for (const Vector3& euler : {Vector3(0.f), Vector3(-24, 38, 0), Vector3(10, 200, 35)}) {
         camObj->transform()->SetEulerAngles(euler);
         for (int i = 0; i < 50; ++i) {
             Vector3 p(rng.Range(-60.f, 60.f), rng.Range(-60.f, 60.f), rng.Range(-60.f, 60.f));

@@ -44,8 +44,9 @@ TEST_P(RoundedCubeTest, ClosedConvexSmoothAndSized) {
         if (r > 0) {
             // On the rounded surface, with the smooth normal pointing away from the inner box.
             EXPECT_NEAR(glm::length(p - core), r, 1e-3f);
-            if (glm::length(p - core) > 1e-4f)
+            if (glm::length(p - core) > 1e-4f) {
                 EXPECT_GT(glm::dot(m->normals[i], glm::normalize(p - core)), 0.999f);
+            }
         }
     }
 }

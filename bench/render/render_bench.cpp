@@ -1,0 +1,162 @@
+// Frame time and draw calls of a stack of blocks (rounded cube and arrow decal, three body
+// colours and one arrow colour, as the demo draws them) in an offscreen 540 x 960 window.
+// Goal: 8,000 blocks in at most 8 draw calls within 16.7 ms on llvmpipe. The second argument
+// turns on hiding the blocks enclosed by their neighbours (GridOcclusion -> Renderer::hidden).
+//
+//   SDL_VIDEODRIVER=offscreen build/bench/bench_render
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/grid_occlusion.h"
+#include "platform/render/mesh_factory.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace quillow {
+namespace {
+
+// One window and renderer for the whole run: opening a GL context per case would dominate.
+struct Gpu {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+};
+
+Gpu& SharedGpu() {
+    static Gpu gpu = [] {
+        Gpu g;
+        std::string error;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "bench_render: SDL could not start: %s (run with SDL_VIDEODRIVER=offscreen)\n",
+                         SDL_GetError());
+            std::exit(1);
+        }
+        WindowOptions wo;
+        wo.width = 540;
+        wo.height = 960;
+        wo.vsync = false;
+        wo.resizable = false;
+        if (std::getenv("BENCH_MSAA")) wo.msaaSamples = std::atoi(std::getenv("BENCH_MSAA"));
+        g.window = Window::Open(wo, &error);
+        if (g.window) g.renderer = GlRenderer::Create(*g.window, &error);
+        if (!g.renderer) {
+            std::fprintf(stderr, "bench_render: no OpenGL ES 3 window: %s\n", error.c_str());
+            std::exit(1);
+        }
+        std::fprintf(stderr, "bench_render: %dx%d on %s, %s\n", g.window->pixelWidth(), g.window->pixelHeight(),
+                     g.window->driver().c_str(), g.renderer->glRenderer().c_str());
+        return g;
+    }();
+    return gpu;
+}
+
+// A full n x n x n stack, turned so that three sides show, filling the view.
+struct Stack {
+    Transform* root = nullptr;
+    std::vector<MeshRenderer*> blocks;
+    int hidden = 0;
+};
+
+Stack BuildStack(int n, bool hideEnclosed) {
+    const Vector3 kDirections[6] = {{0, 0, 0}, {180, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, -90}, {0, 0, 90}};
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform()->SetPosition(Vector3(0, 0, -800));
+    auto* camera = camObj->AddComponent<Camera>();
+    camera->farClipPlane = 2000;
+    // The stack's diagonal across the view's width (9/16 of its height).
+    camera->orthographicSize = float(n) * 10.0f * 1.7320508f / (2.0f * 0.5625f);
+    camera->backgroundColor = Color(0.80f, 0.87f, 0.95f, 1.0f);
+
+    Stack s;
+    GameObject* stackObj = GameObject::Create("Stack");
+    stackObj->transform()->SetLocalEulerAngles(Vector3(-24, 38, 0));
+    s.root = stackObj->transform();
+    MeshPtr mesh = MeshFactory::Block(9.0f, 1.7f, std::getenv("BENCH_SEG") ? std::atoi(std::getenv("BENCH_SEG")) : 3);
+    const Color colours[3] = {{0.95f, 0.50f, 0.45f, 1}, {0.38f, 0.77f, 0.69f, 1}, {0.99f, 0.77f, 0.38f, 1}};
+    MaterialPtr bodies[3];
+    for (int i = 0; i < 3; ++i) bodies[i] = Material::Create(colours[i]);
+    MaterialPtr arrow = Material::Create(Color(0.99f, 0.98f, 0.96f, 1.0f));
+    Random rng(2024);
+    const float half = float(n - 1) * 0.5f;
+    // Cell order x + n * y + n * n * z, as GridOcclusion reads it.
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                GameObject* b = GameObject::Create("Block", s.root);
+                b->transform()->SetLocalPosition(Vector3(float(x) - half, float(y) - half, float(z) - half) * 10.0f);
+                b->transform()->SetLocalEulerAngles(kDirections[rng.Range(0, 6)]);
+                auto* r = b->AddComponent<MeshRenderer>();
+                r->mesh = mesh;
+                r->SetSharedMaterials({bodies[(x + 2 * y + z) % 3], arrow});
+                s.blocks.push_back(r);
+            }
+    if (hideEnclosed) {
+        const std::vector<uint8_t> solid(s.blocks.size(), 1);
+        const std::vector<uint8_t> hidden = GridOcclusion::HiddenCells(n, n, n, solid);
+        for (size_t i = 0; i < s.blocks.size(); ++i) {
+            s.blocks[i]->hidden = hidden[i] != 0;
+            s.hidden += hidden[i];
+        }
+    }
+    Screen::SetSize(540, 960);
+    return s;
+}
+
+void BM_DrawStack(benchmark::State& state) {
+    const int blocks = int(state.range(0));
+    const bool cull = state.range(1) != 0;
+    int n = 1;
+    while ((n + 1) * (n + 1) * (n + 1) <= blocks) ++n;
+    Gpu& gpu = SharedGpu();
+    World world;
+    Stack stack = BuildStack(n, cull);
+    world.Step(1.0f / 60.0f);
+    gpu.renderer->Render(world);  // uploads the mesh once, outside the timing
+    gpu.renderer->Finish();
+
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // A little turn every frame, as while the player drags: the draw order changes.
+        stack.root->Rotate(Vector3(0, 1, 0), 0.5f, Space::World);
+        gpu.renderer->Render(world);
+        gpu.renderer->Finish();
+        gpu.window->Present();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const RenderStats& st = gpu.renderer->stats();
+    state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["instances"] = st.instances;
+    state.counters["hidden"] = st.hiddenSkipped;
+    state.SetLabel(std::to_string(n) + "^3 blocks" + (cull ? ", enclosed hidden" : ""));
+}
+
+BENCHMARK(BM_DrawStack)
+    ->ArgNames({"blocks", "hide"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({8000, 0})
+    ->Args({8000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace quillow
+
+BENCHMARK_MAIN();

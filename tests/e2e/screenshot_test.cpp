@@ -1,0 +1,117 @@
+// End-to-end: the built game binary run offscreen with a temporary data folder writes a
+// screenshot of the window's size that shows a real picture, with --frames and with a --script;
+// bad arguments and a missing display end the run with a clear message.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/screenshot.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test for the data folder, scripts and pictures.
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quillow-e2e-shot-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    // Runs the game with `env` before it and `args` after it; the exit code, output in `output`.
+    int Run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
+        const std::string cmd = "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
+                                std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " +
+                                args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        output.clear();
+        while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+        const int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The picture exists, has the window's size and shows more than a cleared screen.
+    void ExpectPicture(const fs::path& file, int width, int height) {
+        SCOPED_TRACE(file.string());
+        PixelImage image;
+        std::string error;
+        ASSERT_TRUE(ReadImage(file, image, &error)) << error << "\n" << output;
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+            colours.insert(uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
+        // Shaded blocks, text and buttons give hundreds of colours; a blank or flat frame a few.
+        EXPECT_GE(colours.size(), 50u);
+    }
+
+    void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+
+    fs::path dir;
+    std::string output;
+};
+
+TEST_F(ScreenshotTest, FramesRunWritesAPictureOfTheWindow) {
+    ASSERT_EQ(Run("--frames 30 --screenshot shot.png"), 0) << output;
+    ExpectPicture(dir / "shot.png", 540, 960);
+    EXPECT_NE(output.find("Screenshot written: shot.png (540x960)"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "quillow.db"));
+
+    ASSERT_EQ(Run("--frames 5 --size 360x640 --screenshot small.png"), 0) << output;
+    ExpectPicture(dir / "small.png", 360, 640);
+}
+
+TEST_F(ScreenshotTest, ScriptedRunTakesItsOwnPictures) {
+    WriteFile("turn.txt",
+              "# drag across the stack, zoom, then take a picture and stop\n"
+              "0.2 drag 30% 60% 80% 55% 0.4\n"
+              "0.9 wheel 2\n"
+              "1.2 screenshot after.png\n"
+              "1.3 quit\n");
+    ASSERT_EQ(Run("--script turn.txt --screenshot first.png"), 0) << output;
+    ExpectPicture(dir / "first.png", 540, 960);  // frame 30, before the script's picture
+    ExpectPicture(dir / "after.png", 540, 960);
+    EXPECT_NE(output.find("Screenshot written: after.png"), std::string::npos) << output;
+}
+
+TEST_F(ScreenshotTest, BadArgumentsAndUnwritablePicturesAreReported) {
+    WriteFile("bad.txt", "0.1 tap 10 10\n0.2 jump 3\n");
+    EXPECT_EQ(Run("--script bad.txt"), 2);
+    EXPECT_NE(output.find("bad.txt line 2: unknown command \"jump\""), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing is written before the arguments are good";
+
+    EXPECT_EQ(Run("--frames -3"), 2);
+    EXPECT_NE(output.find("--frames"), std::string::npos) << output;
+
+    WriteFile("plain", "a file, not a folder");
+    EXPECT_EQ(Run("--frames 2 --screenshot plain/shot.png"), 1);
+    EXPECT_NE(output.find("plain/shot.png"), std::string::npos) << output;
+}
+
+TEST_F(ScreenshotTest, WithoutADisplayTheMessageNamesTheWaysToRun) {
+    EXPECT_EQ(Run("--frames 2", "SDL_VIDEODRIVER=nonexistent"), 1);
+    EXPECT_NE(output.find("no display could be opened"), std::string::npos) << output;
+    EXPECT_NE(output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+    EXPECT_NE(output.find("xvfb-run"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace quillow
