@@ -417,11 +417,19 @@ void GameController::SetCell(int id, int code) {
 
 void GameController::HandleKeys() {
     const bool r = Input::GetKeyDown(KeyCode::R), escape = Input::GetKeyDown(KeyCode::Escape);
-    if (!r && !escape) return;
-    // A finished board waits for its popup's own buttons: a restart or a trip home from under
-    // it would leave the popup's continue pointing at the wrong board.
+    const bool enter = Input::GetKeyDown(KeyCode::Return);
+    if (!r && !escape && !enter) return;
+    // A finished board waits for its popup: a restart or a trip home from under it would leave
+    // the popup's continue pointing at the wrong board. Escape or Return there is its continue,
+    // once the button is up, as the phone's back key would be.
     auto showing = [](auto& ref) { return ref && ref->gameObject()->activeInHierarchy(); };
-    if (showing(popupComplete) || showing(popupPuzzleFragment)) return;
+    if (showing(popupComplete)) {
+        GameObject* next = popupComplete->continueBtn.get();
+        if ((escape || enter) && next && next->activeInHierarchy()) popupComplete->OnButtonContinue();
+        return;
+    }
+    if (showing(popupPuzzleFragment)) return;
+    if (!r && !escape) return;
     if (r) OnButtonRestart();
     if (escape && !CloseTopPopup()) GoBack();
 }

@@ -128,7 +128,7 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
     EXPECT_EQ(s.plugin->CountCalls("ShowAds"), adsBefore + 1) << "a restart offers an interstitial";
 }
 
-TEST_F(FlowScreensTest, KeysWaitWhileTheLevelCompletePopupIsUp) {
+TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinue) {
     FlowScene& s = Make({"1|1|1|1", "1|1|1|1"});
     ASSERT_TRUE(s.WaitForPlay());
     s.TapCell(0);
@@ -138,6 +138,16 @@ TEST_F(FlowScreensTest, KeysWaitWhileTheLevelCompletePopupIsUp) {
     Key(KeyCode::R);
     EXPECT_FALSE(Shown(s.home));
     EXPECT_EQ(s.lc->blocks, std::vector<int>{0}) << "the cleared board stays until continue";
+    EXPECT_EQ(s.lc->currentLevel, 0) << "no continue before its button is up";
+
+    s.StepSeconds(0.6f);
+    Key(KeyCode::R);
+    EXPECT_EQ(s.lc->currentLevel, 0) << "R never acts under the popup";
+    Key(KeyCode::Escape);
+    Key(KeyCode::Return);
+    s.StepSeconds(0.3f);
+    EXPECT_EQ(s.lc->currentLevel, 1) << "Escape continues, once";
+    EXPECT_FALSE(Shown(s.home));
 }
 
 TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
