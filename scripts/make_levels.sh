@@ -29,8 +29,8 @@ run --seed 303 level-new-color-easy
 # Challenges, each harder than the numbered levels of both sets around its unlock level.
 run --seed 404 challenge-set --against level-easy.txt,level-hard.txt --output challenges.txt
 
-# The game splits a resource on line feeds and counts every piece as a line, so the files it
-# reads lose the line feed after their last line (else it would find an empty last level).
+# The files the game reads end at their last level, with no line feed after it, so that the
+# designers' tools that count every piece between line feeds see no empty level either.
 for f in level-easy level-hard levelnew-color challenges; do
   if [ -s "$OUT/$f.txt" ] && [ -z "$(tail -c1 "$OUT/$f.txt")" ]; then truncate -s -1 "$OUT/$f.txt"; fi
 done

@@ -55,6 +55,19 @@ void NoDisplay(const std::string& detail) {
                  detail.c_str());
 }
 
+// Space saves a numbered picture of the frame for the designers and testers:
+// <data folder>/screenshots/screenshot-001.png, -002, ..., never overwriting an earlier one.
+std::string NextNumberedScreenshot(const std::filesystem::path& dataDir) {
+    const std::filesystem::path folder = dataDir / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screenshot-%03d.png", n);
+        if (!std::filesystem::exists(folder / name, ec)) return (folder / name).string();
+    }
+}
+
 bool SaveScreenshot(FrameRenderer& renderer, const std::string& file) {
     PixelImage image;
     std::string error;
@@ -273,6 +286,7 @@ int RunApp(int argc, char** argv) {
             world.Step();
             clock = frameEnd;
             if (Input::GetKeyDown(KeyCode::F11)) ToggleFullscreen(*window);
+            if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir));
 
             const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
             if (!opts.screenshot.empty() && (opts.frames > 0 ? lastFrame : frame == kScreenshotFrame))

@@ -36,7 +36,9 @@ std::string ColoredShapeLine(const Shape& shape) {
 namespace {
 
 // A sparse voxel drawing that is cropped to its bounding box when finished, so a drawing may
-// use any coordinates, negative ones included.
+// use any coordinates, negative ones included. Drawings use x across the screen, y into it and
+// h up; on the board rows run across and columns into the screen, so Finish swaps x and y and
+// a picture faces the player in the stack's resting view.
 class Canvas {
 public:
     void Set(int x, int y, int h, int color) { cells_[Key(x, y, h)] = color; }
@@ -56,6 +58,7 @@ public:
         for (const auto& [key, color] : cells_) {
             int p[3];
             Decode(key, p);
+            std::swap(p[0], p[1]);  // drawn across/into the screen -> board rows/columns
             for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
         }
         s.xSize = hi[0] - lo[0] + 1;
@@ -66,6 +69,7 @@ public:
         for (const auto& [key, color] : cells_) {
             int p[3];
             Decode(key, p);
+            std::swap(p[0], p[1]);  // drawn across/into the screen -> board rows/columns
             size_t i = size_t(p[0] - lo[0]) +
                        size_t(s.xSize) * (size_t(p[1] - lo[1]) + size_t(s.ySize) * size_t(p[2] - lo[2]));
             s.cells[i] = 1;

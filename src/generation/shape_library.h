@@ -7,8 +7,8 @@
 
 namespace quillow {
 
-// A set of cells without directions. Axes as on the board: x columns, y rows (depth),
-// h layers (up). Cells in cell-index order: 1 inside the shape, -1 outside.
+// A set of cells without directions. Axes as on the board: x columns (into the screen),
+// y rows (across the screen), h layers (up). Cells in cell-index order: 1 inside the shape, -1 outside.
 struct Shape {
     std::string name;
     int xSize = 0;

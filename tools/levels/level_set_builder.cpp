@@ -76,6 +76,19 @@ int Inside(const Board& b) {
     return int(std::count_if(b.blocks.begin(), b.blocks.end(), [](int c) { return c != -1; }));
 }
 
+// Columns run along the camera's view, so every occupied cell after the first of its row and
+// layer stands behind another one until the player turns the stack.
+int HiddenFromFront(const Board& b) {
+    std::set<int> lines;
+    int occupied = 0;
+    for (int i = 0; i < b.CellCount(); ++i) {
+        if (!IsOccupied(b.blocks[size_t(i)])) continue;
+        ++occupied;
+        lines.insert(i / b.xSize);
+    }
+    return occupied - int(lines.size());
+}
+
 // Keeps a board when it clears and has a block; the difficulty goes with it.
 bool Accept(const std::string& line, int shape, int multi, std::set<std::string>& seen,
             std::vector<CandidateBoard>& out) {
@@ -86,6 +99,7 @@ bool Accept(const std::string& line, int shape, int multi, std::set<std::string>
     c.line = line;
     c.shape = shape;
     c.multi = multi;
+    c.hidden = HiddenFromFront(parsed.board);
     c.difficulty = MeasureDifficulty(parsed.board);
     if (c.difficulty.blocks == 0 || !c.difficulty.clears) return false;
     out.push_back(std::move(c));
@@ -218,6 +232,7 @@ LevelSetResult BuildLevelSet(LevelFileGenerators& files, const std::string& shap
     const double median = std::max(1e-9, sorted[sorted.size() / 2]);
 
     constexpr int kTutorial = 10;
+    constexpr int kFirstTurningLevel = 3;
     std::vector<bool> used(pool.size(), false);
     std::map<std::pair<int, int>, int> uses;  // (shape, multi) -> times chosen
     std::vector<int> chosen;
@@ -232,6 +247,8 @@ LevelSetResult BuildLevelSet(LevelFileGenerators& files, const std::string& shap
             const double z = std::log(std::max(1e-9, ratios[c]) / median);
             cost += easy ? 0.5 * z : -0.5 * z;
             if (i < kTutorial) cost += 0.05 * cand.difficulty.score;  // tutorial boards as plain as can be
+            // The player is shown how to turn the stack on level 4: until then every block is in sight.
+            if (i < kFirstTurningLevel) cost += 20.0 * cand.hidden;
             for (int back = 1; back <= 6 && back <= int(chosen.size()); ++back)
                 if (pool[size_t(chosen[chosen.size() - size_t(back)])].shape == cand.shape) cost += 2.0;
             auto it = uses.find({cand.shape, cand.multi});

@@ -24,6 +24,7 @@ struct CandidateBoard {
     std::string line;
     int shape = 0;  // line of the shape resource, from 0
     int multi = 1;
+    int hidden = 0;  // blocks standing behind another one in the stack's resting front view
     LevelDifficulty difficulty;
 };
 
