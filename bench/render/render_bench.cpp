@@ -4,6 +4,9 @@
 // turns on hiding the blocks enclosed by their neighbours (GridOcclusion -> Renderer::hidden).
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_render
+//
+// With QUILLOW_BENCH_SHOT=DIR each case also leaves a PNG of its last frame in DIR, to see
+// what was measured.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -25,6 +28,7 @@
 #include "platform/render/grid_occlusion.h"
 #include "platform/render/mesh_factory.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 
 namespace quillow {
@@ -41,7 +45,8 @@ Gpu& SharedGpu() {
         Gpu g;
         std::string error;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "bench_render: SDL could not start: %s (run with SDL_VIDEODRIVER=offscreen)\n",
+            std::fprintf(stderr,
+                         "bench_render: SDL could not start: %s (run with SDL_VIDEODRIVER=offscreen)\n",
                          SDL_GetError());
             std::exit(1);
         }
@@ -50,15 +55,14 @@ Gpu& SharedGpu() {
         wo.height = 960;
         wo.vsync = false;
         wo.resizable = false;
-        if (std::getenv("BENCH_MSAA")) wo.msaaSamples = std::atoi(std::getenv("BENCH_MSAA"));
         g.window = Window::Open(wo, &error);
         if (g.window) g.renderer = GlRenderer::Create(*g.window, &error);
         if (!g.renderer) {
             std::fprintf(stderr, "bench_render: no OpenGL ES 3 window: %s\n", error.c_str());
             std::exit(1);
         }
-        std::fprintf(stderr, "bench_render: %dx%d on %s, %s\n", g.window->pixelWidth(), g.window->pixelHeight(),
-                     g.window->driver().c_str(), g.renderer->glRenderer().c_str());
+        std::fprintf(stderr, "bench_render: %dx%d on %s, %s\n", g.window->pixelWidth(),
+                     g.window->pixelHeight(), g.window->driver().c_str(), g.renderer->glRenderer().c_str());
         return g;
     }();
     return gpu;
@@ -86,7 +90,7 @@ Stack BuildStack(int n, bool hideEnclosed) {
     GameObject* stackObj = GameObject::Create("Stack");
     stackObj->transform()->SetLocalEulerAngles(Vector3(-24, 38, 0));
     s.root = stackObj->transform();
-    MeshPtr mesh = MeshFactory::Block(9.0f, 1.7f, std::getenv("BENCH_SEG") ? std::atoi(std::getenv("BENCH_SEG")) : 3);
+    MeshPtr mesh = MeshFactory::Block(9.0f, 1.7f, 3);
     const Color colours[3] = {{0.95f, 0.50f, 0.45f, 1}, {0.38f, 0.77f, 0.69f, 1}, {0.99f, 0.77f, 0.38f, 1}};
     MaterialPtr bodies[3];
     for (int i = 0; i < 3; ++i) bodies[i] = Material::Create(colours[i]);
@@ -98,7 +102,8 @@ Stack BuildStack(int n, bool hideEnclosed) {
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 GameObject* b = GameObject::Create("Block", s.root);
-                b->transform()->SetLocalPosition(Vector3(float(x) - half, float(y) - half, float(z) - half) * 10.0f);
+                b->transform()->SetLocalPosition(Vector3(float(x) - half, float(y) - half, float(z) - half) *
+                                                 10.0f);
                 b->transform()->SetLocalEulerAngles(kDirections[rng.Range(0, 6)]);
                 auto* r = b->AddComponent<MeshRenderer>();
                 r->mesh = mesh;
@@ -137,13 +142,23 @@ void BM_DrawStack(benchmark::State& state) {
         gpu.renderer->Render(world);
         gpu.renderer->Finish();
         gpu.window->Present();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
+        PixelImage image;
+        std::string error;
+        const std::string file =
+            std::string(shots) + "/render_" + std::to_string(blocks) + (cull ? "_hidden" : "") + ".png";
+        if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
+            std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }
     const RenderStats& st = gpu.renderer->stats();
     state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
     state.counters["hidden"] = st.hiddenSkipped;
+    state.counters["simplified"] = st.simplified;
     state.SetLabel(std::to_string(n) + "^3 blocks" + (cull ? ", enclosed hidden" : ""));
 }
 

@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillow-e2e-shot-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("quillow-e2e-shot-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -37,8 +36,8 @@ protected:
     // Runs the game with `env` before it and `args` after it; the exit code, output in `output`.
     int Run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
         const std::string cmd = "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
-                                std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " +
-                                args + " 2>&1";
+                                std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() +
+                                "' " + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         char buf[4096];
@@ -58,7 +57,8 @@ protected:
         EXPECT_EQ(image.height, height);
         std::set<uint32_t> colours;
         for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
-            colours.insert(uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
+            colours.insert(uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 |
+                           image.rgba[i + 2]);
         // Shaded blocks, text and buttons give hundreds of colours; a blank or flat frame a few.
         EXPECT_GE(colours.size(), 50u);
     }

@@ -7,8 +7,9 @@
 
 namespace quillow {
 
-void DrawList::Begin(const glm::mat4& view, const glm::mat4& vp) {
+void DrawList::Begin(const glm::mat4& view, const glm::mat4& vp, float pixelsPerUnit) {
     view_ = view;
+    pixelsPerUnit_ = pixelsPerUnit;
     // Planes of the clip volume -w <= x, y, z <= w, taken from the rows of the matrix.
     glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
     glm::vec4 r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
@@ -40,9 +41,10 @@ bool DrawList::BoxVisible(const glm::vec3& c, const glm::vec3& e) const {
     return true;
 }
 
-void DrawList::Add(const Mesh& mesh, const MaterialPtr* materials, size_t materialCount, const glm::mat4& model) {
+void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t materialCount,
+                   const glm::mat4& model) {
     ++stats_.submitted;
-    const Bounds& b = mesh.bounds();
+    const Bounds& b = fullMesh.bounds();
     glm::vec3 center = glm::vec3(model * glm::vec4(b.center, 1.0f));
     if (frustumCulling) {
         glm::mat3 m(model);
@@ -52,6 +54,17 @@ void DrawList::Add(const Mesh& mesh, const MaterialPtr* materials, size_t materi
             return;
         }
     }
+    const Mesh* chosen = &fullMesh;
+    if (pixelsPerUnit_ > 0.0f && !fullMesh.lods.empty()) {
+        // The bounding sphere's diameter does not change as the object turns, so a turning
+        // stack never flickers between detail levels.
+        const glm::vec3 scaled(glm::length(glm::vec3(model[0])) * b.extents.x,
+                               glm::length(glm::vec3(model[1])) * b.extents.y,
+                               glm::length(glm::vec3(model[2])) * b.extents.z);
+        chosen = &fullMesh.ForScreenSize(2.0f * glm::length(scaled) * pixelsPerUnit_);
+        if (chosen != &fullMesh) ++stats_.simplified;
+    }
+    const Mesh& mesh = *chosen;
     const float depth = (view_ * glm::vec4(center, 1.0f)).z;
     const uint32_t matrix = uint32_t(models_.size());
     models_.push_back(model);

@@ -27,13 +27,16 @@ struct DrawListStats {
     int frustumCulled = 0;   // objects outside the view
     int opaqueItems = 0;     // submesh draws in the opaque pass (before instancing)
     int transparentItems = 0;
+    int simplified = 0;      // objects drawn with a simpler stand-in mesh (small on screen)
 };
 
 class DrawList {
 public:
     // Starts a frame seen through viewProjection (world to GL clip space). `view` gives depth
     // for sorting: larger view-space z is farther (the camera looks along +z).
-    void Begin(const glm::mat4& view, const glm::mat4& viewProjection);
+    // pixelsPerUnit (screen pixels per world unit; 0: always full detail) picks the meshes'
+    // simpler stand-ins for objects that are small on screen.
+    void Begin(const glm::mat4& view, const glm::mat4& viewProjection, float pixelsPerUnit = 0.0f);
     // Offers one object: each submesh i is drawn with materials[i]; missing or null slots
     // are skipped. Objects whose bounds lie outside the view are dropped here.
     void Add(const Mesh& mesh, const MaterialPtr* materials, size_t materialCount, const glm::mat4& model);
@@ -83,6 +86,7 @@ private:
     };
 
     glm::mat4 view_{1.0f};
+    float pixelsPerUnit_ = 0.0f;
     glm::vec4 planes_[6];
     std::vector<glm::mat4> models_;  // one per accepted object
     std::vector<Key> batchKeys_;

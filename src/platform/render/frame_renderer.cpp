@@ -17,7 +17,10 @@ std::vector<Camera*> FrameRenderer::CamerasInOrder(World& world) {
 
 void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& list, RenderStats& stats) {
     const glm::mat4 view = camera.worldToCameraMatrix();
-    list.Begin(view, camera.projectionMatrix() * view);
+    // Orthographic: every object has the same pixels per unit, from the view's height.
+    const float ppu =
+        camera.orthographicSize > 0 ? float(camera.pixelHeight()) / (2.0f * camera.orthographicSize) : 0.0f;
+    list.Begin(view, camera.projectionMatrix() * view, ppu);
     const int mask = camera.cullingMask;
     world.ForEachActive<Renderer>([&](Renderer& r) {
         ++stats.submitted;
@@ -37,6 +40,7 @@ void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& 
     stats.transparentDraws += int(list.transparentBatches().size());
     stats.instances += list.stats().submitted - list.stats().frustumCulled;
     stats.drawCalls += list.DrawCallCount();
+    stats.simplified += list.stats().simplified;
 }
 
 void HeadlessRenderer::Render(World& world) {

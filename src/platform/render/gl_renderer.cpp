@@ -61,8 +61,13 @@ void main() {
     float wrap = dot(n, uLightDir) * 0.5 + 0.5;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uLightDir + uViewDir);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * uSpec;
-    float rim = pow(1.0 - max(dot(n, uViewDir), 0.0), 3.0) * uRim;
+    // Powers by multiplication: a software rasteriser turns pow() into two library calls
+    // per pixel, which was a tenth of the frame on a full screen of blocks.
+    float s = max(dot(n, h), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    float spec = s8 * s8 * s8 * uSpec;
+    float r = 1.0 - max(dot(n, uViewDir), 0.0);
+    float rim = r * r * r * uRim;
     vec3 lit = base.rgb * (ambient + uLightColor * (wrap * wrap)) + vec3(spec + rim);
     fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
 }

@@ -30,6 +30,12 @@ void Mesh::MarkChanged() {
     ++version_;
 }
 
+const Mesh& Mesh::ForScreenSize(float pixels) const {
+    for (const MeshLod& lod : lods)
+        if (lod.mesh && pixels <= lod.maxPixels) return *lod.mesh;
+    return *this;
+}
+
 SubMesh Mesh::GetSubMesh(int i) const {
     if (submeshes.empty()) return SubMesh{0, uint32_t(indices.size())};
     if (i < 0 || i >= int(submeshes.size())) return SubMesh{};

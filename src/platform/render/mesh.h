@@ -24,6 +24,14 @@ struct SubMesh {
     uint32_t indexCount = 0;
 };
 
+class Mesh;
+
+// A simpler version of a mesh, drawn in its place while the mesh is small on screen.
+struct MeshLod {
+    float maxPixels = 0;               // used while the bounding sphere spans at most this
+    std::shared_ptr<const Mesh> mesh;  // same submesh layout as the full mesh
+};
+
 class Mesh {
 public:
     Mesh();
@@ -42,6 +50,13 @@ public:
 
     // Appends another mesh's geometry as a new submesh (its own submeshes merge into one).
     void AppendSubMesh(const Mesh& other);
+
+    // Simpler stand-ins, coarsest (smallest maxPixels) first. The draw list swaps one in per
+    // object from the size of its bounding sphere on screen; frustum tests keep this mesh's bounds.
+    std::vector<MeshLod> lods;
+    // The mesh to draw at a bounding-sphere diameter of `pixels`: the first stand-in whose
+    // maxPixels is at least that, else this mesh.
+    const Mesh& ForScreenSize(float pixels) const;
 
     int SubMeshCount() const { return submeshes.empty() ? 1 : int(submeshes.size()); }
     SubMesh GetSubMesh(int i) const;

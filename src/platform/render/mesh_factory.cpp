@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 
 namespace quillow {
 
@@ -185,11 +187,26 @@ MeshPtr MeshFactory::Quad(float size) {
 }
 
 MeshPtr MeshFactory::Block(float size, float radius, int segments) {
-    MeshPtr body = RoundedCube(size, radius, segments);
     MeshPtr decal = ArrowDecal(size, size * 0.012f);
-    body->name = "Block";
-    body->AppendSubMesh(*decal);
-    return body;
+    auto build = [&](int segs) {
+        MeshPtr body = RoundedCube(size, radius, segs);
+        body->name = "Block";
+        body->AppendSubMesh(*decal);
+        return body;
+    };
+    MeshPtr full = build(segments);
+    const float r = std::clamp(radius, 0.0f, size * 0.5f);
+    if (r <= 0.0f) return full;
+    // Fewer steps per rounded edge once the edge is so small on screen that the polygon sits
+    // within a pixel of the true arc: its sagitta r (1 - cos(pi / 4k)) stays under 1 px.
+    const float diameter = 2.0f * glm::length(full->bounds().extents);
+    for (int k = 1; k < segments; ++k) {
+        const float maxRadiusPixels = 1.0f / (1.0f - std::cos(glm::pi<float>() / (4.0f * float(k))));
+        MeshPtr simpler = build(k);
+        simpler->name = "Block (" + std::to_string(k) + " steps)";
+        full->lods.push_back(MeshLod{maxRadiusPixels * diameter / r, simpler});
+    }
+    return full;
 }
 
 }  // namespace quillow

@@ -28,6 +28,7 @@ public:
 
     // The block: submesh 0 is the rounded body, submesh 1 the arrow decal, so one renderer with
     // two materials draws it and blocks sharing both materials batch into two instanced calls.
+    // Carries simpler versions (fewer steps per rounded edge) as lods for small screen sizes.
     static MeshPtr Block(float size, float radius, int segments);
 };
 

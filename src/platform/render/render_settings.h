@@ -28,6 +28,7 @@ struct RenderStats {
     int submitted = 0;         // renderers offered to the 3D pass
     int hiddenSkipped = 0;     // skipped by the game's hidden flag
     int frustumCulled = 0;
+    int simplified = 0;        // objects drawn with a simpler stand-in mesh
 };
 
 }  // namespace quillow

@@ -21,7 +21,9 @@ TEST_F(EngineTest, PointerPressHoldAndReleaseLastOneFrameEach) {
     struct Frame {
         bool down, held, up;
     };
-    auto now = [] { return Frame{Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)}; };
+    auto now = [] {
+        return Frame{Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)};
+    };
     auto expect = [&](Frame f, const char* when) {
         SCOPED_TRACE(when);
         Frame n = now();

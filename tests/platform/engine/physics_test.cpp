@@ -2,6 +2,7 @@
 // that the tap ray is built from.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine_fixture.h"

@@ -59,7 +59,8 @@ TEST_F(EngineTest, RoutineWaitsResumeOnTheRightFrames) {
     EXPECT_TRUE(h.IsRunning());
     world.StepFrames(10);
     // Waiting 0.1 s from frame 2 (t = 2/60) resumes at t >= 8/60, frame 8.
-    EXPECT_THAT(log, ElementsAre("start@1", "next@2", "seconds@8", "child@8", "child-end@9", "after-child@9"));
+    EXPECT_THAT(log,
+                ElementsAre("start@1", "next@2", "seconds@8", "child@8", "child-end@9", "after-child@9"));
     EXPECT_FALSE(h.IsRunning());
 
     log.clear();
@@ -79,7 +80,9 @@ TEST_F(EngineTest, RoutinesStopWithTheirObjectAndDoNotComeBack) {
     const Case cases[] = {
         {"deactivated", [](GameObject* go, Runner*, CoroutineHandle) { go->SetActive(false); }},
         {"parent deactivated",
-         [](GameObject* go, Runner*, CoroutineHandle) { go->transform()->parent()->gameObject()->SetActive(false); }},
+         [](GameObject* go, Runner*, CoroutineHandle) {
+             go->transform()->parent()->gameObject()->SetActive(false);
+         }},
         {"object destroyed", [](GameObject* go, Runner*, CoroutineHandle) { Destroy(go); }},
         {"component destroyed", [](GameObject*, Runner* r, CoroutineHandle) { Destroy(r); }},
         {"stopped", [](GameObject*, Runner* r, CoroutineHandle h) { r->StopCoroutine(h); }},
@@ -94,12 +97,13 @@ TEST_F(EngineTest, RoutinesStopWithTheirObjectAndDoNotComeBack) {
         CoroutineHandle h = r->StartCoroutine(r->Ticker());
         world.Step();
         ASSERT_EQ(log.size(), 2u);
+        const ObjectRef<GameObject> goRef(go);  // taken before go may be freed
         c.end(go, r, h);
         world.StepFrames(3);
         EXPECT_EQ(log.size(), 2u);
         EXPECT_FALSE(h.IsRunning());
         // Coming back does not restart what was stopped.
-        if (ObjectRef<GameObject>(go)) {
+        if (goRef) {
             parent->SetActive(true);
             go->SetActive(true);
             world.StepFrames(2);

@@ -152,5 +152,35 @@ TEST_F(BatchingTest, CullingMaskLeavesOtherLayersOut) {
     EXPECT_TRUE(Frame().opaqueBatches().empty());
 }
 
+TEST_F(BatchingTest, SmallBlocksOnScreenDrawASimplerMeshWhateverTheirTurn) {
+    ASSERT_EQ(mesh->lods.size(), 1u);  // two steps per rounded edge: a one-step stand-in
+    const Mesh* simple = mesh->lods[0].mesh.get();
+    GameObject* stack = GameObject::Create("Stack");
+    AddBlock(Vector3(0, 0, 0), stack->transform());
+    AddBlock(Vector3(10, 0, 0), stack->transform());
+    struct Case {
+        float orthoSize;
+        Vector3 stackEuler;
+        const Mesh* expected;
+    };
+    // 960 px over 2 * size units; the block's bounding sphere is about 16 units across.
+    const Case cases[] = {
+        {20, {0, 0, 0}, mesh.get()},   // ~24 px per unit: full detail
+        {250, {0, 0, 0}, simple},      // ~2 px per unit
+        {250, {30, 45, 10}, simple},   // turning does not change the choice
+    };
+    for (const Case& c : cases) {
+        camera->orthographicSize = c.orthoSize;
+        stack->transform()->SetEulerAngles(c.stackEuler);
+        const DrawList& list = Frame();
+        ASSERT_EQ(list.opaqueBatches().size(), 2u);
+        for (const DrawBatch& b : list.opaqueBatches()) {
+            EXPECT_EQ(b.mesh, c.expected) << c.orthoSize;
+            EXPECT_EQ(b.instanceCount, 2u);
+        }
+        EXPECT_EQ(renderer.stats().simplified, c.expected == simple ? 2 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace quillow

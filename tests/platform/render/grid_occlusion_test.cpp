@@ -10,7 +10,9 @@
 namespace quillow {
 namespace {
 
-int Index(int sx, int sy, int x, int y, int z) { return x + sx * y + sx * sy * z; }
+int Index(int sx, int sy, int x, int y, int z) {
+    return x + sx * y + sx * sy * z;
+}
 
 // Straight from the rule: solid, and every one of the 26 cells around inside the grid and solid.
 bool HiddenByRule(int sx, int sy, int sz, const std::vector<uint8_t>& solid, int x, int y, int z) {
@@ -65,7 +67,8 @@ TEST(GridOcclusion, MatchesTheRuleOnRandomGrids) {
         for (int z = 0; z < sz; ++z)
             for (int y = 0; y < sy; ++y)
                 for (int x = 0; x < sx; ++x)
-                    ASSERT_EQ(bool(hidden[size_t(Index(sx, sy, x, y, z))]), HiddenByRule(sx, sy, sz, solid, x, y, z))
+                    ASSERT_EQ(bool(hidden[size_t(Index(sx, sy, x, y, z))]),
+                              HiddenByRule(sx, sy, sz, solid, x, y, z))
                         << sx << "x" << sy << "x" << sz << " at " << x << "," << y << "," << z;
     }
 }

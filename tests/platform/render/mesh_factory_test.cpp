@@ -95,6 +95,28 @@ TEST(MeshFactory, BlockJoinsBodyAndDecalAsTwoSubmeshes) {
         EXPECT_GE(block->indices[block->GetSubMesh(1).indexStart + i], uint32_t(body->positions.size()));
 }
 
+TEST(MeshFactory, BlockCarriesCoarserStandInsForSmallSizes) {
+    MeshPtr block = MeshFactory::Block(9, 1.7f, 3);
+    ASSERT_EQ(block->lods.size(), 2u);
+    float lastMax = 0;
+    size_t lastCount = 0;
+    for (const MeshLod& lod : block->lods) {
+        ASSERT_TRUE(lod.mesh);
+        EXPECT_EQ(lod.mesh->Validate(), "");
+        EXPECT_EQ(lod.mesh->SubMeshCount(), 2);  // the same material slots
+        EXPECT_GT(lod.maxPixels, lastMax);
+        EXPECT_GT(lod.mesh->indices.size(), lastCount);
+        EXPECT_LT(lod.mesh->indices.size(), block->indices.size());
+        lastMax = lod.maxPixels;
+        lastCount = lod.mesh->indices.size();
+    }
+    EXPECT_EQ(&block->ForScreenSize(1.f), block->lods[0].mesh.get());
+    EXPECT_EQ(&block->ForScreenSize(block->lods[1].maxPixels), block->lods[1].mesh.get());
+    EXPECT_EQ(&block->ForScreenSize(block->lods[1].maxPixels + 1), block.get());
+    // Square edges have nothing to simplify.
+    EXPECT_TRUE(MeshFactory::Block(9, 0, 3)->lods.empty());
+}
+
 TEST(MeshFactory, QuadFacesTheDefaultCamera) {
     MeshPtr q = MeshFactory::Quad(2);
     ASSERT_EQ(q->Validate(), "");

@@ -3,6 +3,7 @@
 // the scene behind it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/camera.h"
@@ -162,7 +163,8 @@ struct SceneTapper : Component {
         const EventSystem* es = EventSystem::current();
         if (es && es->IsPointerOverGameObject()) return;
         RaycastHit hit;
-        if (Physics::Raycast(Camera::main()->ScreenPointToRay(Input::mousePosition()), 2000, Physics::kAllLayers, hit))
+        if (Physics::Raycast(Camera::main()->ScreenPointToRay(Input::mousePosition()), 2000,
+                             Physics::kAllLayers, hit))
             ++sceneHits;
     }
 };
@@ -193,7 +195,8 @@ TEST_F(UiTest, ATapOnTheInterfaceNeverReachesTheSceneBehindIt) {
     };
     auto* group = button->gameObject()->AddComponent<CanvasGroup>();
     const Case cases[] = {
-        {"not a raycast target", [](Button* b, CanvasGroup*) { b->GetComponent<Image>()->raycastTarget = false; }, false},
+        {"not a raycast target",
+         [](Button* b, CanvasGroup*) { b->GetComponent<Image>()->raycastTarget = false; }, false},
         {"group lets pointers through", [](Button*, CanvasGroup* g) { g->blocksRaycasts = false; }, false},
         {"inactive", [](Button* b, CanvasGroup*) { b->gameObject()->SetActive(false); }, false},
         // A disabled button's picture still covers the block: the tap is swallowed, not clicked.
