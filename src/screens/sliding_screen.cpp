@@ -1,4 +1,4 @@
-#include "screens/popup_level.h"
+#include "screens/sliding_screen.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -6,19 +6,19 @@
 
 namespace quillow {
 
-void PopupLevel::Show() {
+void SlidingScreen::Show() {
     gameObject()->SetActive(true);
     ++showCount;
     Tween::LocalMove(transform(), Vector3(0.f), 0.2f);
 }
 
-void PopupLevel::HideFx() {
-    ObjectRef<PopupLevel> self(this);
+void SlidingScreen::HideFx() {
+    ObjectRef<SlidingScreen> self(this);
     Tween::LocalMove(transform(), Vector3(-800.f, 0.f, 0.f), 0.2f).OnComplete([self] {
-        if (PopupLevel* s = self.get()) s->Hide();
+        if (SlidingScreen* s = self.get()) s->Hide();
     });
 }
 
-void PopupLevel::Hide() { gameObject()->SetActive(false); }
+void SlidingScreen::Hide() { gameObject()->SetActive(false); }
 
 }  // namespace quillow
