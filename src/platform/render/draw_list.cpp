@@ -65,14 +65,16 @@ void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t ma
         if (chosen != &fullMesh) ++stats_.simplified;
     }
     const Mesh& mesh = *chosen;
+    if (mesh.shaderDecal) ++stats_.shaderDecalInstances;
     const float depth = (view_ * glm::vec4(center, 1.0f)).z;
     const uint32_t matrix = uint32_t(models_.size());
     models_.push_back(model);
     const int subCount = mesh.SubMeshCount();
     for (int s = 0; s < subCount && size_t(s) < materialCount; ++s) {
         const Material* mat = materials[s].get();
-        if (!mat) continue;
-        Key key{&mesh, s, mat};
+        if (!mat || mesh.GetSubMesh(s).indexCount == 0) continue;
+        const Material* decal = mesh.shaderDecal && s == 0 && materialCount > 1 ? materials[1].get() : nullptr;
+        Key key{&mesh, s, mat, decal};
         if (mat->InTransparentQueue()) {
             transparentItems_.push_back({key, mat->renderQueue, depth, uint32_t(transparentItems_.size()), matrix});
             ++stats_.transparentItems;
@@ -103,7 +105,7 @@ void DrawList::Finish() {
     for (const auto& it : opaqueItems_) instances_[cursor[it.batch]++] = models_[it.matrix];
     for (uint32_t b : batchOrder) {
         const Key& k = batchKeys_[b];
-        opaque_.push_back({k.mesh, k.submesh, k.material, counts_[b], counts_[b + 1] - counts_[b]});
+        opaque_.push_back({k.mesh, k.submesh, k.material, k.decal, counts_[b], counts_[b + 1] - counts_[b]});
     }
 
     // Transparent: queue, then far to near, then submission order.
@@ -115,7 +117,7 @@ void DrawList::Finish() {
     uint32_t slot = uint32_t(opaqueItems_.size());
     for (const auto& it : transparentItems_) {
         instances_[slot] = models_[it.matrix];
-        transparent_.push_back({it.key.mesh, it.key.submesh, it.key.material, slot, 1});
+        transparent_.push_back({it.key.mesh, it.key.submesh, it.key.material, it.key.decal, slot, 1});
         ++slot;
     }
 }

@@ -18,6 +18,9 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;
     int submesh = 0;
     const Material* material = nullptr;
+    // For a mesh whose shader draws the decal (Mesh::shaderDecal): the decal's material, from
+    // the object's slot 1; null draws no decal.
+    const Material* decalMaterial = nullptr;
     uint32_t firstInstance = 0;  // into DrawList::instances()
     uint32_t instanceCount = 0;
 };
@@ -28,6 +31,7 @@ struct DrawListStats {
     int opaqueItems = 0;     // submesh draws in the opaque pass (before instancing)
     int transparentItems = 0;
     int simplified = 0;      // objects drawn with a simpler stand-in mesh (small on screen)
+    int shaderDecalInstances = 0;  // objects drawn with a Mesh::shaderDecal box
 };
 
 class DrawList {
@@ -63,12 +67,16 @@ private:
         const Mesh* mesh;
         int submesh;
         const Material* material;
-        bool operator==(const Key& o) const { return mesh == o.mesh && submesh == o.submesh && material == o.material; }
+        const Material* decal;
+        bool operator==(const Key& o) const {
+            return mesh == o.mesh && submesh == o.submesh && material == o.material && decal == o.decal;
+        }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             size_t h = std::hash<const void*>()(k.mesh);
             h ^= std::hash<const void*>()(k.material) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            h ^= std::hash<const void*>()(k.decal) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
             return h ^ size_t(k.submesh) * 31u;
         }
     };

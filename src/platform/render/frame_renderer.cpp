@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/camera.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 
@@ -22,11 +23,30 @@ void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& 
         camera.orthographicSize > 0 ? float(camera.pixelHeight()) / (2.0f * camera.orthographicSize) : 0.0f;
     list.Begin(view, camera.projectionMatrix() * view, ppu);
     const int mask = camera.cullingMask;
+    // The sides facing the camera, per occlusion grid; a board has one, so a one-entry cache.
+    // The view is orthographic: every cube is seen from the same direction.
+    const OcclusionGrid* lastGrid = nullptr;
+    uint32_t towards = GridOcclusion::kAllSides;
+    const glm::vec3 toViewer = -camera.transform()->forward();
     world.ForEachActive<Renderer>([&](Renderer& r) {
         ++stats.submitted;
         if (r.hidden) {
             ++stats.hiddenSkipped;
             return;
+        }
+        if (const OcclusionGrid* grid = r.occlusionGrid.get(); grid) {
+            if (grid != lastGrid) {
+                lastGrid = grid;
+                towards = GridOcclusion::kAllSides;
+                if (const Transform* space = grid->space.get()) {
+                    const glm::vec3 local = space->InverseTransformVector(toViewer);
+                    towards = GridOcclusion::SidesTowards(glm::transpose(grid->axes) * local);
+                }
+            }
+            if (!(r.openSides & towards)) {
+                ++stats.viewCulled;
+                return;
+            }
         }
         const Mesh* mesh = r.DrawnMesh();
         if (!mesh || !(mask & (1 << r.gameObject()->layer()))) return;
@@ -41,6 +61,7 @@ void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& 
     stats.instances += list.stats().submitted - list.stats().frustumCulled;
     stats.drawCalls += list.DrawCallCount();
     stats.simplified += list.stats().simplified;
+    stats.shaderDecalInstances += list.stats().shaderDecalInstances;
 }
 
 void HeadlessRenderer::Render(World& world) {

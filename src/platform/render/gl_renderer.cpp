@@ -17,7 +17,10 @@ namespace quillow {
 
 namespace {
 
-const char* kLitVertex = R"(#version 300 es
+// The lit shaders, compiled twice: as they are, and with SHADER_DECAL for the plain-box stand-in
+// of a block (Mesh::shaderDecal), whose rounded edges and decal are drawn per pixel instead of
+// with triangles. The version line is added in front.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -28,16 +31,26 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADER_DECAL
+out vec3 vLocal;
+flat out vec3 vFace;
+flat out mat3 vBasis;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vNormal = mat3(model) * aNormal;
     vUv = aUv;
+#ifdef SHADER_DECAL
+    vLocal = aPosition;
+    vFace = aNormal;
+    vBasis = mat3(normalize(model[0].xyz), normalize(model[1].xyz), normalize(model[2].xyz));
+#endif
     gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 
 // Wrapped diffuse, a sky/ground ambient, a faint highlight and rim: soft, clay-like shading.
-const char* kLitFragment = R"(#version 300 es
+const char* kLitFragment = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
@@ -52,12 +65,46 @@ uniform vec3 uGround;
 uniform vec3 uViewDir;
 uniform float uRim;
 uniform float uSpec;
+#ifdef SHADER_DECAL
+in vec3 vLocal;
+flat in vec3 vFace;
+flat in mat3 vBasis;
+uniform vec4 uDecalColor;  // alpha 0: no decal
+uniform vec2 uBox;         // half the edge, bevel radius
+// Signed distance (in edges) to the decal on the face vFace, at face point p (in edges):
+// an arrow pointing down on the sides, a dot underneath, a ring on top.
+float DecalDistance(vec3 p) {
+    if (abs(vFace.y) > 0.5) {
+        float d = length(p.xz);
+        return vFace.y < 0.0 ? d - 0.13 : abs(d - 0.165) - 0.035;
+    }
+    float a = -p.y;                                     // along the arrow
+    float c = abs(abs(vFace.x) > 0.5 ? p.z : p.x);      // across it
+    float shaft = max(max(-0.30 - a, a - 0.02), c - 0.085);
+    // The head's slanted edges run from (0.02, 0.24) to the tip (0.32, 0).
+    float edge = (c + 0.8 * a - 0.256) * 0.7809;
+    float head = max(0.019 - a, edge);
+    return min(shaft, head);
+}
+#endif
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
     vec4 base = uColor * t;
+#ifdef SHADER_DECAL
+    // The normal of the rounded block at the nearest point: bends over the last bevel
+    // radius before each edge, as the rounded mesh's normals do.
+    vec3 inner = vec3(uBox.x - uBox.y);
+    vec3 n = normalize(vBasis * (vLocal - clamp(vLocal, -inner, inner)));
+    vec3 p = vLocal / (2.0 * uBox.x);
+    float d = DecalDistance(p);
+    float px = max(length(fwidth(p)), 1e-4);
+    float cover = clamp(0.5 - d / px, 0.0, 1.0) * uDecalColor.a;
+    base = mix(base, vec4(uDecalColor.rgb, base.a), cover);
+#else
     vec3 n = normalize(vNormal);
+#endif
     float wrap = dot(n, uLightDir) * 0.5 + 0.5;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uLightDir + uViewDir);
@@ -73,7 +120,7 @@ void main() {
 }
 )";
 
-const char* kUiVertex = R"(#version 300 es
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -97,7 +144,7 @@ void main() {
 )";
 
 // Rounded corners from the distance to a rounded box, antialiased over one pixel.
-const char* kUiFragment = R"(#version 300 es
+const char* kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -120,9 +167,11 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* source, std::string* error) {
+// `header` goes before the source: the version line and any defines.
+unsigned Compile(GLenum type, const char* header, const char* source, std::string* error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {header, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -136,10 +185,10 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+unsigned Link(const char* vs, const char* fs, std::string* error, const char* header = "#version 300 es\n") {
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -206,15 +255,20 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 }
 
 bool GlRenderer::Init(std::string* error) {
-    litProgram_ = Link(kLitVertex, kLitFragment, error);
-    if (!litProgram_) return false;
+    lit_[0].id = Link(kLitVertex, kLitFragment, error);
+    if (!lit_[0].id) return false;
+    lit_[1].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define SHADER_DECAL 1\n");
+    if (!lit_[1].id) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    lu_ = {loc(litProgram_, "uViewProj"), loc(litProgram_, "uColor"),     loc(litProgram_, "uTex"),
-           loc(litProgram_, "uAlphaTex"), loc(litProgram_, "uLit"),       loc(litProgram_, "uLightDir"),
-           loc(litProgram_, "uLightColor"), loc(litProgram_, "uSky"),     loc(litProgram_, "uGround"),
-           loc(litProgram_, "uViewDir"),  loc(litProgram_, "uRim"),       loc(litProgram_, "uSpec")};
+    for (LitProgram& lp : lit_) {
+        const GLuint id = lp.id;
+        lp.u = {loc(id, "uViewProj"), loc(id, "uColor"),    loc(id, "uTex"),     loc(id, "uAlphaTex"),
+                loc(id, "uLit"),      loc(id, "uLightDir"), loc(id, "uLightColor"), loc(id, "uSky"),
+                loc(id, "uGround"),   loc(id, "uViewDir"),  loc(id, "uRim"),     loc(id, "uSpec"),
+                loc(id, "uDecalColor"), loc(id, "uBox")};
+    }
     uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
 
     glGenBuffers(1, &instanceBuffer_);
@@ -266,7 +320,13 @@ GlRenderer::~GlRenderer() {
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
-    if (litProgram_) glDeleteProgram(litProgram_);
+    for (LitProgram& lp : lit_)
+        if (lp.id) glDeleteProgram(lp.id);
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
     if (uiProgram_) glDeleteProgram(uiProgram_);
 }
 
@@ -390,20 +450,24 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
 
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 toLight = -glm::normalize(glm::vec3(settings.lightDirection));
-    glUniform3fv(lu_.lightDir, 1, glm::value_ptr(toLight));
     const glm::vec3 light = Rgb(settings.lightColor) * settings.lightIntensity;
-    glUniform3fv(lu_.lightColor, 1, glm::value_ptr(light));
     const glm::vec3 sky = Rgb(settings.ambientSky), ground = Rgb(settings.ambientGround);
-    glUniform3fv(lu_.sky, 1, glm::value_ptr(sky));
-    glUniform3fv(lu_.ground, 1, glm::value_ptr(ground));
-    glUniform3fv(lu_.viewDir, 1, glm::value_ptr(viewDir));
-    glUniform1f(lu_.rim, settings.rimStrength);
-    glUniform1f(lu_.spec, settings.specularStrength);
-    glUniform1i(lu_.tex, 0);
+    for (const LitProgram& lp : lit_) {
+        const LitUniforms& u = lp.u;
+        glUseProgram(lp.id);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.lightDir, 1, glm::value_ptr(toLight));
+        glUniform3fv(u.lightColor, 1, glm::value_ptr(light));
+        glUniform3fv(u.sky, 1, glm::value_ptr(sky));
+        glUniform3fv(u.ground, 1, glm::value_ptr(ground));
+        glUniform3fv(u.viewDir, 1, glm::value_ptr(viewDir));
+        glUniform1f(u.rim, settings.rimStrength);
+        glUniform1f(u.spec, settings.specularStrength);
+        glUniform1i(u.tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
+    int current = -1;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -422,12 +486,23 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
+        const int which = b.mesh->shaderDecal ? 1 : 0;
+        if (which != current) {
+            glUseProgram(lit_[which].id);
+            current = which;
+        }
+        const LitUniforms& u = lit_[which].u;
         const Color col = m.color();
-        glUniform4f(lu_.color, col.r, col.g, col.b, col.a);
-        glUniform1f(lu_.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
+        glUniform4f(u.color, col.r, col.g, col.b, col.a);
+        glUniform1f(u.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
+        if (which == 1) {
+            const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
+            glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);
+            glUniform2f(u.box, b.mesh->bounds().extents.x, b.mesh->bevelRadius);
+        }
         const Texture* tex = m.mainTexture.get();
         glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-        glUniform1f(lu_.alphaTex, tex && tex->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        glUniform1f(u.alphaTex, tex && tex->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
         if (m.blends()) {
             glEnable(GL_BLEND);
             glBlendFunc(GlBlend(m.srcBlend()), GlBlend(m.dstBlend()));
@@ -497,10 +572,18 @@ void GlRenderer::Render(World& world) {
     const int w = window_->pixelWidth(), h = window_->pixelHeight();
     lastWidth_ = w;
     lastHeight_ = h;
+    // Collect first: whether the frame is multisampled depends on what it draws.
+    std::vector<Camera*> cams = CamerasInOrder(world);
+    lists_.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
+    int samples = settings.msaaSamples > 1 ? settings.msaaSamples : 0;
+    if (samples && settings.msaaOffForTinyBlocks && stats_.shaderDecalInstances * 2 > stats_.instances) samples = 0;
+    const bool msaa = samples > 0 && BindMsaaTarget(w, h, samples);
+    stats_.msaaSamples = msaa ? msaaSamples_ : 0;
+
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    std::vector<Camera*> cams = CamerasInOrder(world);
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -521,15 +604,82 @@ void GlRenderer::Render(World& world) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
-        CollectCamera(world, cam, list_, stats_);
         const glm::mat4 view = cam.worldToCameraMatrix();
         const glm::vec3 toViewer = -glm::normalize(glm::vec3(cam.transform()->forward()));
-        DrawBatches(list_, cam.projectionMatrix() * view, toViewer);
+        DrawBatches(lists_[i], cam.projectionMatrix() * view, toViewer);
     }
+    if (msaa) ResolveMsaa(w, h);
+    glViewport(0, 0, w, h);
     ui_.Clear();
     if (overlay) overlay(world, ui_);
     DrawUi(ui_, w, h);
     if (frame_ % kUnusedFrames == 0) ReleaseUnused();
+}
+
+bool GlRenderer::BindMsaaTarget(int w, int h, int samples) {
+    if (msaaUnavailable_) return false;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, int(maxSamples));
+    if (samples < 2) return false;
+    if (!msaaFbo_ || msaaWidth_ != w || msaaHeight_ != h || msaaSamples_ != samples) {
+        if (!msaaFbo_) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // The window's buffer still works: draw without samples from now on.
+            msaaUnavailable_ = true;
+            return false;
+        }
+        msaaWidth_ = w;
+        msaaHeight_ = h;
+        msaaSamples_ = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    return true;
+}
+
+void GlRenderer::ResolveMsaa(int w, int h) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    if (!resolveViaCopy_) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // A resolve straight into the window needs the same pixel format on both sides; where
+        // the window's differs, resolve into a buffer of ours and copy that.
+        if (glGetError() != GL_NO_ERROR) resolveViaCopy_ = true;
+    }
+    if (resolveViaCopy_) {
+        if (!resolveFbo_ || resolveWidth_ != w || resolveHeight_ != h) {
+            if (!resolveFbo_) {
+                glGenFramebuffers(1, &resolveFbo_);
+                glGenRenderbuffers(1, &resolveColor_);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+            resolveWidth_ = w;
+            resolveHeight_ = h;
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::ReleaseUnused() {

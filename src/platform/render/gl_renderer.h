@@ -1,12 +1,14 @@
 // GlRenderer: the OpenGL ES 3.0 frame renderer. Uploads meshes and textures on first use (and
 // again when their version changes), draws each opaque batch with one instanced call, the
-// transparent items one by one in sorted order, then the interface quads. Owned by the app;
+// transparent items one by one in sorted order (into its own multisampled buffer, resolved into
+// the window), then the interface quads. Owned by the app;
 // lives and draws on the thread that owns the window's context.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/frame_renderer.h"
 
@@ -38,12 +40,23 @@ private:
     void DrawBatches(const DrawList& list, const glm::mat4& viewProjection, const glm::vec3& viewDir);
     void DrawUi(const UiDrawList& ui, int pixelWidth, int pixelHeight);
     void ReleaseUnused();
+    // Binds (creating or resizing first) the multisampled buffer the 3D pass draws into;
+    // false when the driver cannot give one, and the frame goes straight to the window.
+    bool BindMsaaTarget(int width, int height, int samples);
+    void ResolveMsaa(int width, int height);
 
     Window* window_ = nullptr;
-    unsigned litProgram_ = 0, uiProgram_ = 0;
     struct LitUniforms {
         int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec;
-    } lu_{};
+        int decalColor, box;  // shader-decal variant only
+    };
+    struct LitProgram {
+        unsigned id = 0;
+        LitUniforms u{};
+    };
+    // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel.
+    LitProgram lit_[2];
+    unsigned uiProgram_ = 0;
     struct UiUniforms {
         int screen, tex, alphaTex;
     } uu_{};
@@ -55,7 +68,13 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures_;
     uint64_t frame_ = 0;
-    DrawList list_;
+    std::vector<DrawList> lists_;  // per camera of the frame
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
+    bool msaaUnavailable_ = false;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;
+    int resolveWidth_ = 0, resolveHeight_ = 0;
+    bool resolveViaCopy_ = false;
     UiDrawList ui_;
     int lastWidth_ = 0, lastHeight_ = 0;
 };

@@ -58,6 +58,12 @@ public:
     // maxPixels is at least that, else this mesh.
     const Mesh& ForScreenSize(float pixels) const;
 
+    // Set on a plain-box stand-in for a rounded block: the renderer's shader shades its edges as
+    // if rounded by bevelRadius and draws the block's decal itself, in the colour of material
+    // slot 1, so the decal submesh stays empty and costs no triangles.
+    bool shaderDecal = false;
+    float bevelRadius = 0.0f;
+
     int SubMeshCount() const { return submeshes.empty() ? 1 : int(submeshes.size()); }
     SubMesh GetSubMesh(int i) const;
     const Bounds& bounds() const { return bounds_; }

@@ -200,13 +200,37 @@ MeshPtr MeshFactory::Block(float size, float radius, int segments) {
     // Fewer steps per rounded edge once the edge is so small on screen that the polygon sits
     // within a pixel of the true arc: its sagitta r (1 - cos(pi / 4k)) stays under 1 px.
     const float diameter = 2.0f * glm::length(full->bounds().extents);
+    const float boxPixels = BlockBoxMaxPixels(size, r);
+    full->lods.push_back(MeshLod{boxPixels, BlockBox(size, r)});
     for (int k = 1; k < segments; ++k) {
         const float maxRadiusPixels = 1.0f / (1.0f - std::cos(glm::pi<float>() / (4.0f * float(k))));
         MeshPtr simpler = build(k);
         simpler->name = "Block (" + std::to_string(k) + " steps)";
-        full->lods.push_back(MeshLod{maxRadiusPixels * diameter / r, simpler});
+        // Never coarser than the box: a stand-in that would only apply below it is useless.
+        const float maxPixels = maxRadiusPixels * diameter / r;
+        if (maxPixels > boxPixels) full->lods.push_back(MeshLod{maxPixels, simpler});
     }
     return full;
+}
+
+MeshPtr MeshFactory::BlockBox(float size, float radius) {
+    MeshPtr box = RoundedCube(size, 0.0f, 1);
+    box->name = "Block (box)";
+    // The empty decal submesh keeps slot 1 for the decal's material.
+    box->submeshes = {SubMesh{0, uint32_t(box->indices.size())}, SubMesh{uint32_t(box->indices.size()), 0}};
+    box->shaderDecal = true;
+    box->bevelRadius = std::clamp(radius, 0.0f, size * 0.5f);
+    box->MarkChanged();
+    return box;
+}
+
+float MeshFactory::BlockBoxMaxPixels(float size, float radius) {
+    const float r = std::clamp(radius, 0.0f, size * 0.5f);
+    if (r <= 0.0f) return 0.0f;
+    // A square corner sticks out r (sqrt 2 - 1) past the rounded one, along the diagonal.
+    const float cornerError = r * (std::sqrt(2.0f) - 1.0f);
+    const float diameter = size * std::sqrt(3.0f);
+    return 1.5f / cornerError * diameter;
 }
 
 }  // namespace quillow

@@ -17,6 +17,12 @@ struct RenderSettings {
     float specularStrength = 0.10f; // soft highlight
     // The clear colour gets lighter towards the top of the screen by this much (0: flat).
     float backgroundGradient = 0.10f;
+    // Multisampling of the 3D pass (0 or 1: off), resolved into the window each frame.
+    int msaaSamples = 4;
+    // Off for a frame in which most blocks are so small that they are drawn as shader-decal
+    // boxes: their decals are smoothed per pixel, and the samples would double the frame's
+    // cost on a software rasteriser for edges a pixel or two long.
+    bool msaaOffForTinyBlocks = true;
 };
 
 struct RenderStats {
@@ -27,8 +33,11 @@ struct RenderStats {
     int instances = 0;         // objects drawn in the 3D passes
     int submitted = 0;         // renderers offered to the 3D pass
     int hiddenSkipped = 0;     // skipped by the game's hidden flag
+    int viewCulled = 0;        // in an occlusion grid with no open side towards the camera
     int frustumCulled = 0;
     int simplified = 0;        // objects drawn with a simpler stand-in mesh
+    int shaderDecalInstances = 0;  // of those, the plain boxes that draw their decal per pixel
+    int msaaSamples = 0;       // samples the frame's 3D pass was drawn with (0: none)
 };
 
 }  // namespace quillow

@@ -1,11 +1,13 @@
 // Renderer: the component that puts something on screen, with its material slots (shared, or
-// instances of its own) and the game's `hidden` flag. MeshRenderer draws a Mesh, submesh i with
-// material slot i. The frame renderer enumerates every active, enabled Renderer each frame.
+// instances of its own), the game's `hidden` flag and its place in an occlusion grid.
+// MeshRenderer draws a Mesh, submesh i with material slot i. The frame renderer enumerates
+// every active, enabled Renderer each frame.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/render/grid_occlusion.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -33,6 +35,12 @@ public:
     // Set by the game for an object that cannot be seen from any side (e.g. a block enclosed
     // on all six sides): the renderer skips it without looking further.
     bool hidden = false;
+
+    // Culling by view for a cube in a grid: skipped while none of `openSides` (the sides of its
+    // cell that are open, GridOcclusion::OpenSides) faces an orthographic camera. Null grid:
+    // never culled this way.
+    std::shared_ptr<const OcclusionGrid> occlusionGrid;
+    uint32_t openSides = GridOcclusion::kAllSides;
 
     // The mesh to draw; null draws nothing.
     virtual const Mesh* DrawnMesh() const = 0;

@@ -16,7 +16,9 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
-    int msaaSamples = 4;  // 0 turns multisampling off
+    // Samples of the window's own framebuffer. GlRenderer multisamples the 3D pass in a buffer
+    // of its own (RenderSettings::msaaSamples) so it can drop it per frame: keep this at 0.
+    int msaaSamples = 0;
 };
 
 class Window {

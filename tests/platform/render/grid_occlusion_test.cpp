@@ -1,11 +1,13 @@
+#include "platform/render/grid_occlusion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/random.h"
-#include "platform/render/grid_occlusion.h"
 
 namespace quillow {
 namespace {
@@ -83,6 +85,66 @@ TEST(GridOcclusion, NeighboursStayInsideTheGrid) {
     EXPECT_EQ(GridOcclusion::Neighbours(5, 1, 1, 2, out), 2);
     EXPECT_EQ(GridOcclusion::Neighbours(3, 3, 3, 27, out), 0);
     EXPECT_EQ(GridOcclusion::Neighbours(3, 3, 3, -1, out), 0);
+}
+
+int Bits(uint32_t m) {
+    return __builtin_popcount(m);
+}
+
+TEST(GridOcclusion, OpenSidesAreTheNeighboursThatAreNotSolid) {
+    std::vector<uint8_t> cube(27, 1);
+    std::vector<uint32_t> open = GridOcclusion::OpenSides(3, 3, 3, cube);
+    ASSERT_EQ(open.size(), 27u);
+    EXPECT_EQ(open[13], 0u);                                  // the enclosed centre
+    EXPECT_EQ(Bits(open[size_t(Index(3, 3, 0, 0, 0))]), 19);  // a corner: any step below 0
+    EXPECT_EQ(open[size_t(Index(3, 3, 1, 1, 0))],
+              GridOcclusion::SideBit(-1, -1, -1) | GridOcclusion::SideBit(0, -1, -1) |
+                  GridOcclusion::SideBit(1, -1, -1) | GridOcclusion::SideBit(-1, 0, -1) |
+                  GridOcclusion::SideBit(0, 0, -1) | GridOcclusion::SideBit(1, 0, -1) |
+                  GridOcclusion::SideBit(-1, 1, -1) | GridOcclusion::SideBit(0, 1, -1) |
+                  GridOcclusion::SideBit(1, 1, -1));
+    cube[14] = 0;  // the centre's +x neighbour empties
+    EXPECT_EQ(GridOcclusion::OpenSidesOf(3, 3, 3, cube, 13), GridOcclusion::SideBit(1, 0, 0));
+    EXPECT_EQ(GridOcclusion::OpenSidesOf(3, 3, 3, cube, 14),
+              GridOcclusion::kAllSides);  // not solid: never culled
+    EXPECT_EQ(Bits(GridOcclusion::kAllSides), 26);
+    // Bad input culls nothing.
+    EXPECT_EQ(GridOcclusion::OpenSidesOf(3, 3, 3, cube, 27), GridOcclusion::kAllSides);
+    EXPECT_EQ(GridOcclusion::OpenSidesOf(3, 3, 3, cube, -1), GridOcclusion::kAllSides);
+    const std::vector<uint8_t> tooShort(5, 1);
+    for (uint32_t m : GridOcclusion::OpenSides(3, 3, 3, tooShort)) EXPECT_EQ(m, GridOcclusion::kAllSides);
+    EXPECT_TRUE(GridOcclusion::OpenSides(0, 3, 3, cube).empty());
+}
+
+TEST(GridOcclusion, SidesTowardsAViewerFollowTheSignsOfTheRay) {
+    using G = GridOcclusion;
+    struct Case {
+        glm::vec3 toViewer;
+        uint32_t sides;
+    };
+    const Case cases[] = {
+        {{0, 0, -1}, G::SideBit(0, 0, -1)},
+        {{0.3f, 0, -1}, G::SideBit(1, 0, 0) | G::SideBit(0, 0, -1) | G::SideBit(1, 0, -1)},
+        {{-0.2f, 0.2f, -1},
+         G::SideBit(-1, 0, 0) | G::SideBit(0, 1, 0) | G::SideBit(0, 0, -1) | G::SideBit(-1, 1, 0) |
+             G::SideBit(-1, 0, -1) | G::SideBit(0, 1, -1) | G::SideBit(-1, 1, -1)},
+        {{0, 0, 0}, 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(G::SidesTowards(c.toViewer), c.sides) << c.toViewer.x << "," << c.toViewer.y;
+}
+
+TEST(GridOcclusion, AFullStackKeepsOnlyTheFacesTurnedToTheViewer) {
+    // Seen from the front (-z), a little from the right and above: the front, right and top
+    // faces of a 4 x 4 x 4 stack stay, the 27 cubes behind them go.
+    const std::vector<uint8_t> solid(64, 1);
+    const std::vector<uint32_t> open = GridOcclusion::OpenSides(4, 4, 4, solid);
+    const uint32_t towards = GridOcclusion::SidesTowards(glm::vec3(0.17f, 0.17f, -0.97f));
+    for (int z = 0; z < 4; ++z)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ((open[size_t(Index(4, 4, x, y, z))] & towards) != 0, x == 3 || y == 3 || z == 0)
+                    << x << "," << y << "," << z;
 }
 
 }  // namespace

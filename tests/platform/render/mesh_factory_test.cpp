@@ -117,6 +117,27 @@ TEST(MeshFactory, BlockCarriesCoarserStandInsForSmallSizes) {
     EXPECT_TRUE(MeshFactory::Block(9, 0, 3)->lods.empty());
 }
 
+TEST(MeshFactory, TheSmallestBlockIsABoxThatDrawsItsDecalInTheShader) {
+    MeshPtr block = MeshFactory::Block(9, 1.7f, 3);
+    ASSERT_FALSE(block->lods.empty());
+    const MeshLod& coarsest = block->lods[0];
+    EXPECT_TRUE(coarsest.mesh->shaderDecal);
+    EXPECT_FLOAT_EQ(coarsest.mesh->bevelRadius, 1.7f);
+    EXPECT_EQ(coarsest.mesh->VertexCount(), 24u);
+    EXPECT_EQ(coarsest.mesh->GetSubMesh(0).indexCount, 36u);
+    EXPECT_EQ(coarsest.mesh->GetSubMesh(1).indexCount, 0u);  // slot 1 colours the shader's decal
+    EXPECT_FLOAT_EQ(coarsest.maxPixels, MeshFactory::BlockBoxMaxPixels(9, 1.7f));
+    // At that size the box's square corner strays 1.5 px from the rounded one.
+    const float pixelsPerUnit = coarsest.maxPixels / (9.0f * std::sqrt(3.0f));
+    EXPECT_NEAR(1.7f * (std::sqrt(2.0f) - 1.0f) * pixelsPerUnit, 1.5f, 1e-3f);
+    EXPECT_FALSE(block->shaderDecal);
+    EXPECT_FALSE(block->lods.back().mesh->shaderDecal);
+    // The one-step stand-in would only apply below the box's size: it is left out.
+    for (const MeshLod& lod : block->lods) EXPECT_GE(lod.maxPixels, coarsest.maxPixels);
+    EXPECT_EQ(block->lods.size(), 2u);
+    EXPECT_EQ(MeshFactory::BlockBoxMaxPixels(9, 0), 0.0f);
+}
+
 TEST(MeshFactory, QuadFacesTheDefaultCamera) {
     MeshPtr q = MeshFactory::Quad(2);
     ASSERT_EQ(q->Validate(), "");
