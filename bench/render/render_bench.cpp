@@ -1,8 +1,9 @@
 // Frame time and draw calls of a stack of blocks (rounded cube and arrow decal, three body
 // colours and one arrow colour, as the demo draws them) in an offscreen 540 x 960 window.
 // Goal: 8,000 blocks in at most 8 draw calls within 16.7 ms on llvmpipe. The second argument
-// turns on hiding the blocks enclosed by their neighbours (GridOcclusion -> Renderer::hidden)
-// and culling by view the ones whose open sides all face away (Renderer::openSides).
+// is 1 to hide the blocks enclosed by their neighbours (GridOcclusion -> Renderer::hidden), as
+// the game does, and 2 to also cull by view the ones whose open sides all face away
+// (Renderer::openSides).
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_render
 //
@@ -78,7 +79,7 @@ struct Stack {
     int hidden = 0;
 };
 
-Stack BuildStack(int n, bool hideEnclosed) {
+Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
     const Vector3 kDirections[6] = {{0, 0, 0}, {180, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, -90}, {0, 0, 90}};
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
@@ -125,8 +126,10 @@ Stack BuildStack(int n, bool hideEnclosed) {
         grid->space = s.root;
         for (size_t i = 0; i < s.blocks.size(); ++i) {
             s.blocks[i]->hidden = hidden[i] != 0;
-            s.blocks[i]->occlusionGrid = grid;
-            s.blocks[i]->openSides = open[i];
+            if (cullByView) {
+                s.blocks[i]->occlusionGrid = grid;
+                s.blocks[i]->openSides = open[i];
+            }
             s.hidden += hidden[i];
         }
     }
@@ -136,12 +139,15 @@ Stack BuildStack(int n, bool hideEnclosed) {
 
 void BM_DrawStack(benchmark::State& state) {
     const int blocks = int(state.range(0));
-    const bool cull = state.range(1) != 0;
+    // 0: everything drawn; 1: enclosed blocks hidden, as the game draws a board; 2: also the
+    // shell blocks whose open sides all face away (the game leaves this off: corner gaps show holes).
+    const int mode = int(state.range(1));
+    const bool cull = mode >= 1;
     int n = 1;
     while ((n + 1) * (n + 1) * (n + 1) <= blocks) ++n;
     Gpu& gpu = SharedGpu();
     World world;
-    Stack stack = BuildStack(n, cull);
+    Stack stack = BuildStack(n, cull, mode >= 2);
     world.Step(1.0f / 60.0f);
     gpu.renderer->Render(world);  // uploads the mesh once, outside the timing
     gpu.renderer->Finish();
@@ -164,7 +170,7 @@ void BM_DrawStack(benchmark::State& state) {
         PixelImage image;
         std::string error;
         const std::string file =
-            std::string(shots) + "/render_" + std::to_string(blocks) + (cull ? "_hidden" : "") + ".png";
+            std::string(shots) + "/render_" + std::to_string(blocks) + (cull ? "_hidden" : "") + (mode >= 2 ? "_culled" : "") + ".png";
         if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
             std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }
@@ -176,15 +182,18 @@ void BM_DrawStack(benchmark::State& state) {
     state.counters["view_culled"] = st.viewCulled;
     state.counters["simplified"] = st.simplified;
     state.counters["msaa"] = st.msaaSamples;
-    state.SetLabel(std::to_string(n) + "^3 blocks" + (cull ? ", enclosed hidden" : ""));
+    state.SetLabel(std::to_string(n) + "^3 blocks" + (cull ? ", enclosed hidden" : "") +
+                   (mode >= 2 ? ", away-facing culled" : ""));
 }
 
 BENCHMARK(BM_DrawStack)
     ->ArgNames({"blocks", "hide"})
     ->Args({1000, 0})
     ->Args({1000, 1})
+    ->Args({1000, 2})
     ->Args({8000, 0})
     ->Args({8000, 1})
+    ->Args({8000, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -53,6 +53,12 @@ FlowSettings Settings() {
 
 }  // namespace
 
+LevelController* Block::Board() const {
+    LevelController* lc = LevelController::instance;
+    if (!lc || endless || id < 0 || id >= int(lc->blockList.size())) return nullptr;
+    return lc->blockList[size_t(id)].get() == gameObject() ? lc : nullptr;
+}
+
 Vector3 Block::Down() const { return transform()->localRotation() * Vector3(0.f, -1.f, 0.f); }
 
 Vector3 Block::HomePosition() const {
@@ -116,6 +122,7 @@ void Block::Update() {
             failMove = false;
             failMoveBack = false;
             sourceObj = nullptr;
+            if (LevelController* board = Board()) board->CoverAround(id);
         }
         // The return leg runs at 0.8 of the outward speed.
         t->SetLocalPosition(math::MoveTowards(t->localPosition(), originPos, moveSpeed * 0.8f * dt));
@@ -129,6 +136,8 @@ void Block::MoveAway() {
     const FlowSettings s = Settings();
     if (s.editing) {
         if (lc) {
+            // The list loses a cell below, so the grid no longer describes it: show everything.
+            lc->ShowAllBlocks();
             for (auto it = lc->blockList.begin(); it != lc->blockList.end(); ++it)
                 if (it->get() == gameObject()) {
                     lc->blockList.erase(it);
@@ -155,7 +164,7 @@ void Block::MoveAway() {
         ChangeColor(1);
     }
     movingAway = true;
-    if (lc && !endless) lc->RevealAround(id);
+    if (LevelController* board = Board()) board->RevealAround(id);
 }
 
 void Block::FakeMove() {
@@ -166,6 +175,7 @@ void Block::FakeMove() {
     speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 2.f : 1.f);
     acc = s.movingAwaySpeed / 10.f;
     movingAway = true;
+    if (LevelController* board = Board()) board->RevealAround(id);
 }
 
 void Block::FailMove(const Vector3& targetFailMove) {
@@ -175,6 +185,8 @@ void Block::FailMove(const Vector3& targetFailMove) {
     failMove = true;
     canCollide = true;
     originPos = HomePosition();
+    // Bumped or nudged, it leaves its cell for a moment: what it covered must show meanwhile.
+    if (LevelController* board = Board()) board->RevealAround(id);
 }
 
 void Block::OnTriggerEnter(Collider& other) {
@@ -214,9 +226,7 @@ void Block::OnTriggerEnter(Collider& other) {
 
 void Block::OnDisable() {
     // A block that is gone no longer hides its neighbours.
-    LevelController* lc = LevelController::instance;
-    if (!lc || endless || id < 0 || id >= int(lc->blockList.size())) return;
-    if (lc->blockList[size_t(id)].get() == gameObject()) lc->RevealAround(id);
+    if (LevelController* board = Board()) board->RevealAround(id);
 }
 
 void Block::ChangeColor(int status) {
@@ -230,8 +240,8 @@ void Block::ChangeColor(int status) {
         color = data->blockStatusColors[size_t(status)];
     }
     fading->ResetRenderer();
-    for (size_t i = 0; i < 3 && i < fading->Materials.size(); ++i)
-        if (fading->Materials[i]) fading->Materials[i]->SetColor(color);
+    // The body is one part, slot 0 of the first renderer; the arrow beside it keeps its colour.
+    if (!fading->Materials.empty() && fading->Materials[0]) fading->Materials[0]->SetColor(color);
     if (status == 0) StartCoroutine(BackToOriginColor());
 }
 
@@ -243,7 +253,7 @@ Coroutine Block::BackToOriginColor() {
 void Block::PuzzleBlockDisappear() {
     Tween::Scale(transform(), 0.f, 0.3f);
     if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
-    if (LevelController::instance && !endless) LevelController::instance->RevealAround(id);
+    if (LevelController* board = Board()) board->RevealAround(id);
 }
 
 void Block::Remove() { StartCoroutine(FadeObjectOutRemove(fading)); }
@@ -257,6 +267,8 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     const float wait = 1.f / float(s.FadeFPS);
     int ticks = 1;
     if (!fadingobject) co_return;
+    // A see-through block hides nothing behind it.
+    if (LevelController* board = Board()) board->RevealAround(id);
     auto& materials = fadingobject->Materials;
     for (size_t i = 0; i < materials.size(); ++i) {
         Material* m = materials[i].get();

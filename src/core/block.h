@@ -12,6 +12,7 @@ namespace quillow {
 
 class FadingObject;
 class GameObject;
+class LevelController;
 
 class Block : public Component {
 public:
@@ -52,7 +53,8 @@ public:
     void FailMove(const Vector3& targetFailMove);
     // A leaving move without adverts, tint or tutorial effects.
     void FakeMove();
-    // Tints the body: -1 the skin's own colour, otherwise an entry of the status colours.
+    // Tints the body (the first renderer's slot 0; the arrow keeps its colour): -1 the skin's
+    // own colour, otherwise an entry of the status colours.
     void ChangeColor(int status);
     // Shrinks a puzzle block to nothing and flies its fragment icon.
     void PuzzleBlockDisappear();
@@ -69,6 +71,9 @@ public:
     Vector3 Down() const;
 
 private:
+    // The level controller whose board this block is a cell of (null for endless blocks and
+    // blocks no longer on the board); it is told when the block stops or starts covering.
+    LevelController* Board() const;
     Coroutine FadeRoutine(FadingObject* fadingobject, bool removing);
     Vector3 HomePosition() const;
 };

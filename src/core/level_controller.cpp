@@ -18,6 +18,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/grid_occlusion.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/graphic.h"
@@ -296,6 +297,7 @@ void LevelController::LoadCachedLevel() {
 
 void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
+    solidCells_.clear();  // nothing is hidden until the new board has landed
     for (int i = 0; i < int(blocks.size()); ++i) {
         const int code = blocks[size_t(i)];
         const bool placeholder = code == kPlaceholderCode;
@@ -334,6 +336,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
         SetActive(gc->puzzleFragIconf.get(), false);
     }
     SetActive(wrongMoveUI, false);
+    solidCells_.clear();
     blocks.clear();
     blockColors.clear();
     blockList.clear();
@@ -573,21 +576,22 @@ Color LevelController::SkinBodyColor() const {
 void LevelController::ApplySkin(GameObject& obj, int cellIndex, bool withColor) {
     // The default look until skins arrive: the template's mesh and materials, the body coloured
     // with the selected skin's colour, or with the cell's palette material on a coloured board.
+    // Only the body slot (0) changes: slot 1 of the body renderer is the arrow.
     std::vector<Renderer*> renderers = obj.GetComponentsInChildren<Renderer>(true);
     if (renderers.empty()) return;
     Renderer* body = renderers[0];
     if (withColor) {
         const int c = cellIndex < int(blockColors.size()) ? blockColors[size_t(cellIndex)] : 0;
         if (c >= 0 && c < int(baseColorMaterials.size()) && baseColorMaterials[size_t(c)]) {
-            const MaterialPtr& m = baseColorMaterials[size_t(c)];
-            body->SetSharedMaterials({m, m, m});
+            std::vector<MaterialPtr> slots = body->sharedMaterials();
+            if (slots.empty()) slots.resize(1);
+            slots[0] = baseColorMaterials[size_t(c)];
+            body->SetSharedMaterials(std::move(slots));
         }
         return;
     }
     obj.transform()->SetLocalScale(Vector3(10.f));
-    const Color color = SkinBodyColor();
-    for (const MaterialPtr& m : body->sharedMaterials())
-        if (m) m->SetColor(color);
+    if (MaterialPtr m = body->sharedMaterial()) m->SetColor(SkinBodyColor());
 }
 
 void LevelController::ChangeSkin() {
@@ -603,45 +607,111 @@ void LevelController::ChangeSkin() {
 
 bool LevelController::CoversNeighbour(int index) const {
     if (index < 0 || index >= int(blockList.size())) return false;
+    if (index >= int(blocks.size()) || !IsOccupied(blocks[size_t(index)])) return false;
     GameObject* obj = blockList[size_t(index)].get();
     if (!obj || !obj->activeInHierarchy()) return false;
     Block* b = obj->GetComponent<Block>();
-    if (!b || b->type == kPlaceholderCode || b->movingAway || !b->canInteract) return false;
+    if (!b || b->movingAway || b->hide || b->failMove || b->failMoveBack || !b->canInteract) return false;
     return obj->transform()->localScale().x > 0.f;
 }
 
-bool LevelController::IsEnclosed(int index) const {
-    if (!CoversNeighbour(index)) return false;
-    const GridPos p = CellCoords(xSize, ySize, index);
-    const int layer = xSize * ySize;
-    if (p.x == 0 || p.x == xSize - 1 || p.y == 0 || p.y == ySize - 1 || p.h == 0 || p.h == height - 1) return false;
-    return CoversNeighbour(index - 1) && CoversNeighbour(index + 1) && CoversNeighbour(index - xSize) &&
-           CoversNeighbour(index + xSize) && CoversNeighbour(index - layer) && CoversNeighbour(index + layer);
+bool LevelController::OcclusionActive() const {
+    const int cells = xSize * ySize * height;
+    return cells > 0 && int(solidCells_.size()) == cells && int(blockList.size()) == cells;
 }
 
-void LevelController::SetHidden(int index, bool value) {
-    if (index < 0 || index >= int(blockList.size())) return;
+uint32_t LevelController::ViewSides(int index) const {
+    // The gaps between rounded blocks let a ray cross the corner of a solid cell, so a block
+    // just behind the surface can show where four front blocks meet. A block is therefore
+    // culled by view only when its neighbours have no open side towards the camera either.
+    uint32_t sides = GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, index);
+    int around[26];
+    const int n = GridOcclusion::Neighbours(xSize, ySize, height, index, around);
+    for (int k = 0; k < n; ++k) sides |= GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, around[k]);
+    return sides & GridOcclusion::kAllSides;
+}
+
+void LevelController::ApplyOcclusion(int index) {
     GameObject* obj = blockList[size_t(index)].get();
     if (!obj) return;
-    for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) r->hidden = value;
+    // A cell that is not solid gets every side open: a block in motion is never culled.
+    const bool hidden =
+        solidCells_[size_t(index)] && GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, index) == 0;
+    const uint32_t sides = cullByView ? ViewSides(index) : GridOcclusion::kAllSides;
+    for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
+        r->hidden = hidden;
+        r->openSides = sides;
+        r->occlusionGrid = cullByView ? occlusionGrid_ : nullptr;
+    }
+}
+
+void LevelController::ApplyOcclusionAround(int index) {
+    // The cell's change reaches the hidden flags one step away and the view sides two steps.
+    const GridPos c = CellCoords(xSize, ySize, index);
+    for (int h = std::max(c.h - 2, 0); h <= std::min(c.h + 2, height - 1); ++h)
+        for (int y = std::max(c.y - 2, 0); y <= std::min(c.y + 2, ySize - 1); ++y)
+            for (int x = std::max(c.x - 2, 0); x <= std::min(c.x + 2, xSize - 1); ++x)
+                ApplyOcclusion(x + xSize * (y + ySize * h));
 }
 
 void LevelController::RefreshHiddenBlocks() {
-    if (int(blockList.size()) != xSize * ySize * height) return;
-    for (int i = 0; i < int(blockList.size()); ++i) SetHidden(i, IsEnclosed(i));
+    const int cells = xSize * ySize * height;
+    if (cells <= 0 || int(blockList.size()) != cells) return;
+    solidCells_.assign(size_t(cells), 0);
+    for (int i = 0; i < cells; ++i) solidCells_[size_t(i)] = CoversNeighbour(i) ? 1 : 0;
+    if (!occlusionGrid_) {
+        occlusionGrid_ = std::make_shared<OcclusionGrid>();
+        // GetOriginPos lays columns along local z, rows along x and layers along y.
+        occlusionGrid_->axes = glm::mat3(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+    }
+    occlusionGrid_->space = blockParent;
+    const std::vector<uint8_t> hidden = GridOcclusion::HiddenCells(xSize, ySize, height, solidCells_);
+    const std::vector<uint32_t> open = GridOcclusion::OpenSides(xSize, ySize, height, solidCells_);
+    for (int i = 0; i < cells; ++i) {
+        GameObject* obj = blockList[size_t(i)].get();
+        if (!obj) continue;
+        uint32_t sides = open[size_t(i)];  // widened by the neighbours' open sides (ViewSides)
+        int around[26];
+        const int n = GridOcclusion::Neighbours(xSize, ySize, height, i, around);
+        for (int k = 0; k < n; ++k) sides |= open[size_t(around[k])];
+        for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
+            r->hidden = hidden[size_t(i)] != 0;
+            r->openSides = cullByView ? sides & GridOcclusion::kAllSides : GridOcclusion::kAllSides;
+            r->occlusionGrid = cullByView ? occlusionGrid_ : nullptr;
+        }
+    }
 }
 
 void LevelController::RevealAround(int id) {
-    if (id < 0 || id >= int(blockList.size()) || int(blockList.size()) != xSize * ySize * height) return;
-    const GridPos p = CellCoords(xSize, ySize, id);
-    const int layer = xSize * ySize;
-    SetHidden(id, false);
-    if (p.x > 0) SetHidden(id - 1, false);
-    if (p.x < xSize - 1) SetHidden(id + 1, false);
-    if (p.y > 0) SetHidden(id - xSize, false);
-    if (p.y < ySize - 1) SetHidden(id + xSize, false);
-    if (p.h > 0) SetHidden(id - layer, false);
-    if (p.h < height - 1) SetHidden(id + layer, false);
+    if (solidCells_.empty() || id < 0) return;
+    if (!OcclusionActive()) {
+        ShowAllBlocks();
+        return;
+    }
+    if (id >= int(solidCells_.size())) return;
+    solidCells_[size_t(id)] = 0;
+    ApplyOcclusionAround(id);
+}
+
+void LevelController::CoverAround(int id) {
+    if (!OcclusionActive() || id < 0 || id >= int(solidCells_.size())) return;
+    const uint8_t solid = CoversNeighbour(id) ? 1 : 0;
+    if (solidCells_[size_t(id)] == solid) return;
+    solidCells_[size_t(id)] = solid;
+    ApplyOcclusionAround(id);
+}
+
+void LevelController::ShowAllBlocks() {
+    solidCells_.clear();
+    for (const ObjectRef<GameObject>& ref : blockList) {
+        GameObject* obj = ref.get();
+        if (!obj) continue;
+        for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
+            r->hidden = false;
+            r->openSides = GridOcclusion::kAllSides;
+            r->occlusionGrid = nullptr;
+        }
+    }
 }
 
 }  // namespace quillow

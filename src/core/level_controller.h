@@ -4,6 +4,7 @@
 // and caches an unfinished board. One per scene, reached through LevelController::instance;
 // updated once per frame on the main loop.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ class GameObject;
 class Image;
 class LevelGenerator;
 class Material;
+struct OcclusionGrid;
 class RectTransform;
 class Transform;
 class TestData;
@@ -80,6 +82,11 @@ public:
     ObjectRef<GameObject> wrongMoveUI;
     std::vector<ObjectRef<GameObject>> wrongMoveTracks, lifeTracks;
 
+    // Also skip the blocks whose open sides face away from the camera. Off: at the resting
+    // view the holes where four rounded blocks meet show blocks two and more cells deep, which
+    // this culling drops (background shows through). Hiding the enclosed blocks stays on.
+    bool cullByView = false;
+
     // Body colour of the default block look when no skin colour table is loaded.
     Color defaultBodyColor{0.98f, 0.62f, 0.55f, 1.f};
 
@@ -134,10 +141,17 @@ public:
     Color SkinBodyColor() const;
 
     // ---- hidden blocks ----
-    // Marks every landed block enclosed on all six sides as hidden from the renderer.
+    // Once the board has landed: hides every block enclosed on all 26 sides (faces, edges and
+    // corners) and gives each block's renderers its cell's open sides, so the renderer also
+    // skips the shell blocks that face away from the camera.
     void RefreshHiddenBlocks();
-    // A block is leaving or gone: its six neighbours may be seen from now on.
+    // A block starts to move (leaves, bumps, is nudged, fades) or is gone: it covers nothing
+    // from now on, so it and its 26 neighbours are shown again before the next frame is drawn.
     void RevealAround(int id);
+    // A block is back in its cell after a bump or a nudge: it covers its neighbours again.
+    void CoverAround(int id);
+    // Shows every block and stops culling them (for a board that no longer matches its grid).
+    void ShowAllBlocks();
 
     // The board read from the last level string (sizes and codes), for tools and tests.
     Board CurrentBoard() const;
@@ -159,9 +173,19 @@ private:
     void SetLevelLabel();
     Block* BlockAt(int index) const;
     bool CoversNeighbour(int index) const;
-    bool IsEnclosed(int index) const;
-    void SetHidden(int index, bool value);
+    // True while the cells' solid flags describe blockList (same grid, flags set at landing).
+    bool OcclusionActive() const;
+    // The sides a cell's block is culled by: its own open sides and its neighbours'.
+    uint32_t ViewSides(int index) const;
+    // Gives one cell's renderers its hidden flag and view sides from solidCells_.
+    void ApplyOcclusion(int index);
+    // Refreshes a cell whose solid flag changed, and the cells it may affect.
+    void ApplyOcclusionAround(int index);
     Image* HandImage() const;
+
+    // One flag per cell: a block in its place, at rest and opaque. Empty until the board lands.
+    std::vector<uint8_t> solidCells_;
+    std::shared_ptr<OcclusionGrid> occlusionGrid_;  // the board's cells in blockParent's space
 };
 
 }  // namespace quillow

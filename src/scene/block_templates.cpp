@@ -16,6 +16,8 @@ namespace {
 
 // Body edge in mesh units: a little under the 1-unit cell so neighbours read as separate cubes.
 constexpr float kBodySize = 0.94f;
+constexpr float kBodyRadius = 0.14f;
+constexpr int kBodySteps = 3;  // per rounded edge at full size; far blocks use fewer
 // The trigger volume stays clear of its neighbours at rest, so only a real move touches one.
 constexpr float kTriggerSize = 0.96f;
 constexpr float kBlockScale = 10.f;
@@ -58,11 +60,8 @@ GameObject* Root(Transform* parent, const char* name, bool solid) {
 BlockTemplates MakeBlockTemplates() {
     BlockTemplates t;
     BlockLook& look = t.look;
-    look.bodyMesh = MeshFactory::RoundedCube(kBodySize, 0.14f, 3);
-    look.arrowMesh = MeshFactory::ArrowDecal(kBodySize, 0.006f);
+    look.blockMesh = MeshFactory::Block(kBodySize, kBodyRadius, kBodySteps);
     look.bodyMaterial = NamedMaterial("BlockBody", Color(0.98f, 0.62f, 0.55f));
-    look.frontMaterial = NamedMaterial("BlockFront", Color(0.98f, 0.62f, 0.55f));
-    look.backMaterial = NamedMaterial("BlockBack", Color(0.98f, 0.62f, 0.55f));
     look.arrowMaterial = NamedMaterial("BlockArrow", Color(1.f, 0.98f, 0.94f));
     look.signMaterial = NamedMaterial("BlockSign", Color(1.f, 1.f, 1.f));
     look.puzzleMaterial = NamedMaterial("PuzzleBody", Color(1.f, 0.82f, 0.30f));
@@ -72,8 +71,7 @@ BlockTemplates MakeBlockTemplates() {
 
     t.baseBlock = Template([look](Transform* parent) {
         GameObject* root = Root(parent, "Block", true);
-        Child(root, "Body", look.bodyMesh, {look.bodyMaterial, look.frontMaterial, look.backMaterial});
-        Child(root, "Arrow", look.arrowMesh, {look.arrowMaterial});
+        Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
         Child(root, "Sign", nullptr, {look.signMaterial});
         return root;
     });
@@ -81,7 +79,8 @@ BlockTemplates MakeBlockTemplates() {
     t.basePuzzleBlock = Template([look](Transform* parent) {
         GameObject* root = Root(parent, "PuzzleBlock", true);
         root->GetComponent<Block>()->puzzle = true;
-        Child(root, "Body", look.bodyMesh, {look.puzzleMaterial, look.puzzleMaterial, look.puzzleMaterial});
+        // No arrow slot: the decal part is skipped, and the box stand-in paints none.
+        Child(root, "Body", look.blockMesh, {look.puzzleMaterial});
         Child(root, "Mark", nullptr, {look.puzzleMarkMaterial});
         Child(root, "Sign", nullptr, {look.puzzleMarkMaterial});
         return root;

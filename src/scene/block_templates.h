@@ -1,7 +1,7 @@
 // The board's cell templates built in code: the invisible placeholder (`nullObject`), the arrow
-// block (`baseBlock`) and the puzzle block (`basePuzzleBlock`), with the shared meshes and
+// block (`baseBlock`) and the puzzle block (`basePuzzleBlock`), with the shared mesh and
 // materials of the default block look. Made once by the scene builder and handed to the
-// LevelController; every spawned block shares the look's meshes and materials until it fades.
+// LevelController; every spawned block shares the look's mesh and materials until it fades.
 #pragma once
 #include <memory>
 
@@ -17,10 +17,16 @@ class Mesh;
 inline constexpr int kBlockLayer = 8;
 inline constexpr const char* kBlockTag = "Block";
 
+// The body renderer draws one mesh in two parts: slot 0 the rounded body, slot 1 the arrow
+// decal along the block's local down axis. One renderer for both lets a block far away be drawn
+// as a plain box whose shader paints the decal in slot 1's colour, and lets every block of
+// a board batch into one call per part.
+inline constexpr int kBodySlot = 0;
+inline constexpr int kArrowSlot = 1;
+
 struct BlockLook {
-    std::shared_ptr<Mesh> bodyMesh;    // rounded cube of edge ~1 (blocks are scaled by 10)
-    std::shared_ptr<Mesh> arrowMesh;   // arrow decal along the block's local down axis
-    std::shared_ptr<Material> bodyMaterial, frontMaterial, backMaterial;  // the body's three slots
+    std::shared_ptr<Mesh> blockMesh;  // body and decal, edge ~1 (blocks are scaled by 10)
+    std::shared_ptr<Material> bodyMaterial;
     std::shared_ptr<Material> arrowMaterial;
     std::shared_ptr<Material> signMaterial;    // front sign slot (the default look has no sign)
     std::shared_ptr<Material> puzzleMaterial;  // the puzzle block's body
@@ -36,7 +42,8 @@ struct BlockTemplates {
 
 // Builds the look and the three templates. Each block root carries a Block and a FadingObject,
 // a solid box collider for the tap ray and a slightly smaller trigger volume for contacts, the
-// "Block" tag and the block layer; its renderers are children: body, arrow, sign.
+// "Block" tag and the block layer; its renderers are children: the body (body and arrow slots;
+// the puzzle block's body has no arrow slot) and the sign.
 BlockTemplates MakeBlockTemplates();
 
 // Hands the templates to the level controller.

@@ -31,8 +31,6 @@ const Vector3 kRestEuler(-10.f, 10.f, 0.f);
 void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look) {
     // The look's materials are shared by every spawned block, so colouring them here is enough.
     t.look.bodyMaterial->SetColor(look.body);
-    t.look.frontMaterial->SetColor(look.body);
-    t.look.backMaterial->SetColor(look.body);
     t.look.arrowMaterial->SetColor(look.arrow);
     t.look.puzzleMaterial->SetColor(look.puzzle);
     t.look.puzzleMarkMaterial->SetColor(look.puzzleMark);

@@ -20,13 +20,17 @@
 #include "core/level_controller.h"
 #include "core/level_string.h"
 #include "generation/level_validator.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/grid_occlusion.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "progress/stored_keys.h"
@@ -217,8 +221,9 @@ TEST_F(BoardScene, LeavingBlockFadesAfterTenUnitsAndIsDeactivatedAboutASecondLat
     EXPECT_GE(math::Distance(b->originPos, PosOf(0)), 10.f);
     EXPECT_LT(math::Distance(b->originPos, PosOf(0)), 12.f);
 
-    // The fade works on the block's own material instances, switched to alpha blending.
-    ASSERT_GE(b->fading->Materials.size(), 4u);
+    // The fade works on the block's own material instances (body, arrow, sign), switched to
+    // alpha blending; the arrow's queue is above the body's so it is drawn over it.
+    ASSERT_GE(b->fading->Materials.size(), 3u);
     for (size_t i = 0; i < b->fading->Materials.size(); ++i) {
         const Material& m = *b->fading->Materials[i];
         EXPECT_EQ(m.GetInt("_SrcBlend"), 5);
@@ -414,18 +419,220 @@ TEST_F(BoardScene, AutoEscapeTakesAPuzzleBlockWhenItIsTheLowestFreeCell) {
     EXPECT_TRUE(puzzle->gameObject()->activeSelf());
 }
 
-TEST_F(BoardScene, EnclosedBlocksAreHiddenUntilANeighbourLeaves) {
-    Build();
-    Load("3|3|3|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1");
-    ASSERT_TRUE(WaitForPlay());
-    auto hidden = [&](int cell) {
-        for (Renderer* r : BlockAt(cell)->GetComponentsInChildren<Renderer>(true))
-            if (!r->hidden) return false;
-        return true;
+// A full n x n x n board of DOWN blocks.
+std::string SolidCube(int n) {
+    std::string s = std::to_string(n) + "|" + std::to_string(n) + "|" + std::to_string(n);
+    for (int i = 0; i < n * n * n; ++i) s += "|1";
+    return s;
+}
+
+// The board seen through a recording renderer, with the camera where the game puts it and the
+// stack at its resting view.
+class BoardView : public BoardScene {
+protected:
+    void BuildView(float orthographicSize = 60.f) {
+        Build();
+        Screen::SetSize(540, 960);
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->SetPosition(Vector3(0, 0, -800));
+        camera = cam->AddComponent<Camera>();
+        camera->farClipPlane = 2000;
+        camera->orthographicSize = orthographicSize;
+        lc->cullByView = true;
+    }
+
+    Renderer* Body(int cell) const { return BlockAt(cell)->GetComponentsInChildren<Renderer>(true).at(0); }
+
+    // A block with renderers, all of them hidden (a placeholder has none).
+    bool Hidden(int cell) const {
+        const std::vector<Renderer*> renderers = BlockAt(cell)->GetComponentsInChildren<Renderer>(true);
+        return !renderers.empty() && std::all_of(renderers.begin(), renderers.end(), [](Renderer* r) { return r->hidden; });
+    }
+
+    std::vector<int> HiddenCells() const {
+        std::vector<int> cells;
+        for (int i = 0; i < int(lc->blockList.size()); ++i)
+            if (BlockAt(i) && Hidden(i)) cells.push_back(i);
+        return cells;
+    }
+
+    // The cells whose body is drawn this frame, from the body batch's instance positions.
+    std::vector<int> DrawnCells() {
+        renderer.Render(*world);
+        std::vector<int> cells;
+        const DrawList& list = renderer.lastLists().at(0);
+        for (const DrawBatch& batch : list.opaqueBatches()) {
+            if (batch.submesh != 0) continue;
+            for (uint32_t k = 0; k < batch.instanceCount; ++k) {
+                const Vector3 p(list.instances()[batch.firstInstance + k][3]);
+                for (int i = 0; i < int(lc->blockList.size()); ++i)
+                    if (math::Distance(Body(i)->transform()->position(), p) < 1e-3f) cells.push_back(i);
+            }
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    }
+
+    HeadlessRenderer renderer{true};
+    Camera* camera = nullptr;
+};
+
+TEST_F(BoardView, HiddenNeedsAllTwentySixNeighboursInPlace) {
+    struct Case {
+        int missing;  // cell left as a placeholder, -1 for none
+        const char* what;
     };
-    for (int i = 0; i < 27; ++i) EXPECT_EQ(hidden(i), i == 13) << "cell " << i;
-    SendAway(4);  // the bottom face's centre leaves downward and uncovers the centre
-    EXPECT_FALSE(hidden(13));
+    // Cell 13 is the centre of the 3x3x3 stack; the others touch it by a face, an edge or a corner.
+    const std::vector<Case> cases = {{-1, "solid"}, {4, "face"}, {1, "edge"}, {0, "corner"}, {26, "far corner"}};
+    BuildView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string level = "3|3|3";
+        for (int i = 0; i < 27; ++i) level += i == c.missing ? "|-1" : "|1";
+        Load(level);
+        Step();
+        EXPECT_TRUE(HiddenCells().empty()) << "nothing is hidden while the board flies in";
+        ASSERT_TRUE(WaitForPlay());
+        EXPECT_EQ(HiddenCells(), c.missing < 0 ? std::vector<int>{13} : std::vector<int>{});
+    }
+}
+
+// At rest the enclosed core is hidden and the back is culled by view, but the layer just under
+// the faces turned to the camera is still drawn: it shows where four rounded blocks meet.
+TEST_F(BoardView, RestingBoardDrawsTheFacingShellAndTheLayerBelowIt) {
+    BuildView(90.f);
+    Load(SolidCube(5));
+    ASSERT_TRUE(WaitForPlay());
+    // Per grid axis, the end nearer the camera, from where the cells actually lie.
+    const Vector3 toViewer = -camera->transform()->forward();
+    auto nearEnd = [&](int step) {
+        const Vector3 axis = stack->TransformVector(lc->GetOriginPos(step) - lc->GetOriginPos(0));
+        return glm::dot(axis, toViewer) > 0 ? 4 : 0;
+    };
+    const int ends[3] = {nearEnd(1), nearEnd(5), nearEnd(25)};
+    std::vector<int> expected;
+    for (int i = 0; i < 125; ++i) {
+        const GridPos p = CellCoords(5, 5, i);
+        const int depth = std::min({std::abs(p.x - ends[0]), std::abs(p.y - ends[1]), std::abs(p.h - ends[2])});
+        const bool enclosed = p.x % 4 && p.y % 4 && p.h % 4;
+        if (depth == 0 || (depth == 1 && !enclosed)) expected.push_back(i);
+    }
+    ASSERT_EQ(expected.size(), 61u + 18u) << "the three faces, and the cells under them outside the core";
+    EXPECT_EQ(DrawnCells(), expected);
+    EXPECT_EQ(renderer.stats().hiddenSkipped, 2 * 27) << "body and sign of the core";
+    EXPECT_EQ(renderer.stats().viewCulled, 2 * (125 - 27 - 79)) << "the rest, body and sign";
+}
+
+TEST_F(BoardView, LeavingBlockShowsItsTwentySixNeighboursInTheSameFrame) {
+    BuildView(90.f);
+    Load(SolidCube(5));
+    ASSERT_TRUE(WaitForPlay());
+    std::vector<int> inner;
+    for (int i = 0; i < 125; ++i) {
+        const GridPos p = CellCoords(5, 5, i);
+        if (p.x % 4 && p.y % 4 && p.h % 4) inner.push_back(i);
+    }
+    ASSERT_EQ(HiddenCells(), inner);
+
+    const int centre = 62;
+    BlockAt(centre)->MoveAway();  // as a hint would send it, without a frame in between
+    EXPECT_TRUE(HiddenCells().empty()) << "every inner cell touches the centre";
+    for (int dh = -1; dh <= 1; ++dh)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int n = centre + dx + 5 * dy + 25 * dh;
+                SCOPED_TRACE(testing::Message() << "neighbour " << n);
+                EXPECT_FALSE(Hidden(n));
+                if (n != centre) {
+                    EXPECT_TRUE(Body(n)->openSides & GridOcclusion::SideBit(-dx, -dy, -dh));
+                }
+            }
+    EXPECT_EQ(Body(centre)->openSides, GridOcclusion::kAllSides) << "a moving block is never culled";
+    const std::vector<int> drawn = DrawnCells();
+    // The cell behind the centre (columns run away from the camera) now shows through the gap.
+    for (int cell : {centre, centre + 1})
+        EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), cell)) << "cell " << cell;
+}
+
+// A bump and the nudge it gives uncover what they covered while they move, and the board
+// hides the same blocks as before once both are home.
+TEST_F(BoardView, BumpedAndNudgedBlocksAreNeverHiddenAndCoverAgainWhenHome) {
+    BuildView(90.f);
+    Load(SolidCube(5));
+    ASSERT_TRUE(WaitForPlay());
+    const std::vector<int> before = HiddenCells();
+    const int centre = 62, below = 37;
+    ASSERT_TRUE(Hidden(below));
+    EXPECT_FALSE(lc->CheckFreeToMove(*BlockAt(centre)));
+    ASSERT_TRUE(BlockAt(centre)->failMove);
+    EXPECT_FALSE(Hidden(centre));
+    EXPECT_FALSE(Hidden(below)) << "the blocker is uncovered as soon as the bump starts";
+
+    bool nudged = false;
+    ASSERT_TRUE(StepUntil([&] {
+        for (int i = 0; i < 125; ++i) {
+            const Block* b = BlockAt(i);
+            if (!b->failMove && !b->failMoveBack) continue;
+            if (i == below) nudged = true;
+            EXPECT_FALSE(Hidden(i)) << "cell " << i << " is moving";
+            EXPECT_EQ(Body(i)->openSides, GridOcclusion::kAllSides) << "cell " << i << " is moving";
+        }
+        return nudged && !BlockAt(centre)->failMoveBack && !BlockAt(below)->failMoveBack &&
+               !BlockAt(below)->failMove;
+    }, 3.f));
+    EXPECT_EQ(HiddenCells(), before);
+}
+
+// Board blocks share one two-part mesh: near, a body and an arrow call; far, one call of plain
+// boxes whose shader paints the arrow. The puzzle block has no arrow either way.
+TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
+    BuildView();
+    Load("3|1|1|1|7|4");
+    ASSERT_TRUE(WaitForPlay());
+    struct Case {
+        float orthographicSize;
+        bool box;
+    };
+    for (const Case c : {Case{40.f, false}, Case{400.f, true}}) {
+        SCOPED_TRACE(c.orthographicSize);
+        camera->orthographicSize = c.orthographicSize;
+        renderer.Render(*world);
+        const DrawList& list = renderer.lastLists().at(0);
+        int arrows = 0, puzzles = 0;
+        for (const DrawBatch& b : list.opaqueBatches()) {
+            EXPECT_EQ(b.mesh->shaderDecal, c.box);
+            if (b.material == templates.look.bodyMaterial.get()) {
+                EXPECT_EQ(b.submesh, 0);
+                EXPECT_EQ(b.instanceCount, 2u);
+                EXPECT_EQ(b.decalMaterial, c.box ? templates.look.arrowMaterial.get() : nullptr);
+            } else if (b.material == templates.look.arrowMaterial.get()) {
+                EXPECT_EQ(b.instanceCount, 2u);
+                ++arrows;
+            } else if (b.material == templates.look.puzzleMaterial.get()) {
+                EXPECT_EQ(b.decalMaterial, nullptr);
+                ++puzzles;
+            }
+        }
+        EXPECT_EQ(list.opaqueBatches().size(), c.box ? 2u : 3u);
+        EXPECT_EQ(arrows, c.box ? 0 : 1);
+        EXPECT_EQ(puzzles, 1);
+        EXPECT_EQ(renderer.stats().shaderDecalInstances, c.box ? 3 : 0);
+    }
+}
+
+// A coloured board takes the palette for the body and keeps the arrow's own material.
+TEST_F(BoardView, ColouredBoardChangesOnlyTheBodySlot) {
+    BuildView();
+    lc->baseColorMaterials = {Material::Create(Color(1, 0, 0)), Material::Create(Color(0, 0, 1))};
+    lc->ClearAllBlock(false);
+    ASSERT_TRUE(lc->GetLevelFromStringWithColor("2|1|1|4,1|3,0", false));
+    for (int cell : {0, 1}) {
+        const auto& slots = Body(cell)->sharedMaterials();
+        ASSERT_EQ(slots.size(), 2u);
+        EXPECT_EQ(slots[0], lc->baseColorMaterials[size_t(1 - cell)]);
+        EXPECT_EQ(slots[1], templates.look.arrowMaterial);
+    }
 }
 
 TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
