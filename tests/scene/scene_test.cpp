@@ -299,7 +299,7 @@ TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {
     Tap(at);
     EXPECT_EQ(lc->blocks[size_t(cell)], 0);
 
-    // Resizing to landscape gives the design framing back, zoom bounds included.
+    // Resizing to landscape gives the normal framing back, zoom bounds included.
     Screen::SetSize(1200, 360);
     world->Step();
     EXPECT_FLOAT_EQ(scene.cameraFit->applied(), 1.f);

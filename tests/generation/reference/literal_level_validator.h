@@ -12,7 +12,7 @@ struct LiteralValidation {
     std::vector<int> removed;  // cells in the order the passes removed them
 };
 
-// CheckValidLevel(levelTxt) of the design, step by step, on its own split and parse.
+// CheckValidLevel(levelTxt) transcribed step by step, on its own split and parse.
 LiteralValidation LiteralCheckValidLevel(std::string_view levelTxt);
 
 // The same passes on an already read board.
