@@ -149,21 +149,13 @@ void LevelController::BuildReadBoard(Board board, bool cached, bool withColor) {
 }
 
 std::vector<std::string> LevelController::ReadLines(const std::string& resource, bool& ok) {
-    std::vector<std::string> lines;
     std::optional<std::string> text = Resources::LoadText(resource);
     ok = text.has_value();
-    if (!ok) return lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text->find('\n', start);
-        if (end == std::string::npos) {
-            // A final line feed ends the last line; it does not start an empty level.
-            if (start < text->size() || lines.empty()) lines.push_back(text->substr(start));
-            break;
-        }
-        lines.push_back(text->substr(start, end - start));
-        start = end + 1;
-    }
+    if (!ok) return {};
+    std::vector<std::string> lines;
+    for (std::string_view line : SplitResourceLines(*text)) lines.emplace_back(line);
+    // A text without a line feed is one line, even an empty one.
+    if (lines.empty()) lines.emplace_back();
     return lines;
 }
 
@@ -713,5 +705,16 @@ void LevelController::ShowAllBlocks() {
         }
     }
 }
+
+namespace {
+void NotBuiltYet(const char* operation) { Log(std::string("LevelController::") + operation + " is not built yet"); }
+}  // namespace
+
+void LevelController::SpawnRootBlock() { NotBuiltYet("SpawnRootBlock"); }
+void LevelController::SpawnBlock(const RaycastHit&, Transform*) { NotBuiltYet("SpawnBlock"); }
+void LevelController::SaveChallenge() { NotBuiltYet("SaveChallenge"); }
+void LevelController::ReloadChallenge() { NotBuiltYet("ReloadChallenge"); }
+void LevelController::ChallengeWrongMove() { NotBuiltYet("ChallengeWrongMove"); }
+void LevelController::ChangeSkinEndless() { NotBuiltYet("ChangeSkinEndless"); }
 
 }  // namespace quillow

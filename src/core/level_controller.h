@@ -26,6 +26,7 @@ class Image;
 class LevelGenerator;
 class Material;
 struct OcclusionGrid;
+struct RaycastHit;
 class RectTransform;
 class Transform;
 class TestData;
@@ -131,6 +132,16 @@ public:
     // ---- hints ----
     void GetNextMove();
     void AutoEscape();
+
+    // ---- shape editor, challenge and endless operations ----
+    // Their modes are not built yet: each logs one line and leaves the board as it is, so the
+    // flow around them runs.
+    void SpawnRootBlock();
+    void SpawnBlock(const RaycastHit& hit, Transform* obj);
+    void SaveChallenge();
+    void ReloadChallenge();
+    void ChallengeWrongMove();
+    void ChangeSkinEndless();
 
     // ---- appearance ----
     // Restyles every arrow block still on the board with the selected look.

@@ -190,4 +190,19 @@ std::string WriteCachedLevelString(const Board& board) {
     return out;
 }
 
+std::vector<std::string_view> SplitResourceLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos) {
+            if (start < text.size()) lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
 }  // namespace quillow

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/board.h"
 
@@ -39,5 +40,9 @@ std::string WriteLevelString(const Board& board);
 std::string WriteColoredLevelString(const Board& board);
 // "x|y|h" then "|code" per occupied cell and "|-1" for every cell that holds 0 or -1.
 std::string WriteCachedLevelString(const Board& board);
+
+// The text of a level resource split on the line feed. The empty piece after a final line feed
+// is the end of the text, not a line; every other piece is a line.
+std::vector<std::string_view> SplitResourceLines(std::string_view text);
 
 }  // namespace quillow

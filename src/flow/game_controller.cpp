@@ -96,14 +96,6 @@ bool ParseWholeNumber(const std::string& text, int& out) {
 
 }  // namespace
 
-// Level controller operations that the shape editor and challenge mode add; until they exist
-// the call logs one line (the flow around them still runs).
-#define QUILLOW_CALL_IF_PRESENT(name, ...)                                                    \
-    [&](auto& target) {                                                                       \
-        if constexpr (requires { target.name(__VA_ARGS__); }) target.name(__VA_ARGS__);       \
-        else Log("LevelController::" #name " is not built yet");                              \
-    }
-
 GameController::GameController() = default;
 GameController::~GameController() = default;
 
@@ -130,7 +122,7 @@ void GameController::Start() {
         // 2. The shape editor starts from a root block in a wide view.
         if (camz) camz->orthographicSize = 100;
         if (lc) {
-            QUILLOW_CALL_IF_PRESENT(SpawnRootBlock)(*lc);
+            lc->SpawnRootBlock();
             if (lc->editWithColor && editWithColor) editWithColor->SetActive(true);
         }
     } else {
@@ -405,7 +397,7 @@ void GameController::CheckMouse() {
         Play(Cue::Fail);
         if (inChallenge) {
             Play(Cue::Vibrate);
-            QUILLOW_CALL_IF_PRESENT(ChallengeWrongMove)(*lc);
+            lc->ChallengeWrongMove();
         }
     }
 }
@@ -585,7 +577,7 @@ void GameController::OnButtonRestart() {
     }
     if (PluginController::Instance) PluginController::Instance->ShowAds();
     if (!levelController) return;
-    if (levelController->challenge) QUILLOW_CALL_IF_PRESENT(ReloadChallenge)(*levelController);
+    if (levelController->challenge) levelController->ReloadChallenge();
     else levelController->RestartLevel();
 }
 
@@ -598,7 +590,7 @@ void GameController::SaveGame() {
             PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
         } else {
             Log("Save challenge");
-            QUILLOW_CALL_IF_PRESENT(SaveChallenge)(*lc);
+            lc->SaveChallenge();
         }
         return;
     }
@@ -702,7 +694,7 @@ void GameController::LeaveChallenge() {
 }
 
 void GameController::RetryChallenge() {
-    if (levelController) QUILLOW_CALL_IF_PRESENT(ReloadChallenge)(*levelController);
+    if (levelController) levelController->ReloadChallenge();
 }
 
 void GameController::LoadEndless() {
@@ -841,7 +833,7 @@ void GameController::ChangeSkin(int skinId) {
     PlayerPrefs::SetInt(keys::kSelectedSkin, selectedId);
     if (!levelController) return;
     if (endless) {
-        QUILLOW_CALL_IF_PRESENT(ChangeSkinEndless)(*levelController);
+        levelController->ChangeSkinEndless();
         return;
     }
     levelController->ChangeSkin();
@@ -946,13 +938,13 @@ void GameController::SetInputLevelText(const std::string& text) {
 // Shape editor
 
 void GameController::SpawnBlock(const RaycastHit& hit, Transform* obj) {
-    if (levelController) QUILLOW_CALL_IF_PRESENT(SpawnBlock, hit, obj)(*levelController);
+    if (levelController) levelController->SpawnBlock(hit, obj);
 }
 
 void GameController::CreateNewShape() {
     if (!levelController) return;
     levelController->ClearAllBlock(false);
-    QUILLOW_CALL_IF_PRESENT(SpawnRootBlock)(*levelController);
+    levelController->SpawnRootBlock();
 }
 
 void GameController::OnButtonChangeEditMode() {

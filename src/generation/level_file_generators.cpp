@@ -11,24 +11,7 @@
 
 namespace quillow {
 
-std::vector<std::string_view> SplitResourceLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (true) {
-        size_t lf = text.find('\n', start);
-        if (lf == std::string_view::npos) {
-            if (start < text.size()) lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, lf - start));
-        start = lf + 1;
-    }
-    return lines;
-}
-
-namespace {
-
-bool ReadFile(const std::string& path, std::string& text) {
+bool ReadTextFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -36,6 +19,8 @@ bool ReadFile(const std::string& path, std::string& text) {
     text = ss.str();
     return true;
 }
+
+namespace {
 
 // Replaces the file's content through a temporary file, so an interrupted write never leaves
 // a half-written resource behind.
@@ -211,13 +196,13 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape(const std::string& o
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape resource", 0);
+    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
 
     // A file whose last line lacks its line feed gets one first, so the first new line never
     // runs into the last old one.
     std::string old;
-    const bool needsLineFeed = ReadFile(outPath, old) && !old.empty() && old.back() != '\n';
+    const bool needsLineFeed = ReadTextFile(outPath, old) && !old.empty() && old.back() != '\n';
     std::ofstream out(outPath, std::ios::binary | std::ios::app);
     if (!out) return Fail(outPath, 0, -1, "cannot open for appending", 0);
     if (needsLineFeed) out << '\n';
@@ -251,13 +236,13 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShapeWithColor(const std::
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
+    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());
     for (int k = 0; k < total; ++k) {
         std::string old;
-        if (!ReadFile(outPath, old))
+        if (!ReadTextFile(outPath, old))
             return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)",
                         written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], true);
@@ -279,13 +264,13 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape2(const std::string& 
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
+    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());
     for (int k = 0; k < total; ++k) {
         std::string old;
-        if (!ReadFile(outPath, old))
+        if (!ReadTextFile(outPath, old))
             return Fail(outPath, 0, -1, "output file must exist before the first line (create it empty)",
                         written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], false);
@@ -519,7 +504,7 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
     std::vector<int> codes(size_t(n), -1), colors(size_t(n), 0);
 
     std::string old;
-    if (!ReadFile(outPath, old))
+    if (!ReadTextFile(outPath, old))
         return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)", 0);
     Log(std::to_string(low[2]) + ":" + std::to_string(low[0]) + ":" + std::to_string(low[1]));
 
@@ -564,7 +549,7 @@ GeneratorResult LevelFileGenerators::BoxShapeGenerate() {
     constexpr int kBoxes = 8;
     while (x < 13 || y < 13 || h < 13) {
         std::string old;
-        if (!ReadFile(outPath, old))
+        if (!ReadTextFile(outPath, old))
             return Fail(outPath, 0, -1, "shape file must exist before the first line (create it empty)",
                         written);
         std::string line = std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(h);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/level_string.h"
 #include "generation/level_generator.h"
 
 namespace quillow {
@@ -39,9 +40,8 @@ struct EditBlock {
     glm::vec4 color{1.0f};
 };
 
-// The text split on the line feed. The empty piece after a final line feed is the end of the
-// text, not a line; every other piece is a line.
-std::vector<std::string_view> SplitResourceLines(std::string_view text);
+// The whole file as bytes, line endings untouched; false when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& text);
 
 // Resource "n" is the file <dir>/n.txt; a name with an extension is a file in <dir>; an absolute
 // path stays as it is.

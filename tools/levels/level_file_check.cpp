@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/level_string.h"
 #include "generation/level_file_generators.h"
@@ -132,11 +130,8 @@ FileReport CheckLevelFile(const std::string& path, LineKind kind,
                           const std::function<void(int, int)>& progress) {
     FileReport report;
     report.kind = kind == LineKind::Auto ? KindFromFileName(path) : kind;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return report;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string text;
+    if (!ReadTextFile(path, text)) return report;
     report.readable = true;
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {

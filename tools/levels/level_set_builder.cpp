@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <set>
@@ -16,21 +15,12 @@
 namespace quillow {
 namespace {
 
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
-
 // Reads every line of a shape or level file as boards; shapes accept any cell value. `hashes`
 // gets a hash of each line's text when given.
 bool ReadBoards(const std::string& path, bool relaxed, std::vector<Board>& boards, std::string& error,
                 std::vector<uint32_t>* hashes = nullptr) {
     std::string text;
-    if (!ReadText(path, text)) {
+    if (!ReadTextFile(path, text)) {
         error = path + ": cannot read";
         return false;
     }

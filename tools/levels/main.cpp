@@ -104,11 +104,8 @@ Board ReadBoardArgument(const Context& ctx, bool& colored) {
     if (name.empty()) throw UsageError{"--board FILE is required"};
     const std::string file = ResourceFilePath(ctx.resources, name);
     const int lineNo = IntOption(ctx, "line", 1, 1, 1 << 30);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file + ": cannot read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string text;
+    if (!ReadTextFile(file, text)) throw std::runtime_error(file + ": cannot read");
     auto lines = SplitResourceLines(text);
     if (lineNo > int(lines.size()))
         throw std::runtime_error(file + ":" + std::to_string(lineNo) + ": no such line (file has " +
