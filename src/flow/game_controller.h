@@ -224,6 +224,16 @@ public:
 private:
     Coroutine ShowFeatureFXRoutine(int id);
     void DismissRotateHint();
+    // The gestures of CheckMouse, in the order it runs them.
+    void ReleaseOverInterface();
+    // Wheel or pinch zoom; false when two or more fingers are down (no tap, no turn).
+    bool ZoomGesture();
+    void FollowPointerWithHand();
+    void PressBegan();
+    // A release: true when the press was short enough to be a tap.
+    bool PressEndedAsTap();
+    Block* BlockUnderPointer(RaycastHit& hit) const;
+    void TapBlock(Block& block, const RaycastHit& hit);
     // The pointer's world point at depth 10 from the main camera.
     Vector3 PointerWorldPoint() const;
     void SetCell(int id, int code);
