@@ -11,10 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "app/app_context.h"
 #include "app/app_options.h"
 #include "app/input_script.h"
-#include "app/scene_entry.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -27,6 +25,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 
 namespace quillow {
@@ -149,6 +148,19 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
     }
 }
 
+// Ends what RunApp started, whichever way it returns.
+struct LogFolderGuard {
+    explicit LogFolderGuard(const std::filesystem::path& dir) { Logger::SetLogFolder(dir); }
+    ~LogFolderGuard() { Logger::SetLogFolder({}); }
+};
+struct PrefsGuard {
+    explicit PrefsGuard(const std::filesystem::path& dir) { PlayerPrefs::Open(dir); }
+    ~PrefsGuard() { PlayerPrefs::Close(); }
+};
+struct SdlGuard {
+    ~SdlGuard() { SDL_Quit(); }
+};
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -175,13 +187,10 @@ int RunApp(int argc, char** argv) {
     }
     // The designer values are checked before anything opens: a broken scene.json ends the run
     // with the message naming the key, and nothing is written.
-    std::optional<SceneConfig> sceneConfig;
-    if (!opts.demo) {
-        sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
-        if (!sceneConfig) {
-            std::fprintf(stderr, "quillow: %s\n", error.c_str());
-            return kExitFailure;
-        }
+    const std::optional<SceneConfig> sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
+    if (!sceneConfig) {
+        std::fprintf(stderr, "quillow: %s\n", error.c_str());
+        return kExitFailure;
     }
     std::filesystem::path dataDir;
     try {
@@ -189,23 +198,22 @@ int RunApp(int argc, char** argv) {
     } catch (const std::exception& ex) {
         return UsageError(std::string(opts.dataDir.empty() ? "data folder: " : "--data-dir: ") + ex.what());
     }
-    Logger::SetLogFolder(dataDir);
-    PlayerPrefs::Open(dataDir);
+    // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
+    LogFolderGuard logFolder(dataDir);
+    PrefsGuard prefs(dataDir);
 
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         NoDisplay(SDL_GetError());
-        PlayerPrefs::Close();
         return kExitFailure;
     }
+    SdlGuard sdl;
     // SDL falls back to its offscreen driver by itself when no display answers; a player who
     // did not ask for it would see nothing, so that counts as no display.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "offscreen") == 0 &&
         !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
         NoDisplay("no X11 or Wayland display answered");
-        SDL_Quit();
-        PlayerPrefs::Close();
         return kExitFailure;
     }
 
@@ -215,16 +223,11 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<Window> window = Window::Open(wo, &error);
     if (!window) {
         NoDisplay(error);
-        SDL_Quit();
-        PlayerPrefs::Close();
         return kExitFailure;
     }
     std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(*window, &error);
     if (!renderer) {
         std::fprintf(stderr, "quillow: the OpenGL ES 3 renderer could not start: %s\n", error.c_str());
-        window.reset();
-        SDL_Quit();
-        PlayerPrefs::Close();
         return kExitFailure;
     }
 
@@ -242,8 +245,7 @@ int RunApp(int argc, char** argv) {
             Resources::AssetsDir().string());
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
-        AppContext context{world, *renderer, window.get(), dataDir, Resources::AssetsDir()};
-        BuildScene(world, context, sceneConfig ? &*sceneConfig : nullptr);
+        BuildGameScene(*sceneConfig, &renderer->settings);
 
         // A script without its own quit ends one second after its last event.
         double scriptEnd = -1.0;
@@ -324,11 +326,6 @@ int RunApp(int argc, char** argv) {
         world.BroadcastApplicationQuit();
         Log("Quillow ends after " + std::to_string(frame) + " frames");
     }
-    renderer.reset();
-    window.reset();
-    SDL_Quit();
-    PlayerPrefs::Close();
-    Logger::SetLogFolder({});
     return exitCode;
 }
 

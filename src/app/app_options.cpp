@@ -24,7 +24,6 @@ std::string AppUsage() {
            "  --frames N         run N frames with a fixed 1/60 s clock, then exit\n"
            "  --script FILE      play timed input events from FILE (fixed 1/60 s clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (with --frames) or of frame 30\n"
-           "  --demo             show the engine's demo stack instead of the game\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
            "full screen.\n"
@@ -56,9 +55,6 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         if (arg == "--help" || arg == "-h") {
             if (inlineValue) return fail("option " + arg + " takes no value");
             o.help = true;
-        } else if (arg == "--demo") {
-            if (inlineValue) return fail("option " + arg + " takes no value");
-            o.demo = true;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--script" || arg == "--assets") {
             if (!takeValue() || value.empty()) return fail("option " + arg + " needs a value");
             if (arg == "--data-dir")

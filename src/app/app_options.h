@@ -16,7 +16,6 @@ struct AppOptions {
     int width = 540;         // --size WxH
     int height = 960;
     bool help = false;
-    bool demo = false;  // --demo: the engine's demo stack instead of the game
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.
     bool fixedClock() const { return frames > 0 || !script.empty(); }

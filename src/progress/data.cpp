@@ -10,6 +10,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
+#include "screens/string_format.h"
 #include "services/adjust_tracking.h"
 
 namespace quillow {

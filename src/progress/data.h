@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/local_time.h"
 #include "platform/engine/math.h"
 #include "progress/puzzle_data.h"
-#include "screens/string_format.h"
 
 namespace quillow {
 
@@ -39,8 +39,8 @@ public:
     LocalDateTime today{};                // today's date at midnight, taken at start
     LocalDateTime firstDay{};             // date of the player's first run, taken at start
 
-    // Source of the current wall-clock time; tests replace it to play on chosen days.
-    std::function<LocalDateTime()> clock = &StringFormat::LocalNow;
+    // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
+    std::function<LocalDateTime()> clock;
 
     // Data starts after GameController (default order 0) without the scene having to say so.
     static constexpr int kStartOrder = 100;

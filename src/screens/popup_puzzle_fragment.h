@@ -10,11 +10,9 @@
 namespace quillow {
 
 class GameObject;
-class PuzzlePicture;
 
 class PopupPuzzleFragment : public Component {
 public:
-    PuzzlePicture* picture = nullptr;    // the picture view in the popup
     ObjectRef<GameObject> btnContinue;
 
     std::vector<int> shownFragments;     // every fragment id shown, in order

@@ -2,14 +2,12 @@
 // of stored dates ("MM/dd/yyyy HH:mm:ss", invariant). Pure functions; any code may call them.
 // Dates are wall-clock times without a zone (what the player's calendar shows).
 #pragma once
-#include <chrono>
 #include <string>
 #include <string_view>
 
-namespace quillow {
+#include "platform/engine/local_time.h"
 
-// A wall-clock date and time in whole seconds, as the player's device shows it.
-using LocalDateTime = std::chrono::local_seconds;
+namespace quillow {
 
 class StringFormat {
 public:

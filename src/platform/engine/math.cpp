@@ -88,12 +88,6 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(glm::slerp(a, b, Clamp01(t)));
 }
 
-Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle == 0.f) return to;
-    return glm::normalize(glm::slerp(from, to, std::min(1.f, maxDegrees / angle)));
-}
-
 float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
 float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
 float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
@@ -119,10 +113,6 @@ float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
-
-bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8.f);
-}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     Vector3 d = target - current;
@@ -178,10 +168,5 @@ Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) {
 Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) {
     return Vector3(m[0]) * v.x + Vector3(m[1]) * v.y + Vector3(m[2]) * v.z;
 }
-Vector3 MultiplyPointProjective(const Matrix4x4& m, const Vector3& p) {
-    Vector4 r = m * Vector4(p, 1.f);
-    return r.w != 0.f ? Vector3(r) / r.w : Vector3(r);
-}
-
 }  // namespace math
 }  // namespace quillow

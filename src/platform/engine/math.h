@@ -67,8 +67,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1
 float Angle(const Quaternion& a, const Quaternion& b);
 // Quaternion spherical interpolation along the shortest arc; t clamped to [0, 1].
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
-// Turns from toward to by at most maxDegrees.
-Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 
 // Angle in degrees between two vectors; 0 when either is (nearly) zero.
 float Angle(const Vector3& a, const Vector3& b);
@@ -96,8 +94,6 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLength);
 float Clamp(float v, float lo, float hi);
 float Clamp01(float v);
 int Clamp(int v, int lo, int hi);
-// True when |a - b| is within a tiny tolerance relative to their size.
-bool Approximately(float a, float b);
 // Angle in degrees mapped into [0, 360).
 float Repeat360(float degrees);
 
@@ -105,7 +101,6 @@ float Repeat360(float degrees);
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
 Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p);   // affine point (w = 1)
 Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v);  // direction (w = 0)
-Vector3 MultiplyPointProjective(const Matrix4x4& m, const Vector3& p);  // divides by w
 
 }  // namespace math
 }  // namespace quillow

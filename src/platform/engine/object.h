@@ -24,8 +24,6 @@ public:
 
     uint32_t slotIndex() const { return slot_; }
     uint32_t slotGeneration() const { return generation_; }
-    // Unique id for the object's lifetime (slot and generation together).
-    uint64_t GetInstanceID() const { return (uint64_t(generation_) << 32) | slot_; }
     // True once Destroy was called (the object lives until the end of the frame).
     bool destroyPending() const { return destroyPending_; }
 

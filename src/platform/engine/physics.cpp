@@ -177,21 +177,6 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
-    AddTorque(transform()->rotation() * torque, mode);
-}
-
-void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (isKinematic) return;
-    float invMass = mass > 0.f ? 1.f / mass : 0.f;
-    switch (mode) {
-        case ForceMode::Force: pendingLinearAcc_ += force * invMass; break;
-        case ForceMode::Acceleration: pendingLinearAcc_ += force; break;
-        case ForceMode::Impulse: pendingLinearDelta_ += force * invMass; break;
-        case ForceMode::VelocityChange: pendingLinearDelta_ += force; break;
-    }
-}
-
 void Rigidbody::Integrate(float dt) {
     if (isKinematic) {
         pendingAngularAcc_ = pendingAngularDelta_ = pendingLinearAcc_ = pendingLinearDelta_ = Vector3(0.f);

@@ -106,8 +106,6 @@ public:
 
     // Torque about world axes; applied at the next physics step.
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
 
     // Internal: one step of dt seconds.
     void Integrate(float dt);

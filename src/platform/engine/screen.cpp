@@ -42,11 +42,9 @@ void Screen::Reset() {
     safeAreaSet_ = false;
     orientationSet_ = false;
     orientation_ = ScreenOrientation::Portrait;
-    dpi_ = 96.f;
 }
 
 void Application::Reset() {
-    isMobilePlatform_ = false;
     targetFrameRate_ = 60;
     isFocused_ = true;
     quitRequested_ = false;

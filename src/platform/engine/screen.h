@@ -20,8 +20,6 @@ public:
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation o);
     static void ClearOrientationOverride();
-    static float dpi() { return dpi_; }
-    static void SetDpi(float dpi) { dpi_ = dpi; }
     static void Reset();  // 540 x 960, no overrides
 
 private:
@@ -31,13 +29,10 @@ private:
     static inline bool safeAreaSet_ = false;
     static inline bool orientationSet_ = false;
     static inline ScreenOrientation orientation_ = ScreenOrientation::Portrait;
-    static inline float dpi_ = 96.f;
 };
 
 class Application {
 public:
-    static bool isMobilePlatform() { return isMobilePlatform_; }
-    static void SetMobilePlatform(bool mobile) { isMobilePlatform_ = mobile; }
     static int targetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     static bool isFocused() { return isFocused_; }
@@ -48,7 +43,6 @@ public:
     static void Reset();
 
 private:
-    static inline bool isMobilePlatform_ = false;
     static inline int targetFrameRate_ = 60;
     static inline bool isFocused_ = true;
     static inline bool quitRequested_ = false;

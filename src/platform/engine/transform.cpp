@@ -109,10 +109,6 @@ void Transform::SetSiblingIndex(int index) {
     sib.insert(sib.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(int(parent_->children_.size()));
-}
-
 Transform* Transform::Find(std::string_view path) const {
     const Transform* t = this;
     while (!path.empty()) {
@@ -133,10 +129,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == ancestor) return true;
     return false;
-}
-
-void Transform::DetachChildren() {
-    while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
 // --- local values ---
@@ -216,19 +208,13 @@ Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return math::MultiplyPoint(localToWorldMatrix(), p); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return math::MultiplyPoint(worldToLocalMatrix(), p);
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const { return math::MultiplyVector(localToWorldMatrix(), v); }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return math::MultiplyVector(worldToLocalMatrix(), v);
-}
-
-void Transform::Translate(const Vector3& t, Space relativeTo) {
-    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(t) : t));
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
@@ -241,12 +227,6 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
     Quaternion q = math::AngleAxis(degrees, axis);
     if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
     else SetRotation(q * rotation());
-}
-
-void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
-    Vector3 d = target - position();
-    if (math::SqrMagnitude(d) < 1e-12f) return;
-    SetRotation(math::LookRotation(d, worldUp));
 }
 
 }  // namespace quillow

@@ -31,11 +31,9 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling();
     // Direct child by name; a "/"-separated path descends further.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
-    void DetachChildren();
 
     // --- local values ---
     const Vector3& localPosition() const { return localPosition_; }
@@ -66,19 +64,15 @@ public:
     const Matrix4x4& localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
 
-    Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     // Rotation only (no scale).
     Vector3 TransformDirection(const Vector3& d) const;
-    Vector3 InverseTransformDirection(const Vector3& d) const;
     // Rotation and scale, no translation.
     Vector3 TransformVector(const Vector3& v) const;
     Vector3 InverseTransformVector(const Vector3& v) const;
 
-    void Translate(const Vector3& t, Space relativeTo = Space::Self);
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
     void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
-    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3(0, 1, 0));
 
     // Counts recomputations of the world matrix: a cache keyed on it (a collider's world box)
     // is stale when the number changed. Reading it brings the matrix up to date.

@@ -17,7 +17,6 @@ class Graphic;
 class UiEvent {
 public:
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-    void RemoveAllListeners() { listeners_.clear(); }
     void Invoke() const;
     size_t listenerCount() const { return listeners_.size(); }
 
