@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything, runs the whole test suite and checks that every
+# C++ file is formatted with the checked-in .clang-format.
 #   ./test.sh             the Release build in build/
 #   ./test.sh --sanitize  the same suite built with ASan and UBSan in build-sanitize/
 set -euo pipefail
@@ -15,4 +16,7 @@ BUILD_DIR=${QUILLOW_BUILD_DIR:-build}
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 || status=$?
+scripts/check_format.sh || status=1
+exit $status
