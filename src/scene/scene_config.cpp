@@ -12,6 +12,11 @@ namespace {
 
 using nlohmann::json;
 
+// Bounds of what the game can play; the stored "MaxLevel" is held to the same level count.
+constexpr int kMaxLevels = 100000;
+constexpr int kMaxCellIndex = 64 * 64 * 64 - 1;  // the largest board is 64 cells a side
+constexpr double kMaxCoordinate = 1e6;
+
 // Thrown inside the reader only; ParseSceneConfig turns it into the error text.
 struct ConfigError {
     std::string message;
@@ -27,17 +32,17 @@ public:
 
     Section Object(const std::string& key) { return Section(Take(key), Key(key)); }
 
-    float Number(const std::string& key, float min, bool minExclusive, float max = 1e9f) {
+    float Number(const std::string& key, float min, bool minExclusive, float max) {
         const json& v = Take(key);
-        const std::string what = std::string("must be a number ") + (minExclusive ? "> " : ">= ") + Num(min) +
-                                 (max < 1e9f ? " and <= " + Num(max) : "");
+        const std::string what =
+            std::string("must be a number ") + (minExclusive ? "> " : ">= ") + Num(min) + " and <= " + Num(max);
         if (!v.is_number()) Fail(Key(key), what);
         const double d = v.get<double>();
         if (!std::isfinite(d) || (minExclusive ? d <= min : d < min) || d > max) Fail(Key(key), what);
         return float(d);
     }
 
-    int Int(const std::string& key, int min, int max = 1000000000) {
+    int Int(const std::string& key, int min, int max) {
         return IntValue(Take(key), Key(key), min, max);
     }
 
@@ -53,8 +58,11 @@ public:
 
     Vector3 Vec3(const std::string& key) {
         const json& v = Take(key);
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-            Fail(Key(key), "must be an array of three numbers");
+        auto number = [](const json& n) {
+            return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) <= kMaxCoordinate;
+        };
+        if (!v.is_array() || v.size() != 3 || !number(v[0]) || !number(v[1]) || !number(v[2]))
+            Fail(Key(key), "must be an array of three numbers between -1000000 and 1000000");
         return Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     }
 
@@ -67,7 +75,7 @@ public:
         return out;
     }
 
-    std::vector<int> Ints(const std::string& key, size_t minCount, int min, int max = 1000000000) {
+    std::vector<int> Ints(const std::string& key, size_t minCount, int min, int max) {
         const json& v = Array(key, minCount, "whole numbers");
         std::vector<int> out;
         for (size_t i = 0; i < v.size(); ++i) out.push_back(IntValue(v[i], Index(key, i), min, max));
@@ -129,9 +137,11 @@ public:
     }
 
     static int IntValue(const json& v, const std::string& key, int min, int max) {
-        const std::string what = "must be a whole number >= " + std::to_string(min) +
-                                 (max < 1000000000 ? " and <= " + std::to_string(max) : "");
+        const std::string what =
+            "must be a whole number >= " + std::to_string(min) + " and <= " + std::to_string(max);
         if (!v.is_number_integer()) Fail(key, what);
+        // Read unsigned values as such: 2^64 - 1 read as a signed number would pass as -1.
+        if (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)max) Fail(key, what);
         const long long n = v.get<long long>();
         if (n < min || n > max) Fail(key, what);
         return int(n);
@@ -170,9 +180,9 @@ SceneConfig Read(const json& root) {
     {
         Section s = top.Object("camera");
         c.camera.position = s.Vec3("position");
-        c.camera.farClipPlane = s.Number("farClipPlane", 0.f, true);
-        c.camera.orthographicSize = s.Number("orthographicSize", 0.f, true);
-        c.camera.fitMargin = s.Number("fitMargin", 0.f, false);
+        c.camera.farClipPlane = s.Number("farClipPlane", 0.f, true, 100000.f);
+        c.camera.orthographicSize = s.Number("orthographicSize", 0.f, true, 10000.f);
+        c.camera.fitMargin = s.Number("fitMargin", 0.f, false, 1000.f);
         s.Done();
     }
     {
@@ -180,37 +190,40 @@ SceneConfig Read(const json& root) {
         c.stack.inertia = s.Vec3("inertia");
         if (c.stack.inertia.x <= 0 || c.stack.inertia.y <= 0 || c.stack.inertia.z <= 0)
             Section::Fail(s.Key("inertia"), "must hold three numbers > 0");
-        c.stack.angularDrag = s.Number("angularDrag", 0.f, false);
+        c.stack.angularDrag = s.Number("angularDrag", 0.f, false, 1000.f);
         s.Done();
     }
     {
         Section s = top.Object("levelController");
         c.levelController.levelsFile = s.Strings("levelsFile", 1);
-        c.levelController.maxLevel = s.Int("maxLevel", 1);
-        c.levelController.moveTime = s.Number("moveTime", 0.f, true);
-        c.levelController.hiddingSpeed = s.Number("hiddingSpeed", 0.f, true);
-        c.levelController.multi = s.Int("multi", 1);
-        c.levelController.startIds = s.Ints("startIds", 0, 0);
-        c.levelController.escapeIds = s.Ints("escapeIds", 0, 0);
+        c.levelController.maxLevel = s.Int("maxLevel", 1, kMaxLevels);
+        c.levelController.moveTime = s.Number("moveTime", 0.f, true, 60.f);
+        c.levelController.hiddingSpeed = s.Number("hiddingSpeed", 0.f, true, 1000.f);
+        c.levelController.multi = s.Int("multi", 1, 16);
+        c.levelController.startIds = s.Ints("startIds", 0, 0, kMaxCellIndex);
+        // Each seed cell gets a direction: a block code from DOWN 1 to FRONT 6.
+        c.levelController.escapeIds = s.Ints("escapeIds", 0, 1, 6);
+        if (c.levelController.escapeIds.size() != c.levelController.startIds.size())
+            Section::Fail(s.Key("escapeIds"), "must have as many entries as startIds");
         s.Done();
     }
     {
         Section s = top.Object("gameController");
         auto& g = c.gameController;
-        g.maxClickTime = s.Number("maxClickTime", 0.f, true);
-        g.rotateSpeed = s.Number("rotateSpeed", 0.f, true);
-        g.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true);
-        g.dragAcc = s.Number("dragAcc", 0.f, false);
+        g.maxClickTime = s.Number("maxClickTime", 0.f, true, 10.f);
+        g.rotateSpeed = s.Number("rotateSpeed", 0.f, true, 100000.f);
+        g.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true, 100000.f);
+        g.dragAcc = s.Number("dragAcc", 0.f, false, 1000.f);
         g.changeColor = s.Bool("changeColor");
         g.showHand = s.Bool("showHand");
         g.breakBoxEfActive = s.Bool("breakBoxEfActive");
-        g.movingAwaySpeed = s.Number("movingAwaySpeed", 0.f, true);
-        g.FadeSpeed = s.Number("FadeSpeed", 0.f, true);
+        g.movingAwaySpeed = s.Number("movingAwaySpeed", 0.f, true, 100000.f);
+        g.FadeSpeed = s.Number("FadeSpeed", 0.f, true, 1000.f);
         g.FadeFPS = s.Int("FadeFPS", 1, 1000);
         g.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
         g.hidingX = s.Int("hidingX", -100000, 100000);
         g.hidingY = s.Int("hidingY", -100000, 100000);
-        g.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0);
+        g.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
         g.tutorialDoneToken = s.String("tutorialDoneToken", false);
         s.Done();
     }
@@ -249,8 +262,8 @@ SceneConfig Read(const json& root) {
     }
     {
         Section s = top.Object("plugin");
-        c.plugin.TimeNextAds = s.Number("TimeNextAds", 0.f, false);
-        c.plugin.TimeNextBlockAds = s.Number("TimeNextBlockAds", 0.f, false);
+        c.plugin.TimeNextAds = s.Number("TimeNextAds", 0.f, false, 86400.f);
+        c.plugin.TimeNextBlockAds = s.Number("TimeNextBlockAds", 0.f, false, 86400.f);
         s.Done();
     }
     {
@@ -258,11 +271,11 @@ SceneConfig Read(const json& root) {
         for (size_t i = 0; i < list.size(); ++i) {
             Section e(list[i], top.Index("challenges", i));
             ChallengeEntry entry;
-            entry.id = e.Int("id", 0);
+            entry.id = e.Int("id", 0, kMaxLevels);
             if (entry.id != int(i))
                 Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
-            entry.rewardCoin = e.Int("rewardCoin", 0);
-            entry.levelUnlock = e.Int("levelUnlock", 0);
+            entry.rewardCoin = e.Int("rewardCoin", 0, 1000000);
+            entry.levelUnlock = e.Int("levelUnlock", 0, kMaxLevels - 1);
             if (entry.levelUnlock >= c.levelController.maxLevel)
                 Section::Fail(e.Key("levelUnlock"), "must be below levelController.maxLevel");
             e.Done();
@@ -308,12 +321,36 @@ std::string Where(const std::string& text, size_t offset) {
 std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string* error,
                                             const std::string& name) {
     json root;
+    // The dotted path of the key being read, so a number too large for the reader can be named.
+    std::vector<std::string> path;
+    std::string lastKey;
+    auto track = [&](int /*depth*/, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::key: lastKey = parsed.get<std::string>(); break;
+            case json::parse_event_t::object_start: path.push_back(lastKey); lastKey.clear(); break;
+            case json::parse_event_t::object_end:
+                if (!path.empty()) path.pop_back();
+                lastKey.clear();
+                break;
+            default: break;
+        }
+        return true;
+    };
     try {
-        root = json::parse(text);
+        root = json::parse(text, track);
     } catch (const json::parse_error& ex) {
         if (error) {
             const size_t at = ex.byte > 0 ? size_t(ex.byte - 1) : 0;
             *error = name + ": not valid JSON at " + Where(text, at);
+        }
+        return std::nullopt;
+    } catch (const json::out_of_range&) {
+        if (error) {
+            std::string key;
+            for (const std::string& part : path)
+                if (!part.empty()) key += part + ".";
+            key += lastKey;
+            *error = name + ": \"" + key + "\" holds a number too large to read";
         }
         return std::nullopt;
     }

@@ -111,9 +111,9 @@ const json kRemove = json(json::value_t::discarded);
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneConfigBroken,
     ::testing::Values(
-        Broken{"/gameController/maxClickTime", 0, "\"gameController.maxClickTime\" must be a number > 0"},
+        Broken{"/gameController/maxClickTime", 0, "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
         Broken{"/gameController/maxClickTime", "fast",
-               "\"gameController.maxClickTime\" must be a number > 0"},
+               "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
         Broken{"/gameController/maxClickTime", kRemove, "\"gameController.maxClickTime\" is missing"},
         Broken{"/gameController/maxClikTime", 0.2, "\"gameController.maxClikTime\" is not a known key"},
         Broken{"/gameController/changeColor", 1, "\"gameController.changeColor\" must be true or false"},
@@ -124,15 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"/gameController/featureUnlockLevels", json::array({1, 2}),
                "\"gameController.featureUnlockLevels\" must be an array of at least 5 whole numbers"},
         Broken{"/gameController/featureUnlockLevels/2", -1,
-               "\"gameController.featureUnlockLevels[2]\" must be a whole number >= 0"},
+               "\"gameController.featureUnlockLevels[2]\" must be a whole number >= 0 and <= 99999"},
         Broken{"/levelController/levelsFile", json::array(),
                "\"levelController.levelsFile\" must be an array of at least 1 texts"},
         Broken{"/levelController/levelsFile/1", "",
                "\"levelController.levelsFile[1]\" must be a text that is not empty"},
-        Broken{"/levelController/maxLevel", 0, "\"levelController.maxLevel\" must be a whole number >= 1"},
-        Broken{"/levelController/moveTime", -0.5, "\"levelController.moveTime\" must be a number > 0"},
+        Broken{"/levelController/maxLevel", 0, "\"levelController.maxLevel\" must be a whole number >= 1 and <= 100000"},
+        Broken{"/levelController/moveTime", -0.5, "\"levelController.moveTime\" must be a number > 0 and <= 60"},
+        Broken{"/levelController/escapeIds/0", 0,
+               "\"levelController.escapeIds[0]\" must be a whole number >= 1 and <= 6"},
+        Broken{"/levelController/escapeIds", json::array({1, 2}),
+               "\"levelController.escapeIds\" must have as many entries as startIds"},
         Broken{"/camera/position", json::array({0, 0}),
-               "\"camera.position\" must be an array of three numbers"},
+               "\"camera.position\" must be an array of three numbers between -1000000 and 1000000"},
         Broken{"/stack/inertia", json::array({1, 0, 1}), "\"stack.inertia\" must hold three numbers > 0"},
         Broken{"/camera", 5, "\"camera\" must be an object"},
         Broken{"/skins/backgroundColors/3", "#12345",
@@ -143,12 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                "\"skins.colorCollections[19]\" must be an array of at least 4 colours"},
         Broken{"/data/puzzleNum", 5, "\"data.puzzleNum\" must be a whole number >= 2 and <= 4"},
         Broken{"/challenges/1/id", 7, "\"challenges[1].id\" must equal its position in the list (1)"},
-        Broken{"/challenges/0/levelUnlock", 100000,
+        Broken{"/challenges/0/levelUnlock", 400,
                "\"challenges[0].levelUnlock\" must be below levelController.maxLevel"},
         Broken{"/challenges/0/reward", 5, "\"challenges[0].reward\" is not a known key"},
         Broken{"/popupComplete/congratStrs", json::array(),
                "\"popupComplete.congratStrs\" must be an array of at least 1 texts"},
-        Broken{"/hud/ink", kRemove, "\"hud.ink\" is missing"}));
+        Broken{"/hud/ink", kRemove, "\"hud.ink\" is missing"},
+        // Values that used to wrap or exhaust memory.
+        Broken{"/gameController/hidingX", json(18446744073709551615ull),
+               "\"gameController.hidingX\" must be a whole number >= -100000 and <= 100000"},
+        Broken{"/levelController/maxLevel", 1000000000,
+               "\"levelController.maxLevel\" must be a whole number >= 1 and <= 100000"},
+        Broken{"/camera/position", json::array({0, 1e300, 0}),
+               "\"camera.position\" must be an array of three numbers between -1000000 and 1000000"}));
 
 TEST(SceneConfig, NotJsonOrNotAnObjectIsRefusedWithWhere) {
     std::string error;
@@ -158,6 +169,13 @@ TEST(SceneConfig, NotJsonOrNotAnObjectIsRefusedWithWhere) {
     EXPECT_EQ(error, "scene.json: the file must hold one JSON object");
     EXPECT_FALSE(LoadSceneConfig("/nonexistent/scene.json", &error));
     EXPECT_EQ(error, "/nonexistent/scene.json: cannot be read");
+    // A number past what a double holds is named by its key instead of ending the program.
+    std::string text = ShippedJson().dump();
+    const std::string from = "\"maxClickTime\":0.2";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "\"maxClickTime\":1e400");
+    EXPECT_FALSE(ParseSceneConfig(text, &error));
+    EXPECT_EQ(error, "scene.json: \"gameController.maxClickTime\" holds a number too large to read");
 }
 
 TEST(BoardCameraFit, WidensOnlyWhenTheBoardWouldNotFit) {
