@@ -153,8 +153,13 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     if (fresh) {
         rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
+            // The cause is read before the rollback, whose own message would replace it.
+            std::string cause = "creating the table: " + Message(db, rc);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return fail(rc, "creating the table");
+            result.status = IsCorruption(rc) ? Status::Unusable : Status::Failed;
+            result.error = std::move(cause);
+            sqlite3_close(db);
+            return result;
         }
     }
 

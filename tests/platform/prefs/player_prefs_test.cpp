@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,6 +359,31 @@ TEST_F(PlayerPrefsTest, TwoMovesInTheSameSecondKeepBothFiles) {
     std::sort(contents.begin(), contents.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(contents, expected);
+}
+
+}  // namespace
+}  // namespace quillow
+
+namespace quillow {
+namespace {
+
+// A file-size limit of 8 KiB lets the WAL switch through and fails the table's creation
+// with an I/O error, as a full disk would.
+TEST(PrefsDatabaseOpen, AFailedTableCreationReportsItsOwnCause) {
+    test::TempDir dir;
+    struct rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    PrefsDatabase::OpenResult r = PrefsDatabase::Open(dir.path() / "prefs.db");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(r.status, PrefsDatabase::Status::Ok);
+    EXPECT_EQ(r.error.rfind("creating the table: disk I/O error", 0), 0u) << r.error;
+    EXPECT_EQ(r.error.find("rollback"), std::string::npos) << r.error;
 }
 
 }  // namespace
