@@ -4,13 +4,6 @@
 
 namespace quillow {
 
-GridPos CellCoords(int xSize, int ySize, int index) {
-    const int layer = xSize * ySize;
-    if (layer <= 0) return {};  // no grid to map into
-    const int rest = index % layer;
-    return {rest % xSize, rest / xSize, index / layer};
-}
-
 namespace {
 // Centred lattice coordinate of one axis, with the half step on an even size.
 float Centred(int v, int size) { return float((v - size / 2) * 10 + (size % 2 == 0 ? 5 : 0)); }

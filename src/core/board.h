@@ -34,7 +34,11 @@ constexpr int Code(BlockType type) { return static_cast<int>(type); }
 constexpr bool IsOccupied(int code) { return code != 0 && code != kPlaceholderCode; }
 
 // True for the six arrow codes 1..6 (the ones that have a line to scan).
-constexpr bool IsArrow(int code) { return code >= 1 && code <= 6; }
+constexpr bool IsArrow(int code) { return code >= Code(BlockType::DOWN) && code <= Code(BlockType::FRONT); }
+
+// The six arrow codes in code order: DOWN, UP, LEFT, RIGHT, BACK, FRONT.
+inline constexpr int kArrowCodes[] = {Code(BlockType::DOWN), Code(BlockType::UP),   Code(BlockType::LEFT),
+                                      Code(BlockType::RIGHT), Code(BlockType::BACK), Code(BlockType::FRONT)};
 
 struct GridPos {
     int x = 0;  // column
@@ -54,9 +58,15 @@ struct Board {
     bool operator==(const Board&) const = default;
 };
 
-// index = x + xSize*y + xSize*ySize*h, and back with integer division.
+// index = x + xSize*y + xSize*ySize*h, and back with integer division. Inline: the generator's
+// search maps a cell on every step.
 constexpr int CellIndex(int xSize, int ySize, int x, int y, int h) { return x + xSize * y + xSize * ySize * h; }
-GridPos CellCoords(int xSize, int ySize, int index);
+constexpr GridPos CellCoords(int xSize, int ySize, int index) {
+    const int layer = xSize * ySize;
+    if (layer <= 0) return {};  // no grid to map into
+    const int rest = index % layer;
+    return {rest % xSize, rest / xSize, index / layer};
+}
 inline int CellIndex(const Board& board, GridPos p) { return CellIndex(board.xSize, board.ySize, p.x, p.y, p.h); }
 inline GridPos CellCoords(const Board& board, int index) { return CellCoords(board.xSize, board.ySize, index); }
 
