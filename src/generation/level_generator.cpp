@@ -520,6 +520,7 @@ int LevelGenerator::GetBlockTypeInPass(int blockId) {
     return type;
 }
 
+// `type` here is the growth's step number k (0..5), not a cell code.
 int LevelGenerator::Neighbour(int rootId, int type) const {
     const int layer = xSize * ySize;
     switch (type) {
