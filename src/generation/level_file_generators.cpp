@@ -239,7 +239,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShapeWithColor(const std::
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
+    if (!ReadTextFile(shapePath, text))
+        return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());
@@ -267,7 +268,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape2(const std::string& 
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
+    if (!ReadTextFile(shapePath, text))
+        return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());

@@ -12,8 +12,8 @@ namespace quillow {
 namespace {
 
 // GetBlockType's fixed candidate order.
-constexpr int kCandidates[6] = {Code(BlockType::UP),    Code(BlockType::DOWN),  Code(BlockType::RIGHT),
-                                Code(BlockType::LEFT),  Code(BlockType::FRONT), Code(BlockType::BACK)};
+constexpr int kCandidates[6] = {Code(BlockType::UP),   Code(BlockType::DOWN),  Code(BlockType::RIGHT),
+                                Code(BlockType::LEFT), Code(BlockType::FRONT), Code(BlockType::BACK)};
 
 // The blocking graph of one growth pass, kept up to date as blocks are placed: an edge runs from
 // a block to each occupied cell on its line. Blocks only ever get added, so two facts can be kept
@@ -267,7 +267,8 @@ private:
 
     void Relabel() {
         uint64_t l = 0;
-        for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)]) label_[size_t(c)] = (l += kSpacing);
+        for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)])
+            label_[size_t(c)] = (l += kSpacing);
     }
 
     static constexpr uint64_t kSpacing = 1ull << 40;  // room for 2^24 cells at full spacing
@@ -356,13 +357,16 @@ struct LevelGenerator::Search {
 LevelGenerator::LevelGenerator(Random& random) : random_(&random), search_(std::make_unique<Search>()) {}
 LevelGenerator::~LevelGenerator() = default;
 
-bool LevelGenerator::Check(int id, const std::vector<int>& ids, const std::vector<int>& doneIds, int size) const {
+bool LevelGenerator::Check(int id, const std::vector<int>& ids, const std::vector<int>& doneIds,
+                           int size) const {
     if (id < 0 || id >= size) return false;
     return std::find(ids.begin(), ids.end(), id) == ids.end() &&
            std::find(doneIds.begin(), doneIds.end(), id) == doneIds.end();
 }
 
-int LevelGenerator::GetOppositeType(int type) { return OppositeType(type); }
+int LevelGenerator::GetOppositeType(int type) {
+    return OppositeType(type);
+}
 
 int LevelGenerator::GetCanEscapeBlockType(int blockId) {
     if (xSize * ySize <= 0) return -1;
@@ -524,13 +528,20 @@ int LevelGenerator::GetBlockTypeInPass(int blockId) {
 int LevelGenerator::Neighbour(int rootId, int type) const {
     const int layer = xSize * ySize;
     switch (type) {
-        case 0: return rootId - layer;
-        case 1: return rootId + layer;
-        case 2: return rootId + xSize;
-        case 3: return rootId - xSize;
-        case 4: return rootId + 1;
-        case 5: return rootId - 1;
-        default: return -1;
+        case 0:
+            return rootId - layer;
+        case 1:
+            return rootId + layer;
+        case 2:
+            return rootId + xSize;
+        case 3:
+            return rootId - xSize;
+        case 4:
+            return rootId + 1;
+        case 5:
+            return rootId - 1;
+        default:
+            return -1;
     }
 }
 
@@ -549,8 +560,14 @@ int LimitedNeighbour(int xSize, int ySize, int rootId, int type, int& code) {
     const int x = rootId % xSize;
     int n = -1;
     switch (type) {
-        case 0: n = rootId - layer; code = Code(BlockType::UP); break;
-        case 1: n = rootId + layer; code = Code(BlockType::DOWN); break;
+        case 0:
+            n = rootId - layer;
+            code = Code(BlockType::UP);
+            break;
+        case 1:
+            n = rootId + layer;
+            code = Code(BlockType::DOWN);
+            break;
         case 2:
             n = rootId + xSize;
             code = Code(BlockType::BACK);
@@ -571,7 +588,8 @@ int LimitedNeighbour(int xSize, int ySize, int rootId, int type, int& code) {
             n = rootId - 1;
             code = Code(BlockType::RIGHT);
             break;
-        default: return -1;
+        default:
+            return -1;
     }
     return n;
 }
@@ -591,7 +609,9 @@ void LevelGenerator::Enqueue(int id) {
     queue_.push_back(id);
 }
 
-bool LevelGenerator::Reached(int id) const { return reached_[size_t(id)] == runStamp_; }
+bool LevelGenerator::Reached(int id) const {
+    return reached_[size_t(id)] == runStamp_;
+}
 
 void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler) {
     const int n = CellCount();
@@ -627,8 +647,9 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         const int cell = queue_[head];
         for (int i = 0; i < 6; ++i) {
             int code = 0;
-            const int next = filler == Filler::GenBlockNew ? Neighbour(cell, order[i])
-                                                           : LimitedNeighbour(xSize, ySize, cell, order[i], code);
+            const int next = filler == Filler::GenBlockNew
+                                 ? Neighbour(cell, order[i])
+                                 : LimitedNeighbour(xSize, ySize, cell, order[i], code);
             if (next < 0 || next >= n || Reached(next)) continue;
             if (blocks[size_t(next)] != kPlaceholderCode) {
                 if (filler == Filler::GenBlock)

@@ -24,14 +24,22 @@ int LiveCellCount(const Board& board) {
 
 const char* TypeName(int code) {
     switch (code) {
-        case Code(BlockType::DOWN): return "DOWN";
-        case Code(BlockType::UP): return "UP";
-        case Code(BlockType::LEFT): return "LEFT";
-        case Code(BlockType::RIGHT): return "RIGHT";
-        case Code(BlockType::BACK): return "BACK";
-        case Code(BlockType::FRONT): return "FRONT";
-        case Code(BlockType::PUZZLE): return "PUZZLE";
-        default: return "?";
+        case Code(BlockType::DOWN):
+            return "DOWN";
+        case Code(BlockType::UP):
+            return "UP";
+        case Code(BlockType::LEFT):
+            return "LEFT";
+        case Code(BlockType::RIGHT):
+            return "RIGHT";
+        case Code(BlockType::BACK):
+            return "BACK";
+        case Code(BlockType::FRONT):
+            return "FRONT";
+        case Code(BlockType::PUZZLE):
+            return "PUZZLE";
+        default:
+            return "?";
     }
 }
 
@@ -113,7 +121,9 @@ public:
     int CellCount() const { return n_; }
     int Occupied() const { return occupied_; }
     int Cell(int id) const { return cells_[size_t(id)]; }
-    bool IsFree(int id) const { return IsOccupied(cells_[size_t(id)]) && lines_.LineClear(id, cells_[size_t(id)]); }
+    bool IsFree(int id) const {
+        return IsOccupied(cells_[size_t(id)]) && lines_.LineClear(id, cells_[size_t(id)]);
+    }
 
     template <class F>
     void Remove(int id, F&& onFreed) {

@@ -12,11 +12,19 @@
 namespace quillow {
 
 // Bits of one line below and above position i (i in 0..63).
-constexpr uint64_t BitsBelow(int i) { return (1ull << i) - 1; }
-constexpr uint64_t BitsAbove(int i) { return i >= 63 ? 0 : ~((2ull << i) - 1); }
+constexpr uint64_t BitsBelow(int i) {
+    return (1ull << i) - 1;
+}
+constexpr uint64_t BitsAbove(int i) {
+    return i >= 63 ? 0 : ~((2ull << i) - 1);
+}
 // Position of the highest or lowest set bit; -1 when none is set.
-constexpr int HighestBit(uint64_t bits) { return bits ? 63 - __builtin_clzll(bits) : -1; }
-constexpr int LowestBit(uint64_t bits) { return bits ? __builtin_ctzll(bits) : -1; }
+constexpr int HighestBit(uint64_t bits) {
+    return bits ? 63 - __builtin_clzll(bits) : -1;
+}
+constexpr int LowestBit(uint64_t bits) {
+    return bits ? __builtin_ctzll(bits) : -1;
+}
 
 // Calls f(base + stride*i) for every set bit i of `bits`, lowest first.
 template <class F>
@@ -53,9 +61,12 @@ public:
         directions_ = trackDirections;
         for (auto& m : dir_) m.clear();
         if (directions_) {
-            for (int code : {Code(BlockType::DOWN), Code(BlockType::UP)}) dir_[code].assign(pillars_.size(), 0);
-            for (int code : {Code(BlockType::LEFT), Code(BlockType::RIGHT)}) dir_[code].assign(rows_.size(), 0);
-            for (int code : {Code(BlockType::BACK), Code(BlockType::FRONT)}) dir_[code].assign(columns_.size(), 0);
+            for (int code : {Code(BlockType::DOWN), Code(BlockType::UP)})
+                dir_[code].assign(pillars_.size(), 0);
+            for (int code : {Code(BlockType::LEFT), Code(BlockType::RIGHT)})
+                dir_[code].assign(rows_.size(), 0);
+            for (int code : {Code(BlockType::BACK), Code(BlockType::FRONT)})
+                dir_[code].assign(columns_.size(), 0);
         }
         const size_t live = blocks.size() < n ? blocks.size() : n;
         for (size_t i = 0; i < live; ++i)
@@ -72,7 +83,8 @@ public:
         Row(y, h) |= 1ull << x;
         Column(x, h) |= 1ull << y;
         Pillar(x, y) |= 1ull << h;
-        if (directions_ && IsArrow(code)) dir_[code][LineIndex(code, x, y, h)] |= 1ull << Position(code, x, y, h);
+        if (directions_ && IsArrow(code))
+            dir_[code][LineIndex(code, x, y, h)] |= 1ull << Position(code, x, y, h);
     }
 
     // Marks the cell empty; only for builds without directions, whose blocks only ever leave.
@@ -88,13 +100,27 @@ public:
     uint64_t LineBits(int cell, int code, int& base, int& stride) const {
         const int x = X(cell), y = Y(cell), h = H(cell);
         switch (code) {
-            case Code(BlockType::DOWN): base = x + xs_ * y, stride = layer_; return Pillar(x, y) & BitsBelow(h);
-            case Code(BlockType::UP): base = x + xs_ * y, stride = layer_; return Pillar(x, y) & BitsAbove(h);
-            case Code(BlockType::LEFT): base = layer_ * h + xs_ * y, stride = 1; return Row(y, h) & BitsBelow(x);
-            case Code(BlockType::RIGHT): base = layer_ * h + xs_ * y, stride = 1; return Row(y, h) & BitsAbove(x);
-            case Code(BlockType::BACK): base = x + layer_ * h, stride = xs_; return Column(x, h) & BitsBelow(y);
-            case Code(BlockType::FRONT): base = x + layer_ * h, stride = xs_; return Column(x, h) & BitsAbove(y);
-            default: base = 0, stride = 0; return 0;
+            case Code(BlockType::DOWN):
+                base = x + xs_ * y, stride = layer_;
+                return Pillar(x, y) & BitsBelow(h);
+            case Code(BlockType::UP):
+                base = x + xs_ * y, stride = layer_;
+                return Pillar(x, y) & BitsAbove(h);
+            case Code(BlockType::LEFT):
+                base = layer_ * h + xs_ * y, stride = 1;
+                return Row(y, h) & BitsBelow(x);
+            case Code(BlockType::RIGHT):
+                base = layer_ * h + xs_ * y, stride = 1;
+                return Row(y, h) & BitsAbove(x);
+            case Code(BlockType::BACK):
+                base = x + layer_ * h, stride = xs_;
+                return Column(x, h) & BitsBelow(y);
+            case Code(BlockType::FRONT):
+                base = x + layer_ * h, stride = xs_;
+                return Column(x, h) & BitsAbove(y);
+            default:
+                base = 0, stride = 0;
+                return 0;
         }
     }
 
@@ -161,8 +187,8 @@ private:
 
     int xs_ = 0, ys_ = 0, hs_ = 0, layer_ = 0;
     bool directions_ = false;
-    std::vector<uint8_t> cx_, cy_, ch_;            // grid coordinates per cell
-    std::vector<uint64_t> rows_, columns_, pillars_;  // occupancy per line
+    std::vector<uint8_t> cx_, cy_, ch_;                      // grid coordinates per cell
+    std::vector<uint64_t> rows_, columns_, pillars_;         // occupancy per line
     std::vector<uint64_t> dir_[Code(BlockType::FRONT) + 1];  // per arrow code, on that code's lines
 };
 
