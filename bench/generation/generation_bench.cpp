@@ -72,8 +72,8 @@ std::vector<int> GrowTestBoard(Gen& gen, Random& random) {
     gen.ySize = 9;
     gen.height = 12;
     gen.maxDepth = 30;
-    gen.blocks.assign(1620, 0);
-    gen.blocks[810] = random.Range(1, 7);
+    gen.blocks.assign(1620, Code(BlockType::NONE));
+    gen.blocks[810] = random.Range(Code(BlockType::DOWN), Code(BlockType::FRONT) + 1);
     if constexpr (std::is_same_v<Gen, LevelGenerator>)
         gen.RunGrowthPass({810}, LevelGenerator::Filler::GenBlockNew);
     else

@@ -4,17 +4,14 @@
 
 namespace quillow {
 
-GridPos CellCoords(int xSize, int ySize, int index) {
-    const int layer = xSize * ySize;
-    if (layer <= 0) return {};  // no grid to map into
-    const int rest = index % layer;
-    return {rest % xSize, rest / xSize, index / layer};
-}
-
 namespace {
 // Centred lattice coordinate of one axis, with the half step on an even size.
-float Centred(int v, int size) { return float((v - size / 2) * 10 + (size % 2 == 0 ? 5 : 0)); }
-int Sign(int v) { return v < 0 ? -1 : 1; }
+float Centred(int v, int size) {
+    return float((v - size / 2) * 10 + (size % 2 == 0 ? 5 : 0));
+}
+int Sign(int v) {
+    return v < 0 ? -1 : 1;
+}
 }  // namespace
 
 glm::vec3 GetOriginPos(int xSize, int ySize, int height, int id) {
@@ -24,12 +21,18 @@ glm::vec3 GetOriginPos(int xSize, int ySize, int height, int id) {
 
 glm::vec3 GetRotation(int type) {
     switch (type) {
-        case Code(BlockType::UP): return {180.0f, 0.0f, 0.0f};
-        case Code(BlockType::LEFT): return {90.0f, 0.0f, 0.0f};
-        case Code(BlockType::RIGHT): return {-90.0f, 0.0f, 0.0f};
-        case Code(BlockType::BACK): return {0.0f, 0.0f, -90.0f};
-        case Code(BlockType::FRONT): return {0.0f, 0.0f, 90.0f};
-        default: return {0.0f, 0.0f, 0.0f};  // DOWN and every code without a direction
+        case Code(BlockType::UP):
+            return {180.0f, 0.0f, 0.0f};
+        case Code(BlockType::LEFT):
+            return {90.0f, 0.0f, 0.0f};
+        case Code(BlockType::RIGHT):
+            return {-90.0f, 0.0f, 0.0f};
+        case Code(BlockType::BACK):
+            return {0.0f, 0.0f, -90.0f};
+        case Code(BlockType::FRONT):
+            return {0.0f, 0.0f, 90.0f};
+        default:
+            return {0.0f, 0.0f, 0.0f};  // DOWN and every code without a direction
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/board.h"
 #include "core/level_string.h"
+#include "core/move_rule.h"
+#include "generation/shape_library.h"
 
 namespace quillow {
 
@@ -110,10 +112,10 @@ void LevelFileGenerators::FillFromCorners(bool newFiller) {
     const int n = g.xSize * g.ySize * g.height;
     // GenBlockNew boards give cell 0 an outward direction; GenBlock boards leave it as it is, so
     // the growth from it points everything it reaches back at an empty cell.
-    if (newFiller && g.blocks[0] != -1) g.blocks[0] = g.GetCanEscapeBlockType(0);
+    if (newFiller && g.blocks[0] != kPlaceholderCode) g.blocks[0] = g.GetCanEscapeBlockType(0);
     std::vector<int> seeds;
     if (g.height > 2 || g.ySize > 2) {
-        if (g.blocks[n - 1] != -1) g.blocks[n - 1] = g.GetCanEscapeBlockType(n - 1);
+        if (g.blocks[n - 1] != kPlaceholderCode) g.blocks[n - 1] = g.GetCanEscapeBlockType(n - 1);
         seeds.push_back(n - 1);
     }
     seeds.push_back(0);
@@ -171,12 +173,13 @@ std::string PrepareScaled(
     g.ySize = int(sy);
     g.height = int(sh);
     const int n = g.xSize * g.ySize * g.height;
-    g.blocks.assign(size_t(n), 0);
+    g.blocks.assign(size_t(n), Code(BlockType::NONE));
     g.blockColors.assign(colored ? size_t(n) : 0, 0);
     for (int i = 0; i < n; ++i) {
         GridPos p = CellCoords(g.xSize, g.ySize, i);
         int src = CellIndex(shape.xSize, shape.ySize, p.x / multi, p.y / multi, p.h / multi);
-        g.blocks[size_t(i)] = shape.blocks[size_t(src)] == -1 ? -1 : 0;
+        g.blocks[size_t(i)] =
+            shape.blocks[size_t(src)] == kOutsideShape ? kPlaceholderCode : Code(BlockType::NONE);
         if (colored) g.blockColors[size_t(i)] = shape.blockColors[size_t(src)];
         if (onCell) onCell(i, 3 + src, p.x, p.y, p.h);
     }
@@ -236,7 +239,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShapeWithColor(const std::
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
+    if (!ReadTextFile(shapePath, text))
+        return Fail(shapePath, 0, -1, "cannot read the shape-color resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());
@@ -264,7 +268,8 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape2(const std::string& 
     const std::string outPath = ResourcePath(output);
     if (multi < 1) return Fail(outPath, 0, -1, "multi must be at least 1, got " + std::to_string(multi), 0);
     std::string text;
-    if (!ReadTextFile(shapePath, text)) return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
+    if (!ReadTextFile(shapePath, text))
+        return Fail(shapePath, 0, -1, "cannot read the level-normal resource", 0);
     const std::vector<std::string_view> lines = SplitResourceLines(text);
     int written = 0;
     const int total = int(lines.size());
@@ -303,7 +308,7 @@ GeneratorResult LevelFileGenerators::GenerateLevel() {
     constexpr int kBoards = 58;
     while (g.xSize <= 20 && g.ySize <= 20 && g.height <= 20) {
         const int n = g.xSize * g.ySize * g.height;
-        g.blocks.assign(size_t(n), 0);
+        g.blocks.assign(size_t(n), Code(BlockType::NONE));
         g.blocks[0] = g.GetCanEscapeBlockType(0);
         std::vector<int> seeds;
         if (g.height > 2 || g.ySize > 2) {
@@ -341,9 +346,9 @@ GeneratorResult LevelFileGenerators::GenerateNewTest() {
     g.height = 12;
     g.maxDepth = std::min(g.xSize + g.ySize + g.height, 30);
     const int n = g.xSize * g.ySize * g.height;
-    g.blocks.assign(size_t(n), 0);
+    g.blocks.assign(size_t(n), Code(BlockType::NONE));
     const int centre = n / 2;
-    g.blocks[size_t(centre)] = g.GetRandom().Range(1, 7);
+    g.blocks[size_t(centre)] = g.GetRandom().Range(Code(BlockType::DOWN), Code(BlockType::FRONT) + 1);
     g.RunGrowthPass({centre}, LevelGenerator::Filler::GenBlockNew);
     std::string line = SizesText();
     AppendCodes(line, g.blocks);
@@ -387,7 +392,7 @@ std::string LevelFileGenerators::BuildChallengeBoard(int xSize, int ySize, int h
                 "seed " + std::to_string(i) + ": cell " + std::to_string(startGenID[i]) + " is off the board";
             return {};
         }
-        if (escapeId[i] < 1 || escapeId[i] > 6) {
+        if (!IsArrow(escapeId[i])) {
             error =
                 "seed " + std::to_string(i) + ": direction " + std::to_string(escapeId[i]) + " is not 1..6";
             return {};
@@ -428,7 +433,8 @@ std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, 
     g.ySize = ySize * multi;
     g.height = height * multi;
     const int n = g.xSize * g.ySize * g.height;
-    g.blocks.assign(size_t(n), 1);
+    // Any code but -1 will do: the pass overwrites every cell it reaches, and it reaches them all.
+    g.blocks.assign(size_t(n), Code(BlockType::DOWN));
     const int nearSide[3] = {Code(BlockType::DOWN), Code(BlockType::LEFT), Code(BlockType::BACK)};
     const int farSide[3] = {Code(BlockType::UP), Code(BlockType::RIGHT), Code(BlockType::FRONT)};
     g.blocks[0] = nearSide[g.GetRandom().Range(0, 3)];
@@ -437,7 +443,7 @@ std::string LevelFileGenerators::BuildChallengeMultiBoard(int xSize, int ySize, 
     for (int i = 0; i < n; ++i) {
         GridPos p = CellCoords(g.xSize, g.ySize, i);
         int src = (p.x / multi) + xSize * ((p.y / multi) + ySize * (p.h / multi));
-        if (list[size_t(src)] == -1) g.blocks[size_t(i)] = -1;
+        if (list[size_t(src)] == kOutsideShape) g.blocks[size_t(i)] = kPlaceholderCode;
     }
     std::string line = SizesText();
     AppendCodes(line, g.blocks);
@@ -501,7 +507,7 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
                         std::to_string(height) + " exceeds " + std::to_string(kMaxBoardSide) + " per axis",
                     0);
     const int n = xSize * ySize * height;
-    std::vector<int> codes(size_t(n), -1), colors(size_t(n), 0);
+    std::vector<int> codes(size_t(n), kOutsideShape), colors(size_t(n), 0);
 
     std::string old;
     if (!ReadTextFile(outPath, old))
@@ -517,7 +523,7 @@ GeneratorResult LevelFileGenerators::GenerateShapeData(bool withColor, const std
             return Fail(outPath, 0, -1, "edit block " + std::to_string(bi) + " is not on the 10-unit lattice",
                         0);
         const int index = cx + xSize * (cy + ySize * ch);
-        codes[size_t(index)] = 1;
+        codes[size_t(index)] = kShapeCell;
         if (withColor) {
             for (size_t c = 0; c < baseColors.size(); ++c) {
                 glm::vec4 d = baseColors[c] - b.color;
@@ -554,7 +560,7 @@ GeneratorResult LevelFileGenerators::BoxShapeGenerate() {
                         written);
         std::string line = std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(h);
         Log(line);
-        for (int i = 0; i < x * y * h; ++i) line += "|1";
+        for (int i = 0; i < x * y * h; ++i) line += "|" + std::to_string(kShapeCell);
         if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), line)))
             return Fail(outPath, 0, -1, "write failed", written);
         ++written;

@@ -3,123 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/board.h"
+#include "core/move_rule.h"
+#include "generation/line_masks.h"
+
 namespace quillow {
 
 namespace {
 
-constexpr int kCandidates[6] = {2, 1, 4, 3, 6, 5};  // UP, DOWN, RIGHT, LEFT, FRONT, BACK
-
-bool Occupied(int code) { return code != 0 && code != -1; }
-bool Arrow(int code) { return code >= 1 && code <= 6; }
-
-struct Line {
-    int step = 0;
-    int count = 0;
-};
-
-Line LineOf(int xSize, int ySize, int height, int id, int type) {
-    const int layer = xSize * ySize;
-    const int h = id / layer;
-    const int y = (id % layer) / xSize;
-    const int x = id % xSize;
-    switch (type) {
-        case 1: return {-layer, h};
-        case 2: return {layer, height - 1 - h};
-        case 3: return {-1, x};
-        case 4: return {1, xSize - 1 - x};
-        case 5: return {-xSize, y};
-        case 6: return {xSize, ySize - 1 - y};
-        default: return {};
-    }
-}
-
-// One bit per cell of every grid line (sides up to 64): which cells are occupied, and which hold
-// a block of each direction, so a block's blockers, and the blocks whose line crosses a cell,
-// come out of a mask or two instead of a walk.
-class LineMasks {
-public:
-    static bool Fits(int x, int y, int h) { return x >= 1 && y >= 1 && h >= 1 && x <= 64 && y <= 64 && h <= 64; }
-
-    void Build(int x, int y, int h, const std::vector<int>& blocks) {
-        const size_t n = size_t(x) * size_t(y) * size_t(h);
-        if (xs_ != x || ys_ != y || hs_ != h || cx_.size() != n) {
-            xs_ = x, ys_ = y, hs_ = h, layer_ = x * y;
-            cx_.resize(n), cy_.resize(n), ch_.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                cx_[i] = uint8_t(int(i) % x);
-                cy_[i] = uint8_t((int(i) % layer_) / x);
-                ch_[i] = uint8_t(int(i) / layer_);
-            }
-        }
-        occX_.assign(size_t(y) * size_t(h), 0);
-        occY_.assign(size_t(x) * size_t(h), 0);
-        occH_.assign(size_t(x) * size_t(y), 0);
-        for (auto& m : dir_) m.clear();
-        dir_[1].assign(occH_.size(), 0), dir_[2].assign(occH_.size(), 0);
-        dir_[3].assign(occX_.size(), 0), dir_[4].assign(occX_.size(), 0);
-        dir_[5].assign(occY_.size(), 0), dir_[6].assign(occY_.size(), 0);
-        for (size_t i = 0; i < n; ++i)
-            if (Occupied(blocks[i])) Set(int(i), blocks[i]);
-    }
-
-    void Set(int cell, int code) {
-        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
-        occX_[RowOf(y, h)] |= 1ull << x;
-        occY_[ColumnOf(x, h)] |= 1ull << y;
-        occH_[PillarOf(x, y)] |= 1ull << h;
-        if (Arrow(code)) dir_[code][LineIndex(code, x, y, h)] |= Bit(code, x, y, h);
-    }
-
-    // Occupied cells on the line of a block of `code` at `cell`: bit i stands for cell base + stride*i.
-    uint64_t LineBits(int cell, int code, int& base, int& stride) const {
-        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
-        switch (code) {
-            case 1: base = x + xs_ * y, stride = layer_; return occH_[PillarOf(x, y)] & Below(h);
-            case 2: base = x + xs_ * y, stride = layer_; return occH_[PillarOf(x, y)] & Above(h);
-            case 3: base = layer_ * h + xs_ * y, stride = 1; return occX_[RowOf(y, h)] & Below(x);
-            case 4: base = layer_ * h + xs_ * y, stride = 1; return occX_[RowOf(y, h)] & Above(x);
-            case 5: base = x + layer_ * h, stride = xs_; return occY_[ColumnOf(x, h)] & Below(y);
-            case 6: base = x + layer_ * h, stride = xs_; return occY_[ColumnOf(x, h)] & Above(y);
-            default: base = 0, stride = 0; return 0;
-        }
-    }
-
-    // Calls f(block) for every arrow block whose line runs through `cell`.
-    template <class F>
-    void ForEachPointingAt(int cell, F&& f) const {
-        const int x = cx_[size_t(cell)], y = cy_[size_t(cell)], h = ch_[size_t(cell)];
-        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
-        Each(dir_[4][RowOf(y, h)] & Below(x), rowBase, 1, f);  // RIGHT blocks on the lower side
-        Each(dir_[3][RowOf(y, h)] & Above(x), rowBase, 1, f);
-        Each(dir_[6][ColumnOf(x, h)] & Below(y), columnBase, xs_, f);
-        Each(dir_[5][ColumnOf(x, h)] & Above(y), columnBase, xs_, f);
-        Each(dir_[2][PillarOf(x, y)] & Below(h), pillarBase, layer_, f);
-        Each(dir_[1][PillarOf(x, y)] & Above(h), pillarBase, layer_, f);
-    }
-
-private:
-    static uint64_t Below(int i) { return (1ull << i) - 1; }
-    static uint64_t Above(int i) { return i >= 63 ? 0 : ~((2ull << i) - 1); }
-    size_t RowOf(int y, int h) const { return size_t(y + ys_ * h); }
-    size_t ColumnOf(int x, int h) const { return size_t(x + xs_ * h); }
-    size_t PillarOf(int x, int y) const { return size_t(x + xs_ * y); }
-    size_t LineIndex(int code, int x, int y, int h) const {
-        return code <= 2 ? PillarOf(x, y) : code <= 4 ? RowOf(y, h) : ColumnOf(x, h);
-    }
-    static uint64_t Bit(int code, int x, int y, int h) { return 1ull << (code <= 2 ? h : code <= 4 ? x : y); }
-    template <class F>
-    static void Each(uint64_t bits, int base, int stride, F& f) {
-        while (bits) {
-            f(base + stride * __builtin_ctzll(bits));
-            bits &= bits - 1;
-        }
-    }
-
-    int xs_ = 0, ys_ = 0, hs_ = 0, layer_ = 0;
-    std::vector<uint8_t> cx_, cy_, ch_;
-    std::vector<uint64_t> occX_, occY_, occH_;  // per row (y,h), column line (x,h), pillar (x,y)
-    std::vector<uint64_t> dir_[7];              // per direction code, on that direction's lines
-};
+// GetBlockType's fixed candidate order.
+constexpr int kCandidates[6] = {Code(BlockType::UP),   Code(BlockType::DOWN),  Code(BlockType::RIGHT),
+                                Code(BlockType::LEFT), Code(BlockType::FRONT), Code(BlockType::BACK)};
 
 // The blocking graph of one growth pass, kept up to date as blocks are placed: an edge runs from
 // a block to each occupied cell on its line. Blocks only ever get added, so two facts can be kept
@@ -156,7 +50,7 @@ public:
         std::vector<int> order;
         int occupied = 0;
         for (int i = 0; i < n; ++i) {
-            if (!Occupied(blocks[size_t(i)])) continue;
+            if (!IsOccupied(blocks[size_t(i)])) continue;
             if (seedMark[size_t(i)] != seedStamp) return false;
             ++occupied;
             int base = 0, stride = 0;
@@ -173,10 +67,7 @@ public:
             int base = 0, stride = 0;
             uint64_t bits = lines.LineBits(c, blocks[size_t(c)], base, stride);
             int h = 0;
-            while (bits) {
-                h = std::max(h, height_[size_t(base + stride * __builtin_ctzll(bits))] + 1);
-                bits &= bits - 1;
-            }
+            ForEachBit(bits, base, stride, [&](int b) { h = std::max(h, height_[size_t(b)] + 1); });
             height_[size_t(c)] = std::min(h, cap_);
         }
         work_ = order;
@@ -376,7 +267,8 @@ private:
 
     void Relabel() {
         uint64_t l = 0;
-        for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)]) label_[size_t(c)] = (l += kSpacing);
+        for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)])
+            label_[size_t(c)] = (l += kSpacing);
     }
 
     static constexpr uint64_t kSpacing = 1ull << 40;  // room for 2^24 cells at full spacing
@@ -465,53 +357,35 @@ struct LevelGenerator::Search {
 LevelGenerator::LevelGenerator(Random& random) : random_(&random), search_(std::make_unique<Search>()) {}
 LevelGenerator::~LevelGenerator() = default;
 
-bool LevelGenerator::Check(int id, const std::vector<int>& ids, const std::vector<int>& doneIds, int size) const {
+bool LevelGenerator::Check(int id, const std::vector<int>& ids, const std::vector<int>& doneIds,
+                           int size) const {
     if (id < 0 || id >= size) return false;
     return std::find(ids.begin(), ids.end(), id) == ids.end() &&
            std::find(doneIds.begin(), doneIds.end(), id) == doneIds.end();
 }
 
 int LevelGenerator::GetOppositeType(int type) {
-    switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 4;
-        case 4: return 3;
-        case 5: return 6;
-        case 6: return 5;
-        default: return -1;
-    }
+    return OppositeType(type);
 }
 
 int LevelGenerator::GetCanEscapeBlockType(int blockId) {
-    const int layer = xSize * ySize;
-    if (layer <= 0) return -1;
-    const int h = blockId / layer;
-    const int y = (blockId % layer) / xSize;
-    const int x = blockId % xSize;
+    if (xSize * ySize <= 0) return -1;
+    const GridPos p = CellCoords(xSize, ySize, blockId);
     int list[6];
     int count = 0;
-    if (h == 0) list[count++] = 1;
-    if (h == height - 1) list[count++] = 2;
-    if (x == 0) list[count++] = 3;
-    if (x == xSize - 1) list[count++] = 4;
-    if (y == 0) list[count++] = 5;
-    if (y == ySize - 1) list[count++] = 6;
+    if (p.h == 0) list[count++] = Code(BlockType::DOWN);
+    if (p.h == height - 1) list[count++] = Code(BlockType::UP);
+    if (p.x == 0) list[count++] = Code(BlockType::LEFT);
+    if (p.x == xSize - 1) list[count++] = Code(BlockType::RIGHT);
+    if (p.y == 0) list[count++] = Code(BlockType::BACK);
+    if (p.y == ySize - 1) list[count++] = Code(BlockType::FRONT);
     // Only corner cells are ever asked; an inner cell has no way out and gets none, without a draw.
     if (count == 0) return -1;
     return list[random_->Range(0, count)];
 }
 
 bool LevelGenerator::CheckFreeToMove(int id) const {
-    const int v = blocks[size_t(id)];
-    if (!Arrow(v)) return true;
-    const Line line = LineOf(xSize, ySize, height, id, v);
-    int k = id;
-    for (int i = 0; i < line.count; ++i) {
-        k += line.step;
-        if (Occupied(blocks[size_t(k)])) return false;
-    }
-    return true;
+    return quillow::CheckFreeToMove(xSize, ySize, height, blocks, id, blocks[size_t(id)]);
 }
 
 bool LevelGenerator::FindAWay(int blockId, int type, const std::vector<int>& way, int depth) {
@@ -528,16 +402,16 @@ bool LevelGenerator::FindAWay(int blockId, int type, const std::vector<int>& way
 bool LevelGenerator::RootPasses(int blockId, int type, int depth) {
     if (CheckFreeToMove(blockId)) return true;
     if (depth > maxDepth) return false;
-    if (!Arrow(type)) return true;
+    if (!IsArrow(type)) return true;
     Search& s = *search_;
-    const Line line = LineOf(xSize, ySize, height, blockId, type);
-    const int opposite = GetOppositeType(type);
+    const MoveLine line = LineOf(xSize, ySize, height, blockId, type);
+    const int opposite = OppositeType(type);
     int k = blockId;
     for (int i = 0; i < line.count; ++i) {
         k += line.step;
         if (s.Poisoned(k)) return false;
         const int v = blocks[size_t(k)];
-        if (!Occupied(v)) continue;
+        if (!IsOccupied(v)) continue;
         if (v == opposite) return false;
         const int h = HeightOf(k);
         if (h == Search::kFail || h > maxDepth - depth) return false;
@@ -552,14 +426,14 @@ int LevelGenerator::HeightOf(int start) {
         return v == Search::kOpen ? Search::kFail : v;
     }
     const int startCode = blocks[size_t(start)];
-    if (!Arrow(startCode)) {
+    if (!IsArrow(startCode)) {
         s.Set(start, 0);
         return 0;
     }
     auto& stack = s.stack;
     stack.clear();
     auto push = [&](int cell, int code) {
-        const Line line = LineOf(xSize, ySize, height, cell, code);
+        const MoveLine line = LineOf(xSize, ySize, height, cell, code);
         stack.push_back({cell, code, line.step, line.count, cell, -1, false});
         s.Set(cell, Search::kOpen);
     };
@@ -572,13 +446,13 @@ int LevelGenerator::HeightOf(int start) {
     for (;;) {
         Search::Frame& f = stack.back();
         bool descended = false;
-        const int opposite = GetOppositeType(f.code);
+        const int opposite = OppositeType(f.code);
         while (f.left > 0) {
             --f.left;
             f.cur += f.step;
             const int k = f.cur;
             const int v = blocks[size_t(k)];
-            const bool occupied = Occupied(v);
+            const bool occupied = IsOccupied(v);
             if (s.Poisoned(k)) {
                 if (occupied) return failAll();
                 f.poisonSeen = true;  // fails the block only if it turns out not to be free
@@ -592,7 +466,7 @@ int LevelGenerator::HeightOf(int start) {
                 if (hv > f.best) f.best = hv;
                 continue;
             }
-            if (!Arrow(v)) {
+            if (!IsArrow(v)) {
                 s.Set(k, 0);
                 if (f.best < 0) f.best = 0;
                 continue;
@@ -631,7 +505,7 @@ int LevelGenerator::GetBlockType(int blockId) {
         blocks[size_t(blockId)] = t;
         if (RootPasses(blockId, t, 0)) passing[count++] = t;
     }
-    blocks[size_t(blockId)] = 0;
+    blocks[size_t(blockId)] = Code(BlockType::NONE);
     if (count == 0) return -1;
     return passing[random_->Range(0, count)];
 }
@@ -643,30 +517,38 @@ int LevelGenerator::GetBlockTypeInPass(int blockId) {
     int count = 0;
     for (int t : kCandidates)
         if (s.graph.Passes(s.lines, blocks, blockId, t, maxDepth)) passing[count++] = t;
-    blocks[size_t(blockId)] = 0;
+    blocks[size_t(blockId)] = Code(BlockType::NONE);
     if (count == 0) return -1;
     const int type = passing[random_->Range(0, count)];
     s.graph.Place(s.lines, blocks, blockId, type);
     return type;
 }
 
+// `type` here is the growth's step number k (0..5), not a cell code.
 int LevelGenerator::Neighbour(int rootId, int type) const {
     const int layer = xSize * ySize;
     switch (type) {
-        case 0: return rootId - layer;
-        case 1: return rootId + layer;
-        case 2: return rootId + xSize;
-        case 3: return rootId - xSize;
-        case 4: return rootId + 1;
-        case 5: return rootId - 1;
-        default: return -1;
+        case 0:
+            return rootId - layer;
+        case 1:
+            return rootId + layer;
+        case 2:
+            return rootId + xSize;
+        case 3:
+            return rootId - xSize;
+        case 4:
+            return rootId + 1;
+        case 5:
+            return rootId - 1;
+        default:
+            return -1;
     }
 }
 
 void LevelGenerator::GenBlockNew(int rootId, std::vector<int>& ids, std::vector<int>& doneIds, int type) {
     const int n = Neighbour(rootId, type);
     if (!Check(n, ids, doneIds, CellCount())) return;
-    if (blocks[size_t(n)] != -1) blocks[size_t(n)] = GetBlockType(n);
+    if (blocks[size_t(n)] != kPlaceholderCode) blocks[size_t(n)] = GetBlockType(n);
     ids.push_back(n);
 }
 
@@ -678,29 +560,36 @@ int LimitedNeighbour(int xSize, int ySize, int rootId, int type, int& code) {
     const int x = rootId % xSize;
     int n = -1;
     switch (type) {
-        case 0: n = rootId - layer; code = 2; break;
-        case 1: n = rootId + layer; code = 1; break;
+        case 0:
+            n = rootId - layer;
+            code = Code(BlockType::UP);
+            break;
+        case 1:
+            n = rootId + layer;
+            code = Code(BlockType::DOWN);
+            break;
         case 2:
             n = rootId + xSize;
-            code = 5;
+            code = Code(BlockType::BACK);
             if (n / layer != h) return -1;
             break;
         case 3:
             n = rootId - xSize;
-            code = 6;
+            code = Code(BlockType::FRONT);
             if (n / layer != h) return -1;
             break;
         case 4:
             if (x >= xSize - 1) return -1;
             n = rootId + 1;
-            code = 3;
+            code = Code(BlockType::LEFT);
             break;
         case 5:
             if (x <= 0) return -1;
             n = rootId - 1;
-            code = 4;
+            code = Code(BlockType::RIGHT);
             break;
-        default: return -1;
+        default:
+            return -1;
     }
     return n;
 }
@@ -711,7 +600,7 @@ void LevelGenerator::GenBlock(int rootId, std::vector<int>& ids, std::vector<int
     int code = 0;
     const int n = LimitedNeighbour(xSize, ySize, rootId, type, code);
     if (!Check(n, ids, doneIds, CellCount())) return;
-    if (blocks[size_t(n)] != -1) blocks[size_t(n)] = code;
+    if (blocks[size_t(n)] != kPlaceholderCode) blocks[size_t(n)] = code;
     ids.push_back(n);
 }
 
@@ -720,7 +609,9 @@ void LevelGenerator::Enqueue(int id) {
     queue_.push_back(id);
 }
 
-bool LevelGenerator::Reached(int id) const { return reached_[size_t(id)] == runStamp_; }
+bool LevelGenerator::Reached(int id) const {
+    return reached_[size_t(id)] == runStamp_;
+}
 
 void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler) {
     const int n = CellCount();
@@ -742,7 +633,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
     bool kept = false;
     if (filler == Filler::GenBlockNew && LineMasks::Fits(xSize, ySize, height)) {
         Search& s = *search_;
-        s.lines.Build(xSize, ySize, height, blocks);
+        s.lines.Build(xSize, ySize, height, blocks, true);
         kept = s.graph.Start(s.lines, blocks, reached_, runStamp_, maxDepth);
     }
 
@@ -756,10 +647,11 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         const int cell = queue_[head];
         for (int i = 0; i < 6; ++i) {
             int code = 0;
-            const int next = filler == Filler::GenBlockNew ? Neighbour(cell, order[i])
-                                                           : LimitedNeighbour(xSize, ySize, cell, order[i], code);
+            const int next = filler == Filler::GenBlockNew
+                                 ? Neighbour(cell, order[i])
+                                 : LimitedNeighbour(xSize, ySize, cell, order[i], code);
             if (next < 0 || next >= n || Reached(next)) continue;
-            if (blocks[size_t(next)] != -1) {
+            if (blocks[size_t(next)] != kPlaceholderCode) {
                 if (filler == Filler::GenBlock)
                     blocks[size_t(next)] = code;
                 else
@@ -774,7 +666,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
 std::vector<int> LevelGenerator::GenerateEndlessStage() {
     xSize = ySize = height = 5;
     maxDepth = 15;
-    blocks.assign(125, 0);
+    blocks.assign(125, Code(BlockType::NONE));
     std::vector<int> seeds;
     blocks[0] = GetCanEscapeBlockType(0);
     if (random_->Range(0, 100) < 50) {
@@ -789,9 +681,9 @@ std::vector<int> LevelGenerator::GenerateEndlessStage() {
     RunGrowthPass(seeds, Filler::GenBlockNew);
     std::vector<int> stage(125);
     for (int i = 0; i < 125; ++i) {
-        const int h = i / 25, y = (i % 25) / 5, x = i % 5;
-        const bool core = x >= 1 && x <= 3 && y >= 1 && y <= 3 && h >= 1 && h <= 3;
-        stage[size_t(i)] = core ? -1 : blocks[size_t(i)];
+        const GridPos p = CellCoords(5, 5, i);
+        const bool core = p.x >= 1 && p.x <= 3 && p.y >= 1 && p.y <= 3 && p.h >= 1 && p.h <= 3;
+        stage[size_t(i)] = core ? kPlaceholderCode : blocks[size_t(i)];
     }
     return stage;
 }

@@ -10,11 +10,10 @@
 
 #include "core/level_string.h"
 #include "core/move_rule.h"
+#include "generation/line_masks.h"
 
 namespace quillow {
 namespace {
-
-constexpr int kArrowCodes[] = {1, 2, 3, 4, 5, 6};
 
 // Cells of the board the rules look at: the grid's cells that the list actually holds.
 int LiveCellCount(const Board& board) {
@@ -25,19 +24,19 @@ int LiveCellCount(const Board& board) {
 
 const char* TypeName(int code) {
     switch (code) {
-        case 1:
+        case Code(BlockType::DOWN):
             return "DOWN";
-        case 2:
+        case Code(BlockType::UP):
             return "UP";
-        case 3:
+        case Code(BlockType::LEFT):
             return "LEFT";
-        case 4:
+        case Code(BlockType::RIGHT):
             return "RIGHT";
-        case 5:
+        case Code(BlockType::BACK):
             return "BACK";
-        case 6:
+        case Code(BlockType::FRONT):
             return "FRONT";
-        case 7:
+        case Code(BlockType::PUZZLE):
             return "PUZZLE";
         default:
             return "?";
@@ -67,11 +66,9 @@ public:
             ++occupied_;
             const int code = cells_[size_t(i)];
             if (!IsArrow(code)) continue;
-            const GridPos p = CellCoords(board_, i);
-            const int len = LineLength(board_.xSize, board_.ySize, board_.height, p, code);
-            const int step = LineStep(board_.xSize, board_.ySize, code);
+            const MoveLine line = LineOf(board_.xSize, board_.ySize, board_.height, i, code);
             int count = 0;
-            for (int k = 1, c = i + step; k <= len; ++k, c += step)
+            for (int k = 1, c = i + line.step; k <= line.count; ++k, c += line.step)
                 if (c >= 0 && c < n_ && IsOccupied(cells_[size_t(c)])) ++count;
             blockers_[size_t(i)] = count;
         }
@@ -85,16 +82,13 @@ public:
     // Sets the cell to 0 and calls onFreed for each block that this removal frees.
     template <class F>
     void Remove(int id, F&& onFreed) {
-        cells_[size_t(id)] = 0;
+        cells_[size_t(id)] = Code(BlockType::NONE);
         --occupied_;
-        const GridPos p = CellCoords(board_, id);
         for (int code : kArrowCodes) {
             // A block facing this cell stands on the opposite side: walk the line of the
             // opposite code and pick the blocks of `code` on it.
-            const int opposite = code % 2 == 1 ? code + 1 : code - 1;
-            const int len = LineLength(board_.xSize, board_.ySize, board_.height, p, opposite);
-            const int step = LineStep(board_.xSize, board_.ySize, opposite);
-            for (int k = 1, c = id + step; k <= len; ++k, c += step) {
+            const MoveLine line = LineOf(board_.xSize, board_.ySize, board_.height, id, OppositeType(code));
+            for (int k = 1, c = id + line.step; k <= line.count; ++k, c += line.step) {
                 if (c < 0 || c >= n_ || cells_[size_t(c)] != code) continue;
                 if (--blockers_[size_t(c)] == 0) onFreed(c);
             }
@@ -115,104 +109,38 @@ private:
 // few mask operations instead of six line walks.
 class MaskedPlay {
 public:
-    static bool Fits(const Board& b) {
-        return b.xSize >= 1 && b.ySize >= 1 && b.height >= 1 && b.xSize <= 64 && b.ySize <= 64 &&
-               b.height <= 64;
-    }
+    static bool Fits(const Board& b) { return LineMasks::Fits(b.xSize, b.ySize, b.height); }
 
     explicit MaskedPlay(const Board& board)
-        : xs_(board.xSize),
-          ys_(board.ySize),
-          layer_(board.xSize * board.ySize),
-          n_(LiveCellCount(board)),
-          cells_(board.blocks.begin(), board.blocks.begin() + n_),
-          cx_(size_t(n_)),
-          cy_(size_t(n_)),
-          ch_(size_t(n_)),
-          rows_(size_t(board.ySize) * size_t(board.height), 0),
-          columns_(size_t(board.xSize) * size_t(board.height), 0),
-          pillars_(size_t(board.xSize) * size_t(board.ySize), 0) {
+        : n_(LiveCellCount(board)), cells_(board.blocks.begin(), board.blocks.begin() + n_) {
         if (n_ == 0) return;
-        for (int i = 0; i < n_; ++i) {
-            const int h = i / layer_, y = (i % layer_) / xs_, x = i % xs_;
-            cx_[size_t(i)] = uint8_t(x), cy_[size_t(i)] = uint8_t(y), ch_[size_t(i)] = uint8_t(h);
-            if (!IsOccupied(cells_[size_t(i)])) continue;
-            ++occupied_;
-            Row(y, h) |= 1ull << x;
-            Column(x, h) |= 1ull << y;
-            Pillar(x, y) |= 1ull << h;
-        }
+        lines_.Build(board.xSize, board.ySize, board.height, cells_, false);
+        occupied_ = int(std::count_if(cells_.begin(), cells_.end(), IsOccupied));
     }
 
     int CellCount() const { return n_; }
     int Occupied() const { return occupied_; }
     int Cell(int id) const { return cells_[size_t(id)]; }
-    bool IsFree(int id) const { return IsOccupied(cells_[size_t(id)]) && LineClear(id, cells_[size_t(id)]); }
+    bool IsFree(int id) const {
+        return IsOccupied(cells_[size_t(id)]) && lines_.LineClear(id, cells_[size_t(id)]);
+    }
 
     template <class F>
     void Remove(int id, F&& onFreed) {
-        cells_[size_t(id)] = 0;
+        cells_[size_t(id)] = Code(BlockType::NONE);
         --occupied_;
-        const int x = cx_[size_t(id)], y = cy_[size_t(id)], h = ch_[size_t(id)];
-        const uint64_t row = Row(y, h) &= ~(1ull << x);
-        const uint64_t column = Column(x, h) &= ~(1ull << y);
-        const uint64_t pillar = Pillar(x, y) &= ~(1ull << h);
-        const int rowBase = id - x, columnBase = id - xs_ * y, pillarBase = id - layer_ * h;
-        // Nearest occupied cell on each side, and the code that would face this cell from there.
-        Wake(Highest(row & Below(x)), rowBase, 1, Code(BlockType::RIGHT), onFreed);
-        Wake(Lowest(row & Above(x)), rowBase, 1, Code(BlockType::LEFT), onFreed);
-        Wake(Highest(column & Below(y)), columnBase, xs_, Code(BlockType::FRONT), onFreed);
-        Wake(Lowest(column & Above(y)), columnBase, xs_, Code(BlockType::BACK), onFreed);
-        Wake(Highest(pillar & Below(h)), pillarBase, layer_, Code(BlockType::UP), onFreed);
-        Wake(Lowest(pillar & Above(h)), pillarBase, layer_, Code(BlockType::DOWN), onFreed);
+        lines_.Clear(id);
+        // A neighbour facing the removed cell is freed when nothing is left beyond it; it cannot
+        // have been free before, since the removed cell stood on its line.
+        lines_.ForEachNearest(id, [&](int c, int facingCode) {
+            if (cells_[size_t(c)] == facingCode && lines_.LineClear(c, facingCode)) onFreed(c);
+        });
     }
 
 private:
-    static uint64_t Below(int i) { return (1ull << i) - 1; }
-    static uint64_t Above(int i) { return i >= 63 ? 0 : ~((2ull << i) - 1); }
-    static int Highest(uint64_t bits) { return bits ? 63 - __builtin_clzll(bits) : -1; }
-    static int Lowest(uint64_t bits) { return bits ? __builtin_ctzll(bits) : -1; }
-    uint64_t& Row(int y, int h) { return rows_[size_t(y + ys_ * h)]; }
-    uint64_t& Column(int x, int h) { return columns_[size_t(x + xs_ * h)]; }
-    uint64_t& Pillar(int x, int y) { return pillars_[size_t(x + xs_ * y)]; }
-    uint64_t Row(int y, int h) const { return rows_[size_t(y + ys_ * h)]; }
-    uint64_t Column(int x, int h) const { return columns_[size_t(x + xs_ * h)]; }
-    uint64_t Pillar(int x, int y) const { return pillars_[size_t(x + xs_ * y)]; }
-
-    bool LineClear(int id, int code) const {
-        const int x = cx_[size_t(id)], y = cy_[size_t(id)], h = ch_[size_t(id)];
-        switch (code) {
-            case 1:
-                return (Pillar(x, y) & Below(h)) == 0;
-            case 2:
-                return (Pillar(x, y) & Above(h)) == 0;
-            case 3:
-                return (Row(y, h) & Below(x)) == 0;
-            case 4:
-                return (Row(y, h) & Above(x)) == 0;
-            case 5:
-                return (Column(x, h) & Below(y)) == 0;
-            case 6:
-                return (Column(x, h) & Above(y)) == 0;
-            default:
-                return true;
-        }
-    }
-
-    // A neighbour facing the removed cell is freed when nothing is left beyond it; it cannot have
-    // been free before, since the removed cell stood on its line.
-    template <class F>
-    void Wake(int bit, int base, int stride, int facingCode, F& onFreed) {
-        if (bit < 0) return;
-        const int c = base + stride * bit;
-        if (cells_[size_t(c)] == facingCode && LineClear(c, facingCode)) onFreed(c);
-    }
-
-    int xs_, ys_, layer_;
     int n_;
     std::vector<int> cells_;
-    std::vector<uint8_t> cx_, cy_, ch_;
-    std::vector<uint64_t> rows_, columns_, pillars_;  // per row (y,h), column line (x,h), pillar (x,y)
+    LineMasks lines_;
     int occupied_ = 0;
 };
 

@@ -12,13 +12,13 @@
 namespace quillow {
 
 int Shape::Count() const {
-    return int(std::count_if(cells.begin(), cells.end(), [](int c) { return c != -1; }));
+    return int(std::count_if(cells.begin(), cells.end(), [](int c) { return c != kOutsideShape; }));
 }
 
 std::string ShapeLine(const Shape& shape) {
     std::string s =
         std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" + std::to_string(shape.height);
-    for (int c : shape.cells) s += c == -1 ? "|-1" : "|1";
+    for (int c : shape.cells) s += "|" + std::to_string(c == kOutsideShape ? kOutsideShape : kShapeCell);
     return s;
 }
 
@@ -26,8 +26,8 @@ std::string ColoredShapeLine(const Shape& shape) {
     std::string s =
         std::to_string(shape.xSize) + "|" + std::to_string(shape.ySize) + "|" + std::to_string(shape.height);
     for (size_t i = 0; i < shape.cells.size(); ++i) {
-        bool inside = shape.cells[i] != -1;
-        s += inside ? "|1," : "|-1,";
+        bool inside = shape.cells[i] != kOutsideShape;
+        s += "|" + std::to_string(inside ? kShapeCell : kOutsideShape) + ",";
         s += std::to_string(inside ? shape.colors[i] : 0);
     }
     return s;
@@ -64,7 +64,7 @@ public:
         s.xSize = hi[0] - lo[0] + 1;
         s.ySize = hi[1] - lo[1] + 1;
         s.height = hi[2] - lo[2] + 1;
-        s.cells.assign(size_t(s.xSize) * s.ySize * s.height, -1);
+        s.cells.assign(size_t(s.xSize) * s.ySize * s.height, kOutsideShape);
         s.colors.assign(s.cells.size(), 0);
         for (const auto& [key, color] : cells_) {
             int p[3];
@@ -72,7 +72,7 @@ public:
             std::swap(p[0], p[1]);  // drawn across/into the screen -> board rows/columns
             size_t i = size_t(p[0] - lo[0]) +
                        size_t(s.xSize) * (size_t(p[1] - lo[1]) + size_t(s.ySize) * size_t(p[2] - lo[2]));
-            s.cells[i] = 1;
+            s.cells[i] = kShapeCell;
             s.colors[i] = color;
         }
         return s;

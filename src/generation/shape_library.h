@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/board.h"
+
 namespace quillow {
+
+// Cell values of a shape line: a plain level string holding 1 (a DOWN block, were it played)
+// for a cell of the shape and the placeholder -1 outside. Readers take any value but -1 as inside.
+inline constexpr int kShapeCell = Code(BlockType::DOWN);
+inline constexpr int kOutsideShape = kPlaceholderCode;
 
 // A set of cells without directions. Axes as on the board: x columns (into the screen),
 // y rows (across the screen), h layers (up). Cells in cell-index order: 1 inside the shape, -1 outside.

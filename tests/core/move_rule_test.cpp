@@ -84,6 +84,46 @@ TEST(MoveRule, FreeWhenTheLineToTheEdgeIsClearBlockedAtTheFirstOccupiedCell) {
     }
 }
 
+TEST(MoveRule, TheLineOfACodeIsAnIndexWalkToTheEdgeItFaces) {
+    // A 4x3x5 board (12 cells a layer): cell 45 is x 1, y 2, h 3; cell 0 is the low corner.
+    struct Case {
+        int id, type;
+        MoveLine line;
+    };
+    const Case cases[] = {
+        {45, 1, {-12, 3}}, {45, 2, {12, 1}}, {45, 3, {-1, 1}}, {45, 4, {1, 2}},  {45, 5, {-4, 2}},
+        {45, 6, {4, 0}},  // FRONT in the last row: nothing to walk
+        {0, 1, {-12, 0}},  {0, 2, {12, 4}},  {0, 3, {-1, 0}},  {0, 4, {1, 3}},   {0, 5, {-4, 0}},
+        {0, 6, {4, 2}},    {45, 0, {0, 0}},  {45, 7, {0, 0}},  {45, -1, {0, 0}},  // no line for codes without
+                                                                                  // a direction
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.id << " type " << c.type);
+        EXPECT_EQ(LineOf(4, 3, 5, c.id, c.type), c.line);
+    }
+}
+
+TEST(MoveRule, OppositeCodesRunTheSameLineTheOtherWay) {
+    // On every cell of an uneven board a code and its opposite step apart and share the line.
+    const int xSize = 4, ySize = 3, height = 5;
+    for (int type : kArrowCodes) {
+        const int opposite = OppositeType(type);
+        ASSERT_TRUE(IsArrow(opposite)) << type;
+        EXPECT_NE(opposite, type);
+        EXPECT_EQ(OppositeType(opposite), type);
+        for (int id = 0; id < xSize * ySize * height; ++id) {
+            const MoveLine a = LineOf(xSize, ySize, height, id, type),
+                           b = LineOf(xSize, ySize, height, id, opposite);
+            EXPECT_EQ(a.step, -b.step) << "type " << type << " cell " << id;
+            const int side = a.step == 1 || a.step == -1           ? xSize
+                             : a.step == xSize || a.step == -xSize ? ySize
+                                                                   : height;
+            EXPECT_EQ(a.count + b.count, side - 1) << "type " << type << " cell " << id;
+        }
+    }
+    for (int type : {-1, 0, 7, 8}) EXPECT_EQ(OppositeType(type), -1) << type;
+}
+
 TEST(MoveRule, CodesWithoutADirectionAreAlwaysFree) {
     const Board full = Read("3|1|1|1|1|1");
     for (int type : {-1, 0, 7, 8, -5}) EXPECT_TRUE(CheckFreeToMove(full, 1, type)) << "type " << type;

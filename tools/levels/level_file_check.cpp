@@ -6,6 +6,7 @@
 #include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_validator.h"
+#include "generation/shape_library.h"
 
 namespace quillow {
 
@@ -54,7 +55,7 @@ std::string ShapeProblem(const LevelParseResult& parsed, int& field) {
             return "field " + std::to_string(field) + ": " + CellName(b, i) + " has colour " +
                    std::to_string(b.blockColors[size_t(i)]) + ", colours start at 0";
         }
-        if (code != -1) ++inside;  // any value but -1 is a shape cell
+        if (code != kOutsideShape) ++inside;  // any value but -1 is a shape cell
     }
     if (inside == 0) return "the shape has no cell inside (every cell is -1)";
     return {};

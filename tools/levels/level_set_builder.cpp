@@ -10,6 +10,7 @@
 
 #include "core/level_string.h"
 #include "generation/level_validator.h"
+#include "generation/shape_library.h"
 #include "level_file_check.h"
 
 namespace quillow {
@@ -63,7 +64,7 @@ int MaxSide(const Board& b) {
 }
 
 int Inside(const Board& b) {
-    return int(std::count_if(b.blocks.begin(), b.blocks.end(), [](int c) { return c != -1; }));
+    return int(std::count_if(b.blocks.begin(), b.blocks.end(), [](int c) { return c != kOutsideShape; }));
 }
 
 // Columns run along the camera's view, so every occupied cell after the first of its row and
@@ -124,7 +125,8 @@ bool Harden(Board& board, LevelDifficulty& d, double need, int tries, Random& ra
     for (int t = 0; t < tries && d.score < need; ++t) {
         const int cell = arrows[size_t(random.Range(0, int(arrows.size())))];
         const int old = board.blocks[size_t(cell)];
-        const int turned = 1 + (old - 1 + random.Range(1, 6)) % 6;  // any of the five others
+        // The arrow codes run on without a gap: step 1..5 places round them, to any of the five others.
+        const int turned = kArrowCodes[(old - kArrowCodes[0] + random.Range(1, 6)) % 6];
         board.blocks[size_t(cell)] = turned;
         if (CheckValidLevel(board)) {
             LevelDifficulty next = MeasureDifficulty(board);
@@ -350,7 +352,7 @@ ChallengeSetResult BuildChallengeSet(LevelFileGenerators& files, const std::stri
     for (size_t k = 0; k < shapes.size(); ++k) {
         const Board& shape = shapes[k];
         std::vector<int> cells = shape.blocks;
-        for (int& c : cells) c = c == -1 ? -1 : 1;
+        for (int& c : cells) c = c == kOutsideShape ? kOutsideShape : kShapeCell;
         for (int multi = 1; MaxSide(shape) * multi <= options.maxSide; ++multi)
             for (int v = 0; v < options.variants; ++v) {
                 Random random(MixSeed(base, int(hashes[k]), multi, v));
@@ -360,7 +362,7 @@ ChallengeSetResult BuildChallengeSet(LevelFileGenerators& files, const std::stri
                 Accept(
                     gen.BuildChallengeMultiBoard(shape.xSize, shape.ySize, shape.height, cells, multi, why),
                     int(k), multi, seen, pool);
-                if (multi == 1 && cells[0] != -1) {
+                if (multi == 1 && cells[0] != kOutsideShape) {
                     const int outward[3] = {Code(BlockType::DOWN), Code(BlockType::LEFT),
                                             Code(BlockType::BACK)};
                     Accept(gen.BuildChallengeBoard(shape.xSize, shape.ySize, shape.height, cells, {0},
