@@ -167,17 +167,6 @@ void Block::MoveAway() {
     if (LevelController* board = Board()) board->RevealAround(id);
 }
 
-void Block::FakeMove() {
-    const FlowSettings s = Settings();
-    canCollide = true;
-    originPos = HomePosition();
-    dirMove = Down();
-    speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 2.f : 1.f);
-    acc = s.movingAwaySpeed / 10.f;
-    movingAway = true;
-    if (LevelController* board = Board()) board->RevealAround(id);
-}
-
 void Block::FailMove(const Vector3& targetFailMove) {
     if (failMove || failMoveBack) return;  // one bump at a time
     dirMove = math::Normalized(targetFailMove - transform()->localPosition());
@@ -256,8 +245,6 @@ void Block::PuzzleBlockDisappear() {
     if (LevelController* board = Board()) board->RevealAround(id);
 }
 
-void Block::Remove() { StartCoroutine(FadeObjectOutRemove(fading)); }
-
 Coroutine Block::FadeObjectOut(FadingObject* fadingobject) { return FadeRoutine(fadingobject, false); }
 
 Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) { return FadeRoutine(fadingobject, true); }
@@ -303,13 +290,6 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     }
     // Removing an endless block reports it to the endless controller here once endless mode exists.
     gameObject()->SetActive(false);
-}
-
-Coroutine Block::MovingToPos() {
-    Tween::LocalMove(transform(), targetPos, moveTime);
-    Tween::LocalRotate(transform(), targetRot, moveTime).SetEase(Ease::InOutQuad);
-    co_await WaitForSeconds{moveTime};
-    canInteract = true;
 }
 
 }  // namespace quillow

@@ -29,8 +29,6 @@ struct OcclusionGrid;
 struct RaycastHit;
 class RectTransform;
 class Transform;
-class TestData;
-class ColorPreset;
 
 class LevelController : public Component {
 public:
@@ -49,7 +47,6 @@ public:
     Template nullObject;                  // spawned for a placeholder cell (-1)
     Template baseBlock;                   // spawned for an arrow block
     Template basePuzzleBlock;             // spawned for a puzzle block (7)
-    TestData* test = nullptr;             // authoring data holder of the shape editor
     float moveTime = 0.5f;                // copied into every spawned block
     int currentLevel = 0;
     int maxLevel = 0;
@@ -77,7 +74,6 @@ public:
     bool editWithColor = false;
     int currentColor = 0;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index
-    ColorPreset* colorPreset = nullptr;
     std::vector<ObjectRef<Image>> colorBtns;
     ObjectRef<GameObject> selected;
     ObjectRef<GameObject> wrongMoveUI;
