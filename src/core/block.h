@@ -10,9 +10,9 @@
 
 namespace quillow {
 
+class BoardOcclusion;
 class FadingObject;
 class GameObject;
-class LevelController;
 
 class Block : public Component {
 public:
@@ -65,9 +65,9 @@ public:
     Vector3 Down() const;
 
 private:
-    // The level controller whose board this block is a cell of (null for endless blocks and
-    // blocks no longer on the board); it is told when the block stops or starts covering.
-    LevelController* Board() const;
+    // The occlusion of the board this block is a cell of (null for endless blocks and blocks no
+    // longer on the board): told when the block stops covering its neighbours and covers again.
+    BoardOcclusion* Occlusion() const;
     Coroutine FadeRoutine(FadingObject* fadingobject, bool removing);
     Vector3 HomePosition() const;
 };
