@@ -1,7 +1,6 @@
-// BoardOcclusion: which blocks of the board in play the renderer may skip. It keeps one flag per
-// cell (a block in its place, at rest and opaque), hides the blocks enclosed on all 26 sides and,
-// with culling by view on, gives each block the sides it is culled by. Owned by LevelController,
-// which tells it when the board lands; blocks tell it when they stop or start covering.
+// BoardOcclusion: which blocks of the board in play the renderer may skip (enclosed on all 26
+// sides, or with culling by view facing away). Owned by LevelController, which tells it when the
+// board lands; blocks tell it when they stop covering their neighbours and when they cover again.
 #pragma once
 #include <cstdint>
 #include <memory>
