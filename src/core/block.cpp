@@ -53,10 +53,10 @@ FlowSettings Settings() {
 
 }  // namespace
 
-LevelController* Block::Board() const {
+BoardOcclusion* Block::Occlusion() const {
     LevelController* lc = LevelController::instance;
     if (!lc || endless || id < 0 || id >= int(lc->blockList.size())) return nullptr;
-    return lc->blockList[size_t(id)].get() == gameObject() ? lc : nullptr;
+    return lc->blockList[size_t(id)].get() == gameObject() ? &lc->Occlusion() : nullptr;
 }
 
 Vector3 Block::Down() const { return transform()->localRotation() * Vector3(0.f, -1.f, 0.f); }
@@ -122,7 +122,7 @@ void Block::Update() {
             failMove = false;
             failMoveBack = false;
             sourceObj = nullptr;
-            if (LevelController* board = Board()) board->CoverAround(id);
+            if (BoardOcclusion* o = Occlusion()) o->BlockCovers(id);
         }
         // The return leg runs at 0.8 of the outward speed.
         t->SetLocalPosition(math::MoveTowards(t->localPosition(), originPos, moveSpeed * 0.8f * dt));
@@ -135,15 +135,7 @@ void Block::MoveAway() {
     if (movingAway) return;
     const FlowSettings s = Settings();
     if (s.editing) {
-        if (lc) {
-            // The list loses a cell below, so the grid no longer describes it: show everything.
-            lc->ShowAllBlocks();
-            for (auto it = lc->blockList.begin(); it != lc->blockList.end(); ++it)
-                if (it->get() == gameObject()) {
-                    lc->blockList.erase(it);
-                    break;
-                }
-        }
+        if (lc) lc->RemoveEditBlock(*gameObject());
         Destroy(gameObject());
         return;
     }
@@ -164,18 +156,7 @@ void Block::MoveAway() {
         ChangeColor(1);
     }
     movingAway = true;
-    if (LevelController* board = Board()) board->RevealAround(id);
-}
-
-void Block::FakeMove() {
-    const FlowSettings s = Settings();
-    canCollide = true;
-    originPos = HomePosition();
-    dirMove = Down();
-    speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 2.f : 1.f);
-    acc = s.movingAwaySpeed / 10.f;
-    movingAway = true;
-    if (LevelController* board = Board()) board->RevealAround(id);
+    if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
 void Block::FailMove(const Vector3& targetFailMove) {
@@ -186,7 +167,7 @@ void Block::FailMove(const Vector3& targetFailMove) {
     canCollide = true;
     originPos = HomePosition();
     // Bumped or nudged, it leaves its cell for a moment: what it covered must show meanwhile.
-    if (LevelController* board = Board()) board->RevealAround(id);
+    if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
 void Block::OnTriggerEnter(Collider& other) {
@@ -226,7 +207,7 @@ void Block::OnTriggerEnter(Collider& other) {
 
 void Block::OnDisable() {
     // A block that is gone no longer hides its neighbours.
-    if (LevelController* board = Board()) board->RevealAround(id);
+    if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
 void Block::ChangeColor(int status) {
@@ -253,10 +234,8 @@ Coroutine Block::BackToOriginColor() {
 void Block::PuzzleBlockDisappear() {
     Tween::Scale(transform(), 0.f, 0.3f);
     if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
-    if (LevelController* board = Board()) board->RevealAround(id);
+    if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
-
-void Block::Remove() { StartCoroutine(FadeObjectOutRemove(fading)); }
 
 Coroutine Block::FadeObjectOut(FadingObject* fadingobject) { return FadeRoutine(fadingobject, false); }
 
@@ -267,8 +246,6 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     const float wait = 1.f / float(s.FadeFPS);
     int ticks = 1;
     if (!fadingobject) co_return;
-    // A see-through block hides nothing behind it.
-    if (LevelController* board = Board()) board->RevealAround(id);
     auto& materials = fadingobject->Materials;
     for (size_t i = 0; i < materials.size(); ++i) {
         Material* m = materials[i].get();
@@ -303,13 +280,6 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     }
     // Removing an endless block reports it to the endless controller here once endless mode exists.
     gameObject()->SetActive(false);
-}
-
-Coroutine Block::MovingToPos() {
-    Tween::LocalMove(transform(), targetPos, moveTime);
-    Tween::LocalRotate(transform(), targetRot, moveTime).SetEase(Ease::InOutQuad);
-    co_await WaitForSeconds{moveTime};
-    canInteract = true;
 }
 
 }  // namespace quillow

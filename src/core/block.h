@@ -10,9 +10,9 @@
 
 namespace quillow {
 
+class BoardOcclusion;
 class FadingObject;
 class GameObject;
-class LevelController;
 
 class Block : public Component {
 public:
@@ -51,29 +51,23 @@ public:
     void MoveAway();
     // A bump to the given local point and back; ignored while a bump is running.
     void FailMove(const Vector3& targetFailMove);
-    // A leaving move without adverts, tint or tutorial effects.
-    void FakeMove();
     // Tints the body (the first renderer's slot 0; the arrow keeps its colour): -1 the skin's
     // own colour, otherwise an entry of the status colours.
     void ChangeColor(int status);
     // Shrinks a puzzle block to nothing and flies its fragment icon.
     void PuzzleBlockDisappear();
-    // Fades an endless block out and reports it.
-    void Remove();
 
     Coroutine FadeObjectOut(FadingObject* fadingobject);
     Coroutine FadeObjectOutRemove(FadingObject* fadingobject);
     Coroutine BackToOriginColor();
-    // Tweened fly-in; the game uses the per-frame fly-in instead.
-    Coroutine MovingToPos();
 
     // The block's current local down axis: its rotation applied to (0, -1, 0).
     Vector3 Down() const;
 
 private:
-    // The level controller whose board this block is a cell of (null for endless blocks and
-    // blocks no longer on the board); it is told when the block stops or starts covering.
-    LevelController* Board() const;
+    // The occlusion of the board this block is a cell of (null for endless blocks and blocks no
+    // longer on the board): told when the block stops covering its neighbours and covers again.
+    BoardOcclusion* Occlusion() const;
     Coroutine FadeRoutine(FadingObject* fadingobject, bool removing);
     Vector3 HomePosition() const;
 };

@@ -18,7 +18,6 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/render/grid_occlusion.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/graphic.h"
@@ -289,7 +288,7 @@ void LevelController::LoadCachedLevel() {
 
 void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
-    solidCells_.clear();  // nothing is hidden until the new board has landed
+    occlusion_.Forget();  // nothing is hidden until the new board has landed
     for (int i = 0; i < int(blocks.size()); ++i) {
         const int code = blocks[size_t(i)];
         const bool placeholder = code == kPlaceholderCode;
@@ -328,7 +327,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
         SetActive(gc->puzzleFragIconf.get(), false);
     }
     SetActive(wrongMoveUI, false);
-    solidCells_.clear();
+    occlusion_.Forget();
     blocks.clear();
     blockColors.clear();
     blockList.clear();
@@ -374,7 +373,7 @@ void LevelController::Update() {
         }
         started = true;
         checkingInteract = false;
-        RefreshHiddenBlocks();
+        occlusion_.BoardLanded(xSize, ySize, height, cullByView, blockParent);
     }
 
     if (started) {
@@ -507,6 +506,23 @@ Vector3 LevelController::WorldToScreenSpace(const Vector3& worldPos, Camera* cam
 }
 
 // ---------------------------------------------------------------------------------------------
+// Board changes
+
+void LevelController::RemoveCell(int id) {
+    if (id < 0 || id >= int(blocks.size())) return;
+    blocks[size_t(id)] = 0;
+    // An empty cell covers nothing, whatever its object is still doing.
+    occlusion_.BlockUncovered(id);
+}
+
+void LevelController::RemoveEditBlock(const GameObject& obj) {
+    occlusion_.ShowAll();
+    auto it = std::find_if(blockList.begin(), blockList.end(),
+                           [&](const ObjectRef<GameObject>& ref) { return ref.get() == &obj; });
+    if (it != blockList.end()) blockList.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Move rule and hints
 
 bool LevelController::CheckFreeToMove(int id, int type) const {
@@ -530,7 +546,7 @@ void LevelController::GetNextMove() {
     if (next < 0) return;
     Log("Move:" + std::to_string(next));
     if (Block* b = BlockAt(next)) b->MoveAway();
-    blocks[size_t(next)] = 0;
+    RemoveCell(next);
 }
 
 void LevelController::AutoEscape() {
@@ -542,7 +558,7 @@ void LevelController::AutoEscape() {
                 if (b->puzzle) b->PuzzleBlockDisappear();
                 else b->MoveAway();
             }
-            blocks[size_t(next)] = 0;
+            RemoveCell(next);
         }
         if (CheckEndGame()) return;
     }
@@ -597,7 +613,9 @@ void LevelController::ChangeSkin() {
 // ---------------------------------------------------------------------------------------------
 // Hidden blocks
 
-bool LevelController::CoversNeighbour(int index) const {
+int LevelController::CellCount() const { return int(blockList.size()); }
+
+bool LevelController::Covers(int index) const {
     if (index < 0 || index >= int(blockList.size())) return false;
     if (index >= int(blocks.size()) || !IsOccupied(blocks[size_t(index)])) return false;
     GameObject* obj = blockList[size_t(index)].get();
@@ -607,102 +625,13 @@ bool LevelController::CoversNeighbour(int index) const {
     return obj->transform()->localScale().x > 0.f;
 }
 
-bool LevelController::OcclusionActive() const {
-    const int cells = xSize * ySize * height;
-    return cells > 0 && int(solidCells_.size()) == cells && int(blockList.size()) == cells;
-}
-
-uint32_t LevelController::ViewSides(int index) const {
-    // The gaps between rounded blocks let a ray cross the corner of a solid cell, so a block
-    // just behind the surface can show where four front blocks meet. A block is therefore
-    // culled by view only when its neighbours have no open side towards the camera either.
-    uint32_t sides = GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, index);
-    int around[26];
-    const int n = GridOcclusion::Neighbours(xSize, ySize, height, index, around);
-    for (int k = 0; k < n; ++k) sides |= GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, around[k]);
-    return sides & GridOcclusion::kAllSides;
-}
-
-void LevelController::ApplyOcclusion(int index) {
-    GameObject* obj = blockList[size_t(index)].get();
+void LevelController::Show(int index, const CellOcclusion& view) {
+    GameObject* obj = index >= 0 && index < int(blockList.size()) ? blockList[size_t(index)].get() : nullptr;
     if (!obj) return;
-    // A cell that is not solid gets every side open: a block in motion is never culled.
-    const bool hidden =
-        solidCells_[size_t(index)] && GridOcclusion::OpenSidesOf(xSize, ySize, height, solidCells_, index) == 0;
-    const uint32_t sides = cullByView ? ViewSides(index) : GridOcclusion::kAllSides;
     for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
-        r->hidden = hidden;
-        r->openSides = sides;
-        r->occlusionGrid = cullByView ? occlusionGrid_ : nullptr;
-    }
-}
-
-void LevelController::ApplyOcclusionAround(int index) {
-    // The cell's change reaches the hidden flags one step away and the view sides two steps.
-    const GridPos c = CellCoords(xSize, ySize, index);
-    for (int h = std::max(c.h - 2, 0); h <= std::min(c.h + 2, height - 1); ++h)
-        for (int y = std::max(c.y - 2, 0); y <= std::min(c.y + 2, ySize - 1); ++y)
-            for (int x = std::max(c.x - 2, 0); x <= std::min(c.x + 2, xSize - 1); ++x)
-                ApplyOcclusion(x + xSize * (y + ySize * h));
-}
-
-void LevelController::RefreshHiddenBlocks() {
-    const int cells = xSize * ySize * height;
-    if (cells <= 0 || int(blockList.size()) != cells) return;
-    solidCells_.assign(size_t(cells), 0);
-    for (int i = 0; i < cells; ++i) solidCells_[size_t(i)] = CoversNeighbour(i) ? 1 : 0;
-    if (!occlusionGrid_) {
-        occlusionGrid_ = std::make_shared<OcclusionGrid>();
-        // GetOriginPos lays columns along local z, rows along x and layers along y.
-        occlusionGrid_->axes = glm::mat3(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
-    }
-    occlusionGrid_->space = blockParent;
-    const std::vector<uint8_t> hidden = GridOcclusion::HiddenCells(xSize, ySize, height, solidCells_);
-    const std::vector<uint32_t> open = GridOcclusion::OpenSides(xSize, ySize, height, solidCells_);
-    for (int i = 0; i < cells; ++i) {
-        GameObject* obj = blockList[size_t(i)].get();
-        if (!obj) continue;
-        uint32_t sides = open[size_t(i)];  // widened by the neighbours' open sides (ViewSides)
-        int around[26];
-        const int n = GridOcclusion::Neighbours(xSize, ySize, height, i, around);
-        for (int k = 0; k < n; ++k) sides |= open[size_t(around[k])];
-        for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
-            r->hidden = hidden[size_t(i)] != 0;
-            r->openSides = cullByView ? sides & GridOcclusion::kAllSides : GridOcclusion::kAllSides;
-            r->occlusionGrid = cullByView ? occlusionGrid_ : nullptr;
-        }
-    }
-}
-
-void LevelController::RevealAround(int id) {
-    if (solidCells_.empty() || id < 0) return;
-    if (!OcclusionActive()) {
-        ShowAllBlocks();
-        return;
-    }
-    if (id >= int(solidCells_.size())) return;
-    solidCells_[size_t(id)] = 0;
-    ApplyOcclusionAround(id);
-}
-
-void LevelController::CoverAround(int id) {
-    if (!OcclusionActive() || id < 0 || id >= int(solidCells_.size())) return;
-    const uint8_t solid = CoversNeighbour(id) ? 1 : 0;
-    if (solidCells_[size_t(id)] == solid) return;
-    solidCells_[size_t(id)] = solid;
-    ApplyOcclusionAround(id);
-}
-
-void LevelController::ShowAllBlocks() {
-    solidCells_.clear();
-    for (const ObjectRef<GameObject>& ref : blockList) {
-        GameObject* obj = ref.get();
-        if (!obj) continue;
-        for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
-            r->hidden = false;
-            r->openSides = GridOcclusion::kAllSides;
-            r->occlusionGrid = nullptr;
-        }
+        r->hidden = view.hidden;
+        r->openSides = view.openSides;
+        r->occlusionGrid = view.grid;
     }
 }
 

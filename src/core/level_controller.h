@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/board_occlusion.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -25,14 +26,11 @@ class GameObject;
 class Image;
 class LevelGenerator;
 class Material;
-struct OcclusionGrid;
 struct RaycastHit;
 class RectTransform;
 class Transform;
-class TestData;
-class ColorPreset;
 
-class LevelController : public Component {
+class LevelController : public Component, private OcclusionCells {
 public:
     LevelController();
     ~LevelController() override;
@@ -42,14 +40,15 @@ public:
     bool doubleAdsBlock = false;          // every other block sent away from index 9 asks for an advert
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;      // the "turn the stack" hint of level index 3
-    std::vector<int> blocks;              // one cell code per cell
+    // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
+    std::vector<int> blocks;
     std::vector<int> blockColors;         // one colour index per cell (coloured levels)
-    std::vector<ObjectRef<GameObject>> blockList;  // the object of each cell, in cell order
+    // The object of each cell, in cell order (edit mode: the shape's blocks); changed only here.
+    std::vector<ObjectRef<GameObject>> blockList;
     ObjectRef<Transform> blockParent;     // the stack the player turns
     Template nullObject;                  // spawned for a placeholder cell (-1)
     Template baseBlock;                   // spawned for an arrow block
     Template basePuzzleBlock;             // spawned for a puzzle block (7)
-    TestData* test = nullptr;             // authoring data holder of the shape editor
     float moveTime = 0.5f;                // copied into every spawned block
     int currentLevel = 0;
     int maxLevel = 0;
@@ -77,7 +76,6 @@ public:
     bool editWithColor = false;
     int currentColor = 0;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index
-    ColorPreset* colorPreset = nullptr;
     std::vector<ObjectRef<Image>> colorBtns;
     ObjectRef<GameObject> selected;
     ObjectRef<GameObject> wrongMoveUI;
@@ -124,6 +122,14 @@ public:
     // Once per installation, the attribution milestone of a completed level index.
     void AdjustLogCompleteEvent(int level);
 
+    // ---- board changes ----
+    // A block has left its cell (tapped away, sent by a hint, picked up): the cell becomes 0 at
+    // once and stops hiding its neighbours. Out-of-range ids are ignored.
+    void RemoveCell(int id);
+    // Edit mode: drops a deleted block's object from blockList. The list no longer matches the
+    // grid, so every block is shown from then on.
+    void RemoveEditBlock(const GameObject& obj);
+
     // ---- move rule ----
     bool CheckFreeToMove(int id, int type) const;
     // When blocked, the block has been sent on its bump toward the blocker.
@@ -151,18 +157,8 @@ public:
     // The body colour of the selected skin and colour choice (what a tinted block returns to).
     Color SkinBodyColor() const;
 
-    // ---- hidden blocks ----
-    // Once the board has landed: hides every block enclosed on all 26 sides (faces, edges and
-    // corners) and gives each block's renderers its cell's open sides, so the renderer also
-    // skips the shell blocks that face away from the camera.
-    void RefreshHiddenBlocks();
-    // A block starts to move (leaves, bumps, is nudged, fades) or is gone: it covers nothing
-    // from now on, so it and its 26 neighbours are shown again before the next frame is drawn.
-    void RevealAround(int id);
-    // A block is back in its cell after a bump or a nudge: it covers its neighbours again.
-    void CoverAround(int id);
-    // Shows every block and stops culling them (for a board that no longer matches its grid).
-    void ShowAllBlocks();
+    // Which blocks the renderer may skip; blocks tell it when they stop or start covering.
+    BoardOcclusion& Occlusion() { return occlusion_; }
 
     // The board read from the last level string (sizes and codes), for tools and tests.
     Board CurrentBoard() const;
@@ -183,20 +179,14 @@ private:
     void TutorialStep();
     void SetLevelLabel();
     Block* BlockAt(int index) const;
-    bool CoversNeighbour(int index) const;
-    // True while the cells' solid flags describe blockList (same grid, flags set at landing).
-    bool OcclusionActive() const;
-    // The sides a cell's block is culled by: its own open sides and its neighbours'.
-    uint32_t ViewSides(int index) const;
-    // Gives one cell's renderers its hidden flag and view sides from solidCells_.
-    void ApplyOcclusion(int index);
-    // Refreshes a cell whose solid flag changed, and the cells it may affect.
-    void ApplyOcclusionAround(int index);
     Image* HandImage() const;
 
-    // One flag per cell: a block in its place, at rest and opaque. Empty until the board lands.
-    std::vector<uint8_t> solidCells_;
-    std::shared_ptr<OcclusionGrid> occlusionGrid_;  // the board's cells in blockParent's space
+    // The board's cells as the occlusion sees them: blockList, each block's rest and its renderers.
+    int CellCount() const override;
+    bool Covers(int index) const override;
+    void Show(int index, const CellOcclusion& view) override;
+
+    BoardOcclusion occlusion_{*this};
 };
 
 }  // namespace quillow

@@ -304,8 +304,9 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
 }
 
 void GameController::SetCell(int id, int code) {
-    LevelController* lc = levelController.get();
-    if (lc && id >= 0 && id < int(lc->blocks.size())) lc->blocks[id] = code;
+    // A tap only ever empties a cell; the level controller keeps the board and its bookkeeping.
+    if (code != 0) return;
+    if (LevelController* lc = levelController.get()) lc->RemoveCell(id);
 }
 
 void GameController::HandleKeys() {

@@ -131,7 +131,7 @@ protected:
     void SendAway(int cell) {
         ASSERT_TRUE(lc->CheckFreeToMove(*BlockAt(cell))) << "cell " << cell;
         BlockAt(cell)->MoveAway();
-        lc->blocks[size_t(cell)] = 0;
+        lc->RemoveCell(cell);
     }
 
     int Count(const std::vector<std::string>& list, const std::string& value) const {
