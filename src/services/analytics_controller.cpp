@@ -1,5 +1,8 @@
 #include "services/analytics_controller.h"
 
+#include <exception>
+
+#include "platform/backends/analytics.h"
 #include "platform/engine/log.h"
 
 namespace quillow {
@@ -11,8 +14,11 @@ void AnalyticsController::OnDestroy() {
 }
 
 void AnalyticsController::LogEvent(const std::string& eventName) {
-    events.push_back(eventName);
-    Log("Analytics event " + eventName);
+    try {
+        IAnalytics::Default().LogEvent(AnalyticsEvent{eventName, {}});
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Analytics: ") + e.what());
+    }
 }
 
 }  // namespace quillow
