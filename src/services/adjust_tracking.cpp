@@ -28,7 +28,10 @@ AdjustTracking::AdjustTracking() {
     }
 }
 
-void AdjustTracking::Awake() { Instance = this; }  // the last one created wins
+// The last one created wins.
+void AdjustTracking::Awake() {
+    Instance = this;
+}
 
 void AdjustTracking::OnDestroy() {
     if (Instance == this) Instance = nullptr;

@@ -7,7 +7,10 @@
 
 namespace quillow {
 
-void AnalyticsController::Awake() { Instance = this; }  // the last one created wins
+// The last one created wins.
+void AnalyticsController::Awake() {
+    Instance = this;
+}
 
 void AnalyticsController::OnDestroy() {
     if (Instance == this) Instance = nullptr;

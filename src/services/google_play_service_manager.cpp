@@ -33,6 +33,8 @@ void GooglePlayServiceManager::DoLoginAndLeaderboard() {
     });
 }
 
-void GooglePlayServiceManager::ShowLeaderboard() { IGamesService::Default().ShowLeaderboard(android_leaderboardId); }
+void GooglePlayServiceManager::ShowLeaderboard() {
+    IGamesService::Default().ShowLeaderboard(android_leaderboardId);
+}
 
 }  // namespace quillow

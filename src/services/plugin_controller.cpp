@@ -26,7 +26,9 @@ void PluginController::OnDestroy() {
     ads_ = nullptr;
 }
 
-void PluginController::ShowAds() { OfferInterstitial(); }
+void PluginController::ShowAds() {
+    OfferInterstitial();
+}
 
 void PluginController::ShowAdsTapBlock() {
     Log("ShowAdsTapBlock: interstitial asked for");
@@ -43,7 +45,9 @@ void PluginController::XemVideo(int ID, int /*xx*/) {
     if (CheckHaveRewardAds()) ads_->Show(AdFormat::Rewarded, adUnitIdReward);
 }
 
-bool PluginController::CheckHaveRewardAds() { return ads_ && ads_->IsReady(AdFormat::Rewarded, adUnitIdReward); }
+bool PluginController::CheckHaveRewardAds() {
+    return ads_ && ads_->IsReady(AdFormat::Rewarded, adUnitIdReward);
+}
 
 void PluginController::LoadInterstitial() {
     if (ads_) ads_->Load(AdFormat::Interstitial, adUnitId);
@@ -55,14 +59,19 @@ void PluginController::LoadRewardedAd() {
 
 void PluginController::OnAdEvent(const AdEvent& event) {
     switch (event.kind) {
-        case AdEventKind::RewardReceived: OnRewarded(); break;
+        case AdEventKind::RewardReceived:
+            OnRewarded();
+            break;
         // A closed or failed advert is used up; the next one is loaded at once.
         case AdEventKind::Hidden:
         case AdEventKind::DisplayFailed:
-            if (event.format == AdFormat::Interstitial) LoadInterstitial();
-            else if (event.format == AdFormat::Rewarded) LoadRewardedAd();
+            if (event.format == AdFormat::Interstitial)
+                LoadInterstitial();
+            else if (event.format == AdFormat::Rewarded)
+                LoadRewardedAd();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -7,9 +7,12 @@ namespace quillow {
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "BANNER";
-        case AdFormat::Interstitial: return "INTER";
-        case AdFormat::Rewarded: return "REWARDED";
+        case AdFormat::Banner:
+            return "BANNER";
+        case AdFormat::Interstitial:
+            return "INTER";
+        case AdFormat::Rewarded:
+            return "REWARDED";
     }
     return "";
 }
@@ -19,7 +22,9 @@ IAdMediation& IAdMediation::Default() {
     return default_ ? *default_ : local;
 }
 
-void IAdMediation::SetDefault(IAdMediation* service) { default_ = service; }
+void IAdMediation::SetDefault(IAdMediation* service) {
+    default_ = service;
+}
 
 void IAdMediation::Notify(AdEvent event) {
     MainThreadQueue::Post([weak = std::weak_ptr<Listener>(listener_), event = std::move(event)] {

@@ -125,8 +125,19 @@ private:
 // hands any notification to the main loop when the test chooses.
 class RecordingAdMediation final : public IAdMediation {
 public:
-    enum class Op { SetSdkKey, SetUserId, Initialize, CreateBanner, SetBannerExtraParameter,
-                    SetBannerBackgroundColor, ShowBanner, Load, IsReady, Show, GetAdInfo };
+    enum class Op {
+        SetSdkKey,
+        SetUserId,
+        Initialize,
+        CreateBanner,
+        SetBannerExtraParameter,
+        SetBannerBackgroundColor,
+        ShowBanner,
+        Load,
+        IsReady,
+        Show,
+        GetAdInfo
+    };
     struct Call {
         Op op;
         AdFormat format;
@@ -140,12 +151,14 @@ public:
     void CreateBanner(const std::string& unit, BannerPosition p) override {
         Record(Op::CreateBanner, AdFormat::Banner, unit, p == BannerPosition::TopCenter ? "top" : "bottom");
     }
-    void SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) override {
+    void SetBannerExtraParameter(const std::string& unit, const std::string& key,
+                                 const std::string& value) override {
         Record(Op::SetBannerExtraParameter, AdFormat::Banner, unit, key + "=" + value);
     }
     void SetBannerBackgroundColor(const std::string& unit, AdColor c) override {
         Record(Op::SetBannerBackgroundColor, AdFormat::Banner, unit,
-               std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a));
+               std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+                   std::to_string(c.a));
     }
     void ShowBanner(const std::string& unit) override { Record(Op::ShowBanner, AdFormat::Banner, unit); }
     void Load(AdFormat f, const std::string& unit) override { Record(Op::Load, f, unit); }
@@ -167,6 +180,15 @@ public:
     void SetReady(AdFormat format, bool ready) { ready_[int(format)] = ready; }
     // Posts the notification to the main loop, as the service would.
     void Deliver(AdEvent event) { Notify(std::move(event)); }
+    void Deliver(AdEventKind kind, AdFormat format, const std::string& adUnitId = {}) {
+        AdEvent e;
+        e.kind = kind;
+        e.format = format;
+        e.adUnitId = adUnitId;
+        e.info.adUnitId = adUnitId;
+        e.info.format = AdFormatName(format);
+        Notify(std::move(e));
+    }
     int Count(Op op, AdFormat format) const {
         int n = 0;
         for (const Call& c : calls) n += (c.op == op && c.format == format);

@@ -11,7 +11,9 @@ IAttribution& IAttribution::Default() {
     return default_ ? *default_ : local;
 }
 
-void IAttribution::SetDefault(IAttribution* service) { default_ = service; }
+void IAttribution::SetDefault(IAttribution* service) {
+    default_ = service;
+}
 
 void LocalAttribution::Start(const AttributionConfig& config) {
     Log(std::string("Attribution: started (") +
@@ -19,12 +21,14 @@ void LocalAttribution::Start(const AttributionConfig& config) {
         "); events are only logged on this machine");
 }
 
-void LocalAttribution::TrackEvent(const std::string& token) { Log("Attribution event " + token); }
+void LocalAttribution::TrackEvent(const std::string& token) {
+    Log("Attribution event " + token);
+}
 
 void LocalAttribution::TrackAdRevenue(const AdRevenueRecord& r) {
     std::ostringstream out;
-    out << "Attribution ad revenue " << r.revenue << ' ' << r.currency << " from " << r.source << " (" << r.network
-        << ", " << r.adUnit << ", " << r.placement << ')';
+    out << "Attribution ad revenue " << r.revenue << ' ' << r.currency << " from " << r.source << " ("
+        << r.network << ", " << r.adUnit << ", " << r.placement << ')';
     Log(out.str());
 }
 

@@ -10,7 +10,9 @@ IGamesService& IGamesService::Default() {
     return default_ ? *default_ : local;
 }
 
-void IGamesService::SetDefault(IGamesService* service) { default_ = service; }
+void IGamesService::SetDefault(IGamesService* service) {
+    default_ = service;
+}
 
 void LocalGamesService::Initialize(bool) {
     Log("Games service: none on this machine; sign-in fails and scores are not kept");

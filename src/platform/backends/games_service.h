@@ -37,7 +37,8 @@ class LocalGamesService final : public IGamesService {
 public:
     void Initialize(bool debugLogging) override;
     void Authenticate(std::function<void(bool)> done) override;
-    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override;
     void ShowLeaderboard(const std::string& leaderboardId) override;
 };
 
@@ -60,13 +61,16 @@ public:
             if (done) done(ok);
         });
     }
-    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override {
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override {
         scores.push_back(Score{score, leaderboardId});
         completions.Complete([done = std::move(done), ok = reportSucceeds] {
             if (done) done(ok);
         });
     }
-    void ShowLeaderboard(const std::string& leaderboardId) override { leaderboardsShown.push_back(leaderboardId); }
+    void ShowLeaderboard(const std::string& leaderboardId) override {
+        leaderboardsShown.push_back(leaderboardId);
+    }
 
     bool signInSucceeds = true;
     bool reportSucceeds = true;

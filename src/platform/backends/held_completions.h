@@ -16,8 +16,10 @@ public:
     bool hold = false;  // false: each completion is posted at once (it runs on the next drain)
 
     void Complete(std::function<void()> completion) {
-        if (hold) held_.push_back(std::move(completion));
-        else MainThreadQueue::Post(std::move(completion));
+        if (hold)
+            held_.push_back(std::move(completion));
+        else
+            MainThreadQueue::Post(std::move(completion));
     }
     size_t held() const { return held_.size(); }
     // Posts the oldest held completion; false when none is held.

@@ -12,10 +12,13 @@ INotifications& INotifications::Default() {
     return default_ ? *default_ : local;
 }
 
-void INotifications::SetDefault(INotifications* service) { default_ = service; }
+void INotifications::SetDefault(INotifications* service) {
+    default_ = service;
+}
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
-    if (std::find(channels_.begin(), channels_.end(), channel.id) == channels_.end()) channels_.push_back(channel.id);
+    if (std::find(channels_.begin(), channels_.end(), channel.id) == channels_.end())
+        channels_.push_back(channel.id);
 }
 
 int LocalNotifications::Send(const ScheduledNotification& n) {

@@ -12,14 +12,22 @@ namespace quillow {
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissingDependency: return "UnavailableMissingDependency";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissingDependency:
+            return "UnavailableMissingDependency";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "Unknown";
 }
@@ -106,7 +114,9 @@ IRemoteConfig& IRemoteConfig::Default() {
     return default_ ? *default_ : local;
 }
 
-void IRemoteConfig::SetDefault(IRemoteConfig* service) { default_ = service; }
+void IRemoteConfig::SetDefault(IRemoteConfig* service) {
+    default_ = service;
+}
 
 void LocalRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
     MainThreadQueue::Post([done = std::move(done)] {
@@ -152,15 +162,16 @@ void RecordingRemoteConfig::SetDefaults(const RemoteValues& defaults, std::funct
     });
 }
 
-void RecordingRemoteConfig::Fetch(std::chrono::seconds cacheExpiration, std::function<void(FetchOutcome)> done) {
+void RecordingRemoteConfig::Fetch(std::chrono::seconds cacheExpiration,
+                                  std::function<void(FetchOutcome)> done) {
     fetches.push_back(cacheExpiration);
     // The answer is fixed when asked; it reaches the values and the information when it arrives.
-    completions.Complete([this, done = std::move(done), info = nextFetchInfo, outcome = nextOutcome,
-                          server = serverValues] {
-        info_ = info;
-        if (info.lastFetchStatus == LastFetchStatus::Success) values.StoreFetched(server);
-        if (done) done(outcome);
-    });
+    completions.Complete(
+        [this, done = std::move(done), info = nextFetchInfo, outcome = nextOutcome, server = serverValues] {
+            info_ = info;
+            if (info.lastFetchStatus == LastFetchStatus::Success) values.StoreFetched(server);
+            if (done) done(outcome);
+        });
 }
 
 void RecordingRemoteConfig::Activate(std::function<void(bool)> done) {
