@@ -99,8 +99,8 @@ private:
     static inline IAdMediation* default_ = nullptr;
 };
 
-// A desktop has no advert network: the banner and interstitials find no fill, and a rewarded
-// advert is always in stock and, shown, completes at once with its reward, so what the game
+// A desktop has no advert network: the banner and interstitials find no fill, while a rewarded
+// advert loads at once and, shown, completes at once with its reward, so whatever a caller
 // gives for watching one stays reachable. Logs once per Initialize.
 class LocalAdMediation final : public IAdMediation {
 public:
@@ -189,6 +189,8 @@ public:
         e.info.format = AdFormatName(format);
         Notify(std::move(e));
     }
+    // Every offer of an advert starts by asking whether one is ready.
+    int ReadinessChecks(AdFormat format) const { return Count(Op::IsReady, format); }
     int Count(Op op, AdFormat format) const {
         int n = 0;
         for (const Call& c : calls) n += (c.op == op && c.format == format);
