@@ -1,7 +1,9 @@
 #include "services/adjust_tracking.h"
 
 #include <cstdio>
+#include <exception>
 
+#include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
 
 namespace quillow {
@@ -26,15 +28,21 @@ AdjustTracking::AdjustTracking() {
     }
 }
 
-void AdjustTracking::Awake() { Instance = this; }  // the last one created wins
+// The last one created wins.
+void AdjustTracking::Awake() {
+    Instance = this;
+}
 
 void AdjustTracking::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
 void AdjustTracking::LogEvent(const std::string& eventName) {
-    events.push_back(eventName);
-    Log("Attribution event " + eventName);
+    try {
+        IAttribution::Default().TrackEvent(eventName);
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Attribution: ") + e.what());
+    }
 }
 
 std::string AdjustTracking::LevelMilestoneToken(int levelIndex) const {

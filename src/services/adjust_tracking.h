@@ -1,6 +1,6 @@
-// AdjustTracking: sends attribution events by token. So far it keeps every token in `events`
-// (tests read them) and logs it; the attribution service backend is wired in later. One per
-// scene, registered in AdjustTracking::Instance when it awakes; main loop only.
+// AdjustTracking: sends attribution events by token to the attribution service
+// (IAttribution::Default at the moment of sending); a failing service is logged, never passed
+// on. One per scene, registered in AdjustTracking::Instance when it awakes; main loop only.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,8 +18,6 @@ public:
     std::vector<std::string> levelMilestoneTokens;
     // One token per play day 0 to 7.
     std::vector<std::string> dayPlayTokens;
-
-    std::vector<std::string> events;  // tokens sent, in order
 
     AdjustTracking();
     void Awake() override;

@@ -1,9 +1,8 @@
-// AnalyticsController: sends named events to the analytics service. So far it keeps every event
-// in `events` (tests read them) and logs it; the service backend is wired in later. One per
-// scene, registered in AnalyticsController::Instance when it awakes; main loop only.
+// AnalyticsController: sends named events to the analytics service (IAnalytics::Default at the
+// moment of sending); a failing service is logged, never passed on. One per scene, registered
+// in AnalyticsController::Instance when it awakes; main loop only.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "platform/engine/component.h"
 
@@ -12,8 +11,6 @@ namespace quillow {
 class AnalyticsController : public Component {
 public:
     static inline AnalyticsController* Instance = nullptr;
-
-    std::vector<std::string> events;  // names sent, in order
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,6 +1,9 @@
 #include "services/google_play_service_manager.h"
 
-#include "platform/engine/log.h"
+#include "platform/backends/games_service.h"
+#include "platform/engine/object.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
 
 namespace quillow {
 
@@ -13,8 +16,25 @@ void GooglePlayServiceManager::OnDestroy() {
 }
 
 void GooglePlayServiceManager::DoLoginAndLeaderboard() {
-    ++leaderboardRequests;
-    Log("GooglePlayServiceManager: leaderboard requested (no games service in this build)");
+    if (loggedin) {
+        ShowLeaderboard();
+        return;
+    }
+    IGamesService& games = IGamesService::Default();
+    games.Initialize(true);
+    ObjectRef<GooglePlayServiceManager> self(this);
+    games.Authenticate([self](bool signedIn) {
+        GooglePlayServiceManager* m = self.get();
+        // A cancelled or failed sign-in leaves everything as it was; the next press tries again.
+        if (!m || !signedIn) return;
+        m->loggedin = true;
+        PlayerPrefs::SetInt(keys::kLoginGG, 1);
+        m->ShowLeaderboard();
+    });
+}
+
+void GooglePlayServiceManager::ShowLeaderboard() {
+    IGamesService::Default().ShowLeaderboard(android_leaderboardId);
 }
 
 }  // namespace quillow

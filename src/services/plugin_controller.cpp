@@ -1,36 +1,86 @@
 #include "services/plugin_controller.h"
 
-#include <algorithm>
-
 #include "core/level_controller.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
 
 namespace quillow {
 
 void PluginController::Awake() {
     // The first one registers; a later one stays idle.
-    if (!Instance) Instance = this;
+    if (Instance) return;
+    Instance = this;
+    ads_ = &IAdMediation::Default();
+    ObjectRef<PluginController> self(this);
+    ads_->SetListener([self](const AdEvent& event) {
+        if (PluginController* p = self.get()) p->OnAdEvent(event);
+    });
+    ads_->Initialize();
+    LoadInterstitial();
+    LoadRewardedAd();
 }
 
 void PluginController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (ads_) ads_->SetListener({});
+    ads_ = nullptr;
 }
 
-void PluginController::ShowAds() { calls.push_back("ShowAds"); }
+void PluginController::ShowAds() {
+    OfferInterstitial();
+}
 
 void PluginController::ShowAdsTapBlock() {
-    calls.push_back("ShowAdsTapBlock");
     Log("ShowAdsTapBlock: interstitial asked for");
+    OfferInterstitial();
+}
+
+void PluginController::OfferInterstitial() {
+    if (!ads_ || !ads_->IsReady(AdFormat::Interstitial, adUnitId)) return;
+    ads_->Show(AdFormat::Interstitial, adUnitId);
 }
 
 void PluginController::XemVideo(int ID, int /*xx*/) {
-    calls.push_back("XemVideo:" + std::to_string(ID));
-    // No advert service yet: the hint reward is paid as if the advert had been watched.
-    if (ID == 2 && LevelController::instance) LevelController::instance->AutoEscape();
+    video = ID;
+    if (CheckHaveRewardAds()) ads_->Show(AdFormat::Rewarded, adUnitIdReward);
 }
 
-int PluginController::CountCalls(const std::string& call) const {
-    return int(std::count(calls.begin(), calls.end(), call));
+bool PluginController::CheckHaveRewardAds() {
+    return ads_ && ads_->IsReady(AdFormat::Rewarded, adUnitIdReward);
+}
+
+void PluginController::LoadInterstitial() {
+    if (ads_) ads_->Load(AdFormat::Interstitial, adUnitId);
+}
+
+void PluginController::LoadRewardedAd() {
+    if (ads_) ads_->Load(AdFormat::Rewarded, adUnitIdReward);
+}
+
+void PluginController::OnAdEvent(const AdEvent& event) {
+    switch (event.kind) {
+        case AdEventKind::RewardReceived:
+            OnRewarded();
+            break;
+        // A closed or failed advert is used up; the next one is loaded at once.
+        case AdEventKind::Hidden:
+        case AdEventKind::DisplayFailed:
+            if (event.format == AdFormat::Interstitial)
+                LoadInterstitial();
+            else if (event.format == AdFormat::Rewarded)
+                LoadRewardedAd();
+            break;
+        default:
+            break;
+    }
+}
+
+void PluginController::OnRewarded() {
+    if (video == -1) return;
+    const int kind = video;
+    video = -1;
+    // Only the hint has its reward in the game so far; the other kinds grant nothing yet.
+    if (kind == 2 && LevelController::instance) LevelController::instance->AutoEscape();
 }
 
 }  // namespace quillow

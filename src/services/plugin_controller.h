@@ -1,11 +1,11 @@
 // PluginController: the advertising component as far as the board and the flow use it so far:
-// interstitial offers and rewarded advert requests, each recorded so tests can see them. One per
-// scene, registered in PluginController::Instance when it awakes; main loop only. The ad
-// mediation service itself is wired in later; until then a requested hint is granted at once.
+// interstitial offers and rewarded advert requests through the ad mediation service
+// (IAdMediation, taken when it awakes), whose notifications it handles on the main loop. One per
+// scene: the first one registers in PluginController::Instance when it awakes, a later one idles.
 #pragma once
 #include <string>
-#include <vector>
 
+#include "platform/backends/ad_mediation.h"
 #include "platform/engine/component.h"
 
 namespace quillow {
@@ -17,8 +17,11 @@ public:
     float TimeNextAds = 30;       // pause after an interstitial from a level end or restart
     float TimeNextBlockAds = 30;  // pause after an interstitial offered while blocks leave
 
-    // Every offer and request in call order: "ShowAds", "ShowAdsTapBlock", "XemVideo:<kind>".
-    std::vector<std::string> calls;
+    int video = -1;  // reward kind of the rewarded advert in progress; -1 when none
+    // Ad units of the maker's account, set from the service settings.
+    std::string bannerAdUnitId;
+    std::string adUnitId;
+    std::string adUnitIdReward;
 
     void Awake() override;
     void OnDestroy() override;
@@ -27,8 +30,16 @@ public:
     void ShowAdsTapBlock();
     // Asks for a rewarded advert of reward kind ID (xx has no effect).
     void XemVideo(int ID, int xx);
+    bool CheckHaveRewardAds();
+    void LoadInterstitial();
+    void LoadRewardedAd();
 
-    int CountCalls(const std::string& call) const;
+private:
+    void OfferInterstitial();
+    void OnAdEvent(const AdEvent& event);
+    void OnRewarded();
+
+    IAdMediation* ads_ = nullptr;  // set by the registered one only
 };
 
 }  // namespace quillow

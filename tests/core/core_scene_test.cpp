@@ -20,6 +20,8 @@
 #include "core/level_controller.h"
 #include "core/level_string.h"
 #include "generation/level_validator.h"
+#include "platform/backends/analytics.h"
+#include "platform/backends/attribution.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -70,6 +72,8 @@ protected:
 
     void TearDown() override {
         world.reset();
+        IAnalytics::SetDefault(nullptr);
+        IAttribution::SetDefault(nullptr);
         PlayerPrefs::Close();
         Resources::SetAssetsDir({});
         for (auto& dir : tempDirs) std::filesystem::remove_all(dir);
@@ -86,6 +90,8 @@ protected:
 
         world = std::make_unique<World>();
         world->SetFixedClock(kFrame);
+        IAnalytics::SetDefault(&recordedAnalytics);
+        IAttribution::SetDefault(&recordedAttribution);
         GameObject* services = GameObject::Create("Services");
         analytics = services->AddComponent<AnalyticsController>();
         adjust = services->AddComponent<AdjustTracking>();
@@ -145,6 +151,8 @@ protected:
     AnalyticsController* analytics = nullptr;
     AdjustTracking* adjust = nullptr;
     PluginController* plugin = nullptr;
+    RecordingAnalytics recordedAnalytics;
+    RecordingAttribution recordedAttribution;
     std::vector<std::filesystem::path> tempDirs;
 };
 
@@ -307,8 +315,8 @@ TEST_F(BoardScene, EndOfLevelSequenceRunsOnce) {
     SendAway(0);
     Step(120);
     EXPECT_FALSE(lc->started);
-    EXPECT_EQ(Count(analytics->events, "Complete_Level_0"), 1);
-    EXPECT_EQ(Count(adjust->events, adjust->LevelMilestoneToken(0)), 1);
+    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_0"), 1);
+    EXPECT_EQ(Count(recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::AdjustLogLevelKey(0), 0), 1);
 
     // A replay sends the event again but the milestone only once per installation.
@@ -316,8 +324,8 @@ TEST_F(BoardScene, EndOfLevelSequenceRunsOnce) {
     ASSERT_TRUE(WaitForPlay());
     SendAway(0);
     Step(10);
-    EXPECT_EQ(Count(analytics->events, "Complete_Level_0"), 2);
-    EXPECT_EQ(Count(adjust->events, adjust->LevelMilestoneToken(0)), 1);
+    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_0"), 2);
+    EXPECT_EQ(Count(recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
 }
 
 TEST_F(BoardScene, AutoEscapeTakesTheLowestFreeBlockThreeTimes) {
@@ -654,9 +662,9 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         lc->GetInitLevel();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
         EXPECT_TRUE(lc->blocks.empty());
-        const int before = Count(analytics->events, "Complete_Level_" + std::to_string(c.storedLevel));
+        const int before = Count(recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
         Step(3);
-        EXPECT_EQ(Count(analytics->events, "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
+        EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
             << "the empty board ends at once so the player can move on";
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel);
     }
@@ -714,7 +722,7 @@ TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
     SendAway(1);
     SendAway(0);
     Step(2);
-    EXPECT_EQ(Count(analytics->events, "Complete_Level_2"), 1);
+    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_2"), 1);
 }
 
 TEST_F(BoardScene, UnreadableCacheFallsBackToTheStoredLevelAndKeepsTheCache) {

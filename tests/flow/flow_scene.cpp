@@ -48,6 +48,8 @@ FlowScene::FlowScene(const SceneOptions& options) : touch(options.touch) {
     assets = std::make_unique<TempAssets>(options.levels);
     IAudio::SetDefault(&audio);
     IHaptics::SetDefault(&haptics);
+    IAdMediation::SetDefault(&ads);
+    IGamesService::SetDefault(&gamesService);
     templates = MakeBlockTemplates();
 
     BuildScope scope;
@@ -142,6 +144,8 @@ FlowScene::~FlowScene() {
     Input::SetTouchSupported(false);
     IAudio::SetDefault(nullptr);
     IHaptics::SetDefault(nullptr);
+    IAdMediation::SetDefault(nullptr);
+    IGamesService::SetDefault(nullptr);
 }
 
 std::vector<AudioClipPtr> FlowScene::Cues() const {

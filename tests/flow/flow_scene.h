@@ -19,7 +19,9 @@
 #include "services/adjust_tracking.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
+#include "platform/backends/ad_mediation.h"
 #include "platform/backends/audio.h"
+#include "platform/backends/games_service.h"
 #include "platform/backends/haptics.h"
 
 namespace quillow {
@@ -102,6 +104,8 @@ public:
     SoundManager* sound = nullptr;
     RecordingAudio audio;
     RecordingHaptics haptics;
+    RecordingAdMediation ads;
+    RecordingGamesService gamesService;
     // The clips of the one-shot cues played so far, in order.
     std::vector<AudioClipPtr> Cues() const;
     // With SceneOptions::ui.

@@ -88,7 +88,7 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     EXPECT_NEAR(s.levelList->transform()->localPosition().x, -800.f, 1e-2);
 
     s.gc->OnButtonLeaderboard();
-    EXPECT_EQ(s.games->leaderboardRequests, 1);
+    EXPECT_EQ(s.gamesService.authentications, 1);
 }
 
 TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
@@ -122,10 +122,10 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
 
     s.TapCell(0);
     ASSERT_EQ(s.lc->blocks[0], 0);
-    const int adsBefore = s.plugin->CountCalls("ShowAds");
+    const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     Key(KeyCode::R);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";
-    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), adsBefore + 1) << "a restart offers an interstitial";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore + 1) << "a restart offers an interstitial";
 }
 
 TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinue) {
@@ -153,13 +153,13 @@ TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinu
 TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
     FlowScene& s = Make();
     s.gc->endless = true;
-    const int adsBefore = s.plugin->CountCalls("ShowAds");
+    const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     s.gc->OnButtonRestart();
     ASSERT_TRUE(Shown(s.confirm));
     EXPECT_EQ(s.confirm->id, 0);
     EXPECT_EQ(s.confirm->content,
               "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
-    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), adsBefore) << "nothing else happens before the answer";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore) << "nothing else happens before the answer";
 }
 
 TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoard) {

@@ -381,7 +381,7 @@ TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899);
     const auto cues = s.Cues();
     EXPECT_EQ(std::count(cues.begin(), cues.end(), s.sound->winSfx), 4) << "the win cue each time";
-    EXPECT_EQ(s.plugin->CountCalls("ShowAds"), 4) << "every level end offers an interstitial";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), 4) << "every level end offers an interstitial";
 }
 
 TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {

@@ -12,6 +12,7 @@
 
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -53,6 +54,7 @@ std::string RecordWithout(std::set<int> missing) {
 // One run of the game scene: a World with the components Data talks to. GameController and
 // LevelController are registered but kept from starting, so only Data's start-up runs.
 struct SceneRun {
+    RecordingAttribution attribution;  // the run's attribution events land here
     std::unique_ptr<World> world = std::make_unique<World>();
     GameController* game = nullptr;
     LevelController* level = nullptr;
@@ -60,6 +62,7 @@ struct SceneRun {
     Data* data = nullptr;
 
     SceneRun(LocalDateTime now, int maxLevel, std::vector<int> ownedSkins = {0}) {
+        IAttribution::SetDefault(&attribution);
         {
             BuildScope scope;
             GameObject* obj = GameObject::Create("Game");
@@ -74,6 +77,9 @@ struct SceneRun {
         }
         game->unlockedSkins = std::move(ownedSkins);
         world->Step(1.f / 60.f);  // runs Data's start-up
+    }
+    ~SceneRun() {
+        if (&IAttribution::Default() == &attribution) IAttribution::SetDefault(nullptr);
     }
 };
 
@@ -100,7 +106,7 @@ TEST_F(DataTest, FreshInstallBuildsTheListsAndSendsNoMilestone) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTime), 1);
     EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), (std::vector<int>{0, 30, 70}));
     EXPECT_EQ(PackedIntArray::Get(keys::kLevelHavePuzzle), Range(4, 20));
-    EXPECT_TRUE(run.tracking->events.empty());
+    EXPECT_TRUE(run.attribution.events.empty());
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
 }
 
@@ -134,15 +140,15 @@ TEST_P(DayMilestoneTest, SentOncePerDayNumber) {
     SceneRun second(later, 10);
     const std::string token = second.tracking->DayPlayToken(c.daysLater);
     if (c.sends)
-        EXPECT_EQ(second.tracking->events, std::vector<std::string>{token});
+        EXPECT_EQ(second.attribution.events, std::vector<std::string>{token});
     else
-        EXPECT_TRUE(second.tracking->events.empty());
+        EXPECT_TRUE(second.attribution.events.empty());
     EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(c.daysLater)), 1);
     EXPECT_EQ(second.data->firstDay, Day(2024, 3, 7));
     second.world.reset();
 
     SceneRun third(later, 10);
-    EXPECT_TRUE(third.tracking->events.empty()) << "day " << c.daysLater << " sent twice";
+    EXPECT_TRUE(third.attribution.events.empty()) << "day " << c.daysLater << " sent twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DayMilestoneTest,
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DayMilestoneTest,
 TEST_F(DataTest, NextDayGetsDayOneAndNeverDayZero) {
     { SceneRun first(Day(2024, 3, 4, 23, 59, 59), 10); }  // a Monday, just before midnight
     SceneRun second(Day(2024, 3, 5, 0, 0, 1), 10);
-    EXPECT_EQ(second.tracking->events, std::vector<std::string>{second.tracking->DayPlayToken(1)});
+    EXPECT_EQ(second.attribution.events, std::vector<std::string>{second.tracking->DayPlayToken(1)});
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
 }
 
@@ -162,7 +168,7 @@ TEST_F(DataTest, MissingFirstDayPlayGivesMinusEightAndSendsNothing) {
     SceneRun run(kFirstDay, 10);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(-8)), 1);
     EXPECT_EQ(keys::LogDayPlayKey(-8), "LogDayPlay-8");
-    EXPECT_TRUE(run.tracking->events.empty());
+    EXPECT_TRUE(run.attribution.events.empty());
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::kFirstDayPlay));
 }
 
@@ -174,7 +180,7 @@ TEST_F(DataTest, MalformedFirstDayPlayIsLoggedAndTakenAsToday) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "FirstDayPlay"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "2024-03-07"));
     EXPECT_EQ(run.data->firstDay, run.data->today);
-    EXPECT_EQ(run.tracking->events, std::vector<std::string>{run.tracking->DayPlayToken(0)});
+    EXPECT_EQ(run.attribution.events, std::vector<std::string>{run.tracking->DayPlayToken(0)});
     EXPECT_EQ(PlayerPrefs::GetString(keys::kFirstDayPlay), "2024-03-07");  // left as it was
     EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));                    // start-up went on
 }
@@ -209,7 +215,7 @@ TEST_F(DataTest, CorruptStoredListsAreLoggedAndStartUpGoesOn) {
     EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{30, 70}));
     EXPECT_TRUE(run.data->completeLevel.empty());
     EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));
-    EXPECT_EQ(run.tracking->events, std::vector<std::string>{run.tracking->DayPlayToken(1)});
+    EXPECT_EQ(run.attribution.events, std::vector<std::string>{run.tracking->DayPlayToken(1)});
     EXPECT_EQ(PlayerPrefs::GetString(keys::kUnlockedLevels), sixBytes);  // nothing overwritten
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTimeLevel), 1);
 }
