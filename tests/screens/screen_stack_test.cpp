@@ -2,6 +2,8 @@
 // or destroyed, the top is the last one still shown, the back action closes from the top down
 // (the loading cover lets it through), and a screen that hides itself while it is handed the
 // back action leaves the stack consistent.
+#include "screens/screen_stack.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +18,6 @@
 #include "screens/popup_confirm.h"
 #include "screens/popup_loading.h"
 #include "screens/popup_setting.h"
-#include "screens/screen_stack.h"
 
 namespace quillow {
 namespace {

@@ -1,6 +1,8 @@
 // The interface kit's pointer rules, through the event system: a button's face takes the tap
 // even under its caption and next to decoration laid over it, and a popup's backdrop keeps
 // every tap off what lies behind it.
+#include "screens/ui_kit.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "screens/ui_kit.h"
 
 namespace quillow {
 namespace {
