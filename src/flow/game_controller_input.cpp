@@ -39,6 +39,7 @@
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_setting.h"
+#include "screens/screen_stack.h"
 #include "services/google_play_service_manager.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -310,22 +311,22 @@ void GameController::SetCell(int id, int code) {
 }
 
 void GameController::HandleKeys() {
-    const bool r = Input::GetKeyDown(KeyCode::R), escape = Input::GetKeyDown(KeyCode::Escape);
+    const bool r = Input::GetKeyDown(KeyCode::R);
+    // Escape on a desktop, the window's back action on a phone.
+    const bool back = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back);
     const bool enter = Input::GetKeyDown(KeyCode::Return);
-    if (!r && !escape && !enter) return;
+    if (!r && !back && !enter) return;
     // A finished board waits for its popup: a restart or a trip home from under it would leave
-    // the popup's continue pointing at the wrong board. Escape or Return there is its continue,
-    // once the button is up, as the phone's back key would be.
-    auto showing = [](auto& ref) { return ref && ref->gameObject()->activeInHierarchy(); };
-    if (showing(popupComplete)) {
-        GameObject* next = popupComplete->continueBtn.get();
-        if ((escape || enter) && next && next->activeInHierarchy()) popupComplete->OnButtonContinue();
+    // the popup's continue pointing at the wrong board. A modal screen on top (the level-complete
+    // popup, the gained fragment) therefore decides about every key alone.
+    ScreenStack* stack = ScreenStack::Instance;
+    if (UiScreen* top = stack ? stack->Top() : nullptr; top && top->modal) {
+        if (back) top->OnBack();
+        else if (enter) top->OnSubmit();
         return;
     }
-    if (showing(popupPuzzleFragment)) return;
-    if (!r && !escape) return;
     if (r) OnButtonRestart();
-    if (escape && !CloseTopPopup()) GoBack();
+    if (back && !CloseTopPopup()) GoBack();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_setting.h"
+#include "screens/screen_stack.h"
 #include "services/google_play_service_manager.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -198,15 +199,9 @@ void GameController::OnButtonLeaderboard() {
 }
 
 bool GameController::CloseTopPopup() {
-    // Topmost first: the confirmation sits above every screen, the settings above home.
-    if (popupConfirm && popupConfirm->gameObject()->activeInHierarchy()) { popupConfirm->Hide(); return true; }
-    if (popupSetting && popupSetting->gameObject()->activeInHierarchy()) { popupSetting->Hide(); return true; }
-    if (popupCubeSkin && popupCubeSkin->gameObject()->activeInHierarchy()) { popupCubeSkin->HideFx(); return true; }
-    if (popupPuzzle && popupPuzzle->gameObject()->activeInHierarchy()) { popupPuzzle->HideFx(); return true; }
-    if (popupChallenge && popupChallenge->gameObject()->activeInHierarchy()) { popupChallenge->HideFx(); return true; }
-    if (popupLevel && popupLevel->gameObject()->activeInHierarchy()) { popupLevel->HideFx(); return true; }
-    if (popupHomeUI && popupHomeUI->gameObject()->activeInHierarchy()) { popupHomeUI->HideFx(); return true; }
-    return false;
+    // The screens shown last sit on top; each closes its own way (a slide or at once).
+    ScreenStack* stack = ScreenStack::Instance;
+    return stack && stack->Back();
 }
 
 void GameController::GoBack() {

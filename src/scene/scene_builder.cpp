@@ -14,8 +14,10 @@
 #include "platform/ui/event_system.h"
 #include "progress/data.h"
 #include "scene/board_camera_fit.h"
-#include "scene/game_hud.h"
+#include "screens/game_hud.h"
 #include "screens/popup_complete.h"
+#include "screens/screen_stack.h"
+#include "screens/ui_kit.h"
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/plugin_controller.h"
@@ -147,9 +149,12 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     scaler->referenceResolution = Vector2(1080, 1920);
     scaler->matchWidthOrHeight = 0.5f;
     s.canvas = canvasObj;
-    s.hud = BuildGameHud(canvasObj, config.hud, *gc, *lc);
+    // Every screen shown under the canvas pushes itself here; Escape and back pop the top.
+    canvasObj->AddComponent<ScreenStack>();
+    const UiStyle style = UiStyle::FromHud(config.hud);
+    s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
 
-    GameObject* popup = BuildPopupComplete(*World::Current(), canvasObj);
+    GameObject* popup = BuildPopupComplete(*World::Current(), canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
     if (s.popupComplete) {
         s.popupComplete->congratStrs = config.popupComplete.congratStrs;

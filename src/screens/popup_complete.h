@@ -1,7 +1,8 @@
 // PopupComplete: the popup that closes every finished board (cleared level, won or lost
 // challenge): emoticon, title, a random phrase and the coin reward, animated in one after
 // another; continue moves on (and asks for the one review), retry replays a lost challenge.
-// Lives under the screen canvas, inactive until GameController::ShowPopupNext calls ShowFx.
+// Lives under the screen canvas, inactive until GameController::ShowPopupNext calls ShowFx;
+// while shown it is a modal screen on the canvas's ScreenStack.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/ui/graphic.h"
+#include "screens/screen_stack.h"
+#include "screens/ui_kit.h"
 
 namespace quillow {
 
@@ -31,23 +34,25 @@ private:
     float time_ = 0;
 };
 
-class PopupComplete final : public Component {
+class PopupComplete final : public UiScreen {
 public:
+    PopupComplete() { modal = true; }
+
     // ---- scene values, in declaration order ----
-    std::vector<Sprite> iconList;       // emoticons for a win
-    std::vector<Sprite> iconFailList;   // emoticons for a lost challenge
-    ObjectRef<Image> emoIcon;           // the emoticon; carries an EmoticonIdle
+    std::vector<Sprite> iconList;                 // emoticons for a win
+    std::vector<Sprite> iconFailList;             // emoticons for a lost challenge
+    ObjectRef<Image> emoIcon;                     // the emoticon; carries an EmoticonIdle
     std::vector<ObjectRef<GameObject>> textList;  // text lines in animation order; [1] is the title
-    std::vector<std::string> congratStrs;          // congratulation phrases
-    ObjectRef<Text> congratTxt;         // the phrase line
-    ObjectRef<Text> coinText;           // the reward line
+    std::vector<std::string> congratStrs;         // congratulation phrases
+    ObjectRef<Text> congratTxt;                   // the phrase line
+    ObjectRef<Text> coinText;                     // the reward line
     ObjectRef<GameObject> continueBtn;
-    ObjectRef<GameObject> btnRetry;     // retry after a lost challenge
-    ObjectRef<GameObject> congratFX;    // the celebration effect
-    bool isHide = false;                // the hide sequence has started and not yet ended
-    bool challenging = false;           // the board shown is a challenge
-    bool challengeR = false;            // the challenge was won
-    ObjectRef<GameObject> coinIcon;     // the coin beside the reward line (a child of it)
+    ObjectRef<GameObject> btnRetry;   // retry after a lost challenge
+    ObjectRef<GameObject> congratFX;  // the celebration effect
+    bool isHide = false;              // the hide sequence has started and not yet ended
+    bool challenging = false;         // the board shown is a challenge
+    bool challengeR = false;          // the challenge was won
+    ObjectRef<GameObject> coinIcon;   // the coin beside the reward line (a child of it)
 
     // Fills and shows the popup and starts the show animation.
     void ShowFx(int coinAdd, bool challenge, bool challengeResult);
@@ -57,6 +62,11 @@ public:
     void RetryChallenge();
     // Shows the continue button and starts the hide animation.
     void HideFx();
+
+    // Escape, the back key and Return are its continue, once the button is up (as the phone's
+    // back key would be); before that they do nothing.
+    bool OnBack() override;
+    void OnSubmit() override;
 
     // The title text shown (textList[1]'s text), for the screen tests and logs.
     std::string Title() const;
@@ -71,12 +81,12 @@ private:
     bool retryPressed_ = false;  // one retry per showing
 };
 
-// Builds the popup under the screen canvas, inactive, and returns its root object (the
-// PopupComplete component sits on it). The scene builder calls it once and hands the
-// component to GameController::popupComplete. canvas: the object carrying the Canvas (the
-// popup stretches over it, dimming the board); the layout is made for a 1080x1920 reference
-// resolution. The buttons call OnButtonContinue / RetryChallenge themselves; nothing else
-// needs wiring. Emoticons are painted at build time (no art files needed).
-GameObject* BuildPopupComplete(World& world, GameObject* canvas);
+// Builds the popup under the screen canvas with the interface kit, inactive, and returns its
+// root object (the PopupComplete component sits on it). The scene builder calls it once and
+// hands the component to GameController::popupComplete. canvas: the object carrying the Canvas
+// (the popup stretches over it, dimming the board); the layout is made for a 1080x1920
+// reference resolution. The buttons call OnButtonContinue / RetryChallenge themselves; nothing
+// else needs wiring. Emoticons are painted at build time (popup_complete_art.h).
+GameObject* BuildPopupComplete(World& world, GameObject* canvas, const UiStyle& style = UiStyle());
 
 }  // namespace quillow

@@ -1,12 +1,12 @@
 // PopupSetting: the settings popup opened from the home screen. This first version only shows
 // and hides itself; the music and vibration switches come with the settings work. Scene object
-// under the canvas, inactive until GameController::ShowPopupSetting.
+// under the canvas, inactive until GameController::ShowPopupSetting; the back action hides it.
 #pragma once
-#include "platform/engine/component.h"
+#include "screens/screen_stack.h"
 
 namespace quillow {
 
-class PopupSetting : public Component {
+class PopupSetting : public UiScreen {
 public:
     // Activates the popup and pops it in (scale 0 to 1 over 0.2 s).
     void Show();

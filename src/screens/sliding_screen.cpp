@@ -21,4 +21,9 @@ void SlidingScreen::HideFx() {
 
 void SlidingScreen::Hide() { gameObject()->SetActive(false); }
 
+bool SlidingScreen::OnBack() {
+    HideFx();
+    return true;
+}
+
 }  // namespace quillow

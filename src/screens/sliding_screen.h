@@ -1,12 +1,13 @@
 // SlidingScreen: the show and hide of a full screen that slides in to its place and out to the
 // left over 0.2 s. The home screen, level list, puzzle album, challenge list and skin shop build
-// on it; each is a scene object under the canvas, inactive until GameController shows it.
+// on it; each is a scene object under the canvas, inactive until GameController shows it, and
+// on the canvas's ScreenStack while shown (the back action slides it out).
 #pragma once
-#include "platform/engine/component.h"
+#include "screens/screen_stack.h"
 
 namespace quillow {
 
-class SlidingScreen : public Component {
+class SlidingScreen : public UiScreen {
 public:
     // Activates the screen and slides it to its place (local (0, 0, 0)) over 0.2 s.
     void Show();
@@ -14,6 +15,8 @@ public:
     void HideFx();
     // Deactivates the screen.
     void Hide();
+    // The back action slides it out.
+    bool OnBack() override;
 
     int showCount = 0;  // times Show ran, for the flow's scene tests
 };

@@ -14,6 +14,7 @@
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
+#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_setting.h"
 #include "services/google_play_service_manager.h"
@@ -126,6 +127,40 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
     Key(KeyCode::R);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore + 1) << "a restart offers an interstitial";
+}
+
+TEST_F(FlowScreensTest, EscapeAndTheBackKeyCloseScreensInTheOrderTheyWereShown) {
+    FlowScene& s = Make();
+    ASSERT_TRUE(s.WaitForPlay());
+    s.gc->ShowPopupSetting();
+    s.gc->OnButtonSkin();  // the shop opens over the settings
+    Key(KeyCode::Back);
+    s.StepSeconds(0.3f);
+    EXPECT_FALSE(Shown(s.shop)) << "the screen shown last closes first";
+    EXPECT_TRUE(Shown(s.settings));
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(Shown(s.settings));
+    Key(KeyCode::Back);
+    EXPECT_TRUE(Shown(s.home)) << "with nothing open, the back key goes home too";
+}
+
+TEST_F(FlowScreensTest, UnderTheGainedFragmentPopupNoKeyActs) {
+    FlowScene& s = Make();
+    ASSERT_TRUE(s.WaitForPlay());
+    s.TapCell(0);
+    GameObject* go = GameObject::Create("PopupPuzzleFragment", s.canvas->transform());
+    auto* fragment = go->AddComponent<PopupPuzzleFragment>();
+    go->SetActive(false);
+    s.gc->popupPuzzleFragment = fragment;
+    fragment->Show(101);
+    for (KeyCode k : {KeyCode::Escape, KeyCode::Back, KeyCode::R, KeyCode::Return}) Key(k);
+    EXPECT_TRUE(Shown(fragment));
+    EXPECT_FALSE(Shown(s.home));
+    EXPECT_EQ(s.lc->blocks[0], 0) << "no restart from under it";
+
+    fragment->gameObject()->SetActive(false);
+    Key(KeyCode::Escape);
+    EXPECT_TRUE(Shown(s.home)) << "once it is gone, Escape acts again";
 }
 
 TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinue) {

@@ -26,10 +26,10 @@
 #include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "scene/board_camera_fit.h"
-#include "scene/game_hud.h"
 #include "scene/play_helpers.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "screens/game_hud.h"
 #include "screens/popup_complete.h"
 
 namespace quillow {

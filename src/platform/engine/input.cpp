@@ -181,7 +181,7 @@ constexpr KeyName kNamedKeys[] = {
     {KeyCode::LeftArrow, "left"}, {KeyCode::RightArrow, "right"}, {KeyCode::UpArrow, "up"},
     {KeyCode::DownArrow, "down"}, {KeyCode::LeftShift, "left shift"}, {KeyCode::RightShift, "right shift"},
     {KeyCode::LeftControl, "left ctrl"}, {KeyCode::RightControl, "right ctrl"}, {KeyCode::LeftAlt, "left alt"},
-    {KeyCode::RightAlt, "right alt"},
+    {KeyCode::RightAlt, "right alt"}, {KeyCode::Back, "back"},
 };
 }  // namespace
 

@@ -19,9 +19,10 @@ enum class KeyCode : uint16_t {
     LeftArrow, RightArrow, UpArrow, DownArrow,
     LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Back,  // the window's back action (a phone's back button or gesture)
     Count
 };
-// "a".."z", "0".."9", "space", "escape", "f11", ... (case-insensitive); None when unknown.
+// "a".."z", "0".."9", "space", "escape", "back", "f11", ... (case-insensitive); None when unknown.
 KeyCode KeyCodeFromName(std::string_view name);
 std::string_view KeyCodeName(KeyCode key);
 

@@ -3,9 +3,10 @@
 // fits portrait and landscape windows. Built once by the scene builder under the main canvas;
 // GameHud refreshes the coin balance once per frame.
 #pragma once
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
-#include "scene/scene_config.h"
 
 namespace quillow {
 
@@ -15,6 +16,7 @@ class GameObject;
 class LevelController;
 class RectTransform;
 class Text;
+struct UiStyle;
 
 // Keeps its rectangle on the screen's safe area (notches, rounded corners, system bars).
 class SafeAreaFit final : public Component {
@@ -42,10 +44,10 @@ private:
     int shownCoin_ = -1;
 };
 
-// Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) and
+// Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) with
+// the interface kit in `style` (its play-screen colours come from the scene's "hud" values) and
 // wires it into the two controllers: level label, hint button, tutorial hand and hint, and the
 // buttons' calls (home: ShowHome, restart: OnButtonRestart, hint: AutoEscape).
-GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, GameController& gc,
-                      LevelController& lc);
+GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& gc, LevelController& lc);
 
 }  // namespace quillow

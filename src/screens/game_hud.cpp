@@ -1,0 +1,150 @@
+#include "screens/game_hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/render/texture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "screens/string_format.h"
+#include "screens/ui_kit.h"
+
+namespace quillow {
+
+namespace {
+
+// Sizes in canvas units of the 1080x1920 reference layout.
+constexpr float kEdge = 40.f;  // distance of the corner buttons from the safe area's edge
+constexpr float kTopButton = 120.f;
+constexpr float kBottomButton = 150.f;
+
+// The tutorial's "tap here" mark: a ring, so the arrow of the block inside stays readable.
+Sprite RingSprite(Color color) {
+    constexpr int n = 128;
+    auto tex = std::make_shared<Texture>(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float px = (float(x) + 0.5f) / n * 2.f - 1.f, py = (float(y) + 0.5f) / n * 2.f - 1.f;
+            const float d = std::sqrt(px * px + py * py);
+            // Anti-aliased band between radii 0.74 and 0.96, white rim on the outside.
+            const float aa = 2.f / n;
+            const float band =
+                std::clamp((0.96f - d) / aa, 0.f, 1.f) * std::clamp((d - 0.74f) / aa, 0.f, 1.f);
+            Color c = d > 0.88f ? Color::White() : color;
+            c.a = band;
+            tex->SetPixel(x, y, c);
+        }
+    return Sprite{tex, Rect{0, 0, 1, 1}};
+}
+
+}  // namespace
+
+void SafeAreaFit::Apply() {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    UiSystem::SafeAreaAnchors(rt->anchorMin, rt->anchorMax);
+}
+
+std::string GameHud::CoinLabel(int coin) {
+    return StringFormat::MoneyFormat(coin);
+}
+
+void GameHud::Update() {
+    GameController* gc = GameController::Instance;
+    Text* t = coinTxt.get();
+    if (!gc || !t || gc->coin == shownCoin_) return;
+    shownCoin_ = gc->coin;
+    t->text = CoinLabel(gc->coin);
+}
+
+GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& gc, LevelController& lc) {
+    BuildScope scope;
+    const UiKit kit(style);
+    const UiStyle& look = kit.style;
+    GameObject* root = UiKit::Layer(canvas->transform(), "HUD");
+    root->AddComponent<SafeAreaFit>();
+    auto* hud = root->AddComponent<GameHud>();
+    Transform* r = root->transform();
+    ObjectRef<GameController> gcRef(&gc);
+
+    // Top bar: home at the left, the level in the middle, the coins at the right.
+    // Corner-anchored elements have their pivot at that corner: positions are corner offsets.
+    hud->homeBtn =
+        kit.RoundButton(r, "BtnHome", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
+                        look.home, "\u2302", look.smallGlyphSize, [gcRef] {
+                            if (GameController* g = gcRef.get()) g->ShowHome();
+                        });
+    Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
+                               look.headingSize, look.ink, "Level 1");
+    level->wrap = false;
+    hud->levelTxt = level;
+
+    Image* pill = UiKit::Panel(
+        r, "Coins", {Vector2(250, 100), Vector2(-kEdge, -kEdge - 10.f), UiBox::kTopRight}, look.panel, 50.f);
+    UiKit::Lift(pill, look.panelShadow);
+    Image* coin =
+        UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft}, look.coin);
+    UiKit::Disc(coin->transform(), "Shine", {Vector2(40)}, Color(1, 1, 1, 0.35f));
+    Text* coins = UiKit::Label(pill->transform(), "CoinText", {Vector2(150, 90), Vector2(32, 2)},
+                               look.bodySize, look.ink, "0");
+    coins->alignment = TextAnchor::MiddleRight;
+    coins->wrap = false;
+    hud->coinTxt = coins;
+
+    // Bottom corners: restart at the left, the hint advert at the right.
+    const float bottomY = kEdge + 60.f;
+    hud->restartBtn = kit.RoundButton(
+        r, "BtnRestart", {Vector2(kBottomButton), Vector2(kEdge + 30.f, bottomY), UiBox::kBottomLeft},
+        look.restart, "\u21bb", look.glyphSize, [gcRef] {
+            if (GameController* g = gcRef.get()) g->OnButtonRestart();
+        });
+    kit.Caption(hud->restartBtn->transform(), "Restart");
+    hud->hintBtn = kit.RoundButton(
+        r, "BtnHint", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
+        look.hint, "?", look.glyphSize, [gcRef] {
+            if (GameController* g = gcRef.get()) g->AutoEscape();
+        });
+    kit.Caption(hud->hintBtn->transform(), "Hint");
+    hud->hintRoot = hud->hintBtn->gameObject();
+    hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
+
+    // Hint to turn the stack (level index 3, first play only).
+    // Above the bottom buttons, so it never crowds them on a narrow window.
+    Image* rotate = UiKit::Panel(
+        r, "TutRotate", {Vector2(600, 96), Vector2(0, bottomY + kBottomButton + 80.f), UiBox::kBottom},
+        look.panel, 48.f);
+    UiKit::Lift(rotate, look.panelShadow);
+    UiKit::Label(rotate->transform(), "Text", {Vector2(580, 90), Vector2(0, 2)}, look.hintSize, look.ink,
+                 "Drag to turn the stack")
+        ->wrap = false;
+    rotate->gameObject()->SetActive(false);
+    hud->tutRotate = rotate->gameObject();
+
+    // The tutorial hand lives in a full-screen area so the level controller can place it on a
+    // block's screen point; it never catches a tap meant for the block under it.
+    GameObject* area = UiKit::Layer(canvas->transform(), "TutArea");
+    auto* areaRect = area->GetComponent<RectTransform>();
+    hud->canvasTut = areaRect;
+    GameObject* hand = GameObject::Create("HandTut", area->transform());
+    UiKit::Place(hand, {Vector2(150)});
+    UiKit::Icon(hand->transform(), "Ring", {Vector2(190)}, RingSprite(look.accent));
+    hand->SetActive(false);
+    hud->handTut = hand;
+
+    gc.levelTxt = level;
+    gc.btnAdNormal = hud->hintBtn->gameObject();
+    lc.handTut = hand;
+    lc.canvasTut = areaRect;
+    lc.tutRotate = rotate->gameObject();
+    return hud;
+}
+
+}  // namespace quillow

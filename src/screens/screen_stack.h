@@ -1,0 +1,77 @@
+// ScreenStack: the screens shown on a canvas, in the order they were shown; the top one is what
+// the back action (Escape, the window's back key) closes and what decides about keys. A
+// component on the canvas object; GameController reaches it through ScreenStack::Instance.
+// UiScreen is the base of every screen: it pushes itself when it becomes active and leaves the
+// stack when it is deactivated, so neither the scene builder nor GameController lists screens.
+#pragma once
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace quillow {
+
+class ScreenStack;
+
+// A screen (popup or full screen) of a canvas. Screens are shown by activating them and hidden
+// by deactivating them; those two moments push it onto and pop it off the stack of its canvas.
+// Subclasses that override OnEnable or OnDisable call these versions.
+class UiScreen : public Component {
+public:
+    // While on top it takes every key: nothing beneath it (a restart, going home) may act. The
+    // popups that close a board are modal, so their continue can never point at another board.
+    bool modal = false;
+
+    // The back action while this screen is on top. The default closes it at once; false lets
+    // the action through to the screen beneath (a cover nobody goes back from).
+    virtual bool OnBack();
+    // Return or Enter while a modal screen is on top.
+    virtual void OnSubmit() {}
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ObjectRef<ScreenStack> stack_;  // the stack it was pushed on, for the pop
+};
+
+class ScreenStack final : public Component {
+public:
+    // The stack of the game's screen canvas (one per scene); set on Awake, cleared on destroy.
+    static inline ScreenStack* Instance = nullptr;
+
+    // The stack of the canvas a component sits under; the first screen shown on a canvas the
+    // builder gave no stack creates it there. nullptr when it is under no canvas.
+    static ScreenStack* Of(const Component& screen);
+
+    // Puts a screen on top; a screen already on the stack moves to the top.
+    void Push(UiScreen& screen);
+    // Takes a screen off. Safe at any moment, also from a callback of the screen itself while
+    // the stack is handing it the back action: the entry stops counting at once and is erased
+    // on the next step, so no walk over the stack ever loses its place.
+    void Remove(UiScreen& screen);
+
+    // The topmost screen still shown, or nullptr.
+    UiScreen* Top() const;
+    bool Contains(const UiScreen& screen) const;
+    // Screens still shown, bottom first.
+    std::vector<UiScreen*> Screens() const;
+
+    // The back action: offers it to the screens from the top down until one takes it. False
+    // when none did (the caller then goes back a level itself).
+    bool Back();
+
+    void Awake() override;
+    void Update() override;  // erases the entries removed since the last step
+    void OnDestroy() override;
+
+private:
+    struct Entry {
+        ObjectRef<UiScreen> screen;
+        bool removed = false;
+    };
+    bool Live(const Entry& e) const { return !e.removed && e.screen.get(); }
+    std::vector<Entry> entries_;
+};
+
+}  // namespace quillow
