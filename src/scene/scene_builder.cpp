@@ -154,7 +154,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
 
-    GameObject* popup = BuildPopupComplete(*World::Current(), canvasObj, style);
+    GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
     if (s.popupComplete) {
         s.popupComplete->congratStrs = config.popupComplete.congratStrs;

@@ -272,7 +272,7 @@ std::string PopupComplete::Title() const {
 // ---------------------------------------------------------------------------------------------
 // Building
 
-GameObject* BuildPopupComplete(World& /*world*/, GameObject* canvas, const UiStyle& style) {
+GameObject* BuildPopupComplete(GameObject* canvas, const UiStyle& style) {
     BuildScope scope;
     const UiKit kit(style);
     const UiStyle& s = kit.style;

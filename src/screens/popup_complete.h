@@ -87,6 +87,6 @@ private:
 // (the popup stretches over it, dimming the board); the layout is made for a 1080x1920
 // reference resolution. The buttons call OnButtonContinue / RetryChallenge themselves; nothing
 // else needs wiring. Emoticons are painted at build time (popup_complete_art.h).
-GameObject* BuildPopupComplete(World& world, GameObject* canvas, const UiStyle& style = UiStyle());
+GameObject* BuildPopupComplete(GameObject* canvas, const UiStyle& style = UiStyle());
 
 }  // namespace quillow

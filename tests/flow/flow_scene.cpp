@@ -116,7 +116,7 @@ void FlowScene::BuildInterface() {
     auto* scaler = canvas->AddComponent<CanvasScaler>();
     scaler->referenceResolution = Vector2(1080, 1920);
     scaler->matchWidthOrHeight = 0.5f;
-    popupComplete = BuildPopupComplete(*world, canvas)->GetComponent<PopupComplete>();
+    popupComplete = BuildPopupComplete(canvas)->GetComponent<PopupComplete>();
     gc->popupComplete = popupComplete;
     gc->popupCubeSkin = shop = AddScreen<PopupCubeSkin>(canvas, "PopupCubeSkin");
     gc->popupPuzzle = album = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
