@@ -25,16 +25,16 @@ constexpr float kSamePointSqr = 1e-10f;
 
 bool SamePoint(const Vector3& a, const Vector3& b) { return math::SqrMagnitude(a - b) < kSamePointSqr; }
 
-// The flow controller's settings, with the scene defaults when no flow controller runs
-// (the designers' tools build boards without one).
+// The flow controller's settings, which the scene builder takes from scene.json. A block on a
+// board without a flow controller gets none: it does not leave on its own and fades at once.
 struct FlowSettings {
-    float movingAwaySpeed = 100;
-    bool changeColor = false;
-    bool editing = false;
-    bool endless = false;
-    float FadeSpeed = 1;
-    int FadeFPS = 30;
-    float FadedAlpha = 0.2f;
+    float movingAwaySpeed{};
+    bool changeColor{};
+    bool editing{};
+    bool endless{};
+    float FadeSpeed{};
+    int FadeFPS{};
+    float FadedAlpha{};
 };
 
 FlowSettings Settings() {
@@ -243,7 +243,7 @@ Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) { return FadeRo
 
 Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     const FlowSettings s = Settings();
-    const float wait = 1.f / float(s.FadeFPS);
+    const float wait = s.FadeFPS > 0 ? 1.f / float(s.FadeFPS) : 0.f;
     int ticks = 1;
     if (!fadingobject) co_return;
     auto& materials = fadingobject->Materials;
@@ -261,7 +261,7 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     // A material without a colour cannot fade: the block stays as it is.
     if (materials.empty() || !materials[0] || !materials[0]->HasProperty("_Color")) co_return;
     while (materials[0]->color().a > s.FadedAlpha) {
-        const float progress = math::Clamp(s.FadeSpeed * wait * float(ticks), 0.f, 1.f);
+        const float progress = wait > 0.f ? math::Clamp(s.FadeSpeed * wait * float(ticks), 0.f, 1.f) : 1.f;
         const float alpha = fadingobject->InitialAlpha + progress * (s.FadedAlpha - fadingobject->InitialAlpha);
         for (const MaterialPtr& m : materials) {
             if (!m || !m->HasProperty("_Color")) continue;
