@@ -131,6 +131,7 @@ GameHud* BuildGameHud(GameObject* canvas, const SceneConfig::HudValues& look, Ga
                                "\u2302", 70.f, [gcRef] {
                                    if (GameController* g = gcRef.get()) g->ShowHome();
                                });
+    hud->homeBtn->gameObject()->SetActive(false);  // HomeUI has no content yet: it would open an empty screen
     Text* level = Label(r, "LevelText", Vector2(0.5f, 1.f), Vector2(420, kTopButton), Vector2(0, -kEdge),
                         72.f, look.ink, "Level 1");
     level->wrap = false;
