@@ -22,6 +22,8 @@
 #include "progress/stored_keys.h"
 #include "screens/string_format.h"
 #include "services/adjust_tracking.h"
+#include "support/seed.h"
+#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -52,28 +54,27 @@ std::string RecordWithout(std::set<int> missing) {
 
 // One run of the game scene: a World with the components Data talks to. GameController and
 // LevelController are registered but kept from starting, so only Data's start-up runs.
+// The game's scene from the builder with `maxLevel` one-block levels and `ownedSkins` stored as
+// the player's, stepped once: GameController's start-up, then Data's, on the day `now`.
 struct SceneRun {
-    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<test::TestScene> scene;
     GameController* game = nullptr;
     LevelController* level = nullptr;
     AdjustTracking* tracking = nullptr;
     Data* data = nullptr;
 
     SceneRun(LocalDateTime now, int maxLevel, std::vector<int> ownedSkins = {0}) {
-        {
-            BuildScope scope;
-            GameObject* obj = GameObject::Create("Game");
-            game = obj->AddComponent<GameController>();
-            game->SetEnabled(false);
-            level = obj->AddComponent<LevelController>();
-            level->SetEnabled(false);
-            level->maxLevel = maxLevel;
-            tracking = GameObject::Create("Services")->AddComponent<AdjustTracking>();
-            data = GameObject::Create("Data")->AddComponent<Data>();
-            data->clock = [now] { return now; };
-        }
-        game->unlockedSkins = std::move(ownedSkins);
-        world->Step(1.f / 60.f);  // runs Data's start-up
+        PackedIntArray::Set(keys::kUnlockedSkins, ownedSkins);
+        PlayerPrefs::SetInt(keys::kOldSkin, 1);  // the skin ids above are today's numbering
+        test::TestSceneOptions options;
+        options.levels = std::vector<std::string>(size_t(maxLevel), "1|1|1|1");
+        scene = std::make_unique<test::TestScene>(options);
+        game = scene->gc;
+        level = scene->lc;
+        tracking = scene->adjust;
+        data = scene->data;
+        data->clock = [now] { return now; };
+        scene->Step();
     }
 };
 
@@ -139,7 +140,7 @@ TEST_P(DayMilestoneTest, SentOncePerDayNumber) {
         EXPECT_TRUE(second.tracking->events.empty());
     EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(c.daysLater)), 1);
     EXPECT_EQ(second.data->firstDay, Day(2024, 3, 7));
-    second.world.reset();
+    second.scene.reset();
 
     SceneRun third(later, 10);
     EXPECT_TRUE(third.tracking->events.empty()) << "day " << c.daysLater << " sent twice";
@@ -228,7 +229,7 @@ TEST_F(DataTest, CompletedLevelIsStoredOnce) {
     run.data->AddCompleteLevel(2);
     EXPECT_EQ(run.data->completeLevel, (std::vector<int>{5, 2}));
     EXPECT_EQ(PackedIntArray::Get(keys::kCompleteLevel), (std::vector<int>{5, 2}));
-    run.world.reset();
+    run.scene.reset();
 
     SceneRun again(kFirstDay, 10);
     EXPECT_EQ(again.data->completeLevel, (std::vector<int>{5, 2}));
@@ -323,15 +324,15 @@ TEST_F(DataTest, StartUpGrantsSkinOfAnAlreadyFilledPuzzle) {
     PlayerPrefs::SetString(keys::PuzzleDataKey(0), RecordWithout({}));
     SceneRun run(kFirstDay, 10, {0});
     EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 13}));
-    run.world.reset();
+    run.scene.reset();
 
     SceneRun again(kFirstDay, 10, {0, 13});  // already owned: not granted twice
     EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 13}));
 }
 
 TEST_F(DataTest, FromLevel30OnlyPuzzlesZeroAndOneArePromised) {
-    const uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint32_t seed = test::TestSeed();
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     Random::Engine().InitState(seed);
     SceneRun run(kFirstDay, 10);
     ASSERT_GE(run.data->puzzleNum, 3);
