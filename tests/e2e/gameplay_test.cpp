@@ -41,14 +41,12 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kLevelsToPlay = 3;
 
-fs::path AssetsDir() { return test::ShippedAssetsDir(); }
-
 // Runs the game binary with arguments; returns its exit code, its output in `output`.
 int RunGame(const std::string& args, std::string& output) {
     const test::ProcessResult r =
         test::RunProcess("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
-                         "' --assets '" + AssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
-                         std::to_string(kHeight) + " " + args);
+                         "' --assets '" + test::ShippedAssetsDir().string() + "' --size " +
+                         std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " + args);
     output = r.output;
     return r.exit;
 }
@@ -211,17 +209,16 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
 TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
     const fs::path assets = dataDir / "assets";
     fs::create_directories(assets);
-    fs::copy(AssetsDir() / "levels", assets / "levels");
-    std::string text = test::ReadFile(AssetsDir() / "scene.json");
+    fs::copy(test::ShippedAssetsDir() / "levels", assets / "levels");
+    std::string text = test::ReadFile(test::ShippedAssetsDir() / "scene.json");
     const std::string from = "\"maxClickTime\": 0.2";
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), "\"maxClickTime\": -1");
     std::ofstream(assets / "scene.json") << text;
 
-    const test::ProcessResult run =
-        test::RunProcess("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
-                         "' --assets '" + assets.string() + "' --data-dir '" + (dataDir / "save").string() +
-                         "' --frames 5");
+    const test::ProcessResult run = test::RunProcess(
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) + "' --assets '" +
+        assets.string() + "' --data-dir '" + (dataDir / "save").string() + "' --frames 5");
     const std::string& out = run.output;
     EXPECT_EQ(run.exit, 1);
     EXPECT_NE(out.find("scene.json: \"gameController.maxClickTime\" must be a number > 0"), std::string::npos)

@@ -33,14 +33,37 @@ struct LevelEndCase {
 };
 
 const LevelEndCase kCases[] = {
-    {"plain level, fresh install", [] {}, false, 0, false,
-     {0, 30, 70, 1}, {0}, {4, 5}, GameController::LevelReward(0, false), 1},
+    {"plain level, fresh install",
+     [] {},
+     false,
+     0,
+     false,
+     {0, 30, 70, 1},
+     {0},
+     {4, 5},
+     GameController::LevelReward(0, false),
+     1},
     // The first board of a run is read before the puzzle list exists; a restart reads it again.
-    {"puzzle level", [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 4); }, true, 4, true,
-     {0, 30, 70, 5}, {4}, {5}, GameController::LevelReward(4, false), 5},
-    {"last level", [] { PlayerPrefs::SetInt(keys::kCurrentLevel, kLevelCount - 1); }, false,
-     kLevelCount - 1, false, {0, 30, 70}, {kLevelCount - 1}, {4, 5},
-     GameController::LevelReward(kLevelCount - 1, false), kLevelCount - 1},
+    {"puzzle level",
+     [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 4); },
+     true,
+     4,
+     true,
+     {0, 30, 70, 5},
+     {4},
+     {5},
+     GameController::LevelReward(4, false),
+     5},
+    {"last level",
+     [] { PlayerPrefs::SetInt(keys::kCurrentLevel, kLevelCount - 1); },
+     false,
+     kLevelCount - 1,
+     false,
+     {0, 30, 70},
+     {kLevelCount - 1},
+     {4, 5},
+     GameController::LevelReward(kLevelCount - 1, false),
+     kLevelCount - 1},
     {"replay of a completed level",
      [] {
          PlayerPrefs::SetInt(keys::kFirstTimeLevel, 1);
@@ -48,7 +71,14 @@ const LevelEndCase kCases[] = {
          PackedIntArray::Set(keys::kCompleteLevel, std::vector<int>{0});
          PlayerPrefs::SetInt(keys::kCoin, 500);
      },
-     false, 0, false, {0, 30, 70, 1}, {0}, {4, 5}, 500 + GameController::LevelReward(0, true), 1},
+     false,
+     0,
+     false,
+     {0, 30, 70, 1},
+     {0},
+     {4, 5},
+     500 + GameController::LevelReward(0, true),
+     1},
     // Its puzzle block was tapped before the game went to the background: the fragment is pending.
     {"cached board restored",
      [] {
@@ -56,7 +86,14 @@ const LevelEndCase kCases[] = {
          PlayerPrefs::SetString(keys::kCachedLevelData, "2|1|1|1|1");
          PlayerPrefs::SetInt(keys::kPuzzleFragId, 152);
      },
-     false, 4, true, {0, 30, 70, 5}, {4}, {5}, GameController::LevelReward(4, false), 5},
+     false,
+     4,
+     true,
+     {0, 30, 70, 5},
+     {4},
+     {5},
+     GameController::LevelReward(4, false),
+     5},
     // A cache naming a level past the last is not restored: the stored current level is played.
     {"cached board of a level past the last",
      [] {
@@ -64,10 +101,19 @@ const LevelEndCase kCases[] = {
          PlayerPrefs::SetInt(keys::kCachedLevel, kLevelCount);
          PlayerPrefs::SetString(keys::kCachedLevelData, "1|1|1|1");
      },
-     false, 2, false, {0, 30, 70, 3}, {2}, {4, 5}, GameController::LevelReward(2, false), 3},
+     false,
+     2,
+     false,
+     {0, 30, 70, 3},
+     {2},
+     {4, 5},
+     GameController::LevelReward(2, false),
+     3},
 };
 
-void PrintTo(const LevelEndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LevelEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelEndTest : public ::testing::TestWithParam<LevelEndCase> {
 protected:
@@ -103,7 +149,8 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
     auto inView = [&](int cell) {
         const Vector3 p = s.camera->WorldToScreenPoint(s.BlockAt(cell)->transform()->position());
         RaycastHit hit;
-        return Physics::Raycast(s.camera->ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer), hit) &&
+        return Physics::Raycast(s.camera->ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer),
+                                hit) &&
                hit.gameObject() == s.BlockAt(cell)->gameObject();
     };
     for (int cell = 0; cell < int(s.lc->blocks.size()); ++cell) {

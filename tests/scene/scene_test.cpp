@@ -52,15 +52,13 @@ using nlohmann::json;
 using test::ReadFile;
 using test::ShippedAssetsDir;
 
-fs::path ShippedAssets() { return ShippedAssetsDir(); }
-
 json ShippedJson() {
-    return json::parse(ReadFile(ShippedAssets() / "scene.json"));
+    return json::parse(ReadFile(ShippedAssetsDir() / "scene.json"));
 }
 
 TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     std::string error;
-    auto config = LoadSceneConfig(ShippedAssets() / "scene.json", &error);
+    auto config = LoadSceneConfig(ShippedAssetsDir() / "scene.json", &error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->levelController.levelsFile, (std::vector<std::string>{"level-easy", "level-hard"}));
     EXPECT_GT(config->gameController.maxClickTime, 0.f);
@@ -68,14 +66,14 @@ TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     EXPECT_EQ(int(config->skins.colorCollections.size()), SceneConfig::kSkinCount);
     EXPECT_GE(int(config->gameController.featureUnlockLevels.size()), SceneConfig::kFeatureButtons);
     // One challenge entry per line of the challenge resource.
-    std::istringstream challenges(ReadFile(ShippedAssets() / "levels" / "challenges.txt"));
+    std::istringstream challenges(ReadFile(ShippedAssetsDir() / "levels" / "challenges.txt"));
     int challengeLines = 0;
     for (std::string line; std::getline(challenges, line);)
         if (!line.empty() && line != "\r") ++challengeLines;
     EXPECT_EQ(int(config->challenges.size()), challengeLines);
     // Every level resource it names is shipped and has at least maxLevel lines.
     for (const std::string& name : config->levelController.levelsFile) {
-        const fs::path file = ShippedAssets() / "levels" / (name + ".txt");
+        const fs::path file = ShippedAssetsDir() / "levels" / (name + ".txt");
         if (!fs::exists(file)) {
             ADD_FAILURE() << "missing level resource " << file;
             continue;

@@ -10,7 +10,8 @@
 namespace quillow::test {
 
 bool WaitForPlay(World& world, const LevelController& lc, float seconds) {
-    return StepUntil(world, [&] { return lc.started; }, seconds);
+    return StepUntil(
+        world, [&] { return lc.started; }, seconds);
 }
 
 int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen) {

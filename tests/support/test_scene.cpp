@@ -4,13 +4,13 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
-#include "flow/game_controller.h"
 #include "progress/stored_keys.h"
 #include "support/play.h"
 
@@ -21,7 +21,9 @@ TempAssets::TempAssets(const std::vector<std::string>& lines) {
     Resources::SetAssetsDir(dir_.path());
 }
 
-TempAssets::~TempAssets() { Resources::SetAssetsDir({}); }
+TempAssets::~TempAssets() {
+    Resources::SetAssetsDir({});
+}
 
 void SkipTutorials() {
     for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
@@ -104,9 +106,13 @@ void TestScene::Step(int frames) {
     for (int i = 0; i < frames; ++i) world->Step();
 }
 
-void TestScene::StepSeconds(float seconds) { world->StepSeconds(seconds); }
+void TestScene::StepSeconds(float seconds) {
+    world->StepSeconds(seconds);
+}
 
-bool TestScene::WaitForPlay() { return test::WaitForPlay(*world, *lc); }
+bool TestScene::WaitForPlay() {
+    return test::WaitForPlay(*world, *lc);
+}
 
 bool TestScene::StepUntil(const std::function<bool()>& done, float seconds) {
     return test::StepUntil(*world, done, seconds);
@@ -123,9 +129,13 @@ Block* TestScene::BlockAt(int cell) const {
     return go ? go->GetComponent<Block>() : nullptr;
 }
 
-Vector2 TestScene::ScreenOf(GameObject* element) { return ScreenCentre(element); }
+Vector2 TestScene::ScreenOf(GameObject* element) {
+    return ScreenCentre(element);
+}
 
-void TestScene::Tap(Vector2 at) { test::Tap(*world, at, touch); }
+void TestScene::Tap(Vector2 at) {
+    test::Tap(*world, at, touch);
+}
 
 void TestScene::Drag(Vector2 from, Vector2 perFrame, int frames) {
     test::Drag(*world, from, perFrame, frames, touch);
