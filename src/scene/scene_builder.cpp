@@ -3,6 +3,8 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
@@ -10,18 +12,29 @@
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "progress/data.h"
 #include "scene/board_camera_fit.h"
 #include "screens/game_hud.h"
+#include "screens/home_ui.h"
 #include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
+#include "screens/popup_loading.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
+#include "services/google_play_service_manager.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
+#include "skins/popup_cube_skin.h"
 
 namespace quillow {
 
@@ -39,6 +52,62 @@ void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look)
 }
 
 }  // namespace
+
+// ---- screens and mode components ----
+// Every screen and mode component GameController calls exists, inactive under the canvas (or in
+// the scene), so no call finds it missing. Most have no content yet; no button on screen opens
+// those until they do.
+namespace {
+
+template <class T>
+T* AddScreen(GameObject* canvas, const char* name) {
+    GameObject* go = UiKit::Layer(canvas->transform(), name);
+    T* screen = go->AddComponent<T>();
+    go->SetActive(false);
+    return screen;
+}
+
+// The gained-fragment popup. Until its picture view comes with the album it is a card with a
+// line and its continue button, so a puzzle level still goes on to the level-complete popup.
+PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& kit) {
+    GameObject* root = GameObject::Create("PopupPuzzleFragment", canvas->transform());
+    kit.Backdrop(root);
+    PopupPuzzleFragment* popup = root->AddComponent<PopupPuzzleFragment>();
+    Transform* card = kit.Card(root->transform(), "Card", {Vector2(760, 520), Vector2(0)}, 48.f)->transform();
+    UiKit::Label(card, "Text", {Vector2(700, 160), Vector2(0, -60), UiBox::kTop}, kit.style.titleSize * 2 / 3,
+                 kit.style.cardInk, "Puzzle piece found!");
+    ObjectRef<PopupPuzzleFragment> ref(popup);
+    Button* next = kit.PillButton(card, "BtnContinue", {Vector2(420, 130), Vector2(0, 60), UiBox::kBottom},
+                                  kit.style.go, "Continue", kit.style.smallButtonSize, [ref] {
+                                      if (PopupPuzzleFragment* p = ref.get()) p->OnButtonContinue();
+                                  });
+    next->gameObject()->SetActive(false);  // the popup shows it at the end of its show animation
+    popup->btnContinue = next->gameObject();
+    root->SetActive(false);
+    return popup;
+}
+
+void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit) {
+    GameObject* canvas = s.canvas;
+    gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
+    gc.popupCubeSkin = s.popupCubeSkin = AddScreen<PopupCubeSkin>(canvas, "PopupCubeSkin");
+    gc.popupPuzzle = s.popupPuzzle = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
+    gc.popupChallenge = s.popupChallenge = AddScreen<PopupChallenge>(canvas, "PopupChallenge");
+    gc.popupSetting = s.popupSetting = AddScreen<PopupSetting>(canvas, "PopupSetting");
+    gc.popupConfirm = s.popupConfirm = AddScreen<PopupConfirm>(canvas, "PopupConfirm");
+    gc.popupHomeUI = s.homeUI = AddScreen<HomeUI>(canvas, "HomeUI");
+    gc.popupLevel = s.popupLevel = AddScreen<PopupLevel>(canvas, "PopupLevel");
+    gc.popupLoading = s.popupLoading = AddScreen<PopupLoading>(canvas, "PopupLoading");
+    if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
+
+    // The mode and games components register themselves (EndlessController::Instance, ...).
+    GameObject* modes = GameObject::Create("Modes");
+    s.endless = modes->AddComponent<EndlessController>();
+    s.games = modes->AddComponent<GooglePlayServiceManager>();
+}
+
+}  // namespace
+// ---- end of screens and mode components ----
 
 GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameScene s;
@@ -160,6 +229,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
         s.popupComplete->congratStrs = config.popupComplete.congratStrs;
         gc->popupComplete = s.popupComplete;
     }
+    BuildScreens(s, *gc, UiKit(style));
 
     s.cameraFit = camObj->AddComponent<BoardCameraFit>();
     s.cameraFit->camera = s.camera;

@@ -1,6 +1,6 @@
 // The game scene builder: creates every object and component of the play scene from the
 // designer values of scene.json (camera, the turning stack, LevelController, GameController,
-// Data, the services, the popups and the HUD), wires their references and sets the start order
+// Data, the services, the screens and the HUD), wires their references and sets the start order
 // (GameController before Data). Runs once before the first frame, by the app or headless by a
 // test; the stored settings must be open first.
 #pragma once
@@ -14,12 +14,23 @@ class AnalyticsController;
 class BoardCameraFit;
 class Camera;
 class Data;
+class EndlessController;
 class EventSystem;
 class GameController;
 class GameHud;
+class GooglePlayServiceManager;
+class HomeUI;
 class LevelController;
 class PluginController;
+class PopupChallenge;
 class PopupComplete;
+class PopupConfirm;
+class PopupCubeSkin;
+class PopupLevel;
+class PopupLoading;
+class PopupPuzzle;
+class PopupPuzzleFragment;
+class PopupSetting;
 class Rigidbody;
 class SoundManager;
 class Transform;
@@ -43,6 +54,19 @@ struct GameScene {
     GameObject* canvas = nullptr;
     GameHud* hud = nullptr;
     PopupComplete* popupComplete = nullptr;
+
+    // ---- every screen and mode component GameController calls, inactive until it shows them ----
+    PopupPuzzleFragment* popupPuzzleFragment = nullptr;
+    PopupCubeSkin* popupCubeSkin = nullptr;
+    PopupPuzzle* popupPuzzle = nullptr;
+    PopupChallenge* popupChallenge = nullptr;
+    PopupSetting* popupSetting = nullptr;
+    PopupConfirm* popupConfirm = nullptr;
+    HomeUI* homeUI = nullptr;
+    PopupLevel* popupLevel = nullptr;
+    PopupLoading* popupLoading = nullptr;
+    EndlessController* endless = nullptr;
+    GooglePlayServiceManager* games = nullptr;
 };
 
 // Builds the scene into the current World. `look` (the renderer's settings) may be null headless.

@@ -82,6 +82,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
                         look.home, "\u2302", look.smallGlyphSize, [gcRef] {
                             if (GameController* g = gcRef.get()) g->ShowHome();
                         });
+    hud->homeBtn->gameObject()->SetActive(false);  // HomeUI has no content yet: it would open an empty screen
     Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
                                look.headingSize, look.ink, "Level 1");
     level->wrap = false;

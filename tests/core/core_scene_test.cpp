@@ -1,8 +1,5 @@
-// Scene tests of the board components: LevelController, Block and FadingObject built from the
-// real block templates in a headless World on a fixed 1/60 s clock.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Scene tests of the board components: LevelController, Block and FadingObject in the game's
+// scene from the builder, headless on a fixed 1/60 s clock.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,8 +17,6 @@
 #include "core/level_controller.h"
 #include "core/level_string.h"
 #include "generation/level_validator.h"
-#include "platform/backends/analytics.h"
-#include "platform/backends/attribution.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -40,12 +35,14 @@
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/plugin_controller.h"
+#include "support/process.h"
+#include "support/seed.h"
+#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr const char* kLevels = "boardtest";
 
 // Rotated directions carry float rounding (cos 45° is not exact), so points built from them are
 // compared within a small distance.
@@ -56,54 +53,38 @@ constexpr const char* kLevels = "boardtest";
                                          << " from (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
-std::filesystem::path MakeTempDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("quillow_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// A headless board: the level controller with the real templates under a stack object, the
-// recording services, and a level resource of the given lines in a temporary assets folder.
+// The game's scene from the builder, playing a level resource of the given lines; the tests
+// drive its LevelController directly. The tutorial flags are set as shown so that the board
+// alone decides when the stack may turn.
 class BoardScene : public ::testing::Test {
 protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        test::SkipTutorials();
+    }
 
     void TearDown() override {
-        world.reset();
-        IAnalytics::SetDefault(nullptr);
-        IAttribution::SetDefault(nullptr);
+        scene.reset();
         PlayerPrefs::Close();
-        Resources::SetAssetsDir({});
-        for (auto& dir : tempDirs) std::filesystem::remove_all(dir);
     }
 
+    // Builds the scene and runs its start-up (which reads the first board), so a board loaded
+    // next is not replaced by it.
     void Build(const std::vector<std::string>& levelLines = {"1|1|1|2"}) {
-        auto assets = MakeTempDir("assets");
-        tempDirs.push_back(assets);
-        std::filesystem::create_directories(assets / "levels");
-        std::ofstream out(assets / "levels" / (std::string(kLevels) + ".txt"), std::ios::binary);
-        for (size_t i = 0; i < levelLines.size(); ++i) out << (i ? "\n" : "") << levelLines[i];
-        out.close();
-        Resources::SetAssetsDir(assets);
-
-        world = std::make_unique<World>();
-        world->SetFixedClock(kFrame);
-        IAnalytics::SetDefault(&recordedAnalytics);
-        IAttribution::SetDefault(&recordedAttribution);
-        GameObject* services = GameObject::Create("Services");
-        analytics = services->AddComponent<AnalyticsController>();
-        adjust = services->AddComponent<AdjustTracking>();
-        plugin = services->AddComponent<PluginController>();
-        stack = GameObject::Create("Stack")->transform();
-        lc = GameObject::Create("LevelController")->AddComponent<LevelController>();
-        lc->blockParent = stack;
-        lc->levelsFile = {kLevels};
-        lc->maxLevel = int(levelLines.size());
-        templates = MakeBlockTemplates();
-        AssignBlockTemplates(*lc, templates);
+        scene.reset();
+        test::TestSceneOptions options;
+        options.levels = levelLines;
+        scene = std::make_unique<test::TestScene>(options);
+        world = scene->world.get();
+        stack = scene->stack;
+        lc = scene->lc;
+        analytics = scene->analytics;
+        adjust = scene->adjust;
+        plugin = scene->plugin;
+        Step();
     }
+
+    const BlockTemplates& templates() const { return scene->scene.templates; }
 
     void Load(const std::string& level, int index = 0) {
         lc->ClearAllBlock(false);
@@ -111,20 +92,14 @@ protected:
         ASSERT_TRUE(lc->GetLevelFromString(level, false)) << level;
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world->Step();
-    }
+    void Step(int frames = 1) { scene->Step(frames); }
 
     // Steps until the condition holds; false after `seconds` of game time.
     bool StepUntil(const std::function<bool()>& done, float seconds = 10.f) {
-        for (int i = 0; i < int(seconds / kFrame); ++i) {
-            if (done()) return true;
-            world->Step();
-        }
-        return done();
+        return scene->StepUntil(done, seconds);
     }
 
-    bool WaitForPlay() { return StepUntil([&] { return lc->started; }); }
+    bool WaitForPlay() { return scene->WaitForPlay(); }
 
     Block* BlockAt(int cell) const {
         GameObject* obj = lc->blockList.at(size_t(cell)).get();
@@ -137,23 +112,20 @@ protected:
     void SendAway(int cell) {
         ASSERT_TRUE(lc->CheckFreeToMove(*BlockAt(cell))) << "cell " << cell;
         BlockAt(cell)->MoveAway();
-        lc->RemoveCell(cell);
+        lc->blocks[size_t(cell)] = 0;
     }
 
     int Count(const std::vector<std::string>& list, const std::string& value) const {
         return int(std::count(list.begin(), list.end(), value));
     }
 
-    std::unique_ptr<World> world;
-    BlockTemplates templates;
+    std::unique_ptr<test::TestScene> scene;
+    World* world = nullptr;
     Transform* stack = nullptr;
     LevelController* lc = nullptr;
     AnalyticsController* analytics = nullptr;
     AdjustTracking* adjust = nullptr;
     PluginController* plugin = nullptr;
-    RecordingAnalytics recordedAnalytics;
-    RecordingAttribution recordedAttribution;
-    std::vector<std::filesystem::path> tempDirs;
 };
 
 // A 3x3x3 stack whose eight corners are placeholders: they start last (0.45 s) and are not
@@ -240,7 +212,7 @@ TEST_F(BoardScene, LeavingBlockFadesAfterTenUnitsAndIsDeactivatedAboutASecondLat
         EXPECT_TRUE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
         EXPECT_EQ(m.renderQueue, 3000 * int(i + 1));
     }
-    EXPECT_FLOAT_EQ(templates.look.bodyMaterial->color().a, 1.f) << "the shared look stays opaque";
+    EXPECT_FLOAT_EQ(templates().look.bodyMaterial->color().a, 1.f) << "the shared look stays opaque";
 
     ASSERT_TRUE(StepUntil([&] { return !b->gameObject()->activeSelf(); }, 3.f));
     EXPECT_NEAR(Time::time() - fadeStart, 1.f, 0.05f);
@@ -315,8 +287,8 @@ TEST_F(BoardScene, EndOfLevelSequenceRunsOnce) {
     SendAway(0);
     Step(120);
     EXPECT_FALSE(lc->started);
-    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_0"), 1);
-    EXPECT_EQ(Count(recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
+    EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_0"), 1);
+    EXPECT_EQ(Count(scene->recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::AdjustLogLevelKey(0), 0), 1);
 
     // A replay sends the event again but the milestone only once per installation.
@@ -324,8 +296,8 @@ TEST_F(BoardScene, EndOfLevelSequenceRunsOnce) {
     ASSERT_TRUE(WaitForPlay());
     SendAway(0);
     Step(10);
-    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_0"), 2);
-    EXPECT_EQ(Count(recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
+    EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_0"), 2);
+    EXPECT_EQ(Count(scene->recordedAttribution.events, adjust->LevelMilestoneToken(0)), 1);
 }
 
 TEST_F(BoardScene, AutoEscapeTakesTheLowestFreeBlockThreeTimes) {
@@ -389,8 +361,8 @@ TEST_F(BoardScene, GetNextMoveSendsTheLowestFreeBlockAndBumpsTheBlockedOnesAsked
 
 // On random boards the hint sends away exactly the first three cells of the greedy play.
 TEST_F(BoardScene, AutoEscapeRemovesTheFirstThreeCellsOfTheGreedyPlay) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const unsigned seed = test::TestSeed();
+    SCOPED_TRACE(testing::Message() << "QUILLOW_TEST_SEED=" << seed);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> code(-1, 7);
     Build();
@@ -440,11 +412,8 @@ class BoardView : public BoardScene {
 protected:
     void BuildView(float orthographicSize = 60.f) {
         Build();
-        Screen::SetSize(540, 960);
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->SetPosition(Vector3(0, 0, -800));
-        camera = cam->AddComponent<Camera>();
+        camera = scene->camera;
+        camera->transform()->SetPosition(Vector3(0, 0, -800));
         camera->farClipPlane = 2000;
         camera->orthographicSize = orthographicSize;
         lc->cullByView = true;
@@ -610,14 +579,14 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
         int arrows = 0, puzzles = 0;
         for (const DrawBatch& b : list.opaqueBatches()) {
             EXPECT_EQ(b.mesh->shaderDecal, c.box);
-            if (b.material == templates.look.bodyMaterial.get()) {
+            if (b.material == templates().look.bodyMaterial.get()) {
                 EXPECT_EQ(b.submesh, 0);
                 EXPECT_EQ(b.instanceCount, 2u);
-                EXPECT_EQ(b.decalMaterial, c.box ? templates.look.arrowMaterial.get() : nullptr);
-            } else if (b.material == templates.look.arrowMaterial.get()) {
+                EXPECT_EQ(b.decalMaterial, c.box ? templates().look.arrowMaterial.get() : nullptr);
+            } else if (b.material == templates().look.arrowMaterial.get()) {
                 EXPECT_EQ(b.instanceCount, 2u);
                 ++arrows;
-            } else if (b.material == templates.look.puzzleMaterial.get()) {
+            } else if (b.material == templates().look.puzzleMaterial.get()) {
                 EXPECT_EQ(b.decalMaterial, nullptr);
                 ++puzzles;
             }
@@ -639,7 +608,7 @@ TEST_F(BoardView, ColouredBoardChangesOnlyTheBodySlot) {
         const auto& slots = Body(cell)->sharedMaterials();
         ASSERT_EQ(slots.size(), 2u);
         EXPECT_EQ(slots[0], lc->baseColorMaterials[size_t(1 - cell)]);
-        EXPECT_EQ(slots[1], templates.look.arrowMaterial);
+        EXPECT_EQ(slots[1], templates().look.arrowMaterial);
     }
 }
 
@@ -649,9 +618,9 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         const char* expected;  // in the logged error
     };
     const std::vector<Case> cases = {
-        {1, "\"boardtest\" line 2"},      // not an integer
-        {2, "\"boardtest\" line 3"},      // too few fields
-        {7, "\"boardtest\" has no line 8"},  // past the last line
+        {1, "\"testlevels\" line 2"},      // not an integer
+        {2, "\"testlevels\" line 3"},      // too few fields
+        {7, "\"testlevels\" has no line 8"},  // past the last line
     };
     Build({"1|1|1|1", "2|1|x|4|3", "3|3|3|1|1"});
     for (const Case& c : cases) {
@@ -662,9 +631,9 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         lc->GetInitLevel();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
         EXPECT_TRUE(lc->blocks.empty());
-        const int before = Count(recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
+        const int before = Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
         Step(3);
-        EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
+        EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
             << "the empty board ends at once so the player can move on";
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel);
     }
@@ -690,25 +659,19 @@ TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
     SendAway(2);
     lc->puzzleFragId = 152;
 
-    const auto dataDir = MakeTempDir("prefs");
-    tempDirs.push_back(dataDir);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    const test::TempDir dataDir("prefs");
+    ASSERT_TRUE(test::RunInChild([&] {
         PlayerPrefs::Close();
-        bool ok = PlayerPrefs::Open(dataDir);
+        bool ok = PlayerPrefs::Open(dataDir.path());
         if (ok) lc->SaveCurrentLevel();
         PlayerPrefs::Close();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return ok;
+    }));
 
     // A fresh start: new World, new store session on the file the child wrote.
-    world.reset();
+    scene.reset();
     PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir.path()));
     EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), "3|1|1|4|4|-1");
     Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
     LogCapture log;
@@ -722,7 +685,7 @@ TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
     SendAway(1);
     SendAway(0);
     Step(2);
-    EXPECT_EQ(Count(recordedAnalytics.names(), "Complete_Level_2"), 1);
+    EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_2"), 1);
 }
 
 TEST_F(BoardScene, UnreadableCacheFallsBackToTheStoredLevelAndKeepsTheCache) {

@@ -1,6 +1,7 @@
 // The three text forms of a board (plain, coloured, cached) and the reader's answer to bad input:
 // every rejection names the offending field, and no input makes it crash or allocate unboundedly.
 #include "core/level_string.h"
+#include "support/seed.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,8 @@ TEST(LevelString, ShapeLinesMayCarryAnyCellValueWhenAsked) {
 // Random lines of level-like characters: the reader answers every one, and what it accepts is a
 // well-formed board of in-range codes.
 TEST(LevelString, RandomInputNeverBreaksTheReader) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const unsigned seed = test::TestSeed();
+    SCOPED_TRACE(testing::Message() << "QUILLOW_TEST_SEED=" << seed);
     std::mt19937 rng(seed);
     const std::string alphabet = "0123456789||||,,--+ x\r";
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);

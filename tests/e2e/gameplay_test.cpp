@@ -26,9 +26,12 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
-#include "scene/play_helpers.h"
 #include "scene/scene_builder.h"
 #include "screens/popup_complete.h"
+#include "support/files.h"
+#include "support/play.h"
+#include "support/process.h"
+#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -38,24 +41,14 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kLevelsToPlay = 3;
 
-fs::path AssetsDir() {
-    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
-    return env && *env ? fs::path(env) : fs::path(QUILLOW_DEFAULT_ASSETS_DIR);
-}
-
 // Runs the game binary with arguments; returns its exit code, its output in `output`.
 int RunGame(const std::string& args, std::string& output) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                            std::string(QUILLOW_BINARY) + "' --assets '" + AssetsDir().string() +
-                            "' --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " +
-                            args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    output.clear();
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test::ProcessResult r =
+        test::RunProcess("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+                         "' --assets '" + test::ShippedAssetsDir().string() + "' --size " +
+                         std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " + args);
+    output = r.output;
+    return r.exit;
 }
 
 // An int setting straight from the game's database file; `found` false when the key is absent.
@@ -100,14 +93,27 @@ public:
         return done();
     }
     // A tap at a screen point (pixels from the bottom-left), written in script form (pixels from
-    // the top-left) and fed to this scene exactly as the app will read it back.
+    // the top-left) and played on this scene at the point the app will read back.
     void Tap(Vector2 at) {
         std::ostringstream line;
         line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " tap "
              << std::setprecision(2) << at.x << " " << (float(kHeight) - at.y);
-        Feed(line.str());
-        Step();  // the press
-        Step();  // the release, which the engine keeps for the next frame
+        text_ += line.str() + "\n";
+        std::string error;
+        auto parsed = InputScript::Parse(line.str(), "recorded", &error);
+        ASSERT_TRUE(parsed) << error;
+        std::vector<InputEvent> events;
+        for (const ScriptAction& a : parsed->actions())
+            if (a.IsInput()) events.push_back(a.ToInputEvent(kWidth, kHeight));
+        // The app queues the move, the press and the release together and the engine keeps the
+        // release for the next frame: the same two frames as a tap here.
+        ASSERT_EQ(events.size(), 3u);
+        ASSERT_EQ(events[0].type, InputEvent::Type::PointerMove);
+        ASSERT_EQ(events[1].type, InputEvent::Type::PointerDown);
+        ASSERT_EQ(events[2].type, InputEvent::Type::PointerUp);
+        ASSERT_TRUE(events[0].position == events[1].position && events[1].position == events[2].position);
+        test::Tap(world_, events[1].position);
+        frames_ += 2;
     }
     void Quit() {
         std::ostringstream line;
@@ -117,15 +123,6 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    void Feed(const std::string& line) {
-        text_ += line + "\n";
-        std::string error;
-        auto parsed = InputScript::Parse(line, "recorded", &error);
-        ASSERT_TRUE(parsed) << error;
-        for (const ScriptAction& a : parsed->actions())
-            if (a.IsInput()) Input::Enqueue(a.ToInputEvent(kWidth, kHeight));
-    }
-
     World& world_;
     int frames_ = 0;
     std::string text_;
@@ -133,13 +130,8 @@ private:
 
 class Gameplay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("quillow_e2e_" + std::to_string(getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dataDir); }
-    fs::path dataDir;
+    test::TempDir temp{"e2e"};
+    const fs::path dataDir = temp.path();
 };
 
 TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
@@ -148,17 +140,15 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     int expectedCoin = 0;
     {
         PlayerPrefs::OpenInMemory();
-        Resources::SetAssetsDir(AssetsDir());
         Random::Engine().InitState(0x5EED1234u);  // a fresh process's draws
-        std::string error;
-        auto config = LoadSceneConfig(AssetsDir() / "scene.json", &error);
-        ASSERT_TRUE(config) << error;
-        auto world = std::make_unique<World>();
-        world->SetFixedClock(1.f / 60.f);
-        Screen::SetSize(kWidth, kHeight);
-        GameScene scene = BuildGameScene(*config);
+        test::TestSceneOptions options;
+        options.shippedLevels = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        auto built = std::make_unique<test::TestScene>(options);
+        GameScene& scene = built->scene;
         LevelController& lc = *scene.levelController;
-        ScriptRecorder rec(*world);
+        ScriptRecorder rec(*built->world);
 
         for (int level = 0; level < kLevelsToPlay; ++level) {
             ASSERT_TRUE(rec.StepUntil([&] { return lc.started; })) << "level " << level << " never started";
@@ -179,7 +169,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
                 return popup->continueBtn && popup->continueBtn->activeInHierarchy();
             })) << "level "
                 << level << ": no continue button";
-            rec.Tap(test::ScreenCentre(*popup->continueBtn->GetComponent<RectTransform>()));
+            rec.Tap(test::ScreenCentre(popup->continueBtn.get()));
             ASSERT_TRUE(rec.StepUntil([&] { return !popup->gameObject()->activeSelf(); }));
         }
         ASSERT_TRUE(rec.StepUntil([&] { return lc.checkingInteract || lc.started; }));
@@ -187,9 +177,8 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
         script = rec.text();
         expectedCoin = PlayerPrefs::GetInt(keys::kCoin);
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), kLevelsToPlay);
-        world.reset();
+        built.reset();
         PlayerPrefs::Close();
-        Resources::SetAssetsDir({});
     }
     // First completions of levels 0, 1 and 2 pay 99, 99 and 102.
     EXPECT_EQ(expectedCoin, 99 + 99 + 102);
@@ -220,27 +209,18 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
 TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
     const fs::path assets = dataDir / "assets";
     fs::create_directories(assets);
-    fs::copy(AssetsDir() / "levels", assets / "levels");
-    std::ifstream in(AssetsDir() / "scene.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    fs::copy(test::ShippedAssetsDir() / "levels", assets / "levels");
+    std::string text = test::ReadFile(test::ShippedAssetsDir() / "scene.json");
     const std::string from = "\"maxClickTime\": 0.2";
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), "\"maxClickTime\": -1");
     std::ofstream(assets / "scene.json") << text;
 
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                            std::string(QUILLOW_BINARY) + "' --assets '" + assets.string() +
-                            "' --data-dir '" + (dataDir / "save").string() + "' --frames 5 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[1024];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const test::ProcessResult run = test::RunProcess(
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) + "' --assets '" +
+        assets.string() + "' --data-dir '" + (dataDir / "save").string() + "' --frames 5");
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exit, 1);
     EXPECT_NE(out.find("scene.json: \"gameController.maxClickTime\" must be a number > 0"), std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(dataDir / "save" / "quillow.db"))

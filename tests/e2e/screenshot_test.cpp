@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/screenshot.h"
+#include "support/process.h"
 
 namespace quillow {
 namespace {
@@ -35,16 +36,11 @@ protected:
 
     // Runs the game with `env` before it and `args` after it; the exit code, output in `output`.
     int Run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
-        const std::string cmd = "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
-                                std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() +
-                                "' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        char buf[4096];
-        output.clear();
-        while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test::ProcessResult r =
+            test::RunProcess("cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
+                             std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " + args);
+        output = r.output;
+        return r.exit;
     }
 
     // The picture exists, has the window's size and shows more than a cleared screen.

@@ -29,8 +29,7 @@ class FlowScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::OpenInMemory();
-        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
-        PlayerPrefs::SetInt(keys::kTutRotate, 1);
+        SkipTutorials();
     }
     void TearDown() override {
         scene.reset();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "flow/flow_scene.h"
 #include "modes/challenge/challenge_item.h"
@@ -18,8 +17,6 @@
 
 namespace quillow::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Three blocks in a row along x, all pointing +x: the last one is free, the others blocked.
 constexpr const char* kRowLevel = "1|3|1|6|6|6";
@@ -35,12 +32,6 @@ protected:
     void TearDown() override {
         scene.reset();
         PlayerPrefs::Close();
-    }
-    // The first levels' hand and rotate hint would hold the stack still; they are covered by
-    // the level controller's own tests.
-    static void SkipTutorials() {
-        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
-        PlayerPrefs::SetInt(keys::kTutRotate, 1);
     }
     FlowScene& Make(SceneOptions options = {}) {
         scene = std::make_unique<FlowScene>(options);
@@ -453,24 +444,16 @@ TEST_F(FlowTest, LoadLevelAndNextLevelLeaveTheStoredLevelAlone) {
 class FlowFileTest : public FlowTest {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("quillow-flow-db-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
         SkipTutorials();
-    }
-    void TearDown() override {
-        FlowTest::TearDown();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     // Ends the scene and the store session, then opens the same file again.
     void Reopen() {
         scene.reset();
         PlayerPrefs::Close();
-        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
     }
-    fs::path dir;
+    TempDir dir{"flow-db"};
 };
 
 TEST_F(FlowFileTest, BackgroundCachesTheBoardAndTheNextSessionResumesIt) {

@@ -12,7 +12,6 @@
 
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
-#include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -23,6 +22,8 @@
 #include "progress/stored_keys.h"
 #include "screens/string_format.h"
 #include "services/adjust_tracking.h"
+#include "support/seed.h"
+#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -53,33 +54,29 @@ std::string RecordWithout(std::set<int> missing) {
 
 // One run of the game scene: a World with the components Data talks to. GameController and
 // LevelController are registered but kept from starting, so only Data's start-up runs.
+// The game's scene from the builder with `maxLevel` one-block levels and `ownedSkins` stored as
+// the player's, stepped once: GameController's start-up, then Data's, on the day `now`.
 struct SceneRun {
-    RecordingAttribution attribution;  // the run's attribution events land here
-    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<test::TestScene> scene;
     GameController* game = nullptr;
     LevelController* level = nullptr;
     AdjustTracking* tracking = nullptr;
+    RecordingAttribution* attribution = nullptr;  // the run's attribution events land here
     Data* data = nullptr;
 
     SceneRun(LocalDateTime now, int maxLevel, std::vector<int> ownedSkins = {0}) {
-        IAttribution::SetDefault(&attribution);
-        {
-            BuildScope scope;
-            GameObject* obj = GameObject::Create("Game");
-            game = obj->AddComponent<GameController>();
-            game->SetEnabled(false);
-            level = obj->AddComponent<LevelController>();
-            level->SetEnabled(false);
-            level->maxLevel = maxLevel;
-            tracking = GameObject::Create("Services")->AddComponent<AdjustTracking>();
-            data = GameObject::Create("Data")->AddComponent<Data>();
-            data->clock = [now] { return now; };
-        }
-        game->unlockedSkins = std::move(ownedSkins);
-        world->Step(1.f / 60.f);  // runs Data's start-up
-    }
-    ~SceneRun() {
-        if (&IAttribution::Default() == &attribution) IAttribution::SetDefault(nullptr);
+        PackedIntArray::Set(keys::kUnlockedSkins, ownedSkins);
+        PlayerPrefs::SetInt(keys::kOldSkin, 1);  // the skin ids above are today's numbering
+        test::TestSceneOptions options;
+        options.levels = std::vector<std::string>(size_t(maxLevel), "1|1|1|1");
+        scene = std::make_unique<test::TestScene>(options);
+        game = scene->gc;
+        level = scene->lc;
+        tracking = scene->adjust;
+        attribution = &scene->recordedAttribution;
+        data = scene->data;
+        data->clock = [now] { return now; };
+        scene->Step();
     }
 };
 
@@ -106,7 +103,7 @@ TEST_F(DataTest, FreshInstallBuildsTheListsAndSendsNoMilestone) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTime), 1);
     EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedLevels), (std::vector<int>{0, 30, 70}));
     EXPECT_EQ(PackedIntArray::Get(keys::kLevelHavePuzzle), Range(4, 20));
-    EXPECT_TRUE(run.attribution.events.empty());
+    EXPECT_TRUE(run.attribution->events.empty());
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
 }
 
@@ -140,15 +137,15 @@ TEST_P(DayMilestoneTest, SentOncePerDayNumber) {
     SceneRun second(later, 10);
     const std::string token = second.tracking->DayPlayToken(c.daysLater);
     if (c.sends)
-        EXPECT_EQ(second.attribution.events, std::vector<std::string>{token});
+        EXPECT_EQ(second.attribution->events, std::vector<std::string>{token});
     else
-        EXPECT_TRUE(second.attribution.events.empty());
+        EXPECT_TRUE(second.attribution->events.empty());
     EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(c.daysLater)), 1);
     EXPECT_EQ(second.data->firstDay, Day(2024, 3, 7));
-    second.world.reset();
+    second.scene.reset();
 
     SceneRun third(later, 10);
-    EXPECT_TRUE(third.attribution.events.empty()) << "day " << c.daysLater << " sent twice";
+    EXPECT_TRUE(third.attribution->events.empty()) << "day " << c.daysLater << " sent twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DayMilestoneTest,
@@ -159,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DayMilestoneTest,
 TEST_F(DataTest, NextDayGetsDayOneAndNeverDayZero) {
     { SceneRun first(Day(2024, 3, 4, 23, 59, 59), 10); }  // a Monday, just before midnight
     SceneRun second(Day(2024, 3, 5, 0, 0, 1), 10);
-    EXPECT_EQ(second.attribution.events, std::vector<std::string>{second.tracking->DayPlayToken(1)});
+    EXPECT_EQ(second.attribution->events, std::vector<std::string>{second.tracking->DayPlayToken(1)});
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::LogDayPlayKey(0)));
 }
 
@@ -168,7 +165,7 @@ TEST_F(DataTest, MissingFirstDayPlayGivesMinusEightAndSendsNothing) {
     SceneRun run(kFirstDay, 10);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::LogDayPlayKey(-8)), 1);
     EXPECT_EQ(keys::LogDayPlayKey(-8), "LogDayPlay-8");
-    EXPECT_TRUE(run.attribution.events.empty());
+    EXPECT_TRUE(run.attribution->events.empty());
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::kFirstDayPlay));
 }
 
@@ -180,7 +177,7 @@ TEST_F(DataTest, MalformedFirstDayPlayIsLoggedAndTakenAsToday) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "FirstDayPlay"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "2024-03-07"));
     EXPECT_EQ(run.data->firstDay, run.data->today);
-    EXPECT_EQ(run.attribution.events, std::vector<std::string>{run.tracking->DayPlayToken(0)});
+    EXPECT_EQ(run.attribution->events, std::vector<std::string>{run.tracking->DayPlayToken(0)});
     EXPECT_EQ(PlayerPrefs::GetString(keys::kFirstDayPlay), "2024-03-07");  // left as it was
     EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));                    // start-up went on
 }
@@ -215,7 +212,7 @@ TEST_F(DataTest, CorruptStoredListsAreLoggedAndStartUpGoesOn) {
     EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{30, 70}));
     EXPECT_TRUE(run.data->completeLevel.empty());
     EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));
-    EXPECT_EQ(run.attribution.events, std::vector<std::string>{run.tracking->DayPlayToken(1)});
+    EXPECT_EQ(run.attribution->events, std::vector<std::string>{run.tracking->DayPlayToken(1)});
     EXPECT_EQ(PlayerPrefs::GetString(keys::kUnlockedLevels), sixBytes);  // nothing overwritten
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstTimeLevel), 1);
 }
@@ -234,7 +231,7 @@ TEST_F(DataTest, CompletedLevelIsStoredOnce) {
     run.data->AddCompleteLevel(2);
     EXPECT_EQ(run.data->completeLevel, (std::vector<int>{5, 2}));
     EXPECT_EQ(PackedIntArray::Get(keys::kCompleteLevel), (std::vector<int>{5, 2}));
-    run.world.reset();
+    run.scene.reset();
 
     SceneRun again(kFirstDay, 10);
     EXPECT_EQ(again.data->completeLevel, (std::vector<int>{5, 2}));
@@ -329,15 +326,15 @@ TEST_F(DataTest, StartUpGrantsSkinOfAnAlreadyFilledPuzzle) {
     PlayerPrefs::SetString(keys::PuzzleDataKey(0), RecordWithout({}));
     SceneRun run(kFirstDay, 10, {0});
     EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 13}));
-    run.world.reset();
+    run.scene.reset();
 
     SceneRun again(kFirstDay, 10, {0, 13});  // already owned: not granted twice
     EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 13}));
 }
 
 TEST_F(DataTest, FromLevel30OnlyPuzzlesZeroAndOneArePromised) {
-    const uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint32_t seed = test::TestSeed();
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     Random::Engine().InitState(seed);
     SceneRun run(kFirstDay, 10);
     ASSERT_GE(run.data->puzzleNum, 3);

@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -75,9 +76,8 @@ TEST(PackedIntArrayFormat, RejectsMalformedText) {
 
 // Random texts over the Base64 alphabet: whatever decodes must survive a re-encoding.
 TEST(PackedIntArrayFormat, RandomTextsDecodeConsistently) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::printf("RandomTextsDecodeConsistently seed %u\n", seed);
+    const unsigned seed = test::TestSeed();
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
     int decoded = 0;

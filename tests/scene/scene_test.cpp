@@ -1,9 +1,7 @@
 // Tests of the game scene: the shipped scene.json, the checks on broken values, the builder's
 // wiring (played headless on a fixed clock) and the camera fit on narrow windows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,11 +24,24 @@
 #include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "scene/board_camera_fit.h"
-#include "scene/play_helpers.h"
+#include "screens/game_hud.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
-#include "screens/game_hud.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
+#include "screens/home_ui.h"
 #include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
+#include "screens/popup_loading.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_setting.h"
+#include "services/google_play_service_manager.h"
+#include "skins/popup_cube_skin.h"
+#include "support/files.h"
+#include "support/play.h"
+#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -38,25 +49,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path ShippedAssets() {
-    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
-    return env && *env ? fs::path(env) : fs::path(QUILLOW_DEFAULT_ASSETS_DIR);
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::ReadFile;
+using test::ShippedAssetsDir;
 
 json ShippedJson() {
-    return json::parse(ReadFile(ShippedAssets() / "scene.json"));
+    return json::parse(ReadFile(ShippedAssetsDir() / "scene.json"));
 }
 
 TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     std::string error;
-    auto config = LoadSceneConfig(ShippedAssets() / "scene.json", &error);
+    auto config = LoadSceneConfig(ShippedAssetsDir() / "scene.json", &error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->levelController.levelsFile, (std::vector<std::string>{"level-easy", "level-hard"}));
     EXPECT_GT(config->gameController.maxClickTime, 0.f);
@@ -64,14 +66,14 @@ TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     EXPECT_EQ(int(config->skins.colorCollections.size()), SceneConfig::kSkinCount);
     EXPECT_GE(int(config->gameController.featureUnlockLevels.size()), SceneConfig::kFeatureButtons);
     // One challenge entry per line of the challenge resource.
-    std::istringstream challenges(ReadFile(ShippedAssets() / "levels" / "challenges.txt"));
+    std::istringstream challenges(ReadFile(ShippedAssetsDir() / "levels" / "challenges.txt"));
     int challengeLines = 0;
     for (std::string line; std::getline(challenges, line);)
         if (!line.empty() && line != "\r") ++challengeLines;
     EXPECT_EQ(int(config->challenges.size()), challengeLines);
     // Every level resource it names is shipped and has at least maxLevel lines.
     for (const std::string& name : config->levelController.levelsFile) {
-        const fs::path file = ShippedAssets() / "levels" / (name + ".txt");
+        const fs::path file = ShippedAssetsDir() / "levels" / (name + ".txt");
         if (!fs::exists(file)) {
             ADD_FAILURE() << "missing level resource " << file;
             continue;
@@ -207,54 +209,27 @@ std::string FilledBoard(int side, int code) {
 
 class BuiltScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        dir = fs::temp_directory_path() / ("quillow_scene_" + std::to_string(getpid()));
-        fs::create_directories(dir / "levels");
-        fs::copy_file(ShippedAssets() / "scene.json", dir / "scene.json",
-                      fs::copy_options::overwrite_existing);
-    }
+    void SetUp() override { PlayerPrefs::OpenInMemory(); }
     void TearDown() override {
-        world.reset();
+        built.reset();
         PlayerPrefs::Close();
-        Resources::SetAssetsDir({});
-        Screen::Reset();
-        fs::remove_all(dir);
     }
     void Build(const std::vector<std::string>& levels, int width = 540, int height = 960) {
-        for (const char* name : {"level-easy", "level-hard"}) {
-            std::ofstream out(dir / "levels" / (std::string(name) + ".txt"), std::ios::binary);
-            for (size_t i = 0; i < levels.size(); ++i) out << (i ? "\n" : "") << levels[i];
-        }
-        Resources::SetAssetsDir(dir);
-        std::string error;
-        auto config = LoadSceneConfig(dir / "scene.json", &error);
-        ASSERT_TRUE(config) << error;
-        world = std::make_unique<World>();
-        world->SetFixedClock(1.f / 60.f);
-        Screen::SetSize(width, height);
-        scene = BuildGameScene(*config);
+        test::TestSceneOptions options;
+        options.levels = levels;
+        options.width = width;
+        options.height = height;
+        built = std::make_unique<test::TestScene>(options);
+        world = built->world.get();
+        scene = built->scene;
     }
-    bool WaitForPlay() {
-        for (int i = 0; i < 600 && !scene.levelController->started; ++i) world->Step();
-        return scene.levelController->started;
-    }
-    void Tap(Vector2 at) {
-        Input::Enqueue(InputEvent::PointerMove(at));
-        Input::Enqueue(InputEvent::PointerDown(at));
-        world->Step();
-        Input::Enqueue(InputEvent::PointerUp(at));
-        world->Step();
-    }
-    Vector2 ScreenOfCell(int cell) {
-        GameObject* go = scene.levelController->blockList[size_t(cell)].get();
-        Vector3 p = scene.camera->WorldToScreenPoint(go->transform()->position());
-        return Vector2(p.x, p.y);
-    }
-    static Vector2 Centre(RectTransform* rt) { return test::ScreenCentre(*rt); }
+    bool WaitForPlay() { return built->WaitForPlay(); }
+    void Tap(Vector2 at) { built->Tap(at); }
+    Vector2 ScreenOfCell(int cell) { return built->ScreenOf(cell); }
+    static Vector2 Centre(RectTransform* rt) { return test::ScreenCentre(rt->gameObject()); }
 
-    fs::path dir;
-    std::unique_ptr<World> world;
+    std::unique_ptr<test::TestScene> built;
+    World* world = nullptr;
     GameScene scene;
 };
 
@@ -269,6 +244,29 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
     EXPECT_EQ(lc->blockParent.get(), scene.stack);
     EXPECT_EQ(gc->popupComplete.get(), scene.popupComplete);
     EXPECT_EQ(gc->challengeReward.size(), 22u);
+    // Every screen GameController calls is there, wired, and waits inactive under the canvas.
+    struct Screen {
+        const char* name;
+        Component* wired;
+        Component* built;
+    };
+    for (const Screen& c : {Screen{"PopupPuzzleFragment", gc->popupPuzzleFragment.get(), scene.popupPuzzleFragment},
+                            Screen{"PopupCubeSkin", gc->popupCubeSkin.get(), scene.popupCubeSkin},
+                            Screen{"PopupPuzzle", gc->popupPuzzle.get(), scene.popupPuzzle},
+                            Screen{"PopupChallenge", gc->popupChallenge.get(), scene.popupChallenge},
+                            Screen{"PopupSetting", gc->popupSetting.get(), scene.popupSetting},
+                            Screen{"PopupConfirm", gc->popupConfirm.get(), scene.popupConfirm},
+                            Screen{"HomeUI", gc->popupHomeUI.get(), scene.homeUI},
+                            Screen{"PopupLevel", gc->popupLevel.get(), scene.popupLevel},
+                            Screen{"PopupLoading", gc->popupLoading.get(), scene.popupLoading}}) {
+        ASSERT_TRUE(c.built) << c.name;
+        EXPECT_EQ(c.wired, c.built) << c.name;
+        EXPECT_FALSE(c.built->gameObject()->activeSelf()) << c.name;
+        EXPECT_EQ(c.built->transform()->parent(), scene.canvas->transform()) << c.name;
+    }
+    EXPECT_EQ(EndlessController::Instance, scene.endless);
+    EXPECT_EQ(GooglePlayServiceManager::Instance, scene.games);
+    EXPECT_FALSE(scene.hud->homeBtn->gameObject()->activeSelf()) << "no home screen to open yet";
 
     ASSERT_TRUE(WaitForPlay());
     EXPECT_EQ(GameController::Instance, gc);

@@ -13,21 +13,14 @@
 #include "generation/level_file_generators.h"
 #include "level_file_check.h"
 #include "level_set_builder.h"
+#include "support/files.h"
 
 namespace quillow {
 namespace {
 
-std::string LevelsDir() {
-    const char* env = std::getenv("QUILLOW_ASSETS_DIR");
-    return std::string(env && *env ? env : QUILLOW_SOURCE_ASSETS_DIR) + "/levels";
-}
+std::string LevelsDir() { return (test::ShippedAssetsDir() / "levels").string(); }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const std::string& path) { return test::ReadFile(path); }
 
 FileReport Check(const std::string& name) {
     const std::string path = LevelsDir() + "/" + name;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,19 +13,19 @@
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
 #include "platform/engine/random.h"
+#include "support/files.h"
 
 namespace quillow::testing {
 
 class ResourceFolder : public ::testing::Test {
 protected:
+    // A folder of its own: a name made from the test's would be shared with the same test run
+    // at the same time from another build tree.
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("quillow-levels-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<quillow::test::TempDir>("levels");
+        dir_ = folder_->path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { folder_.reset(); }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Dir() const { return dir_.string(); }
@@ -47,6 +48,7 @@ protected:
         return lines;
     }
 
+    std::unique_ptr<quillow::test::TempDir> folder_;
     std::filesystem::path dir_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -53,8 +54,8 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
 }
 
 TEST(MathTest, EulerAnglesRoundTripsRandomRotations) {
-    uint32_t seed = 12345;
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint32_t seed = test::TestSeed(12345);
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     Random rng(seed);
     for (int i = 0; i < 500; ++i) {
         Vector3 e(rng.Range(-360.f, 360.f), rng.Range(-360.f, 360.f), rng.Range(-360.f, 360.f));

@@ -10,6 +10,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -182,8 +183,8 @@ TEST_F(EngineTest, CameraMapsScreenAndWorldBothWays) {
     ExpectNear(camera->WorldToScreenPoint({3, 46, 0}), {270, 960, 200}, 1e-2f);
     ExpectNear(camera->WorldToScreenPoint({3 + 27, -2, 0}), {270 + 27 * 10, 480, 200}, 1e-2f);
 
-    const uint32_t seed = 777;
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint32_t seed = test::TestSeed(777);
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     Random rng(seed);
     for (const Vector3& euler : {Vector3(0.f), Vector3(-24, 38, 0), Vector3(10, 200, 35)}) {
         camObj->transform()->SetEulerAngles(euler);

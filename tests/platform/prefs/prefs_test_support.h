@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace quillow::test {
 
-// A new empty folder under the system temp folder, removed again in the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& file);
+// The fresh folder per test is test::TempDir and reading a file whole test::ReadFile
+// (tests/support/files.h).
+inline std::string ReadBytes(const std::filesystem::path& file) { return ReadFile(file); }
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // Files in dir whose name starts with prefix, sorted.
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/random.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -58,8 +59,8 @@ TEST(GridOcclusion, OnlyCubesEnclosedOnAllTwentySixSidesAreHidden) {
 }
 
 TEST(GridOcclusion, MatchesTheRuleOnRandomGrids) {
-    const uint32_t seed = 4242;
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint32_t seed = test::TestSeed(4242);
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
     Random rng(seed);
     for (int round = 0; round < 40; ++round) {
         const int sx = rng.Range(1, 7), sy = rng.Range(1, 7), sz = rng.Range(1, 7);

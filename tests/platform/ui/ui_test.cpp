@@ -11,6 +11,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+#include "support/input.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -49,10 +50,7 @@ protected:
         return b;
     }
 
-    void Tap(Vector2 p) {
-        Input::Enqueue({InputEvent::PointerMove(p), InputEvent::PointerDown(p), InputEvent::PointerUp(p)});
-        world.StepFrames(3);
-    }
+    void Tap(Vector2 p) { test::Tap(world, p); }
 
     World world;
     Canvas* canvas = nullptr;

@@ -1,0 +1,30 @@
+// Input for headless tests on any World: taps and drags injected at screen points, stepping
+// until something holds, and the screen point of an interface element or a world point.
+// Needs only the engine, so the interface tests use it as the scene tests do.
+#pragma once
+#include <functional>
+
+#include "platform/engine/math.h"
+
+namespace quillow {
+class Camera;
+class GameObject;
+class World;
+}  // namespace quillow
+
+namespace quillow::test {
+
+// A press, one frame, the release, one frame (mouse, or the first finger with `touch`).
+void Tap(World& world, Vector2 at, bool touch = false);
+// A press, `frames` moves of `perFrame` pixels one frame apart, then the release.
+void Drag(World& world, Vector2 from, Vector2 perFrame, int frames, bool touch = false);
+
+// Steps until `done` holds; false after `seconds` of game time (at 60 frames a second).
+bool StepUntil(World& world, const std::function<bool()>& done, float seconds = 10.f);
+
+// The screen point of an interface element's centre; (-1, -1) for one without a rectangle.
+Vector2 ScreenCentre(const GameObject* element);
+// The screen point of a world point through the camera.
+Vector2 ScreenPoint(const Camera& camera, Vector3 world);
+
+}  // namespace quillow::test

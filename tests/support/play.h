@@ -1,0 +1,19 @@
+// Playing the game's scene the way a player would: wait for a board's play to start, and find a
+// free block that a tap at its screen point really hits (nothing stands in front of it).
+#pragma once
+#include "support/input.h"
+
+namespace quillow {
+class LevelController;
+}  // namespace quillow
+
+namespace quillow::test {
+
+// Steps until play has started (every block landed); false after `seconds` without it.
+bool WaitForPlay(World& world, const LevelController& lc, float seconds = 10.f);
+
+// The lowest occupied cell that may leave and whose screen point's ray meets its own block;
+// -1 when none (every free block is hidden behind others from this view).
+int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen = nullptr);
+
+}  // namespace quillow::test
