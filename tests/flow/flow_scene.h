@@ -10,8 +10,6 @@ struct SceneOptions : TestSceneOptions {
     SceneOptions() {
         configure = [](SceneConfig& c) { c.challenges.clear(); };
     }
-    // Every built scene has its interface; the screen tests still state that they need it.
-    bool ui = true;
 };
 
 using FlowScene = TestScene;

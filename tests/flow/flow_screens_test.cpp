@@ -38,7 +38,6 @@ protected:
     FlowScene& Make(std::vector<std::string> levels = {kFreeRowLevel, kFreeRowLevel}) {
         SceneOptions o;
         o.levels = std::move(levels);
-        o.ui = true;
         scene = std::make_unique<FlowScene>(o);
         scene->Step();
         return *scene;

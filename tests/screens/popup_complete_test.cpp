@@ -29,11 +29,10 @@ protected:
         scene.reset();
         PlayerPrefs::Close();
     }
-    // Eight one-block levels, with the interface.
+    // Eight one-block levels.
     FlowScene& Make() {
         SceneOptions o;
         o.levels = std::vector<std::string>(8, "1|1|1|1");
-        o.ui = true;
         scene = std::make_unique<FlowScene>(o);
         scene->Step();
         pc = scene->popupComplete;
