@@ -2,7 +2,8 @@
 // cell. It reads level strings, builds the board from the templates, starts play once every
 // block has landed, runs the end of the level, guides the first levels with the tutorial hand,
 // and caches an unfinished board. One per scene, reached through LevelController::instance;
-// updated once per frame on the main loop.
+// updated once per frame on the main loop. Its designer values are set by the scene builder
+// from scene.json.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ public:
     Template nullObject;                  // spawned for a placeholder cell (-1)
     Template baseBlock;                   // spawned for an arrow block
     Template basePuzzleBlock;             // spawned for a puzzle block (7)
-    float moveTime = 0.5f;                // copied into every spawned block
+    float moveTime = 0;                   // copied into every spawned block
     int currentLevel = 0;
     int maxLevel = 0;
     bool started = false;                 // play is running
@@ -65,7 +66,7 @@ public:
     ObjectRef<RectTransform> canvasTut;   // the interface area the hand is placed in
     bool hiddingTut = false;
     bool showingTut = false;
-    float hiddingSpeed = 3;               // hand fade, alpha per second
+    float hiddingSpeed = 0;               // hand fade, alpha per second
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
     bool checkingInteract = false;        // a board was spawned and play has not started yet

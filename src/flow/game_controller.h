@@ -2,6 +2,7 @@
 // block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
 // runs the flow around a level (start-up, level end, next level, restart, saving on pause).
 // One per scene, registered in GameController::Instance on Awake; it must Start before Data.
+// Its designer values (speeds, tap time, fade) are set by the scene builder from scene.json.
 #pragma once
 #include <memory>
 #include <string>
@@ -68,11 +69,11 @@ public:
     ObjectRef<LevelController> levelController;
     ObjectRef<Transform> cubeRotate;   // the stack the player turns; carries a Rigidbody
     int blockLayer = ~0;               // layer mask the tap ray can hit
-    float maxClickTime = 0.2f;         // longest press, in seconds, that still counts as a tap
+    float maxClickTime = 0;         // longest press, in seconds, that still counts as a tap
     float timeCount = 0;               // how long the current press has lasted
-    float rotateSpeed = 500;           // drag speed for newRotateStyle 0 and rotateStyle 2
-    float newRotateSpeed = 500;        // drag speed for newRotateStyle 1
-    float dragAcc = 3;                 // growth of the angular drag per second while held (style 1)
+    float rotateSpeed = 0;             // drag speed for newRotateStyle 0 and rotateStyle 2
+    float newRotateSpeed = 0;          // drag speed for newRotateStyle 1
+    float dragAcc = 0;                 // growth of the angular drag per second while held (style 1)
     bool hold = false;                 // a press is in progress
     Vector3 lastPos{0.f};              // pointer world point at the last physics step (style 2)
     ObjectRef<Rigidbody> motherCubeCom;
@@ -93,12 +94,12 @@ public:
     std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
 
     int selectedId = 0;                // mirrors the stored "SelectedSkin"
-    float FadeSpeed = 1;               // speed factor of a leaving block's fade
-    int FadeFPS = 30;                  // fade steps per second
-    float FadedAlpha = 0.2f;           // alpha at which a fading block counts as faded
+    float FadeSpeed = 0;               // speed factor of a leaving block's fade
+    int FadeFPS = 0;                   // fade steps per second
+    float FadedAlpha = 0;              // alpha at which a fading block counts as faded
     int maxLevel = 0;                  // the stored "MaxLevel" read at start
     int hidingY = 0, hidingX = 0;
-    float movingAwaySpeed = 100;       // speed of a block leaving the stack
+    float movingAwaySpeed = 0;         // speed of a block leaving the stack
     ObjectRef<PopupComplete> popupComplete;
     ObjectRef<PopupCubeSkin> popupCubeSkin;
     ObjectRef<PopupPuzzleFragment> popupPuzzleFragment;
@@ -135,7 +136,7 @@ public:
     // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
     ReviewService* reviewService = nullptr;
     // Attribution token of the tutorial-done event (the maker's account value).
-    std::string tutorialDoneToken = "tutdn0";
+    std::string tutorialDoneToken;
 
     // ---- engine callbacks ----
     void Awake() override;              // registration, 60 frames per second

@@ -24,7 +24,7 @@ struct ColorCollection {
 class Data : public Component {
 public:
     // ---- fields, in declaration order ----
-    int puzzleNum = 4;                    // number of picture puzzles (scene value, 2 to 4)
+    int puzzleNum = 0;                    // number of picture puzzles (scene value, 2 to 4)
     std::vector<PuzzleData> puzzleDatas;  // index = puzzle id; filled by SetPuzzleData
     std::vector<int> unlockedLevels;      // level indices the level list lets the player open
     static inline Data* Instance = nullptr;
@@ -33,9 +33,9 @@ public:
     std::vector<Color> textStatusColors;  // 0: locked level entry, 1: playable entry
     std::vector<Color> blockStatusColors; // block colours per status in colour-feedback mode
     std::vector<ColorCollection> skinColorCollections;  // index = skin id
-    int firstSkin = 7;                    // skin of the first coin unlock (remote configuration)
-    int music = 1;                        // new player's music flag (remote configuration)
-    int haptic = 1;                       // new player's vibration flag (remote configuration)
+    int firstSkin = 0;                    // skin of the first coin unlock (remote configuration)
+    int music = 0;                        // new player's music flag (remote configuration)
+    int haptic = 0;                       // new player's vibration flag (remote configuration)
     LocalDateTime today{};                // today's date at midnight, taken at start
     LocalDateTime firstDay{};             // date of the player's first run, taken at start
 

@@ -18,7 +18,7 @@ public:
     ObjectRef<Camera> camera;
     ObjectRef<GameController> gameController;
     ObjectRef<LevelController> levelController;
-    float margin = 10.f;  // world units kept free beside the board
+    float margin = 0;  // world units kept free beside the board
 
     void LateUpdate() override;
 

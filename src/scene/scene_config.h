@@ -18,50 +18,51 @@ struct ChallengeEntry {
     int levelUnlock = 0;  // numbered level index whose unlocking opens this challenge
 };
 
+// Every value is read from scene.json, which is their one source: nothing here has a default.
 struct SceneConfig {
     struct CameraValues {
-        Vector3 position{0.f, 0.f, -500.f};
-        float farClipPlane = 3000.f;
-        float orthographicSize = 70.f;  // before the first board sets its own
+        Vector3 position{};
+        float farClipPlane{};
+        float orthographicSize{};  // before the first board sets its own
         // World units kept free around the board when a narrow window has to widen the view.
-        float fitMargin = 8.f;
+        float fitMargin{};
     } camera;
 
     struct StackValues {
-        Vector3 inertia{1.f};     // the turning stack's moments of inertia
-        float angularDrag = 4.f;  // at rest
+        Vector3 inertia{};     // the turning stack's moments of inertia
+        float angularDrag{};  // at rest
     } stack;
 
     struct LevelValues {
         std::vector<std::string> levelsFile;  // level resource names per difficulty
-        int maxLevel = 0;
-        float moveTime = 0.5f;
-        float hiddingSpeed = 3.f;
-        int multi = 1;
+        int maxLevel{};
+        float moveTime{};
+        float hiddingSpeed{};
+        int multi{};
         std::vector<int> startIds, escapeIds;
     } levelController;
 
     struct GameValues {
-        float maxClickTime = 0.2f;
-        float rotateSpeed = 500.f;
-        float newRotateSpeed = 500.f;
-        float dragAcc = 3.f;
-        bool changeColor = true;
-        bool showHand = false;
-        bool breakBoxEfActive = false;
-        float movingAwaySpeed = 100.f;
-        float FadeSpeed = 1.f;
-        int FadeFPS = 30;
-        float FadedAlpha = 0.2f;
-        int hidingX = 0, hidingY = 0;
+        float maxClickTime{};
+        float rotateSpeed{};
+        float newRotateSpeed{};
+        float dragAcc{};
+        bool changeColor{};
+        bool showHand{};
+        bool breakBoxEfActive{};
+        float movingAwaySpeed{};
+        float FadeSpeed{};
+        int FadeFPS{};
+        float FadedAlpha{};
+        int hidingX{}, hidingY{};
         std::vector<int> featureUnlockLevels;  // one per feature button
         std::string tutorialDoneToken;
     } gameController;
 
     struct DataValues {
-        int puzzleNum = 4;
-        int firstSkin = 7;
-        int music = 1, haptic = 1;
+        int puzzleNum{};
+        int firstSkin{};
+        int music{}, haptic{};
         std::vector<Color> textStatusColors;   // 0 locked entry, 1 playable entry
         std::vector<Color> blockStatusColors;  // 0 wrong tap, 1 block sent away
     } data;
@@ -76,8 +77,8 @@ struct SceneConfig {
     } blockLook;
 
     struct AdValues {
-        float TimeNextAds = 30.f;
-        float TimeNextBlockAds = 30.f;
+        float TimeNextAds{};
+        float TimeNextBlockAds{};
     } plugin;
 
     std::vector<ChallengeEntry> challenges;  // index = challenge id
