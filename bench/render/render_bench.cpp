@@ -9,9 +9,8 @@
 //
 // With QUILLOW_BENCH_SHOT=DIR each case also leaves a PNG of its last frame in DIR, to see
 // what was measured.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -169,8 +168,8 @@ void BM_DrawStack(benchmark::State& state) {
     if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
         PixelImage image;
         std::string error;
-        const std::string file =
-            std::string(shots) + "/render_" + std::to_string(blocks) + (cull ? "_hidden" : "") + (mode >= 2 ? "_culled" : "") + ".png";
+        const std::string file = std::string(shots) + "/render_" + std::to_string(blocks) +
+                                 (cull ? "_hidden" : "") + (mode >= 2 ? "_culled" : "") + ".png";
         if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
             std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }

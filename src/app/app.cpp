@@ -187,7 +187,8 @@ int RunApp(int argc, char** argv) {
     }
     // The designer values are checked before anything opens: a broken scene.json ends the run
     // with the message naming the key, and nothing is written.
-    const std::optional<SceneConfig> sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
+    const std::optional<SceneConfig> sceneConfig =
+        LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
     if (!sceneConfig) {
         std::fprintf(stderr, "quillow: %s\n", error.c_str());
         return kExitFailure;

@@ -32,16 +32,26 @@ bool ParseCoord(const std::string& s, ScriptCoord& c) {
 InputEvent ScriptAction::ToInputEvent(int w, int h) const {
     const Vector2 p(x.Resolve(w), float(h) - y.Resolve(h));
     switch (kind) {
-        case Kind::PointerMove: return InputEvent::PointerMove(p);
-        case Kind::PointerDown: return InputEvent::PointerDown(p);
-        case Kind::PointerUp: return InputEvent::PointerUp(p);
-        case Kind::TouchDown: return InputEvent::TouchDown(0, p);
-        case Kind::TouchMove: return InputEvent::TouchMove(0, p);
-        case Kind::TouchUp: return InputEvent::TouchUp(0, p);
-        case Kind::Wheel: return InputEvent::Wheel(wheel);
-        case Kind::KeyDown: return InputEvent::KeyDown(key);
-        case Kind::KeyUp: return InputEvent::KeyUp(key);
-        default: return InputEvent::PointerMove(p);
+        case Kind::PointerMove:
+            return InputEvent::PointerMove(p);
+        case Kind::PointerDown:
+            return InputEvent::PointerDown(p);
+        case Kind::PointerUp:
+            return InputEvent::PointerUp(p);
+        case Kind::TouchDown:
+            return InputEvent::TouchDown(0, p);
+        case Kind::TouchMove:
+            return InputEvent::TouchMove(0, p);
+        case Kind::TouchUp:
+            return InputEvent::TouchUp(0, p);
+        case Kind::Wheel:
+            return InputEvent::Wheel(wheel);
+        case Kind::KeyDown:
+            return InputEvent::KeyDown(key);
+        case Kind::KeyUp:
+            return InputEvent::KeyUp(key);
+        default:
+            return InputEvent::PointerMove(p);
     }
 }
 
@@ -56,7 +66,8 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
     return Parse(ss.str(), file, error);
 }
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name, std::string* error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& name,
+                                              std::string* error) {
     InputScript script;
     std::istringstream lines(text);
     std::string raw;
@@ -148,7 +159,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             add(ScriptAction::Kind::KeyDown, t);
             add(ScriptAction::Kind::KeyUp, t);
         } else if (cmd == "focus") {
-            if (argc != 1 || (arg(0) != "lost" && arg(0) != "gained")) return fail("focus needs lost or gained");
+            if (argc != 1 || (arg(0) != "lost" && arg(0) != "gained"))
+                return fail("focus needs lost or gained");
             a.flag = arg(0) == "gained";
             add(ScriptAction::Kind::Focus, t);
         } else if (cmd == "pause" || cmd == "resume") {

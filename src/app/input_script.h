@@ -19,7 +19,15 @@ struct ScriptCoord {
 
 struct ScriptAction {
     enum class Kind {
-        PointerMove, PointerDown, PointerUp, TouchDown, TouchMove, TouchUp, Wheel, KeyDown, KeyUp,
+        PointerMove,
+        PointerDown,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Wheel,
+        KeyDown,
+        KeyUp,
         Focus,       // flag: gained
         Pause,       // flag: paused (minimised) or resumed
         Screenshot,  // file
@@ -44,7 +52,8 @@ public:
     // Reads and parses a script file; empty and `error` (naming the file and line) on failure.
     static std::optional<InputScript> Load(const std::string& file, std::string* error);
     // Parses script text; `name` is used in error messages.
-    static std::optional<InputScript> Parse(const std::string& text, const std::string& name, std::string* error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
+                                            std::string* error);
 
     // Appends the actions due by `time` (seconds since start) that were not taken before.
     void TakeDue(double time, std::vector<ScriptAction>& out);

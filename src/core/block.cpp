@@ -23,7 +23,9 @@ namespace {
 // Points count as the same when closer than this squared distance.
 constexpr float kSamePointSqr = 1e-10f;
 
-bool SamePoint(const Vector3& a, const Vector3& b) { return math::SqrMagnitude(a - b) < kSamePointSqr; }
+bool SamePoint(const Vector3& a, const Vector3& b) {
+    return math::SqrMagnitude(a - b) < kSamePointSqr;
+}
 
 // The flow controller's settings, which the scene builder takes from scene.json. A block on a
 // board without a flow controller gets none: it does not leave on its own and fades at once.
@@ -59,7 +61,9 @@ BoardOcclusion* Block::Occlusion() const {
     return lc->blockList[size_t(id)].get() == gameObject() ? &lc->Occlusion() : nullptr;
 }
 
-Vector3 Block::Down() const { return transform()->localRotation() * Vector3(0.f, -1.f, 0.f); }
+Vector3 Block::Down() const {
+    return transform()->localRotation() * Vector3(0.f, -1.f, 0.f);
+}
 
 Vector3 Block::HomePosition() const {
     if (Settings().endless || !LevelController::instance) return transform()->localPosition();
@@ -237,9 +241,13 @@ void Block::PuzzleBlockDisappear() {
     if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
-Coroutine Block::FadeObjectOut(FadingObject* fadingobject) { return FadeRoutine(fadingobject, false); }
+Coroutine Block::FadeObjectOut(FadingObject* fadingobject) {
+    return FadeRoutine(fadingobject, false);
+}
 
-Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) { return FadeRoutine(fadingobject, true); }
+Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) {
+    return FadeRoutine(fadingobject, true);
+}
 
 Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     const FlowSettings s = Settings();
@@ -262,7 +270,8 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
     if (materials.empty() || !materials[0] || !materials[0]->HasProperty("_Color")) co_return;
     while (materials[0]->color().a > s.FadedAlpha) {
         const float progress = wait > 0.f ? math::Clamp(s.FadeSpeed * wait * float(ticks), 0.f, 1.f) : 1.f;
-        const float alpha = fadingobject->InitialAlpha + progress * (s.FadedAlpha - fadingobject->InitialAlpha);
+        const float alpha =
+            fadingobject->InitialAlpha + progress * (s.FadedAlpha - fadingobject->InitialAlpha);
         for (const MaterialPtr& m : materials) {
             if (!m || !m->HasProperty("_Color")) continue;
             Color c = m->color();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/mat3x3.hpp>
 
 #include "core/block.h"
@@ -52,7 +51,9 @@ void SetActive(Component* c, bool value) {
 LevelController::LevelController() = default;
 LevelController::~LevelController() = default;
 
-void LevelController::Awake() { instance = this; }
+void LevelController::Awake() {
+    instance = this;
+}
 
 void LevelController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -65,9 +66,13 @@ void LevelController::Start() {
 // ---------------------------------------------------------------------------------------------
 // Board geometry
 
-Vector3 LevelController::GetOriginPos(int id) const { return quillow::GetOriginPos(xSize, ySize, height, id); }
+Vector3 LevelController::GetOriginPos(int id) const {
+    return quillow::GetOriginPos(xSize, ySize, height, id);
+}
 
-Vector3 LevelController::GetRotation(int type) { return quillow::GetRotation(type); }
+Vector3 LevelController::GetRotation(int type) {
+    return quillow::GetRotation(type);
+}
 
 float LevelController::GetDelayTime(int sizeX, int sizeY, int heightZ, int x, int y, int z) {
     return quillow::GetDelayTime(sizeX, sizeY, heightZ, x, y, z);
@@ -176,8 +181,8 @@ void LevelController::PlayLine(const std::string& resource, const std::vector<st
         return;
     }
     if (index < 0 || index >= int(lines.size())) {
-        LogError("Level resource \"" + resource + "\" has no line " + std::to_string(index + 1) + " (level index " +
-                 std::to_string(index) + "; it has " + std::to_string(lines.size()) +
+        LogError("Level resource \"" + resource + "\" has no line " + std::to_string(index + 1) +
+                 " (level index " + std::to_string(index) + "; it has " + std::to_string(lines.size()) +
                  " lines): playing an empty board");
         PlayEmptyBoard();
         return;
@@ -206,7 +211,8 @@ void LevelController::SetLevelLabel() {
 void LevelController::GetInitLevel() {
     const std::string resource = CurrentLevelsFile();
     bool ok = false;
-    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    const std::vector<std::string> lines =
+        resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
     currentLevel = PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
     SetLevelLabel();
     PlayLine(resource, lines, currentLevel, ok, false);
@@ -222,7 +228,8 @@ void LevelController::GetNextLevel() {
     ClearAllBlock(false);
     const std::string resource = CurrentLevelsFile();
     bool ok = false;
-    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    const std::vector<std::string> lines =
+        resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
     PlayLine(resource, lines, currentLevel, ok, false);
 }
 
@@ -231,7 +238,8 @@ void LevelController::RestartLevel() {
     SetLevelLabel();
     const std::string resource = CurrentLevelsFile();
     bool ok = false;
-    const std::vector<std::string> lines = resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
+    const std::vector<std::string> lines =
+        resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
     PlayLine(resource, lines, currentLevel, ok, false);
 }
 
@@ -480,7 +488,8 @@ void LevelController::ShowTut() {
         GameObject* hand = handTut.get();
         GameObject* target = i < int(blockList.size()) ? blockList[size_t(i)].get() : nullptr;
         if (hand && target) {
-            const Vector3 p = WorldToScreenSpace(target->transform()->position(), Camera::main(), canvasTut.get());
+            const Vector3 p =
+                WorldToScreenSpace(target->transform()->position(), Camera::main(), canvasTut.get());
             hand->transform()->SetLocalPosition(Vector3(p.x, p.y, 0.f));
             hand->SetActive(true);
         }
@@ -555,8 +564,10 @@ void LevelController::AutoEscape() {
         const int next = FindNextMove(CurrentBoard());
         if (next >= 0) {
             if (Block* b = BlockAt(next)) {
-                if (b->puzzle) b->PuzzleBlockDisappear();
-                else b->MoveAway();
+                if (b->puzzle)
+                    b->PuzzleBlockDisappear();
+                else
+                    b->MoveAway();
             }
             RemoveCell(next);
         }
@@ -613,7 +624,9 @@ void LevelController::ChangeSkin() {
 // ---------------------------------------------------------------------------------------------
 // Hidden blocks
 
-int LevelController::CellCount() const { return int(blockList.size()); }
+int LevelController::CellCount() const {
+    return int(blockList.size());
+}
 
 bool LevelController::Covers(int index) const {
     if (index < 0 || index >= int(blockList.size())) return false;
@@ -636,14 +649,28 @@ void LevelController::Show(int index, const CellOcclusion& view) {
 }
 
 namespace {
-void NotBuiltYet(const char* operation) { Log(std::string("LevelController::") + operation + " is not built yet"); }
+void NotBuiltYet(const char* operation) {
+    Log(std::string("LevelController::") + operation + " is not built yet");
+}
 }  // namespace
 
-void LevelController::SpawnRootBlock() { NotBuiltYet("SpawnRootBlock"); }
-void LevelController::SpawnBlock(const RaycastHit&, Transform*) { NotBuiltYet("SpawnBlock"); }
-void LevelController::SaveChallenge() { NotBuiltYet("SaveChallenge"); }
-void LevelController::ReloadChallenge() { NotBuiltYet("ReloadChallenge"); }
-void LevelController::ChallengeWrongMove() { NotBuiltYet("ChallengeWrongMove"); }
-void LevelController::ChangeSkinEndless() { NotBuiltYet("ChangeSkinEndless"); }
+void LevelController::SpawnRootBlock() {
+    NotBuiltYet("SpawnRootBlock");
+}
+void LevelController::SpawnBlock(const RaycastHit&, Transform*) {
+    NotBuiltYet("SpawnBlock");
+}
+void LevelController::SaveChallenge() {
+    NotBuiltYet("SaveChallenge");
+}
+void LevelController::ReloadChallenge() {
+    NotBuiltYet("ReloadChallenge");
+}
+void LevelController::ChallengeWrongMove() {
+    NotBuiltYet("ChallengeWrongMove");
+}
+void LevelController::ChangeSkinEndless() {
+    NotBuiltYet("ChangeSkinEndless");
+}
 
 }  // namespace quillow

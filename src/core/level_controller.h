@@ -40,36 +40,36 @@ public:
     std::vector<std::string> levelsFile;  // level resource names per difficulty
     bool doubleAdsBlock = false;          // every other block sent away from index 9 asks for an advert
     int xSize = 0, ySize = 0, height = 0;
-    ObjectRef<GameObject> tutRotate;      // the "turn the stack" hint of level index 3
+    ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
     // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
     std::vector<int> blocks;
-    std::vector<int> blockColors;         // one colour index per cell (coloured levels)
+    std::vector<int> blockColors;  // one colour index per cell (coloured levels)
     // The object of each cell, in cell order (edit mode: the shape's blocks); changed only here.
     std::vector<ObjectRef<GameObject>> blockList;
-    ObjectRef<Transform> blockParent;     // the stack the player turns
-    Template nullObject;                  // spawned for a placeholder cell (-1)
-    Template baseBlock;                   // spawned for an arrow block
-    Template basePuzzleBlock;             // spawned for a puzzle block (7)
-    float moveTime = 0;                   // copied into every spawned block
+    ObjectRef<Transform> blockParent;  // the stack the player turns
+    Template nullObject;               // spawned for a placeholder cell (-1)
+    Template baseBlock;                // spawned for an arrow block
+    Template basePuzzleBlock;          // spawned for a puzzle block (7)
+    float moveTime = 0;                // copied into every spawned block
     int currentLevel = 0;
     int maxLevel = 0;
-    bool started = false;                 // play is running
+    bool started = false;  // play is running
     bool havePuzzle = false;
     int puzzleFragId = -1;
-    bool playTut = false;                 // the tutorial hand is guiding the player
+    bool playTut = false;                    // the tutorial hand is guiding the player
     std::vector<Color> ListColorBackground;  // camera background per skin id
     bool challenge = false;
     int currentChallenge = 0;
     int wrongMove = 0;
     static inline LevelController* instance = nullptr;
-    ObjectRef<GameObject> handTut;        // the tutorial hand; its first child has the hand image
-    ObjectRef<RectTransform> canvasTut;   // the interface area the hand is placed in
+    ObjectRef<GameObject> handTut;       // the tutorial hand; its first child has the hand image
+    ObjectRef<RectTransform> canvasTut;  // the interface area the hand is placed in
     bool hiddingTut = false;
     bool showingTut = false;
-    float hiddingSpeed = 0;               // hand fade, alpha per second
+    float hiddingSpeed = 0;  // hand fade, alpha per second
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
-    bool checkingInteract = false;        // a board was spawned and play has not started yet
+    bool checkingInteract = false;  // a board was spawned and play has not started yet
     Template baseEndless;
     std::shared_ptr<LevelGenerator> generator;
     std::vector<int> startIds, escapeIds;
@@ -170,8 +170,8 @@ public:
 private:
     std::string CurrentLevelsFile() const;
     // Reads line `index` of a resource; a missing line or a malformed level plays an empty board.
-    void PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,
-                  bool ok, bool withColor);
+    void PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index, bool ok,
+                  bool withColor);
     // A board of no cells whose play starts and ends at once, so the player can move on.
     void PlayEmptyBoard();
     // Shared tail of both readers: sizes applied, camera framed, puzzle cell drawn, board built.

@@ -7,7 +7,9 @@ namespace quillow {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -77,7 +79,8 @@ LevelParseResult Parse(std::string_view text, bool colored, LevelParseOptions op
     // Each side is at most 64, so the product cannot overflow; the cell bound is checked anyway.
     const long long cells = static_cast<long long>(sizes[0]) * sizes[1] * sizes[2];
     if (cells > kMaxBoardCells)
-        return Fail(2, "board of " + std::to_string(cells) + " cells exceeds " + std::to_string(kMaxBoardCells));
+        return Fail(2,
+                    "board of " + std::to_string(cells) + " cells exceeds " + std::to_string(kMaxBoardCells));
     const int n = static_cast<int>(cells);
 
     LevelParseResult result;
@@ -90,9 +93,9 @@ LevelParseResult Parse(std::string_view text, bool colored, LevelParseOptions op
 
     for (int cell = 0; cell < n; ++cell) {
         if (!reader.Next(field))
-            return Fail(reader.Count(), "level string has " + std::to_string(reader.Count()) + " fields, needs " +
-                                            std::to_string(3 + n) + " (3 sizes and " + std::to_string(n) +
-                                            " cells)");
+            return Fail(reader.Count(), "level string has " + std::to_string(reader.Count()) +
+                                            " fields, needs " + std::to_string(3 + n) + " (3 sizes and " +
+                                            std::to_string(n) + " cells)");
         const int index = reader.Index();
         std::string_view codeText = field;
         int code = 0;

@@ -8,7 +8,11 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
+#include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
+#include "modes/challenge/challenge_item.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
@@ -18,31 +22,26 @@
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/prefs/player_prefs.h"
-#include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
-#include "services/plugin_controller.h"
-#include "services/adjust_tracking.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-
-#include "modes/challenge/challenge_item.h"
-#include "modes/challenge/popup_challenge.h"
-#include "modes/endless/endless_controller.h"
+#include "progress/data.h"
+#include "progress/packed_int_array.h"
+#include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
-#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
+#include "services/adjust_tracking.h"
 #include "services/google_play_service_manager.h"
+#include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
-#include "flow/game_controller_internal.h"
 
 namespace quillow {
 
@@ -65,8 +64,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     // 1. Custom colours: one choice per colour skin 0-12.
-    for (int v : PackedIntArray::Get(keys::kCustomColorIds, 0, 13))
-        skinCustomColorIds.push_back(v);
+    for (int v : PackedIntArray::Get(keys::kCustomColorIds, 0, 13)) skinCustomColorIds.push_back(v);
     while (skinCustomColorIds.size() < 13) skinCustomColorIds.push_back(0);
 
     LevelController* lc = levelController.get();
@@ -86,9 +84,15 @@ void GameController::Start() {
             // Once per installation: the old numbering had no skin 13, so 13 and 12 move up one.
             // 13 goes first so that a 12 moved to 13 is not moved again.
             for (int& s : unlockedSkins)
-                if (s == 13) { s = 14; break; }
+                if (s == 13) {
+                    s = 14;
+                    break;
+                }
             for (int& s : unlockedSkins)
-                if (s == 12) { s = 13; break; }
+                if (s == 12) {
+                    s = 13;
+                    break;
+                }
             PackedIntArray::Set(keys::kUnlockedSkins, unlockedSkins);
             PlayerPrefs::SetInt(keys::kOldSkin, 1);
         }
@@ -115,7 +119,6 @@ void GameController::Start() {
     if (cubeRotate) motherCubeCom = cubeRotate->GetComponent<Rigidbody>();
     if (showHand && hand) hand->SetActive(true);
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Level end, coins and the next level
@@ -197,8 +200,10 @@ void GameController::NextLevel() {
 
 void GameController::LevelMode() {
     if (!levelController) return;
-    if (PlayerPrefs::GetInt(keys::kCachedLevel, -1) == -1) levelController->RestartLevel();
-    else levelController->LoadCachedLevel();
+    if (PlayerPrefs::GetInt(keys::kCachedLevel, -1) == -1)
+        levelController->RestartLevel();
+    else
+        levelController->LoadCachedLevel();
 }
 
 void GameController::LoadLevel(int Id) {
@@ -215,13 +220,16 @@ void GameController::RestartLevel() {
 void GameController::OnButtonRestart() {
     if (endless) {
         if (popupConfirm)
-            popupConfirm->Show(0, "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
+            popupConfirm->Show(
+                0, "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
         return;
     }
     if (PluginController::Instance) PluginController::Instance->ShowAds();
     if (!levelController) return;
-    if (levelController->challenge) levelController->ReloadChallenge();
-    else levelController->RestartLevel();
+    if (levelController->challenge)
+        levelController->ReloadChallenge();
+    else
+        levelController->RestartLevel();
 }
 
 void GameController::SaveGame() {

@@ -53,53 +53,53 @@ public:
     static inline GameController* Instance = nullptr;
 
     // ---- scene values and state, in declaration order ----
-    ObjectRef<Text> InputLevel;        // designer's level-jump field (its text) read by NextLevel
-    int difficult = 0;                 // index into the level controller's level resources
-    ObjectRef<Text> TextTest;          // debug line of the three rotation settings
-    int rotateStyle = 1;               // 0, 1 or 2 (remote configuration)
-    int newRotateStyle = 1;            // per-frame drag style 0 or 1
-    int newRotateStyle2 = 1;           // swipe style: 1 or more turns it on
+    ObjectRef<Text> InputLevel;  // designer's level-jump field (its text) read by NextLevel
+    int difficult = 0;           // index into the level controller's level resources
+    ObjectRef<Text> TextTest;    // debug line of the three rotation settings
+    int rotateStyle = 1;         // 0, 1 or 2 (remote configuration)
+    int newRotateStyle = 1;      // per-frame drag style 0 or 1
+    int newRotateStyle2 = 1;     // swipe style: 1 or more turns it on
     ObjectRef<Text> debugTxt;
-    int coin = 0;                      // mirrors the stored "Coin"
-    bool doneFirebase = false;         // raised when remote configuration has finished
+    int coin = 0;               // mirrors the stored "Coin"
+    bool doneFirebase = false;  // raised when remote configuration has finished
     ObjectRef<GameObject> soundManager;
-    bool changeColor = false;          // tint blocks on wrong taps and when they leave
-    bool editing = false;              // the shape editor is active (scene setting)
-    ObjectRef<Camera> camz;            // the orthographic game camera
+    bool changeColor = false;  // tint blocks on wrong taps and when they leave
+    bool editing = false;      // the shape editor is active (scene setting)
+    ObjectRef<Camera> camz;    // the orthographic game camera
     ObjectRef<LevelController> levelController;
-    ObjectRef<Transform> cubeRotate;   // the stack the player turns; carries a Rigidbody
-    int blockLayer = ~0;               // layer mask the tap ray can hit
-    float maxClickTime = 0;         // longest press, in seconds, that still counts as a tap
-    float timeCount = 0;               // how long the current press has lasted
-    float rotateSpeed = 0;             // drag speed for newRotateStyle 0 and rotateStyle 2
-    float newRotateSpeed = 0;          // drag speed for newRotateStyle 1
-    float dragAcc = 0;                 // growth of the angular drag per second while held (style 1)
-    bool hold = false;                 // a press is in progress
-    Vector3 lastPos{0.f};              // pointer world point at the last physics step (style 2)
+    ObjectRef<Transform> cubeRotate;  // the stack the player turns; carries a Rigidbody
+    int blockLayer = ~0;              // layer mask the tap ray can hit
+    float maxClickTime = 0;           // longest press, in seconds, that still counts as a tap
+    float timeCount = 0;              // how long the current press has lasted
+    float rotateSpeed = 0;            // drag speed for newRotateStyle 0 and rotateStyle 2
+    float newRotateSpeed = 0;         // drag speed for newRotateStyle 1
+    float dragAcc = 0;                // growth of the angular drag per second while held (style 1)
+    bool hold = false;                // a press is in progress
+    Vector3 lastPos{0.f};             // pointer world point at the last physics step (style 2)
     ObjectRef<Rigidbody> motherCubeCom;
-    Vector3 rotateDir{0.f};            // turn per physics step in degrees (style 2)
-    float deAcc = 0;                   // deceleration of rotateDir (style 2)
-    float rotateX = 0, rotateY = 0;    // torque amounts of the current frame
-    bool endless = false;              // endless mode is running
-    ObjectRef<Block> currentBlock;     // the block of the last tap
-    int CountBlockKillChallenge = 0;   // blocks removed in the current challenge
-    bool delete_ = false;              // shape editor deletes instead of creating ("delete" is a keyword)
-    float minZoom = 0, maxZoom = 0;    // bounds of the camera's orthographic size
+    Vector3 rotateDir{0.f};           // turn per physics step in degrees (style 2)
+    float deAcc = 0;                  // deceleration of rotateDir (style 2)
+    float rotateX = 0, rotateY = 0;   // torque amounts of the current frame
+    bool endless = false;             // endless mode is running
+    ObjectRef<Block> currentBlock;    // the block of the last tap
+    int CountBlockKillChallenge = 0;  // blocks removed in the current challenge
+    bool delete_ = false;             // shape editor deletes instead of creating ("delete" is a keyword)
+    float minZoom = 0, maxZoom = 0;   // bounds of the camera's orthographic size
     float TouchZoomSpeed = 0, MouseZoomSpeed = 0;
-    ObjectRef<GameObject> hand;        // on-screen hand following the pointer when showHand
+    ObjectRef<GameObject> hand;  // on-screen hand following the pointer when showHand
     bool showHand = false;
     ObjectRef<HandAnimator> handAnim;
-    bool breakBoxEfActive = false;     // a freed block bursts in place instead of flying away
-    Template baseBoxBreakFx;           // the burst effect
+    bool breakBoxEfActive = false;                  // a freed block bursts in place instead of flying away
+    Template baseBoxBreakFx;                        // the burst effect
     std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
 
-    int selectedId = 0;                // mirrors the stored "SelectedSkin"
-    float FadeSpeed = 0;               // speed factor of a leaving block's fade
-    int FadeFPS = 0;                   // fade steps per second
-    float FadedAlpha = 0;              // alpha at which a fading block counts as faded
-    int maxLevel = 0;                  // the stored "MaxLevel" read at start
+    int selectedId = 0;    // mirrors the stored "SelectedSkin"
+    float FadeSpeed = 0;   // speed factor of a leaving block's fade
+    int FadeFPS = 0;       // fade steps per second
+    float FadedAlpha = 0;  // alpha at which a fading block counts as faded
+    int maxLevel = 0;      // the stored "MaxLevel" read at start
     int hidingY = 0, hidingX = 0;
-    float movingAwaySpeed = 0;         // speed of a block leaving the stack
+    float movingAwaySpeed = 0;  // speed of a block leaving the stack
     ObjectRef<PopupComplete> popupComplete;
     ObjectRef<PopupCubeSkin> popupCubeSkin;
     ObjectRef<PopupPuzzleFragment> popupPuzzleFragment;
@@ -108,13 +108,13 @@ public:
     ObjectRef<PopupSetting> popupSetting;
     ObjectRef<PopupConfirm> popupConfirm;
     ObjectRef<HomeUI> popupHomeUI;
-    std::vector<int> unlockedSkins;    // mirrors the stored "UnlockedSkins"
-    ObjectRef<Text> levelTxt;          // the level label
-    std::vector<Sprite> puzzlePicture;        // six per puzzle
-    std::vector<Sprite> puzzleFragmentIcons;  // one per fragment position 0-8
-    std::vector<ObjectRef<ChallengeItem>> challengeReward;      // index = challenge id
-    std::vector<int> claimedChallenges;   // mirrors the stored "ChallengeClaimed"
-    std::vector<int> skinCustomColorIds;  // mirrors the stored "CustomColorIds"
+    std::vector<int> unlockedSkins;                         // mirrors the stored "UnlockedSkins"
+    ObjectRef<Text> levelTxt;                               // the level label
+    std::vector<Sprite> puzzlePicture;                      // six per puzzle
+    std::vector<Sprite> puzzleFragmentIcons;                // one per fragment position 0-8
+    std::vector<ObjectRef<ChallengeItem>> challengeReward;  // index = challenge id
+    std::vector<int> claimedChallenges;                     // mirrors the stored "ChallengeClaimed"
+    std::vector<int> skinCustomColorIds;                    // mirrors the stored "CustomColorIds"
     ObjectRef<GameObject> editWithColor;
     ObjectRef<GameObject> testLevelWithColor;
     ObjectRef<Image> puzzleFragIcon, puzzleFragIconf;
@@ -139,10 +139,10 @@ public:
     std::string tutorialDoneToken;
 
     // ---- engine callbacks ----
-    void Awake() override;              // registration, 60 frames per second
-    void Start() override;              // start-up
-    void Update() override;             // debug lines, first launch, edit key, CheckMouse, drag rotation
-    void FixedUpdate() override;        // rotation style 2
+    void Awake() override;        // registration, 60 frames per second
+    void Start() override;        // start-up
+    void Update() override;       // debug lines, first launch, edit key, CheckMouse, drag rotation
+    void FixedUpdate() override;  // rotation style 2
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;

@@ -1,5 +1,3 @@
-#include "flow/game_controller.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -8,7 +6,12 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
+#include "modes/challenge/challenge_item.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
@@ -18,32 +21,27 @@
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/prefs/player_prefs.h"
-#include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
-#include "services/plugin_controller.h"
-#include "services/adjust_tracking.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-
-#include "modes/challenge/challenge_item.h"
-#include "modes/challenge/popup_challenge.h"
-#include "modes/endless/endless_controller.h"
+#include "progress/data.h"
+#include "progress/packed_int_array.h"
+#include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
-#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
+#include "services/adjust_tracking.h"
 #include "services/google_play_service_manager.h"
+#include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
-#include "flow/game_controller_internal.h"
 
 namespace quillow {
 
@@ -55,8 +53,9 @@ using namespace game_controller_detail;
 void GameController::Update() {
     // 1. Debug line of the rotation settings.
     if (TextTest)
-        SetLabel(TextTest, "newRotateStyle = " + std::to_string(newRotateStyle) + " -- newRotateStyle2 = " +
-                          std::to_string(newRotateStyle2) + " -- rotateStyle = " + std::to_string(rotateStyle));
+        SetLabel(TextTest, "newRotateStyle = " + std::to_string(newRotateStyle) +
+                               " -- newRotateStyle2 = " + std::to_string(newRotateStyle2) +
+                               " -- rotateStyle = " + std::to_string(rotateStyle));
 
     // 2. First launch: the new player's music and vibration come from remote configuration.
     if (doneFirebase && PlayerPrefs::GetInt(keys::kFirstMusicSetup, 0) == 0) {
@@ -86,9 +85,11 @@ void GameController::Update() {
     const float heightPx = float(Screen::height() > 0 ? Screen::height() : 1);
 
     enum class Branch { None, Swipe, TouchDrag, PointerDrag } branch = Branch::None;
-    if (newRotateStyle2 >= 1 && hold) branch = Branch::Swipe;
+    if (newRotateStyle2 >= 1 && hold)
+        branch = Branch::Swipe;
     else if (newRotateStyle2 < 1 && (rotateStyle == 0 || rotateStyle == 1) && hold)
-        branch = newRotateStyle == 1 ? Branch::TouchDrag : (newRotateStyle == 0 ? Branch::PointerDrag : Branch::None);
+        branch = newRotateStyle == 1 ? Branch::TouchDrag
+                                     : (newRotateStyle == 0 ? Branch::PointerDrag : Branch::None);
     if (branch == Branch::None) return;
 
     timeCount += dt;
@@ -107,23 +108,23 @@ void GameController::Update() {
     // movement led up to the press, so a drag starts from the press point.
     const bool pressFrame = Input::GetMouseButtonDown(0);
     Vector2 touchDelta = Input::touchCount() > 0 ? Input::GetTouch(0).deltaPosition
-                         : pressFrame          ? Vector2(0.f)
-                                               : Input::mousePositionDelta();
+                         : pressFrame            ? Vector2(0.f)
+                                                 : Input::mousePositionDelta();
     switch (branch) {
-    case Branch::Swipe:
-        rotateX = touchDelta.x / width * 2000.f;
-        rotateY = touchDelta.y / width * 2000.f;
-        break;
-    case Branch::TouchDrag:
-        rotateX = newRotateSpeed * touchDelta.x / width;
-        rotateY = newRotateSpeed * touchDelta.y / heightPx;
-        break;
-    case Branch::PointerDrag:
-        rotateX = pressFrame ? 0.f : Input::GetAxis("Mouse X") * rotateSpeed * dt;
-        rotateY = pressFrame ? 0.f : Input::GetAxis("Mouse Y") * rotateSpeed * dt;
-        break;
-    case Branch::None:
-        break;
+        case Branch::Swipe:
+            rotateX = touchDelta.x / width * 2000.f;
+            rotateY = touchDelta.y / width * 2000.f;
+            break;
+        case Branch::TouchDrag:
+            rotateX = newRotateSpeed * touchDelta.x / width;
+            rotateY = newRotateSpeed * touchDelta.y / heightPx;
+            break;
+        case Branch::PointerDrag:
+            rotateX = pressFrame ? 0.f : Input::GetAxis("Mouse X") * rotateSpeed * dt;
+            rotateY = pressFrame ? 0.f : Input::GetAxis("Mouse Y") * rotateSpeed * dt;
+            break;
+        case Branch::None:
+            break;
     }
     if (body) {
         body->AddTorque(rotateX * Vector3(0, -1, 0));
@@ -259,15 +260,18 @@ Block* GameController::BlockUnderPointer(RaycastHit& hit) const {
     Camera* rayCam = Camera::main();
     if (!rayCam) rayCam = camz.get();
     if (!rayCam) return nullptr;
-    if (!Physics::Raycast(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer, hit)) return nullptr;
+    if (!Physics::Raycast(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer, hit))
+        return nullptr;
     GameObject* hitObject = hit.gameObject();
     return hitObject ? hitObject->GetComponent<Block>() : nullptr;
 }
 
 void GameController::TapBlock(Block& block, const RaycastHit& hit) {
     if (editing) {
-        if (delete_) block.MoveAway();
-        else SpawnBlock(hit, hit.transform());
+        if (delete_)
+            block.MoveAway();
+        else
+            SpawnBlock(hit, hit.transform());
         return;
     }
 
@@ -321,8 +325,10 @@ void GameController::HandleKeys() {
     // popup, the gained fragment) therefore decides about every key alone.
     ScreenStack* stack = ScreenStack::Instance;
     if (UiScreen* top = stack ? stack->Top() : nullptr; top && top->modal) {
-        if (back) top->OnBack();
-        else if (enter) top->OnSubmit();
+        if (back)
+            top->OnBack();
+        else if (enter)
+            top->OnSubmit();
         return;
     }
     if (r) OnButtonRestart();

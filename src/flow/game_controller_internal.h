@@ -28,12 +28,24 @@ inline void Play(Cue cue) {
     SoundManager* sound = SoundManager::Instance;
     if (!sound) return;
     switch (cue) {
-    case Cue::Success: sound->PlayBlockSuccess(); break;
-    case Cue::Fail: sound->PlayBlockFail(); break;
-    case Cue::Puzzle: sound->PlayBlockPuzzle(); break;
-    case Cue::Win: sound->PlayWinSound(); break;
-    case Cue::Haptic: sound->Haptic(); break;
-    case Cue::Vibrate: sound->Vibrate(); break;
+        case Cue::Success:
+            sound->PlayBlockSuccess();
+            break;
+        case Cue::Fail:
+            sound->PlayBlockFail();
+            break;
+        case Cue::Puzzle:
+            sound->PlayBlockPuzzle();
+            break;
+        case Cue::Win:
+            sound->PlayWinSound();
+            break;
+        case Cue::Haptic:
+            sound->Haptic();
+            break;
+        case Cue::Vibrate:
+            sound->Vibrate();
+            break;
     }
 }
 

@@ -1,5 +1,3 @@
-#include "flow/game_controller.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -8,7 +6,12 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
+#include "modes/challenge/challenge_item.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
@@ -18,32 +21,27 @@
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/prefs/player_prefs.h"
-#include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
-#include "services/plugin_controller.h"
-#include "services/adjust_tracking.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-
-#include "modes/challenge/challenge_item.h"
-#include "modes/challenge/popup_challenge.h"
-#include "modes/endless/endless_controller.h"
+#include "progress/data.h"
+#include "progress/packed_int_array.h"
+#include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
-#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
+#include "services/adjust_tracking.h"
 #include "services/google_play_service_manager.h"
+#include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
-#include "flow/game_controller_internal.h"
 
 namespace quillow {
 
@@ -205,9 +203,12 @@ bool GameController::CloseTopPopup() {
 }
 
 void GameController::GoBack() {
-    if (levelController && levelController->challenge) LeaveChallenge();
-    else if (endless) LeaveEndless();
-    else ShowHome();
+    if (levelController && levelController->challenge)
+        LeaveChallenge();
+    else if (endless)
+        LeaveEndless();
+    else
+        ShowHome();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,7 +238,9 @@ void GameController::HideBtnAdNormal() {
 // ---------------------------------------------------------------------------------------------
 // Review
 
-void GameController::ShowRate() { RequestReview(); }
+void GameController::ShowRate() {
+    RequestReview();
+}
 
 void GameController::RequestReview() {
     ReviewService& service = reviewService ? *reviewService : ReviewService::Default();

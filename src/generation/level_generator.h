@@ -62,7 +62,6 @@ public:
     struct Search;  // the search's working memory (defined in the source file)
 
 private:
-
     int CellCount() const { return xSize * ySize * height; }
     int Neighbour(int rootId, int type) const;
     // FindAWay's steps for the root under the current memo and poison (the chain cells).

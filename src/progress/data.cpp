@@ -171,7 +171,8 @@ void Data::SetPuzzleData() {
         puzzleDatas.push_back(std::move(record));
     }
     for (int i = 0; i < int(puzzleDatas.size()); ++i)
-        if (puzzleDatas[size_t(i)].IsFilled() && !OwnsSkin(kFirstPuzzleSkin + i)) GrantSkin(kFirstPuzzleSkin + i);
+        if (puzzleDatas[size_t(i)].IsFilled() && !OwnsSkin(kFirstPuzzleSkin + i))
+            GrantSkin(kFirstPuzzleSkin + i);
 }
 
 void Data::SavePuzzleData() {

@@ -96,26 +96,26 @@ std::vector<int> PackedIntArray::Get(std::string_view key) {
     std::vector<int> values;
     const std::string k(key);
     switch (PlayerPrefs::GetKind(key)) {
-    case PlayerPrefs::Kind::None:
-        return values;
-    case PlayerPrefs::Kind::Int:
-        LogError("Preference " + k + " holds an integer, not a packed int array; read as an empty list");
-        return values;
-    case PlayerPrefs::Kind::String:
-        break;
+        case PlayerPrefs::Kind::None:
+            return values;
+        case PlayerPrefs::Kind::Int:
+            LogError("Preference " + k + " holds an integer, not a packed int array; read as an empty list");
+            return values;
+        case PlayerPrefs::Kind::String:
+            break;
     }
     switch (Decode(PlayerPrefs::GetString(key), values)) {
-    case Status::Ok:
-        break;
-    case Status::NotBase64:
-        LogError("Preference " + k + " is not valid Base64 text; read as an empty list");
-        break;
-    case Status::BadLength:
-        LogError("Corrupt preference file for " + k);
-        break;
-    case Status::NotIntArray:
-        LogError(k + " is not a " + "Int32" + " array");
-        break;
+        case Status::Ok:
+            break;
+        case Status::NotBase64:
+            LogError("Preference " + k + " is not valid Base64 text; read as an empty list");
+            break;
+        case Status::BadLength:
+            LogError("Corrupt preference file for " + k);
+            break;
+        case Status::NotIntArray:
+            LogError(k + " is not a " + "Int32" + " array");
+            break;
     }
     return values;
 }
@@ -134,6 +134,8 @@ bool GetStoredBool(std::string_view key, bool defaultValue) {
     return PlayerPrefs::GetInt(key) == 1;
 }
 
-void SetStoredBool(std::string_view key, bool value) { PlayerPrefs::SetInt(key, value ? 1 : 0); }
+void SetStoredBool(std::string_view key, bool value) {
+    PlayerPrefs::SetInt(key, value ? 1 : 0);
+}
 
 }  // namespace quillow

@@ -14,13 +14,20 @@ std::vector<int>* PuzzleData::FragmentList(int picId) {
 
 const std::vector<int>* PuzzleData::FragmentList(int picId) const {
     switch (picId) {
-        case 0: return &fragmentList1;
-        case 1: return &fragmentList2;
-        case 2: return &fragmentList3;
-        case 3: return &fragmentList4;
-        case 4: return &fragmentList5;
-        case 5: return &fragmentList6;
-        default: return nullptr;
+        case 0:
+            return &fragmentList1;
+        case 1:
+            return &fragmentList2;
+        case 2:
+            return &fragmentList3;
+        case 3:
+            return &fragmentList4;
+        case 4:
+            return &fragmentList5;
+        case 5:
+            return &fragmentList6;
+        default:
+            return nullptr;
     }
 }
 
@@ -38,7 +45,10 @@ void PuzzleData::SetData(std::string_view data, std::string_view source) {
         bool valid = entry.size() <= 9;
         int n = 0;
         for (char c : entry) {
-            if (c < '0' || c > '9') { valid = false; break; }
+            if (c < '0' || c > '9') {
+                valid = false;
+                break;
+            }
             n = n * 10 + (c - '0');
         }
         if (!valid) {

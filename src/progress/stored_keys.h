@@ -13,15 +13,18 @@ inline std::string WithNumber(std::string_view prefix, int number) {
 }
 
 // Progress
-inline constexpr std::string_view kUnlockedLevels = "UnlockedLevels";    // int list, default empty
-inline constexpr std::string_view kCompleteLevel = "CompleteLevel";      // int list, default empty
-inline constexpr std::string_view kFirstTimeLevel = "FirstTimeLevel";    // flag, default 0
-inline constexpr std::string_view kMaxLevel = "MaxLevel";                // int, default 0 (read only)
-inline constexpr std::string_view kFirstDayPlay = "FirstDayPlay";        // text "MM/dd/yyyy HH:mm:ss", default today + 8 days
+inline constexpr std::string_view kUnlockedLevels = "UnlockedLevels";  // int list, default empty
+inline constexpr std::string_view kCompleteLevel = "CompleteLevel";    // int list, default empty
+inline constexpr std::string_view kFirstTimeLevel = "FirstTimeLevel";  // flag, default 0
+inline constexpr std::string_view kMaxLevel = "MaxLevel";              // int, default 0 (read only)
+inline constexpr std::string_view kFirstDayPlay =
+    "FirstDayPlay";  // text "MM/dd/yyyy HH:mm:ss", default today + 8 days
 inline constexpr std::string_view kFirstTime = "FirstTime";              // flag, default 0
 inline constexpr std::string_view kLevelHavePuzzle = "LevelHavePuzzle";  // int list, default empty
-inline constexpr std::string_view kPuzzleDataPrefix = "PuzzleData";      // + puzzle id: text record, default ""
-inline std::string PuzzleDataKey(int puzzleId) { return WithNumber(kPuzzleDataPrefix, puzzleId); }
+inline constexpr std::string_view kPuzzleDataPrefix = "PuzzleData";  // + puzzle id: text record, default ""
+inline std::string PuzzleDataKey(int puzzleId) {
+    return WithNumber(kPuzzleDataPrefix, puzzleId);
+}
 
 // Game flow and rewards
 inline constexpr std::string_view kCoin = "Coin";                          // int, default 0
@@ -31,20 +34,25 @@ inline constexpr std::string_view kOldSkin = "OldSkin";                    // fl
 inline constexpr std::string_view kCustomColorIds = "CustomColorIds";      // int list, default 13 x 0
 inline constexpr std::string_view kChallengeClaimed = "ChallengeClaimed";  // int list, default empty
 inline constexpr std::string_view kFeatureBtnPrefix = "FeatureBtn";        // + 0..3: flag, written only
-inline std::string FeatureBtnKey(int feature) { return WithNumber(kFeatureBtnPrefix, feature); }
-inline constexpr std::string_view kReview = "Review";                      // flag, default 0
-inline constexpr std::string_view kFirstMusicSetup = "FirstMusicSetup";    // flag, default 0
-inline constexpr std::string_view kFirstUnlockSkin = "FirstUnlockSkin";    // flag, default 0
+inline std::string FeatureBtnKey(int feature) {
+    return WithNumber(kFeatureBtnPrefix, feature);
+}
+inline constexpr std::string_view kReview = "Review";                    // flag, default 0
+inline constexpr std::string_view kFirstMusicSetup = "FirstMusicSetup";  // flag, default 0
+inline constexpr std::string_view kFirstUnlockSkin = "FirstUnlockSkin";  // flag, default 0
 
 // Level play
-inline constexpr std::string_view kCurrentLevel = "CurrentLevel";        // int, default 0
-inline constexpr std::string_view kCachedLevel = "CachedLevel";          // int, default -1 (0 in LoadCachedLevel)
-inline constexpr std::string_view kCachedLevelData = "CachedLevelData";  // text cached level string, default ""
-inline constexpr std::string_view kPuzzleFragId = "PuzzleFragId";        // int, default -1
-inline constexpr std::string_view kTutPrefix = "Tut";                    // + level index 0..2: flag, default 0
-inline std::string TutKey(int levelIndex) { return WithNumber(kTutPrefix, levelIndex); }
-inline constexpr std::string_view kTutRotate = "TutRotate";              // flag, default 0
-inline constexpr std::string_view kTutorialDone = "TutorialDone";        // flag, default 0
+inline constexpr std::string_view kCurrentLevel = "CurrentLevel";  // int, default 0
+inline constexpr std::string_view kCachedLevel = "CachedLevel";    // int, default -1 (0 in LoadCachedLevel)
+inline constexpr std::string_view kCachedLevelData =
+    "CachedLevelData";                                             // text cached level string, default ""
+inline constexpr std::string_view kPuzzleFragId = "PuzzleFragId";  // int, default -1
+inline constexpr std::string_view kTutPrefix = "Tut";              // + level index 0..2: flag, default 0
+inline std::string TutKey(int levelIndex) {
+    return WithNumber(kTutPrefix, levelIndex);
+}
+inline constexpr std::string_view kTutRotate = "TutRotate";        // flag, default 0
+inline constexpr std::string_view kTutorialDone = "TutorialDone";  // flag, default 0
 
 // Challenge mode
 inline constexpr std::string_view kCachedLevelChallenge = "CachedLevelChallenge";          // int, default -1
@@ -57,8 +65,10 @@ inline constexpr std::string_view kEndlessScore = "EndlessScore";               
 inline constexpr std::string_view kEndlessStageCount = "EndlessStageCount";      // int, default 0
 inline constexpr std::string_view kEndlessCleared = "EndlessCleared";            // int, default 0
 inline constexpr std::string_view kCurrentEndlessColor = "CurrentEndlessColor";  // int, default 0
-inline constexpr std::string_view kEndlessPrefix = "Endless";                    // + stage number: int list, default empty
-inline std::string EndlessKey(int stage) { return WithNumber(kEndlessPrefix, stage); }
+inline constexpr std::string_view kEndlessPrefix = "Endless";  // + stage number: int list, default empty
+inline std::string EndlessKey(int stage) {
+    return WithNumber(kEndlessPrefix, stage);
+}
 
 // Settings, sound and vibration
 inline constexpr std::string_view kMusic = "Music";    // flag, default 1
@@ -76,11 +86,15 @@ inline constexpr std::string_view kNewRotateStyle = "newRotateStyle";    // int,
 inline constexpr std::string_view kNewRotateStyle2 = "newRotateStyle2";  // int, default 1
 
 // Analytics, attribution and leaderboard
-inline constexpr std::string_view kLogDayPlayPrefix = "LogDayPlay";          // + day number: flag, default 0
-inline std::string LogDayPlayKey(int day) { return WithNumber(kLogDayPlayPrefix, day); }
+inline constexpr std::string_view kLogDayPlayPrefix = "LogDayPlay";  // + day number: flag, default 0
+inline std::string LogDayPlayKey(int day) {
+    return WithNumber(kLogDayPlayPrefix, day);
+}
 inline constexpr std::string_view kAdjustLogLevelPrefix = "AdjustLogLevel";  // + level index: flag, default 0
-inline std::string AdjustLogLevelKey(int level) { return WithNumber(kAdjustLogLevelPrefix, level); }
-inline constexpr std::string_view kLoginGG = "LoginGG";                      // bool (int 1/0), default false
+inline std::string AdjustLogLevelKey(int level) {
+    return WithNumber(kAdjustLogLevelPrefix, level);
+}
+inline constexpr std::string_view kLoginGG = "LoginGG";  // bool (int 1/0), default false
 
 // Development test client only; play never reads it
 inline constexpr std::string_view kUserId = "UserId";  // text, default ""

@@ -34,17 +34,15 @@ public:
 
     float Number(const std::string& key, float min, bool minExclusive, float max) {
         const json& v = Take(key);
-        const std::string what =
-            std::string("must be a number ") + (minExclusive ? "> " : ">= ") + Num(min) + " and <= " + Num(max);
+        const std::string what = std::string("must be a number ") + (minExclusive ? "> " : ">= ") + Num(min) +
+                                 " and <= " + Num(max);
         if (!v.is_number()) Fail(Key(key), what);
         const double d = v.get<double>();
         if (!std::isfinite(d) || (minExclusive ? d <= min : d < min) || d > max) Fail(Key(key), what);
         return float(d);
     }
 
-    int Int(const std::string& key, int min, int max) {
-        return IntValue(Take(key), Key(key), min, max);
-    }
+    int Int(const std::string& key, int min, int max) { return IntValue(Take(key), Key(key), min, max); }
 
     bool Bool(const std::string& key) {
         const json& v = Take(key);
@@ -59,7 +57,8 @@ public:
     Vector3 Vec3(const std::string& key) {
         const json& v = Take(key);
         auto number = [](const json& n) {
-            return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) <= kMaxCoordinate;
+            return n.is_number() && std::isfinite(n.get<double>()) &&
+                   std::fabs(n.get<double>()) <= kMaxCoordinate;
         };
         if (!v.is_array() || v.size() != 3 || !number(v[0]) || !number(v[1]) || !number(v[2]))
             Fail(Key(key), "must be an array of three numbers between -1000000 and 1000000");
@@ -223,7 +222,8 @@ SceneConfig Read(const json& root) {
         g.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
         g.hidingX = s.Int("hidingX", -100000, 100000);
         g.hidingY = s.Int("hidingY", -100000, 100000);
-        g.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
+        g.featureUnlockLevels =
+            s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
         g.tutorialDoneToken = s.String("tutorialDoneToken", false);
         s.Done();
     }
@@ -326,13 +326,19 @@ std::optional<SceneConfig> ParseSceneConfig(const std::string& text, std::string
     std::string lastKey;
     auto track = [&](int /*depth*/, json::parse_event_t event, json& parsed) {
         switch (event) {
-            case json::parse_event_t::key: lastKey = parsed.get<std::string>(); break;
-            case json::parse_event_t::object_start: path.push_back(lastKey); lastKey.clear(); break;
+            case json::parse_event_t::key:
+                lastKey = parsed.get<std::string>();
+                break;
+            case json::parse_event_t::object_start:
+                path.push_back(lastKey);
+                lastKey.clear();
+                break;
             case json::parse_event_t::object_end:
                 if (!path.empty()) path.pop_back();
                 lastKey.clear();
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     };

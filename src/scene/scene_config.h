@@ -29,7 +29,7 @@ struct SceneConfig {
     } camera;
 
     struct StackValues {
-        Vector3 inertia{};     // the turning stack's moments of inertia
+        Vector3 inertia{};    // the turning stack's moments of inertia
         float angularDrag{};  // at rest
     } stack;
 

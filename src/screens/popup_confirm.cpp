@@ -16,6 +16,8 @@ void PopupConfirm::Show(int newId, const std::string& text) {
     Tween::Scale(transform(), 1.f, 0.2f);
 }
 
-void PopupConfirm::Hide() { gameObject()->SetActive(false); }
+void PopupConfirm::Hide() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace quillow

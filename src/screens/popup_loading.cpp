@@ -4,8 +4,12 @@
 
 namespace quillow {
 
-void PopupLoading::Show() { gameObject()->SetActive(true); }
+void PopupLoading::Show() {
+    gameObject()->SetActive(true);
+}
 
-void PopupLoading::Hide() { gameObject()->SetActive(false); }
+void PopupLoading::Hide() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace quillow

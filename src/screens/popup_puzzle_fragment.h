@@ -18,7 +18,7 @@ public:
 
     ObjectRef<GameObject> btnContinue;
 
-    std::vector<int> shownFragments;     // every fragment id shown, in order
+    std::vector<int> shownFragments;  // every fragment id shown, in order
 
     void Show(int fragmentId);
     void OnButtonContinue();

@@ -13,6 +13,8 @@ void PopupSetting::Show() {
     Tween::Scale(transform(), 1.f, 0.2f);
 }
 
-void PopupSetting::Hide() { gameObject()->SetActive(false); }
+void PopupSetting::Hide() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace quillow

@@ -19,7 +19,9 @@ void SlidingScreen::HideFx() {
     });
 }
 
-void SlidingScreen::Hide() { gameObject()->SetActive(false); }
+void SlidingScreen::Hide() {
+    gameObject()->SetActive(false);
+}
 
 bool SlidingScreen::OnBack() {
     HideFx();

@@ -39,8 +39,8 @@ std::string StringFormat::FormatDate(LocalDateTime value) {
     const chr::hh_mm_ss hms{value - day};
     char buf[40];
     std::snprintf(buf, sizeof buf, "%02u/%02u/%04d %02d:%02d:%02d", unsigned(ymd.month()),
-                  unsigned(ymd.day()), int(ymd.year()), int(hms.hours().count()),
-                  int(hms.minutes().count()), int(hms.seconds().count()));
+                  unsigned(ymd.day()), int(ymd.year()), int(hms.hours().count()), int(hms.minutes().count()),
+                  int(hms.seconds().count()));
     return buf;
 }
 

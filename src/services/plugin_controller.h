@@ -14,8 +14,8 @@ class PluginController : public Component {
 public:
     static inline PluginController* Instance = nullptr;
 
-    float TimeNextAds = 0;        // pause after an interstitial from a level end or restart
-    float TimeNextBlockAds = 0;   // pause after an interstitial offered while blocks leave
+    float TimeNextAds = 0;       // pause after an interstitial from a level end or restart
+    float TimeNextBlockAds = 0;  // pause after an interstitial offered while blocks leave
 
     int video = -1;  // reward kind of the rewarded advert in progress; -1 when none
     // Ad units of the maker's account, set from the service settings.

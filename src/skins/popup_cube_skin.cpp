@@ -14,8 +14,12 @@ void PopupCubeSkin::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void PopupCubeSkin::SetCoin() { ++setCoinCount; }
+void PopupCubeSkin::SetCoin() {
+    ++setCoinCount;
+}
 
-void PopupCubeSkin::SetColorPick() { ++setColorPickCount; }
+void PopupCubeSkin::SetColorPick() {
+    ++setColorPickCount;
+}
 
 }  // namespace quillow

@@ -1,5 +1,7 @@
 // Scene tests of the board components: LevelController, Block and FadingObject in the game's
 // scene from the builder, headless on a fixed 1/60 s clock.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/block.h"
 #include "core/fading_object.h"
@@ -49,8 +49,9 @@ constexpr float kFrame = 1.f / 60.f;
 ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
     const float d = math::Distance(actual, expected);
     if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << d
-                                         << " from (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << d << " from ("
+           << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // The game's scene from the builder, playing a level resource of the given lines; the tests
@@ -240,13 +241,15 @@ TEST_F(BoardScene, BlockedBlockBumpsToTheStopCellAndBackAndIgnoresASecondBump) {
     float minZ = PosOf(4).z;
     std::vector<float> backSteps;
     float last = PosOf(4).z;
-    ASSERT_TRUE(StepUntil([&] {
-        const float z = PosOf(4).z;
-        minZ = std::min(minZ, z);
-        if (b->failMoveBack && z > last) backSteps.push_back(z - last);
-        last = z;
-        return !b->failMove && !b->failMoveBack;
-    }, 2.f));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            const float z = PosOf(4).z;
+            minZ = std::min(minZ, z);
+            if (b->failMoveBack && z > last) backSteps.push_back(z - last);
+            last = z;
+            return !b->failMove && !b->failMoveBack;
+        },
+        2.f));
     EXPECT_FLOAT_EQ(minZ, -12.f);
     EXPECT_EQ(PosOf(4), Vector3(0.f, 0.f, 20.f));
     ASSERT_FALSE(backSteps.empty());
@@ -268,11 +271,13 @@ TEST_F(BoardScene, TouchedNeighbourIsNudgedOneUnitAndReturns) {
 
     float maxZ = PosOf(1).z;
     bool sawSource = false;
-    ASSERT_TRUE(StepUntil([&] {
-        maxZ = std::max(maxZ, PosOf(1).z);
-        if (n->sourceObj.get() == a->gameObject()) sawSource = true;
-        return sawSource && !n->failMove && !n->failMoveBack && !a->failMove && !a->failMoveBack;
-    }, 2.f));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            maxZ = std::max(maxZ, PosOf(1).z);
+            if (n->sourceObj.get() == a->gameObject()) sawSource = true;
+            return sawSource && !n->failMove && !n->failMoveBack && !a->failMove && !a->failMoveBack;
+        },
+        2.f));
     EXPECT_TRUE(sawSource) << "the nudge comes through the trigger contact";
     EXPECT_FLOAT_EQ(maxZ, 6.f) << "0.1 x scale 10 along the bumping block's direction";
     EXPECT_EQ(PosOf(1), Vector3(0.f, 0.f, 5.f));
@@ -424,7 +429,8 @@ protected:
     // A block with renderers, all of them hidden (a placeholder has none).
     bool Hidden(int cell) const {
         const std::vector<Renderer*> renderers = BlockAt(cell)->GetComponentsInChildren<Renderer>(true);
-        return !renderers.empty() && std::all_of(renderers.begin(), renderers.end(), [](Renderer* r) { return r->hidden; });
+        return !renderers.empty() &&
+               std::all_of(renderers.begin(), renderers.end(), [](Renderer* r) { return r->hidden; });
     }
 
     std::vector<int> HiddenCells() const {
@@ -461,7 +467,8 @@ TEST_F(BoardView, HiddenNeedsAllTwentySixNeighboursInPlace) {
         const char* what;
     };
     // Cell 13 is the centre of the 3x3x3 stack; the others touch it by a face, an edge or a corner.
-    const std::vector<Case> cases = {{-1, "solid"}, {4, "face"}, {1, "edge"}, {0, "corner"}, {26, "far corner"}};
+    const std::vector<Case> cases = {
+        {-1, "solid"}, {4, "face"}, {1, "edge"}, {0, "corner"}, {26, "far corner"}};
     BuildView();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,7 +498,8 @@ TEST_F(BoardView, RestingBoardDrawsTheFacingShellAndTheLayerBelowIt) {
     std::vector<int> expected;
     for (int i = 0; i < 125; ++i) {
         const GridPos p = CellCoords(5, 5, i);
-        const int depth = std::min({std::abs(p.x - ends[0]), std::abs(p.y - ends[1]), std::abs(p.h - ends[2])});
+        const int depth =
+            std::min({std::abs(p.x - ends[0]), std::abs(p.y - ends[1]), std::abs(p.h - ends[2])});
         const bool enclosed = p.x % 4 && p.y % 4 && p.h % 4;
         if (depth == 0 || (depth == 1 && !enclosed)) expected.push_back(i);
     }
@@ -547,17 +555,19 @@ TEST_F(BoardView, BumpedAndNudgedBlocksAreNeverHiddenAndCoverAgainWhenHome) {
     EXPECT_FALSE(Hidden(below)) << "the blocker is uncovered as soon as the bump starts";
 
     bool nudged = false;
-    ASSERT_TRUE(StepUntil([&] {
-        for (int i = 0; i < 125; ++i) {
-            const Block* b = BlockAt(i);
-            if (!b->failMove && !b->failMoveBack) continue;
-            if (i == below) nudged = true;
-            EXPECT_FALSE(Hidden(i)) << "cell " << i << " is moving";
-            EXPECT_EQ(Body(i)->openSides, GridOcclusion::kAllSides) << "cell " << i << " is moving";
-        }
-        return nudged && !BlockAt(centre)->failMoveBack && !BlockAt(below)->failMoveBack &&
-               !BlockAt(below)->failMove;
-    }, 3.f));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (int i = 0; i < 125; ++i) {
+                const Block* b = BlockAt(i);
+                if (!b->failMove && !b->failMoveBack) continue;
+                if (i == below) nudged = true;
+                EXPECT_FALSE(Hidden(i)) << "cell " << i << " is moving";
+                EXPECT_EQ(Body(i)->openSides, GridOcclusion::kAllSides) << "cell " << i << " is moving";
+            }
+            return nudged && !BlockAt(centre)->failMoveBack && !BlockAt(below)->failMoveBack &&
+                   !BlockAt(below)->failMove;
+        },
+        3.f));
     EXPECT_EQ(HiddenCells(), before);
 }
 
@@ -618,8 +628,8 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         const char* expected;  // in the logged error
     };
     const std::vector<Case> cases = {
-        {1, "\"testlevels\" line 2"},      // not an integer
-        {2, "\"testlevels\" line 3"},      // too few fields
+        {1, "\"testlevels\" line 2"},         // not an integer
+        {2, "\"testlevels\" line 3"},         // too few fields
         {7, "\"testlevels\" has no line 8"},  // past the last line
     };
     Build({"1|1|1|1", "2|1|x|4|3", "3|3|3|1|1"});
@@ -631,9 +641,11 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         lc->GetInitLevel();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
         EXPECT_TRUE(lc->blocks.empty());
-        const int before = Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
+        const int before =
+            Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
         Step(3);
-        EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)), before + 1)
+        EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)),
+                  before + 1)
             << "the empty board ends at once so the player can move on";
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel);
     }

@@ -1,13 +1,14 @@
 // The three text forms of a board (plain, coloured, cached) and the reader's answer to bad input:
 // every rejection names the offending field, and no input makes it crash or allocate unboundedly.
 #include "core/level_string.h"
-#include "support/seed.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/seed.h"
 
 namespace quillow {
 namespace {

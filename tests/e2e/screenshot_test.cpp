@@ -1,6 +1,9 @@
 // End-to-end: the built game binary run offscreen with a temporary data folder writes a
 // screenshot of the window's size that shows a real picture, with --frames and with a --script;
 // bad arguments and a missing display end the run with a clear message.
+#include "platform/render/screenshot.h"
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +14,6 @@
 #include <set>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "platform/render/screenshot.h"
 #include "support/process.h"
 
 namespace quillow {
@@ -36,9 +36,9 @@ protected:
 
     // Runs the game with `env` before it and `args` after it; the exit code, output in `output`.
     int Run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
-        const test::ProcessResult r =
-            test::RunProcess("cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
-                             std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " + args);
+        const test::ProcessResult r = test::RunProcess(
+            "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
+            std::string(QUILLOW_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " + args);
         output = r.output;
         return r.exit;
     }

@@ -14,8 +14,8 @@
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
-#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
 #include "services/google_play_service_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -124,7 +124,8 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     Key(KeyCode::R);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";
-    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore + 1) << "a restart offers an interstitial";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore + 1)
+        << "a restart offers an interstitial";
 }
 
 TEST_F(FlowScreensTest, EscapeAndTheBackKeyCloseScreensInTheOrderTheyWereShown) {
@@ -192,7 +193,8 @@ TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
     EXPECT_EQ(s.confirm->id, 0);
     EXPECT_EQ(s.confirm->content,
               "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
-    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore) << "nothing else happens before the answer";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore)
+        << "nothing else happens before the answer";
 }
 
 TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoard) {

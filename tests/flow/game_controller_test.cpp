@@ -48,8 +48,10 @@ protected:
         freeCell = -1;
         blocked.clear();
         for (int i = 0; i < int(s.lc->blocks.size()); ++i) {
-            if (s.lc->CheckFreeToMove(i, s.lc->blocks[i])) freeCell = i;
-            else blocked.push_back(i);
+            if (s.lc->CheckFreeToMove(i, s.lc->blocks[i]))
+                freeCell = i;
+            else
+                blocked.push_back(i);
         }
     }
     std::unique_ptr<FlowScene> scene;
@@ -279,17 +281,18 @@ TEST_P(RotationTest, DragRightTurnsTheFrontRightAndDragUpTipsItUp) {
     EXPECT_NEAR(front.x, 0.f, 0.05f) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllStyles, RotationTest,
-    ::testing::Values(RotationCase{"swipe (defaults), mouse", 1, 1, 1, false},
-                      RotationCase{"swipe (defaults), touch", 1, 1, 1, true},
-                      RotationCase{"swipe, rotate style 0", 0, 1, 1, false},
-                      RotationCase{"touch drag", 1, 1, 0, true},
-                      RotationCase{"touch drag, mouse", 0, 1, 0, false},
-                      RotationCase{"pointer drag", 1, 0, 0, false},
-                      RotationCase{"pointer drag, touch", 0, 0, 0, true},
-                      RotationCase{"style 2", 2, 1, 0, false}),
-    [](const ::testing::TestParamInfo<RotationCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(AllStyles, RotationTest,
+                         ::testing::Values(RotationCase{"swipe (defaults), mouse", 1, 1, 1, false},
+                                           RotationCase{"swipe (defaults), touch", 1, 1, 1, true},
+                                           RotationCase{"swipe, rotate style 0", 0, 1, 1, false},
+                                           RotationCase{"touch drag", 1, 1, 0, true},
+                                           RotationCase{"touch drag, mouse", 0, 1, 0, false},
+                                           RotationCase{"pointer drag", 1, 0, 0, false},
+                                           RotationCase{"pointer drag, touch", 0, 0, 0, true},
+                                           RotationCase{"style 2", 2, 1, 0, false}),
+                         [](const ::testing::TestParamInfo<RotationCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST_F(FlowTest, StyleTwoCoastsAfterReleaseAndComesToRest) {
     SceneOptions o;
@@ -351,7 +354,9 @@ TEST_F(FlowTest, TutorialHandHoldsTheStackStillButTapsWork) {
 // Coins and the level end
 
 TEST(GameControllerReward, FirstCompletionAndReplayTable) {
-    struct Case { int level, first, replay; };
+    struct Case {
+        int level, first, replay;
+    };
     for (Case c : {Case{0, 99, 9}, Case{1, 99, 11}, Case{2, 102, 13}, Case{9, 179, 27}, Case{29, 939, 67},
                    Case{99, 9899, 207}}) {
         EXPECT_EQ(GameController::LevelReward(c.level, false), c.first) << "level " << c.level;
@@ -361,7 +366,10 @@ TEST(GameControllerReward, FirstCompletionAndReplayTable) {
 
 TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     FlowScene& s = Make();
-    struct Case { int level; int paid; };
+    struct Case {
+        int level;
+        int paid;
+    };
     // Level 0 twice, then 9 and 99 for the first time.
     for (Case c : {Case{0, 99}, Case{0, 9}, Case{9, 179}, Case{99, 9899}}) {
         s.lc->currentLevel = c.level;

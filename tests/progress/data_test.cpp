@@ -1,5 +1,7 @@
 // The progress store's start-up over several runs on chosen days, its level lists, the
 // play-day milestone, the puzzle records, and the date and coin texts it relies on.
+#include "progress/data.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
-#include "progress/data.h"
 #include "progress/packed_int_array.h"
 #include "progress/puzzle_data.h"
 #include "progress/stored_keys.h"
@@ -126,7 +127,10 @@ TEST_F(DataTest, DamagedMaxLevelIsLoggedAndBounded) {
 }
 
 // A later start sends the milestone of its day number once; days past 7 are marked only.
-struct DayCase { int daysLater; bool sends; };
+struct DayCase {
+    int daysLater;
+    bool sends;
+};
 class DayMilestoneTest : public DataTest, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(DayMilestoneTest, SentOncePerDayNumber) {
@@ -374,10 +378,10 @@ TEST(StringFormatTest, DateTextRoundTrips) {
 }
 
 TEST(StringFormatTest, MalformedDatesAreRejected) {
-    for (const char* text : {"", "3/7/2024 00:00:00", "03/07/24 00:00:00", "03-07-2024 00:00:00",
-                             "02/30/2024 00:00:00", "02/29/2023 00:00:00", "13/01/2024 00:00:00",
-                             "00/01/2024 00:00:00", "03/07/2024 24:00:00", "03/07/2024 00:60:00",
-                             "03/07/2024 00:00:00 ", "03/07/2024T00:00:00", "03/07/0000 00:00:00"}) {
+    for (const char* text :
+         {"", "3/7/2024 00:00:00", "03/07/24 00:00:00", "03-07-2024 00:00:00", "02/30/2024 00:00:00",
+          "02/29/2023 00:00:00", "13/01/2024 00:00:00", "00/01/2024 00:00:00", "03/07/2024 24:00:00",
+          "03/07/2024 00:60:00", "03/07/2024 00:00:00 ", "03/07/2024T00:00:00", "03/07/0000 00:00:00"}) {
         LocalDateTime out = Day(2000, 1, 1);
         EXPECT_FALSE(StringFormat::ParseDate(text, out)) << '"' << text << '"';
         EXPECT_EQ(out, Day(2000, 1, 1));
@@ -386,9 +390,10 @@ TEST(StringFormatTest, MalformedDatesAreRejected) {
 
 TEST(StringFormatTest, MoneyFormat) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},           {9999, "9999"},         {10000, "10K"},         {12345, "12.3K"},
-        {999999, "1000.0K"}, {1000000, "1M"},       {1500000, "1.5M"},      {2000000000, "2B"},
-        {1234567890, "1.2B"}, {-5, "-5"},           {-20000, "-20000"},     {2147483647, "2.1B"},
+        {0, "0"},          {9999, "9999"},      {10000, "10K"},
+        {12345, "12.3K"},  {999999, "1000.0K"}, {1000000, "1M"},
+        {1500000, "1.5M"}, {2000000000, "2B"},  {1234567890, "1.2B"},
+        {-5, "-5"},        {-20000, "-20000"},  {2147483647, "2.1B"},
     };
     for (const auto& [money, text] : cases) EXPECT_EQ(StringFormat::MoneyFormat(money), text) << money;
 }

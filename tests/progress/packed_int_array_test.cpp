@@ -41,8 +41,14 @@ TEST(PackedIntArrayFormat, EncodesExactlyTheStoredText) {
 
 TEST(PackedIntArrayFormat, Base64MatchesTheStandardVectors) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff", "+/8="},
     };
     for (const auto& [plain, encoded] : vectors) {
         std::vector<uint8_t> bytes(plain.begin(), plain.end());
@@ -55,17 +61,16 @@ TEST(PackedIntArrayFormat, Base64MatchesTheStandardVectors) {
 
 TEST(PackedIntArrayFormat, RejectsMalformedText) {
     const std::pair<const char*, Status> cases[] = {
-        {"", Status::BadLength},             // no bytes at all, not even the tag
-        {"AQIDBAUG", Status::BadLength},     // 6 bytes
-        {"AR4AAA==", Status::BadLength},     // 4 bytes
-        {"AAAAgD8=", Status::NotIntArray},   // tag 0: a float array
-        {"AgEAAAA=", Status::NotIntArray},   // tag 2: a bool array
-        {"AR4AAAA", Status::NotBase64},      // padding missing
-        {"AR4A AAA=", Status::NotBase64},    // a space
-        {"AR4=AAAA", Status::NotBase64},     // padding in the middle
-        {"A===", Status::NotBase64},
-        {"AR4AAAA=\n", Status::NotBase64},   // no line breaks
-        {"AR-_AAA=", Status::NotBase64},     // the URL-safe alphabet is not ours
+        {"", Status::BadLength},            // no bytes at all, not even the tag
+        {"AQIDBAUG", Status::BadLength},    // 6 bytes
+        {"AR4AAA==", Status::BadLength},    // 4 bytes
+        {"AAAAgD8=", Status::NotIntArray},  // tag 0: a float array
+        {"AgEAAAA=", Status::NotIntArray},  // tag 2: a bool array
+        {"AR4AAAA", Status::NotBase64},     // padding missing
+        {"AR4A AAA=", Status::NotBase64},   // a space
+        {"AR4=AAAA", Status::NotBase64},    // padding in the middle
+        {"A===", Status::NotBase64},       {"AR4AAAA=\n", Status::NotBase64},  // no line breaks
+        {"AR-_AAA=", Status::NotBase64},  // the URL-safe alphabet is not ours
     };
     for (const auto& [text, expected] : cases) {
         std::vector<int> out{5};

@@ -12,6 +12,8 @@
 #include "core/block.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
 #include "platform/engine/resources.h"
@@ -24,11 +26,9 @@
 #include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "scene/board_camera_fit.h"
-#include "screens/game_hud.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
-#include "modes/challenge/popup_challenge.h"
-#include "modes/endless/endless_controller.h"
+#include "screens/game_hud.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
@@ -113,7 +113,8 @@ const json kRemove = json(json::value_t::discarded);
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneConfigBroken,
     ::testing::Values(
-        Broken{"/gameController/maxClickTime", 0, "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
+        Broken{"/gameController/maxClickTime", 0,
+               "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
         Broken{"/gameController/maxClickTime", "fast",
                "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
         Broken{"/gameController/maxClickTime", kRemove, "\"gameController.maxClickTime\" is missing"},
@@ -131,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                "\"levelController.levelsFile\" must be an array of at least 1 texts"},
         Broken{"/levelController/levelsFile/1", "",
                "\"levelController.levelsFile[1]\" must be a text that is not empty"},
-        Broken{"/levelController/maxLevel", 0, "\"levelController.maxLevel\" must be a whole number >= 1 and <= 100000"},
-        Broken{"/levelController/moveTime", -0.5, "\"levelController.moveTime\" must be a number > 0 and <= 60"},
+        Broken{"/levelController/maxLevel", 0,
+               "\"levelController.maxLevel\" must be a whole number >= 1 and <= 100000"},
+        Broken{"/levelController/moveTime", -0.5,
+               "\"levelController.moveTime\" must be a number > 0 and <= 60"},
         Broken{"/levelController/escapeIds/0", 0,
                "\"levelController.escapeIds[0]\" must be a whole number >= 1 and <= 6"},
         Broken{"/levelController/escapeIds", json::array({1, 2}),
@@ -250,15 +253,16 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
         Component* wired;
         Component* built;
     };
-    for (const Screen& c : {Screen{"PopupPuzzleFragment", gc->popupPuzzleFragment.get(), scene.popupPuzzleFragment},
-                            Screen{"PopupCubeSkin", gc->popupCubeSkin.get(), scene.popupCubeSkin},
-                            Screen{"PopupPuzzle", gc->popupPuzzle.get(), scene.popupPuzzle},
-                            Screen{"PopupChallenge", gc->popupChallenge.get(), scene.popupChallenge},
-                            Screen{"PopupSetting", gc->popupSetting.get(), scene.popupSetting},
-                            Screen{"PopupConfirm", gc->popupConfirm.get(), scene.popupConfirm},
-                            Screen{"HomeUI", gc->popupHomeUI.get(), scene.homeUI},
-                            Screen{"PopupLevel", gc->popupLevel.get(), scene.popupLevel},
-                            Screen{"PopupLoading", gc->popupLoading.get(), scene.popupLoading}}) {
+    for (const Screen& c :
+         {Screen{"PopupPuzzleFragment", gc->popupPuzzleFragment.get(), scene.popupPuzzleFragment},
+          Screen{"PopupCubeSkin", gc->popupCubeSkin.get(), scene.popupCubeSkin},
+          Screen{"PopupPuzzle", gc->popupPuzzle.get(), scene.popupPuzzle},
+          Screen{"PopupChallenge", gc->popupChallenge.get(), scene.popupChallenge},
+          Screen{"PopupSetting", gc->popupSetting.get(), scene.popupSetting},
+          Screen{"PopupConfirm", gc->popupConfirm.get(), scene.popupConfirm},
+          Screen{"HomeUI", gc->popupHomeUI.get(), scene.homeUI},
+          Screen{"PopupLevel", gc->popupLevel.get(), scene.popupLevel},
+          Screen{"PopupLoading", gc->popupLoading.get(), scene.popupLoading}}) {
         ASSERT_TRUE(c.built) << c.name;
         EXPECT_EQ(c.wired, c.built) << c.name;
         EXPECT_FALSE(c.built->gameObject()->activeSelf()) << c.name;

@@ -1,6 +1,8 @@
 // The level-complete popup in the headless game scene: its three layouts, the timing of the
 // continue button, continue and retry pressed through the event system (once per showing),
 // the one review request and leaving a finished challenge.
+#include "screens/popup_complete.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
-#include "screens/popup_complete.h"
 
 namespace quillow::test {
 namespace {
@@ -166,7 +167,10 @@ TEST_F(PopupCompleteTest, ReviewIsAskedOnceOnTheFirstContinueFromLevelSixOn) {
     RecordingReviewService review;
     s.gc->reviewService = &review;
     ASSERT_TRUE(s.WaitForPlay());
-    struct Case { int level; size_t requestsAfter; };
+    struct Case {
+        int level;
+        size_t requestsAfter;
+    };
     for (Case c : {Case{4, 0}, Case{5, 1}, Case{6, 1}}) {
         s.lc->currentLevel = c.level;
         s.gc->ShowPopupNext(false, -1, true);

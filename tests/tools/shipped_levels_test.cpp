@@ -18,9 +18,13 @@
 namespace quillow {
 namespace {
 
-std::string LevelsDir() { return (test::ShippedAssetsDir() / "levels").string(); }
+std::string LevelsDir() {
+    return (test::ShippedAssetsDir() / "levels").string();
+}
 
-std::string ReadText(const std::string& path) { return test::ReadFile(path); }
+std::string ReadText(const std::string& path) {
+    return test::ReadFile(path);
+}
 
 FileReport Check(const std::string& name) {
     const std::string path = LevelsDir() + "/" + name;

@@ -117,6 +117,8 @@ inline ReviewService& ReviewService::Default() {
     static LocalReviewService local;
     return default_ ? *default_ : local;
 }
-inline void ReviewService::SetDefault(ReviewService* service) { default_ = service; }
+inline void ReviewService::SetDefault(ReviewService* service) {
+    default_ = service;
+}
 
 }  // namespace quillow

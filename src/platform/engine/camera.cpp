@@ -27,8 +27,12 @@ Rect Camera::pixelRect() const {
     float sw = float(Screen::width()), sh = float(Screen::height());
     return Rect{rect.x * sw, rect.y * sh, rect.width * sw, rect.height * sh};
 }
-int Camera::pixelWidth() const { return int(pixelRect().width + 0.5f); }
-int Camera::pixelHeight() const { return int(pixelRect().height + 0.5f); }
+int Camera::pixelWidth() const {
+    return int(pixelRect().width + 0.5f);
+}
+int Camera::pixelHeight() const {
+    return int(pixelRect().height + 0.5f);
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();

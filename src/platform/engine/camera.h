@@ -30,7 +30,7 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     Rect pixelRect() const;
-    float aspect() const;   // pixel width / height
+    float aspect() const;  // pixel width / height
 
     // Screen (x, y pixels) → ray from the near plane along the camera's forward.
     Ray ScreenPointToRay(const Vector3& screenPoint) const;

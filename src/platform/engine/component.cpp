@@ -13,14 +13,18 @@ constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
     return gameObject_ ? gameObject_->name : empty;
 }
 
-bool Component::CompareTag(const std::string& tag) const { return gameObject_ && gameObject_->tag == tag; }
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_ && gameObject_->tag == tag;
+}
 
 void Component::SetEnabled(bool value) {
     if (isTransform_ || enabled_ == value) return;
@@ -32,9 +36,15 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && awakeCalled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-void Component::Update() { skipCallbacks_ |= kSkipUpdate; }
-void Component::FixedUpdate() { skipCallbacks_ |= kSkipFixedUpdate; }
-void Component::LateUpdate() { skipCallbacks_ |= kSkipLateUpdate; }
+void Component::Update() {
+    skipCallbacks_ |= kSkipUpdate;
+}
+void Component::FixedUpdate() {
+    skipCallbacks_ |= kSkipFixedUpdate;
+}
+void Component::LateUpdate() {
+    skipCallbacks_ |= kSkipLateUpdate;
+}
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     if (!routine.valid()) return {};

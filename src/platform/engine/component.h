@@ -38,10 +38,14 @@ public:
     // Start runs in ascending startOrder (ties: creation order). Set before the first frame.
     int startOrder = 0;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     // Runs the routine at once up to its first wait. Refused (with a warning, invalid handle)
     // when the object is inactive or the component destroyed.
@@ -78,14 +82,14 @@ private:
     bool startCalled_ = false;
     bool startQueued_ = false;
     bool awakeDeferred_ = false;
-    bool finalized_ = false;      // OnDestroy has run; no more callbacks
+    bool finalized_ = false;  // OnDestroy has run; no more callbacks
     bool isTransform_ = false;
     // Bits set when a base Update/FixedUpdate/LateUpdate ran: that callback is not overridden.
     uint8_t skipCallbacks_ = 0;
-    int32_t updateIndex_ = -1;    // position in the World's behaviour list
+    int32_t updateIndex_ = -1;         // position in the World's behaviour list
     int32_t typeIndex_[2] = {-1, -1};  // positions in the World's per-type lists
     std::vector<Component*>* typeList_[2] = {nullptr, nullptr};
-    uint32_t routineCount_ = 0;   // running routines owned; lets a stop skip the search
+    uint32_t routineCount_ = 0;  // running routines owned; lets a stop skip the search
     uint64_t creationSerial_ = 0;
     friend class CoroutineScheduler;
 };
@@ -95,12 +99,20 @@ private:
 #include "platform/engine/game_object.h"
 
 namespace quillow {
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 }  // namespace quillow

@@ -120,7 +120,9 @@ bool RoutineAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
 // --- scheduler ---
 
 CoroutineScheduler::CoroutineScheduler() = default;
-CoroutineScheduler::~CoroutineScheduler() { Clear(); }
+CoroutineScheduler::~CoroutineScheduler() {
+    Clear();
+}
 
 CoroutineHandle CoroutineScheduler::Start(Component* owner, Coroutine routine) {
     auto r = std::make_unique<Routine>();
@@ -218,7 +220,9 @@ void CoroutineScheduler::StopOwnedBy(Component* owner) {
     }
 }
 
-bool CoroutineScheduler::IsRunning(uint64_t id) const { return byId_.count(id) != 0; }
+bool CoroutineScheduler::IsRunning(uint64_t id) const {
+    return byId_.count(id) != 0;
+}
 
 bool CoroutineScheduler::Ready(Routine* r) {
     Component* o = r->ownerRef.get();
@@ -238,13 +242,20 @@ bool CoroutineScheduler::Ready(Routine* r) {
         return false;
     };
     switch (w.kind) {
-        case detail::WaitKind::None: return true;
-        case detail::WaitKind::NextFrame: return frame > w.frame;
-        case detail::WaitKind::Seconds: return frame > w.frame && Time::timeAsDouble() + 1e-6 >= w.until;
-        case detail::WaitKind::Realtime: return frame > w.frame && Time::unscaledTimeAsDouble() + 1e-6 >= w.until;
-        case detail::WaitKind::Until: return frame > w.frame && test(true);
-        case detail::WaitKind::While: return frame > w.frame && test(false);
-        case detail::WaitKind::Routine: return !IsRunning(w.routine);
+        case detail::WaitKind::None:
+            return true;
+        case detail::WaitKind::NextFrame:
+            return frame > w.frame;
+        case detail::WaitKind::Seconds:
+            return frame > w.frame && Time::timeAsDouble() + 1e-6 >= w.until;
+        case detail::WaitKind::Realtime:
+            return frame > w.frame && Time::unscaledTimeAsDouble() + 1e-6 >= w.until;
+        case detail::WaitKind::Until:
+            return frame > w.frame && test(true);
+        case detail::WaitKind::While:
+            return frame > w.frame && test(false);
+        case detail::WaitKind::Routine:
+            return !IsRunning(w.routine);
     }
     return false;
 }
@@ -260,8 +271,9 @@ void CoroutineScheduler::ResumeReady() {
     }
     if (anyDone_) {
         anyDone_ = false;
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done; }),
-                        routines_.end());
+        routines_.erase(
+            std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done; }),
+            routines_.end());
     }
 }
 

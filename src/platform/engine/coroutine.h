@@ -17,11 +17,19 @@
 
 namespace quillow {
 
-struct WaitForSeconds { float seconds = 0; };
-struct WaitForSecondsRealtime { float seconds = 0; };
+struct WaitForSeconds {
+    float seconds = 0;
+};
+struct WaitForSecondsRealtime {
+    float seconds = 0;
+};
 struct NextFrame {};
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    std::function<bool()> predicate;
+};
 
 // Names a started routine; stays valid (answering "not running") after the routine ends.
 class CoroutineHandle {
@@ -47,9 +55,9 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, Realtime, Until, While
 // What a suspended routine waits for; filled by the awaiters, read by the scheduler.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;              // Seconds / Realtime: resume when the clock reaches this
-    int frame = 0;                 // frame of the suspension: never resumed in the same frame
-    uint64_t routine = 0;          // Routine: id of the routine waited for
+    double until = 0;      // Seconds / Realtime: resume when the clock reaches this
+    int frame = 0;         // frame of the suspension: never resumed in the same frame
+    uint64_t routine = 0;  // Routine: id of the routine waited for
     std::function<bool()> predicate;
 };
 
@@ -73,7 +81,7 @@ struct RoutineAwaiter {
 
 struct CoroutinePromise {
     WaitState wait;
-    uint64_t id = 0;               // set by the scheduler when the routine is started
+    uint64_t id = 0;  // set by the scheduler when the routine is started
     std::exception_ptr error;
 
     Coroutine get_return_object();
@@ -109,7 +117,11 @@ public:
 
     bool valid() const { return bool(handle_); }
     // Hands the frame over to the scheduler.
-    Handle Release() { Handle h = handle_; handle_ = {}; return h; }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
 
 private:
     Handle handle_{};

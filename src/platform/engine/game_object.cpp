@@ -57,8 +57,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, std::type_index e
     if (world_) world_->OnComponentAdded(raw, exact, extra);
 }
 
-int GameObject::ChildCount() const { return transform_->childCount(); }
-GameObject* GameObject::ChildObject(int i) const { return transform_->GetChild(i)->gameObject(); }
+int GameObject::ChildCount() const {
+    return transform_->childCount();
+}
+GameObject* GameObject::ChildObject(int i) const {
+    return transform_->GetChild(i)->gameObject();
+}
 GameObject* GameObject::ParentObject() const {
     Transform* p = transform_->parent();
     return p ? p->gameObject() : nullptr;

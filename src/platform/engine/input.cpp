@@ -54,7 +54,9 @@ bool FingerChanged(const InputState& s, int id) {
 bool Apply(InputState& s, const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
-        case T::PointerMove: s.mousePos = e.position; return true;
+        case T::PointerMove:
+            s.mousePos = e.position;
+            return true;
         case T::PointerDown:
         case T::PointerUp: {
             if (e.button < 0 || e.button >= kButtons) return true;
@@ -68,7 +70,9 @@ bool Apply(InputState& s, const InputEvent& e) {
             s.buttonsChanged |= bit;
             return true;
         }
-        case T::Wheel: s.wheel += e.wheel; return true;
+        case T::Wheel:
+            s.wheel += e.wheel;
+            return true;
         case T::KeyDown:
         case T::KeyUp: {
             size_t k = size_t(e.key);
@@ -87,7 +91,7 @@ bool Apply(InputState& s, const InputEvent& e) {
             if (idx >= 0 && (s.touches[size_t(idx)].phase == TouchPhase::Ended ||
                              s.touches[size_t(idx)].phase == TouchPhase::Canceled))
                 return false;  // the same finger lifted earlier in this frame
-            if (idx >= 0) {      // already down: treat as a move
+            if (idx >= 0) {    // already down: treat as a move
                 InputEvent move = e;
                 move.type = T::TouchMove;
                 return Apply(s, move);
@@ -148,40 +152,98 @@ bool Apply(InputState& s, const InputEvent& e) {
 
 // --- events ---
 
-InputEvent InputEvent::PointerMove(Vector2 p) { InputEvent e; e.type = Type::PointerMove; e.position = p; return e; }
+InputEvent InputEvent::PointerMove(Vector2 p) {
+    InputEvent e;
+    e.type = Type::PointerMove;
+    e.position = p;
+    return e;
+}
 InputEvent InputEvent::PointerDown(Vector2 p, int button) {
-    InputEvent e; e.type = Type::PointerDown; e.position = p; e.button = button; return e;
+    InputEvent e;
+    e.type = Type::PointerDown;
+    e.position = p;
+    e.button = button;
+    return e;
 }
 InputEvent InputEvent::PointerUp(Vector2 p, int button) {
-    InputEvent e; e.type = Type::PointerUp; e.position = p; e.button = button; return e;
+    InputEvent e;
+    e.type = Type::PointerUp;
+    e.position = p;
+    e.button = button;
+    return e;
 }
-InputEvent InputEvent::Wheel(float dy, float dx) { InputEvent e; e.type = Type::Wheel; e.wheel = {dx, dy}; return e; }
+InputEvent InputEvent::Wheel(float dy, float dx) {
+    InputEvent e;
+    e.type = Type::Wheel;
+    e.wheel = {dx, dy};
+    return e;
+}
 InputEvent InputEvent::TouchDown(int id, Vector2 p) {
-    InputEvent e; e.type = Type::TouchDown; e.fingerId = id; e.position = p; return e;
+    InputEvent e;
+    e.type = Type::TouchDown;
+    e.fingerId = id;
+    e.position = p;
+    return e;
 }
 InputEvent InputEvent::TouchMove(int id, Vector2 p) {
-    InputEvent e; e.type = Type::TouchMove; e.fingerId = id; e.position = p; return e;
+    InputEvent e;
+    e.type = Type::TouchMove;
+    e.fingerId = id;
+    e.position = p;
+    return e;
 }
 InputEvent InputEvent::TouchUp(int id, Vector2 p) {
-    InputEvent e; e.type = Type::TouchUp; e.fingerId = id; e.position = p; return e;
+    InputEvent e;
+    e.type = Type::TouchUp;
+    e.fingerId = id;
+    e.position = p;
+    return e;
 }
 InputEvent InputEvent::TouchCancel(int id, Vector2 p) {
-    InputEvent e; e.type = Type::TouchCancel; e.fingerId = id; e.position = p; return e;
+    InputEvent e;
+    e.type = Type::TouchCancel;
+    e.fingerId = id;
+    e.position = p;
+    return e;
 }
-InputEvent InputEvent::KeyDown(KeyCode k) { InputEvent e; e.type = Type::KeyDown; e.key = k; return e; }
-InputEvent InputEvent::KeyUp(KeyCode k) { InputEvent e; e.type = Type::KeyUp; e.key = k; return e; }
+InputEvent InputEvent::KeyDown(KeyCode k) {
+    InputEvent e;
+    e.type = Type::KeyDown;
+    e.key = k;
+    return e;
+}
+InputEvent InputEvent::KeyUp(KeyCode k) {
+    InputEvent e;
+    e.type = Type::KeyUp;
+    e.key = k;
+    return e;
+}
 
 // --- key names ---
 
 namespace {
-struct KeyName { KeyCode key; const char* name; };
+struct KeyName {
+    KeyCode key;
+    const char* name;
+};
 constexpr KeyName kNamedKeys[] = {
-    {KeyCode::Space, "space"}, {KeyCode::Return, "return"}, {KeyCode::Escape, "escape"},
-    {KeyCode::Backspace, "backspace"}, {KeyCode::Tab, "tab"}, {KeyCode::Delete, "delete"},
-    {KeyCode::LeftArrow, "left"}, {KeyCode::RightArrow, "right"}, {KeyCode::UpArrow, "up"},
-    {KeyCode::DownArrow, "down"}, {KeyCode::LeftShift, "left shift"}, {KeyCode::RightShift, "right shift"},
-    {KeyCode::LeftControl, "left ctrl"}, {KeyCode::RightControl, "right ctrl"}, {KeyCode::LeftAlt, "left alt"},
-    {KeyCode::RightAlt, "right alt"}, {KeyCode::Back, "back"},
+    {KeyCode::Space, "space"},
+    {KeyCode::Return, "return"},
+    {KeyCode::Escape, "escape"},
+    {KeyCode::Backspace, "backspace"},
+    {KeyCode::Tab, "tab"},
+    {KeyCode::Delete, "delete"},
+    {KeyCode::LeftArrow, "left"},
+    {KeyCode::RightArrow, "right"},
+    {KeyCode::UpArrow, "up"},
+    {KeyCode::DownArrow, "down"},
+    {KeyCode::LeftShift, "left shift"},
+    {KeyCode::RightShift, "right shift"},
+    {KeyCode::LeftControl, "left ctrl"},
+    {KeyCode::RightControl, "right ctrl"},
+    {KeyCode::LeftAlt, "left alt"},
+    {KeyCode::RightAlt, "right alt"},
+    {KeyCode::Back, "back"},
 };
 }  // namespace
 
@@ -194,7 +256,10 @@ KeyCode KeyCodeFromName(std::string_view name) {
         int num = 0;
         bool digits = true;
         for (size_t i = 1; i < n.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(n[i]))) { digits = false; break; }
+            if (!std::isdigit(static_cast<unsigned char>(n[i]))) {
+                digits = false;
+                break;
+            }
             num = num * 10 + (n[i] - '0');
         }
         if (digits && num >= 1 && num <= 12) return KeyCode(int(KeyCode::F1) + num - 1);
@@ -297,12 +362,24 @@ void Input::Reset() {
     simulateMouse_ = true;
 }
 
-Vector3 Input::mousePosition() { return Vector3(S().mousePos, 0.f); }
-Vector2 Input::mousePositionDelta() { return S().mouseDelta; }
-Vector2 Input::mouseScrollDelta() { return S().wheel; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && S().down[b]; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().held[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().up[b]; }
+Vector3 Input::mousePosition() {
+    return Vector3(S().mousePos, 0.f);
+}
+Vector2 Input::mousePositionDelta() {
+    return S().mouseDelta;
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().wheel;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kButtons && S().down[b];
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kButtons && S().held[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kButtons && S().up[b];
+}
 
 float Input::GetAxis(std::string_view name) {
     InputState& s = S();
@@ -312,17 +389,29 @@ float Input::GetAxis(std::string_view name) {
     return 0.f;
 }
 
-int Input::touchCount() { return int(S().touches.size()); }
+int Input::touchCount() {
+    return int(S().touches.size());
+}
 Touch Input::GetTouch(int index) {
     auto& t = S().touches;
     if (index < 0 || index >= int(t.size())) return Touch{};
     return t[size_t(index)];
 }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
 
-bool Input::GetKeyDown(KeyCode k) { return size_t(k) < kKeys && S().keyDown[size_t(k)]; }
-bool Input::GetKey(KeyCode k) { return size_t(k) < kKeys && S().keyHeld[size_t(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return size_t(k) < kKeys && S().keyUp[size_t(k)]; }
-bool Input::anyKeyDown() { return S().anyKeyDown; }
+bool Input::GetKeyDown(KeyCode k) {
+    return size_t(k) < kKeys && S().keyDown[size_t(k)];
+}
+bool Input::GetKey(KeyCode k) {
+    return size_t(k) < kKeys && S().keyHeld[size_t(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return size_t(k) < kKeys && S().keyUp[size_t(k)];
+}
+bool Input::anyKeyDown() {
+    return S().anyKeyDown;
+}
 
 }  // namespace quillow

@@ -13,12 +13,70 @@ namespace quillow {
 
 enum class KeyCode : uint16_t {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Backspace, Tab, Delete,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Delete,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Back,  // the window's back action (a phone's back button or gesture)
     Count
 };
@@ -37,10 +95,16 @@ struct Touch {
 
 struct InputEvent {
     enum class Type : uint8_t {
-        PointerMove, PointerDown, PointerUp,  // button 0 left, 1 right, 2 middle
-        Wheel,                                // wheel.y > 0 away from the user
-        TouchDown, TouchMove, TouchUp, TouchCancel,
-        KeyDown, KeyUp,
+        PointerMove,
+        PointerDown,
+        PointerUp,  // button 0 left, 1 right, 2 middle
+        Wheel,      // wheel.y > 0 away from the user
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
     };
     Type type = Type::PointerMove;
     Vector2 position{0.f};  // pointer and touch events; pixels, origin bottom-left
@@ -68,9 +132,9 @@ public:
     static void Enqueue(const std::vector<InputEvent>& events);
 
     // --- pointer ---
-    static Vector3 mousePosition();             // (x, y, 0)
-    static Vector2 mousePositionDelta();        // pointer movement this frame, pixels
-    static Vector2 mouseScrollDelta();          // wheel this frame, in notches
+    static Vector3 mousePosition();              // (x, y, 0)
+    static Vector2 mousePositionDelta();         // pointer movement this frame, pixels
+    static Vector2 mouseScrollDelta();           // wheel this frame, in notches
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButton(int button);      // held (including the frame it went down)
     static bool GetMouseButtonUp(int button);    // went up this frame

@@ -8,16 +8,22 @@ namespace {
 
 int ButtonFromSdl(uint8_t b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 // SDL finger ids are 64-bit; the engine's are int. Folding keeps distinct fingers distinct
 // in practice (ids are small counters on every platform SDL supports).
-int FingerFromSdl(SDL_FingerID id) { return int(uint32_t(uint64_t(id) ^ (uint64_t(id) >> 32)) & 0x7FFFFFFF); }
+int FingerFromSdl(SDL_FingerID id) {
+    return int(uint32_t(uint64_t(id) ^ (uint64_t(id) >> 32)) & 0x7FFFFFFF);
+}
 
 }  // namespace
 
@@ -26,29 +32,51 @@ KeyCode KeyCodeFromSdl(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return KeyCode::None;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
     }
 }
 
-std::optional<InputEvent> InputEventFromSdl(const SDL_Event& e, int windowWidth, int windowHeight, float pixelScale) {
-    auto flip = [&](float x, float y) { return Vector2(x * pixelScale, (float(windowHeight) - y) * pixelScale); };
+std::optional<InputEvent> InputEventFromSdl(const SDL_Event& e, int windowWidth, int windowHeight,
+                                            float pixelScale) {
+    auto flip = [&](float x, float y) {
+        return Vector2(x * pixelScale, (float(windowHeight) - y) * pixelScale);
+    };
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
@@ -59,12 +87,16 @@ std::optional<InputEvent> InputEventFromSdl(const SDL_Event& e, int windowWidth,
             int b = ButtonFromSdl(e.button.button);
             if (b < 0) return std::nullopt;
             Vector2 p = flip(float(e.button.x), float(e.button.y));
-            return e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown(p, b) : InputEvent::PointerUp(p, b);
+            return e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown(p, b)
+                                                 : InputEvent::PointerUp(p, b);
         }
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             float dy = float(e.wheel.y), dx = float(e.wheel.x);
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) { dy = -dy; dx = -dx; }
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                dy = -dy;
+                dx = -dx;
+            }
             return InputEvent::Wheel(dy, dx);
         }
         case SDL_FINGERDOWN:
@@ -83,7 +115,8 @@ std::optional<InputEvent> InputEventFromSdl(const SDL_Event& e, int windowWidth,
             if (k == KeyCode::None) return std::nullopt;
             return e.type == SDL_KEYDOWN ? InputEvent::KeyDown(k) : InputEvent::KeyUp(k);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

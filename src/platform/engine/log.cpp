@@ -26,9 +26,12 @@ LogState& Shared() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "INFO";
-        case LogLevel::Warning: return "WARNING";
-        case LogLevel::Error: return "ERROR";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
     }
     return "INFO";
 }
@@ -44,9 +47,15 @@ std::string Timestamp() {
 
 }  // namespace
 
-void Log(std::string_view message) { Logger::Write(LogLevel::Info, message); }
-void LogWarning(std::string_view message) { Logger::Write(LogLevel::Warning, message); }
-void LogError(std::string_view message) { Logger::Write(LogLevel::Error, message); }
+void Log(std::string_view message) {
+    Logger::Write(LogLevel::Info, message);
+}
+void LogWarning(std::string_view message) {
+    Logger::Write(LogLevel::Warning, message);
+}
+void LogError(std::string_view message) {
+    Logger::Write(LogLevel::Error, message);
+}
 
 bool Logger::SetLogFolder(const std::filesystem::path& folder) {
     LogState& s = Shared();
@@ -59,7 +68,8 @@ bool Logger::SetLogFolder(const std::filesystem::path& folder) {
     std::filesystem::path path = folder / "quillow.log";
     s.file.open(path, std::ios::app | std::ios::binary);
     if (!s.file) {
-        std::fprintf(stderr, "Error: cannot open the log file %s; logging to standard error only\n", path.c_str());
+        std::fprintf(stderr, "Error: cannot open the log file %s; logging to standard error only\n",
+                     path.c_str());
         return false;
     }
     s.filePath = path;
@@ -98,8 +108,10 @@ void Logger::Write(LogLevel level, std::string_view message) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.echo) {
-            if (level == LogLevel::Info) std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
-            else std::fprintf(stderr, "%s: %.*s\n", LevelName(level), int(message.size()), message.data());
+            if (level == LogLevel::Info)
+                std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+            else
+                std::fprintf(stderr, "%s: %.*s\n", LevelName(level), int(message.size()), message.data());
         }
         if (s.file.is_open()) {
             s.file << Timestamp() << ' ' << LevelName(level) << ' ' << message << '\n';

@@ -26,14 +26,17 @@ public:
     static std::filesystem::path LogFilePath();  // empty when no file is open
     static int AddSink(Sink sink);               // returns an id for RemoveSink
     static void RemoveSink(int id);
-    static void SetEchoToStderr(bool echo);      // default true
+    static void SetEchoToStderr(bool echo);  // default true
     static void Write(LogLevel level, std::string_view message);
 };
 
 // Captures every line logged while it lives (tests use it to assert logged errors).
 class LogCapture {
 public:
-    struct Line { LogLevel level; std::string message; };
+    struct Line {
+        LogLevel level;
+        std::string message;
+    };
     explicit LogCapture(bool echoToStderr = false);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;

@@ -49,11 +49,15 @@ constexpr float kRad2Deg = 180.f / kPi;
 constexpr float kEpsilon = 1e-5f;
 
 // The identity quaternion.
-inline Quaternion Identity() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion Identity() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 
 // Rotation of Euler angles in degrees: z first, then x, then y (Ry * Rx * Rz).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Euler angles in degrees of a rotation, each in [0, 360), such that Euler(EulerAngles(q))
 // is the same rotation as q.
 Vector3 EulerAngles(const Quaternion& q);

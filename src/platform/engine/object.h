@@ -49,14 +49,27 @@ public:
     ObjectRef(std::nullptr_t) {}
     ObjectRef(T* obj) { Reset(obj); }  // implicit: a field can be assigned a raw pointer
     template <class U>
-    ObjectRef(const ObjectRef<U>& other) { Reset(other.get()); }
+    ObjectRef(const ObjectRef<U>& other) {
+        Reset(other.get());
+    }
 
-    ObjectRef& operator=(T* obj) { Reset(obj); return *this; }
-    ObjectRef& operator=(std::nullptr_t) { Reset(nullptr); return *this; }
+    ObjectRef& operator=(T* obj) {
+        Reset(obj);
+        return *this;
+    }
+    ObjectRef& operator=(std::nullptr_t) {
+        Reset(nullptr);
+        return *this;
+    }
 
     void Reset(T* obj) {
-        if (obj) { slot_ = obj->slotIndex(); generation_ = obj->slotGeneration(); }
-        else { slot_ = 0; generation_ = 0; }
+        if (obj) {
+            slot_ = obj->slotIndex();
+            generation_ = obj->slotGeneration();
+        } else {
+            slot_ = 0;
+            generation_ = 0;
+        }
     }
     T* get() const {
         if (generation_ == 0) return nullptr;

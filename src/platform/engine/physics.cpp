@@ -17,9 +17,13 @@ namespace quillow {
 Collider::Collider() = default;
 Collider::~Collider() = default;
 
-int Collider::layer() const { return gameObject() ? gameObject()->layer() : 0; }
+int Collider::layer() const {
+    return gameObject() ? gameObject()->layer() : 0;
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+}
 
 Vector3 Collider::boundsCenter() const {
     UpdateWorldShape();
@@ -132,8 +136,10 @@ bool BoxCollider::Overlaps(const BoxCollider& other) const {
     auto separated = [&](const Vector3& axis) {
         float len2 = glm::dot(axis, axis);
         if (len2 < 1e-12f * scale * scale * scale * scale) return false;  // degenerate axis
-        float ra = std::fabs(glm::dot(axis, a[0])) + std::fabs(glm::dot(axis, a[1])) + std::fabs(glm::dot(axis, a[2]));
-        float rb = std::fabs(glm::dot(axis, b[0])) + std::fabs(glm::dot(axis, b[1])) + std::fabs(glm::dot(axis, b[2]));
+        float ra = std::fabs(glm::dot(axis, a[0])) + std::fabs(glm::dot(axis, a[1])) +
+                   std::fabs(glm::dot(axis, a[2]));
+        float rb = std::fabs(glm::dot(axis, b[0])) + std::fabs(glm::dot(axis, b[1])) +
+                   std::fabs(glm::dot(axis, b[2]));
         float dist = std::fabs(glm::dot(axis, d));
         // Boxes that only touch are apart: adjacent blocks of a board must not trigger.
         return dist >= (ra + rb) * (1.f - 1e-5f) - 1e-6f * std::sqrt(len2);
@@ -151,9 +157,15 @@ bool BoxCollider::Overlaps(const BoxCollider& other) const {
 
 // --- RaycastHit ---
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
-GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
+GameObject* RaycastHit::gameObject() const {
+    return collider ? collider->gameObject() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 // --- Rigidbody ---
 
@@ -170,10 +182,18 @@ Vector3 Rigidbody::InverseInertiaWorld(const Vector3& torque) const {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: pendingAngularAcc_ += InverseInertiaWorld(torque); break;
-        case ForceMode::Acceleration: pendingAngularAcc_ += torque; break;
-        case ForceMode::Impulse: pendingAngularDelta_ += InverseInertiaWorld(torque); break;
-        case ForceMode::VelocityChange: pendingAngularDelta_ += torque; break;
+        case ForceMode::Force:
+            pendingAngularAcc_ += InverseInertiaWorld(torque);
+            break;
+        case ForceMode::Acceleration:
+            pendingAngularAcc_ += torque;
+            break;
+        case ForceMode::Impulse:
+            pendingAngularDelta_ += InverseInertiaWorld(torque);
+            break;
+        case ForceMode::VelocityChange:
+            pendingAngularDelta_ += torque;
+            break;
     }
 }
 
@@ -188,7 +208,8 @@ void Rigidbody::Integrate(float dt) {
     // 1 / (1 + c dt) never reverses the spin, however large the drag.
     if (angularDrag > 0.f) angularVelocity *= 1.f / (1.f + angularDrag * dt);
     if (drag > 0.f) velocity *= 1.f / (1.f + drag * dt);
-    if (maxAngularVelocity >= 0.f) angularVelocity = math::ClampMagnitude(angularVelocity, maxAngularVelocity);
+    if (maxAngularVelocity >= 0.f)
+        angularVelocity = math::ClampMagnitude(angularVelocity, maxAngularVelocity);
     float w = math::Magnitude(angularVelocity);
     Transform* t = transform();
     if (w > 1e-9f) {
@@ -209,7 +230,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     return Raycast(ray, maxDistance, layerMask, hit, true);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                            bool hitTriggers) {
     World* w = World::Current();
     return w ? w->physics().RaycastAll(ray, maxDistance, layerMask, hitTriggers) : std::vector<RaycastHit>{};
 }
@@ -302,7 +324,8 @@ struct PhysicsScene::Impl {
         for (size_t b = 0; b < tableSize; ++b) bucketStart[b + 1] += bucketStart[b];
         bucketItems.resize(m);
         fillCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (size_t q = 0; q < m; ++q) bucketItems[fillCursor[hash(cellX[q], cellY[q], cellZ[q])]++] = uint32_t(q);
+        for (size_t q = 0; q < m; ++q)
+            bucketItems[fillCursor[hash(cellX[q], cellY[q], cellZ[q])]++] = uint32_t(q);
         for (size_t q = 0; q < m; ++q) {
             uint32_t i = normalList[q];
             for (int dx = -1; dx <= 1; ++dx)
@@ -376,7 +399,10 @@ struct PhysicsScene::Impl {
             if (!e.c) {
                 e.relChanged = e.active;
                 e.active = false;
-                if (e.relChanged) { relList.push_back(i); anyChange = true; }
+                if (e.relChanged) {
+                    relList.push_back(i);
+                    anyChange = true;
+                }
                 continue;
             }
             bool act = Active(e.c);
@@ -401,8 +427,13 @@ struct PhysicsScene::Impl {
             e.root = root;
             e.sig = sig;
             if (act) activeList.push_back(i);
-            if (e.relChanged) { relList.push_back(i); anyChange = true; }
-            else if (e.worldChanged) { movedList.push_back(i); anyChange = true; }
+            if (e.relChanged) {
+                relList.push_back(i);
+                anyChange = true;
+            } else if (e.worldChanged) {
+                movedList.push_back(i);
+                anyChange = true;
+            }
         }
         if (anyChange) {
             // Pairs inside one moved tree keep their state; only pairs across trees and pairs
@@ -415,8 +446,10 @@ struct PhysicsScene::Impl {
                 if (rootCounts.size() > 1)
                     for (uint32_t i : movedList) cost += n - double(rootCounts[entries[i].root]);
             }
-            if (cost > 64.0 * n + 4096.0) FullPass();
-            else IncrementalPass();
+            if (cost > 64.0 * n + 4096.0)
+                FullPass();
+            else
+                IncrementalPass();
 
             entered.clear();
             std::set_difference(newPairs.begin(), newPairs.end(), pairs.begin(), pairs.end(),
@@ -440,7 +473,9 @@ struct PhysicsScene::Impl {
 };
 
 PhysicsScene::PhysicsScene() : impl_(new Impl) {}
-PhysicsScene::~PhysicsScene() { delete impl_; }
+PhysicsScene::~PhysicsScene() {
+    delete impl_;
+}
 
 void PhysicsScene::AddCollider(Collider* c) {
     uint32_t idx;
@@ -490,9 +525,12 @@ void PhysicsScene::Step(float dt) {
     DetectTriggers();
 }
 
-void PhysicsScene::DetectTriggers() { impl_->Detect(); }
+void PhysicsScene::DetectTriggers() {
+    impl_->Detect();
+}
 
-bool PhysicsScene::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) {
+bool PhysicsScene::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
+                           bool hitTriggers) {
     bool found = false;
     float best = maxDistance;
     RaycastHit tmp;
@@ -509,7 +547,8 @@ bool PhysicsScene::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
     return found;
 }
 
-std::vector<RaycastHit> PhysicsScene::RaycastAll(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
+std::vector<RaycastHit> PhysicsScene::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 bool hitTriggers) {
     std::vector<RaycastHit> out;
     RaycastHit tmp;
     for (auto& e : impl_->entries) {
@@ -518,7 +557,8 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const Ray& ray, float maxDistan
         if (!(uint32_t(layerMask) & (1u << uint32_t(c->layer())))) continue;
         if (c->Raycast(ray, maxDistance, tmp)) out.push_back(tmp);
     }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
@@ -528,6 +568,8 @@ size_t PhysicsScene::colliderCount() const {
     return n;
 }
 
-size_t PhysicsScene::overlapCount() const { return impl_->pairs.size(); }
+size_t PhysicsScene::overlapCount() const {
+    return impl_->pairs.size();
+}
 
 }  // namespace quillow

@@ -43,7 +43,7 @@ protected:
     mutable Vector3 sphereCenter_{0.f};
     mutable float sphereRadius_ = 0;
     mutable uint32_t seenVersion_ = 0xFFFFFFFFu;
-    mutable bool shapeValid_ = false;  // false for a degenerate (zero-scale) box
+    mutable bool shapeValid_ = false;    // false for a degenerate (zero-scale) box
     mutable uint32_t paramsSerial_ = 0;  // counts changes of the shape's own values
     int32_t physicsIndex_ = -1;
 };
@@ -95,7 +95,7 @@ public:
 
     Vector3 angularVelocity{0.f};
     float angularDrag = 0.05f;
-    float maxAngularVelocity = 7.f;     // rad/s, as engines commonly cap it
+    float maxAngularVelocity = 7.f;  // rad/s, as engines commonly cap it
     Vector3 velocity{0.f};
     float drag = 0;
     float mass = 1;

@@ -15,7 +15,8 @@ std::filesystem::path g_assetsDir;
 
 // Names come from scene values and tools: one that walks out of the levels folder is refused.
 bool ValidName(std::string_view name) {
-    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
+    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
+           name != "..";
 }
 }  // namespace
 
@@ -53,18 +54,21 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
         return std::nullopt;
     }
     if (!ValidName(name)) {
-        LogError("Resources.LoadText: \"" + std::string(name) + "\" is not a resource name (no folders allowed)");
+        LogError("Resources.LoadText: \"" + std::string(name) +
+                 "\" is not a resource name (no folders allowed)");
         return std::nullopt;
     }
     std::filesystem::path path = TextPath(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" not found (" + path.string() + ")");
+        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" not found (" +
+                 path.string() + ")");
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" cannot be read (" + path.string() + ")");
+        LogError("Resources.LoadText: text resource \"" + std::string(name) + "\" cannot be read (" +
+                 path.string() + ")");
         return std::nullopt;
     }
     std::ostringstream ss;

@@ -6,7 +6,8 @@ namespace quillow {
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        LogError("Screen: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+        LogError("Screen: size must be positive, got " + std::to_string(width) + "x" +
+                 std::to_string(height));
         return;
     }
     width_ = width;
@@ -33,7 +34,9 @@ void Screen::SetOrientation(ScreenOrientation o) {
     orientation_ = o;
 }
 
-void Screen::ClearOrientationOverride() { orientationSet_ = false; }
+void Screen::ClearOrientationOverride() {
+    orientationSet_ = false;
+}
 
 void Screen::Reset() {
     width_ = 540;

@@ -10,8 +10,12 @@ namespace {
 std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
 }
 
-float Time::deltaTime() { return inFixedTimeStep_ ? fixedDeltaTime_ : deltaTime_; }
-float Time::unscaledDeltaTime() { return inFixedTimeStep_ ? fixedDeltaTime_ : unscaledDeltaTime_; }
+float Time::deltaTime() {
+    return inFixedTimeStep_ ? fixedDeltaTime_ : deltaTime_;
+}
+float Time::unscaledDeltaTime() {
+    return inFixedTimeStep_ ? fixedDeltaTime_ : unscaledDeltaTime_;
+}
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.f)) {

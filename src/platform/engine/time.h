@@ -11,14 +11,14 @@ public:
     static float unscaledDeltaTime();
     static float fixedDeltaTime() { return fixedDeltaTime_; }
     static void SetFixedDeltaTime(float seconds);  // > 0; default 0.02
-    static float time() { return float(time_); }              // scaled seconds since start
+    static float time() { return float(time_); }   // scaled seconds since start
     static float unscaledTime() { return float(unscaledTime_); }
     static double timeAsDouble() { return time_; }
     static double unscaledTimeAsDouble() { return unscaledTime_; }
-    static float realtimeSinceStartup();                      // wall clock since the World started
-    static int frameCount() { return frameCount_; }           // Steps begun so far (1 in the first)
+    static float realtimeSinceStartup();             // wall clock since the World started
+    static int frameCount() { return frameCount_; }  // Steps begun so far (1 in the first)
     static float timeScale() { return timeScale_; }
-    static void SetTimeScale(float scale);                    // >= 0; 0 stops game time
+    static void SetTimeScale(float scale);  // >= 0; 0 stops game time
     static float maximumDeltaTime() { return maximumDeltaTime_; }
     static void SetMaximumDeltaTime(float seconds);
     static bool inFixedTimeStep() { return inFixedTimeStep_; }

@@ -7,7 +7,9 @@
 
 namespace quillow {
 
-Transform::Transform() { isTransform_ = true; }
+Transform::Transform() {
+    isTransform_ = true;
+}
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
@@ -43,7 +45,8 @@ uint32_t Transform::worldVersion() const {
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
     if (p && p->IsChildOf(this)) {
-        LogError("Transform '" + name() + "': cannot become a child of its own descendant '" + p->name() + "'");
+        LogError("Transform '" + name() + "': cannot become a child of its own descendant '" + p->name() +
+                 "'");
         return;
     }
     if (p && p->gameObject()->world() != gameObject()->world()) {
@@ -118,7 +121,10 @@ Transform* Transform::Find(std::string_view path) const {
         if (part.empty()) continue;
         const Transform* next = nullptr;
         for (Transform* c : t->children_)
-            if (c->name() == part) { next = c; break; }
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         t = next;
     }
@@ -145,8 +151,12 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     MarkDirty();
 }
 
-Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(math::Euler(d)); }
+Vector3 Transform::localEulerAngles() const {
+    return math::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vector3& d) {
+    SetLocalRotation(math::Euler(d));
+}
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
@@ -168,9 +178,13 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -185,8 +199,12 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vector3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(const Vector3& d) { SetRotation(math::Euler(d)); }
+Vector3 Transform::eulerAngles() const {
+    return math::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& d) {
+    SetRotation(math::Euler(d));
+}
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     if (!parent_) {
@@ -204,29 +222,43 @@ Vector3 Transform::lossyScale() const {
             glm::dot(Vector3(m[2]), r * Vector3(0, 0, 1))};
 }
 
-Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
-Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
+Vector3 Transform::right() const {
+    return rotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::up() const {
+    return rotation() * Vector3(0, 1, 0);
+}
+Vector3 Transform::forward() const {
+    return rotation() * Vector3(0, 0, 1);
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return math::MultiplyPoint(worldToLocalMatrix(), p);
 }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::TransformVector(const Vector3& v) const { return math::MultiplyVector(localToWorldMatrix(), v); }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return math::MultiplyVector(localToWorldMatrix(), v);
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return math::MultiplyVector(worldToLocalMatrix(), v);
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     Quaternion q = math::Euler(eulerDegrees);
-    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
     Quaternion q = math::AngleAxis(degrees, axis);
-    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 }  // namespace quillow

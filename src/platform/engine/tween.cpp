@@ -17,31 +17,51 @@ float EaseValue(Ease ease, float t) {
     constexpr float pi = math::kPi;
     t = math::Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - pow(-2.f * t + 2.f, 2.f) / 2.f;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.f - pow(1.f - t, 3.f);
-        case Ease::InOutCubic: return t < 0.5f ? 4.f * t * t * t : 1.f - pow(-2.f * t + 2.f, 3.f) / 2.f;
-        case Ease::InSine: return 1.f - std::cos(t * pi / 2.f);
-        case Ease::OutSine: return std::sin(t * pi / 2.f);
-        case Ease::InOutSine: return -(std::cos(pi * t) - 1.f) / 2.f;
-        case Ease::InExpo: return t == 0.f ? 0.f : pow(2.f, 10.f * t - 10.f);
-        case Ease::OutExpo: return t == 1.f ? 1.f : 1.f - pow(2.f, -10.f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.f * t * t : 1.f - pow(-2.f * t + 2.f, 2.f) / 2.f;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - pow(1.f - t, 3.f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4.f * t * t * t : 1.f - pow(-2.f * t + 2.f, 3.f) / 2.f;
+        case Ease::InSine:
+            return 1.f - std::cos(t * pi / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1.f) / 2.f;
+        case Ease::InExpo:
+            return t == 0.f ? 0.f : pow(2.f, 10.f * t - 10.f);
+        case Ease::OutExpo:
+            return t == 1.f ? 1.f : 1.f - pow(2.f, -10.f * t);
         case Ease::InOutExpo:
             if (t == 0.f || t == 1.f) return t;
             return t < 0.5f ? pow(2.f, 20.f * t - 10.f) / 2.f : (2.f - pow(2.f, -20.f * t + 10.f)) / 2.f;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1.f + c3 * pow(t - 1.f, 3.f) + c1 * pow(t - 1.f, 2.f);
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1.f + c3 * pow(t - 1.f, 3.f) + c1 * pow(t - 1.f, 2.f);
         case Ease::InOutBack:
             return t < 0.5f ? (pow(2.f * t, 2.f) * ((c2 + 1.f) * 2.f * t - c2)) / 2.f
                             : (pow(2.f * t - 2.f, 2.f) * ((c2 + 1.f) * (t * 2.f - 2.f) + c2) + 2.f) / 2.f;
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1.f / d1) return n1 * t * t;
-            if (t < 2.f / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2.f / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -89,11 +109,21 @@ void TweenManager::Begin(Record& r) {
     r.started = true;
     Transform* t = r.transform.get();
     switch (r.kind) {
-        case Kind::Move: r.from = t->position(); break;
-        case Kind::LocalMove: r.from = t->localPosition(); break;
-        case Kind::Rotate: r.qFrom = t->rotation(); break;
-        case Kind::LocalRotate: r.qFrom = t->localRotation(); break;
-        case Kind::Scale: r.from = t->localScale(); break;
+        case Kind::Move:
+            r.from = t->position();
+            break;
+        case Kind::LocalMove:
+            r.from = t->localPosition();
+            break;
+        case Kind::Rotate:
+            r.qFrom = t->rotation();
+            break;
+        case Kind::LocalRotate:
+            r.qFrom = t->localRotation();
+            break;
+        case Kind::Scale:
+            r.from = t->localScale();
+            break;
         case Kind::Float:
             if (r.fromGetter && r.getter) r.fFrom = r.getter();
             break;
@@ -103,11 +133,21 @@ void TweenManager::Begin(Record& r) {
 void TweenManager::Apply(Record& r, float e) {
     Transform* t = r.transform.get();
     switch (r.kind) {
-        case Kind::Move: t->SetPosition(math::LerpUnclamped(r.from, r.to, e)); break;
-        case Kind::LocalMove: t->SetLocalPosition(math::LerpUnclamped(r.from, r.to, e)); break;
-        case Kind::Rotate: t->SetRotation(glm::slerp(r.qFrom, r.qTo, e)); break;
-        case Kind::LocalRotate: t->SetLocalRotation(glm::slerp(r.qFrom, r.qTo, e)); break;
-        case Kind::Scale: t->SetLocalScale(math::LerpUnclamped(r.from, r.to, e)); break;
+        case Kind::Move:
+            t->SetPosition(math::LerpUnclamped(r.from, r.to, e));
+            break;
+        case Kind::LocalMove:
+            t->SetLocalPosition(math::LerpUnclamped(r.from, r.to, e));
+            break;
+        case Kind::Rotate:
+            t->SetRotation(glm::slerp(r.qFrom, r.qTo, e));
+            break;
+        case Kind::LocalRotate:
+            t->SetLocalRotation(glm::slerp(r.qFrom, r.qTo, e));
+            break;
+        case Kind::Scale:
+            t->SetLocalScale(math::LerpUnclamped(r.from, r.to, e));
+            break;
         case Kind::Float:
             if (r.setter) r.setter(math::LerpUnclamped(r.fFrom, r.fTo, e));
             break;
@@ -176,7 +216,8 @@ void TweenManager::Update(float dt, float unscaledDt) {
         // The target is gone, or goes at the end of this frame: stop without a word and
         // without the completion call.
         GameObject* target = r->target.get();
-        if ((r->hasTarget && (!target || target->destroyPending())) || (r->kind != Kind::Float && !r->transform)) {
+        if ((r->hasTarget && (!target || target->destroyPending())) ||
+            (r->kind != Kind::Float && !r->transform)) {
             Kill(r, false);
             continue;
         }
@@ -200,8 +241,9 @@ void TweenManager::Update(float dt, float unscaledDt) {
     }
     if (anyDead_) {
         anyDead_ = false;
-        records_.erase(std::remove_if(records_.begin(), records_.end(), [](const auto& r) { return r->dead; }),
-                       records_.end());
+        records_.erase(
+            std::remove_if(records_.begin(), records_.end(), [](const auto& r) { return r->dead; }),
+            records_.end());
     }
 }
 
@@ -241,9 +283,12 @@ Tween& Tween::SetUnscaled(bool unscaled) {
 void Tween::Kill(bool complete) {
     if (auto* r = FindRecord(id_)) Manager()->Kill(r, complete);
 }
-bool Tween::IsActive() const { return FindRecord(id_) != nullptr; }
+bool Tween::IsActive() const {
+    return FindRecord(id_) != nullptr;
+}
 
-static Tween MakeTransformTween(TweenManager::Kind kind, Transform* target, float duration, const char* what) {
+static Tween MakeTransformTween(TweenManager::Kind kind, Transform* target, float duration,
+                                const char* what) {
     TweenManager* m = Manager();
     if (!m || !target) {
         LogError(std::string("Tween::") + what + ": no target transform");
@@ -252,7 +297,9 @@ static Tween MakeTransformTween(TweenManager::Kind kind, Transform* target, floa
     return Tween::FromRecord(m->Create(kind, target->gameObject(), target, duration)->id);
 }
 
-Tween Tween::FromRecord(uint64_t id) { return Tween(id); }
+Tween Tween::FromRecord(uint64_t id) {
+    return Tween(id);
+}
 
 Tween Tween::Move(Transform* target, const Vector3& endValue, float duration) {
     Tween t = MakeTransformTween(TweenManager::Kind::Move, target, duration, "Move");

@@ -17,11 +17,21 @@ class Transform;
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InBack, OutBack, InOutBack,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
     OutBounce,
     OutElastic,
 };
@@ -57,8 +67,8 @@ public:
     // a component; nullptr for none) ties it to an object for Kill(owner) and destruction.
     static Tween To(Object* owner, float from, float to, float duration, std::function<void(float)> setter);
     // A float read from getter when the tween starts.
-    static Tween To(Object* owner, std::function<float()> getter, std::function<void(float)> setter,
-                    float to, float duration);
+    static Tween To(Object* owner, std::function<float()> getter, std::function<void(float)> setter, float to,
+                    float duration);
 
     // Stops every tween whose target is obj's GameObject (obj may be the object, its
     // transform or one of its components). Returns how many were stopped.

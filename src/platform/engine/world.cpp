@@ -34,9 +34,12 @@ std::string TypeName(const Component& c) {
     size_t cut = 0;
     int depth = 0;
     for (size_t i = 0; i + 1 < out.size(); ++i) {
-        if (out[i] == '<' || out[i] == '(') ++depth;
-        else if ((out[i] == '>' || out[i] == ')') && depth > 0) --depth;
-        else if (depth == 0 && out[i] == ':' && out[i + 1] == ':') cut = i + 2;
+        if (out[i] == '<' || out[i] == '(')
+            ++depth;
+        else if ((out[i] == '>' || out[i] == ')') && depth > 0)
+            --depth;
+        else if (depth == 0 && out[i] == ':' && out[i + 1] == ':')
+            cut = i + 2;
     }
     return out.substr(cut);
 }
@@ -149,7 +152,9 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     if (parent && parent->gameObject()->world() != this) {
@@ -334,12 +339,14 @@ void World::FinalizeTree(GameObject* go) {
 }
 
 void World::ReleaseComponent(Component* c) {
-    if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < behaviours_.size() && behaviours_[size_t(c->updateIndex_)] == c)
+    if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < behaviours_.size() &&
+        behaviours_[size_t(c->updateIndex_)] == c)
         behaviours_[size_t(c->updateIndex_)] = nullptr;
     c->updateIndex_ = -1;
     for (int k = 0; k < 2; ++k) {
         auto* list = c->typeList_[k];
-        if (list && c->typeIndex_[k] >= 0 && size_t(c->typeIndex_[k]) < list->size() && (*list)[size_t(c->typeIndex_[k])] == c)
+        if (list && c->typeIndex_[k] >= 0 && size_t(c->typeIndex_[k]) < list->size() &&
+            (*list)[size_t(c->typeIndex_[k])] == c)
             (*list)[size_t(c->typeIndex_[k])] = nullptr;
         c->typeList_[k] = nullptr;
         c->typeIndex_[k] = -1;
@@ -386,12 +393,18 @@ void World::ProcessDestroyBatch(std::vector<ObjectRef<Object>>& batch) {
         if (!ref || g->freeing_) continue;
         bool dyingWithObject = false;
         for (GameObject* r : roots)
-            if (g->transform_->IsChildOf(r->transform_)) { dyingWithObject = true; break; }
+            if (g->transform_->IsChildOf(r->transform_)) {
+                dyingWithObject = true;
+                break;
+            }
         if (dyingWithObject) continue;
         ReleaseComponent(c);
         auto& list = g->components_;
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].get() == c) { list.erase(list.begin() + long(i)); break; }
+            if (list[i].get() == c) {
+                list.erase(list.begin() + long(i));
+                break;
+            }
     }
 
     // Whole trees: mark, unlink from surviving parents in one pass per parent, then free.
@@ -411,8 +424,9 @@ void World::ProcessDestroyBatch(std::vector<ObjectRef<Object>>& batch) {
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (Transform* p : parents) {
         auto& kids = p->children_;
-        kids.erase(std::remove_if(kids.begin(), kids.end(), [](Transform* t) { return t->gameObject()->freeing_; }),
-                   kids.end());
+        kids.erase(
+            std::remove_if(kids.begin(), kids.end(), [](Transform* t) { return t->gameObject()->freeing_; }),
+            kids.end());
     }
     for (GameObject* g : all) FreeGameObject(g);
 }
@@ -479,7 +493,9 @@ void World::RunPendingStarts() {
 }
 
 void World::CallUpdateList(int which) {
-    const uint8_t bit = which == kUpdate ? kSkipUpdate : which == kFixedUpdate ? kSkipFixedUpdate : kSkipLateUpdate;
+    const uint8_t bit = which == kUpdate        ? kSkipUpdate
+                        : which == kFixedUpdate ? kSkipFixedUpdate
+                                                : kSkipLateUpdate;
     const char* what = which == kUpdate ? "Update" : which == kFixedUpdate ? "FixedUpdate" : "LateUpdate";
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
@@ -488,9 +504,12 @@ void World::CallUpdateList(int which) {
             continue;
         // Components added during this walk wait for their Start in the next frame.
         SafeCall(c, what, [&] {
-            if (which == kUpdate) c->Update();
-            else if (which == kFixedUpdate) c->FixedUpdate();
-            else c->LateUpdate();
+            if (which == kUpdate)
+                c->Update();
+            else if (which == kFixedUpdate)
+                c->FixedUpdate();
+            else
+                c->LateUpdate();
         });
     }
 }

@@ -134,7 +134,7 @@ public:
 
     // Internal: the engine's own bookkeeping, called by GameObject, Component and Transform.
     void OnComponentAdded(Component* c, std::type_index exact, std::type_index extra);
-    void RefreshComponent(Component* c);           // runs Awake/OnEnable/OnDisable as the state asks
+    void RefreshComponent(Component* c);            // runs Awake/OnEnable/OnDisable as the state asks
     void OnHierarchyActiveChanged(GameObject* go);  // after activeInHierarchy changed on go
     void PropagateActive(GameObject* go);           // recomputes activeInHierarchy of a subtree
     void MarkForDestroy(Object* obj);
@@ -158,7 +158,7 @@ private:
     void Broadcast(const std::function<void(Component&)>& fn, bool requireActive, const char* what);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;     // every non-Transform component, creation order
+    std::vector<Component*> behaviours_;  // every non-Transform component, creation order
     std::unordered_map<std::type_index, std::vector<Component*>> typeLists_;
     std::vector<ObjectRef<Component>> pendingStart_;
     std::vector<ObjectRef<Component>> deferredAwake_;

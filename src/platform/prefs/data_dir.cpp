@@ -38,15 +38,16 @@ std::filesystem::path ResolveDataDir(const std::string& cliDataDir) {
     } else {
         std::filesystem::path home = HomeDir();
         if (home.empty())
-            throw std::runtime_error("data folder: no --data-dir, QUILLOW_DATA_DIR, XDG_DATA_HOME or home folder");
+            throw std::runtime_error(
+                "data folder: no --data-dir, QUILLOW_DATA_DIR, XDG_DATA_HOME or home folder");
         dir = home / ".local" / "share" / "quillow";
         origin = "the home folder";
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
-        throw std::runtime_error("data folder " + dir.string() + " (from " + origin + ") cannot be created: " +
-                                 ec.message());
+        throw std::runtime_error("data folder " + dir.string() + " (from " + origin +
+                                 ") cannot be created: " + ec.message());
     if (!std::filesystem::is_directory(dir, ec))
         throw std::runtime_error("data folder " + dir.string() + " (from " + origin + ") is not a folder");
     return dir;

@@ -12,7 +12,7 @@ struct Store {
     PrefMap values;
     std::unique_ptr<PrefsDatabase> db;
     bool opened = false;
-    int groupDepth = 0;     // nesting of open WriteGroups
+    int groupDepth = 0;      // nesting of open WriteGroups
     bool groupOpen = false;  // the outermost group began a transaction in the file
 };
 
@@ -30,7 +30,9 @@ Store& Ready() {
     return s;
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
 
 // A write that did not commit: the value stays in memory for this run, and the log says so.
 void OnWriteFailed(Store& s, std::string_view what, const std::string& error) {
@@ -61,8 +63,8 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
                      "); settings are kept in memory for this run only");
             return false;
         }
-        LogError("Stored settings: " + file.string() + " cannot be read (" + r.error + "); moved it aside to " +
-                 moved.string() + " and started a new database");
+        LogError("Stored settings: " + file.string() + " cannot be read (" + r.error +
+                 "); moved it aside to " + moved.string() + " and started a new database");
         r = PrefsDatabase::Open(file);
     }
     if (r.status != PrefsDatabase::Status::Ok) {
@@ -94,7 +96,9 @@ void PlayerPrefs::Close() {
     s.opened = false;
 }
 
-bool PlayerPrefs::IsPersistent() { return TheStore().db != nullptr; }
+bool PlayerPrefs::IsPersistent() {
+    return TheStore().db != nullptr;
+}
 
 std::filesystem::path PlayerPrefs::DatabasePath() {
     const Store& s = TheStore();
@@ -114,8 +118,10 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
     Store& s = Ready();
     PrefValue v = int32_t(value);
     auto it = s.values.find(key);
-    if (it == s.values.end()) s.values.emplace(std::string(key), v);
-    else it->second = v;
+    if (it == s.values.end())
+        s.values.emplace(std::string(key), v);
+    else
+        it->second = v;
     Persist(s, key, v);
 }
 
@@ -132,8 +138,10 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Store& s = Ready();
     PrefValue v = std::string(value);
     auto it = s.values.find(key);
-    if (it == s.values.end()) s.values.emplace(std::string(key), v);
-    else it->second = v;
+    if (it == s.values.end())
+        s.values.emplace(std::string(key), v);
+    else
+        it->second = v;
     Persist(s, key, v);
 }
 

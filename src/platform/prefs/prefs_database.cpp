@@ -1,14 +1,14 @@
 #include "platform/prefs/prefs_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quillow {
 namespace {
@@ -166,26 +166,26 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     rc = Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
         std::string key = ColumnText(s, 0);
         switch (sqlite3_column_type(s, 1)) {
-        case SQLITE_INTEGER: {
-            int64_t v = sqlite3_column_int64(s, 1);
-            if (v < INT32_MIN || v > INT32_MAX) {
-                result.warnings.push_back("stored setting \"" + key + "\" holds " + std::to_string(v) +
-                                          ", outside the 32-bit range; it reads as its default");
+            case SQLITE_INTEGER: {
+                int64_t v = sqlite3_column_int64(s, 1);
+                if (v < INT32_MIN || v > INT32_MAX) {
+                    result.warnings.push_back("stored setting \"" + key + "\" holds " + std::to_string(v) +
+                                              ", outside the 32-bit range; it reads as its default");
+                    return;
+                }
+                result.values[key] = int32_t(v);
                 return;
             }
-            result.values[key] = int32_t(v);
-            return;
-        }
-        case SQLITE_TEXT:
-            result.values[key] = ColumnText(s, 1);
-            return;
-        default: {
-            static const char* kTypeNames[] = {"?", "integer", "real", "text", "blob", "null"};
-            int type = sqlite3_column_type(s, 1);
-            result.warnings.push_back("stored setting \"" + key + "\" holds a " +
-                                      kTypeNames[type >= 1 && type <= 5 ? type : 0] +
-                                      " value, neither an integer nor a text; it reads as its default");
-        }
+            case SQLITE_TEXT:
+                result.values[key] = ColumnText(s, 1);
+                return;
+            default: {
+                static const char* kTypeNames[] = {"?", "integer", "real", "text", "blob", "null"};
+                int type = sqlite3_column_type(s, 1);
+                result.warnings.push_back("stored setting \"" + key + "\" holds a " +
+                                          kTypeNames[type >= 1 && type <= 5 ? type : 0] +
+                                          " value, neither an integer nor a text; it reads as its default");
+            }
         }
     });
     if (rc != SQLITE_OK) return fail(rc, "reading the settings");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/glm.hpp>
 
 namespace quillow {
@@ -48,7 +47,8 @@ void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t ma
     glm::vec3 center = glm::vec3(model * glm::vec4(b.center, 1.0f));
     if (frustumCulling) {
         glm::mat3 m(model);
-        glm::vec3 ext = glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
+        glm::vec3 ext =
+            glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
         if (!BoxVisible(center, ext)) {
             ++stats_.frustumCulled;
             return;
@@ -73,10 +73,12 @@ void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t ma
     for (int s = 0; s < subCount && size_t(s) < materialCount; ++s) {
         const Material* mat = materials[s].get();
         if (!mat || mesh.GetSubMesh(s).indexCount == 0) continue;
-        const Material* decal = mesh.shaderDecal && s == 0 && materialCount > 1 ? materials[1].get() : nullptr;
+        const Material* decal =
+            mesh.shaderDecal && s == 0 && materialCount > 1 ? materials[1].get() : nullptr;
         Key key{&mesh, s, mat, decal};
         if (mat->InTransparentQueue()) {
-            transparentItems_.push_back({key, mat->renderQueue, depth, uint32_t(transparentItems_.size()), matrix});
+            transparentItems_.push_back(
+                {key, mat->renderQueue, depth, uint32_t(transparentItems_.size()), matrix});
             ++stats_.transparentItems;
             continue;
         }
@@ -109,11 +111,12 @@ void DrawList::Finish() {
     }
 
     // Transparent: queue, then far to near, then submission order.
-    std::sort(transparentItems_.begin(), transparentItems_.end(), [](const TransparentItem& a, const TransparentItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.order < b.order;
-    });
+    std::sort(transparentItems_.begin(), transparentItems_.end(),
+              [](const TransparentItem& a, const TransparentItem& b) {
+                  if (a.queue != b.queue) return a.queue < b.queue;
+                  if (a.depth != b.depth) return a.depth > b.depth;
+                  return a.order < b.order;
+              });
     uint32_t slot = uint32_t(opaqueItems_.size());
     for (const auto& it : transparentItems_) {
         instances_[slot] = models_[it.matrix];

@@ -4,10 +4,9 @@
 // needs no GL, so tests count batches with it directly.
 #pragma once
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -26,11 +25,11 @@ struct DrawBatch {
 };
 
 struct DrawListStats {
-    int submitted = 0;       // objects offered
-    int frustumCulled = 0;   // objects outside the view
-    int opaqueItems = 0;     // submesh draws in the opaque pass (before instancing)
+    int submitted = 0;      // objects offered
+    int frustumCulled = 0;  // objects outside the view
+    int opaqueItems = 0;    // submesh draws in the opaque pass (before instancing)
     int transparentItems = 0;
-    int simplified = 0;      // objects drawn with a simpler stand-in mesh (small on screen)
+    int simplified = 0;            // objects drawn with a simpler stand-in mesh (small on screen)
     int shaderDecalInstances = 0;  // objects drawn with a Mesh::shaderDecal box
 };
 

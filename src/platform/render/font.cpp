@@ -1,12 +1,12 @@
 #include "platform/render/font.h"
 
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-
-#include <stb_rect_pack.h>
-#include <stb_truetype.h>
 
 namespace quillow {
 
@@ -14,8 +14,12 @@ namespace {
 constexpr int kAtlasSize = 1024;
 constexpr int kMinSize = 4, kMaxSize = 160;
 
-int SizeKey(float pixelSize) { return std::clamp(int(std::lround(pixelSize)), kMinSize, kMaxSize); }
-uint64_t GlyphKey(int size, uint32_t cp) { return (uint64_t(uint32_t(size)) << 32) | cp; }
+int SizeKey(float pixelSize) {
+    return std::clamp(int(std::lround(pixelSize)), kMinSize, kMaxSize);
+}
+uint64_t GlyphKey(int size, uint32_t cp) {
+    return (uint64_t(uint32_t(size)) << 32) | cp;
+}
 }  // namespace
 
 struct Font::Face {
@@ -119,7 +123,9 @@ int Font::FaceFor(uint32_t cp) const {
     return -1;
 }
 
-bool Font::HasGlyph(uint32_t cp) const { return FaceFor(cp) >= 0; }
+bool Font::HasGlyph(uint32_t cp) const {
+    return FaceFor(cp) >= 0;
+}
 
 bool Font::PackGlyphs(int sizeKey, const std::vector<uint32_t>& cps) {
     auto* ctx = static_cast<stbtt_pack_context*>(pack_);
@@ -163,7 +169,8 @@ void Font::EnsureGlyphs(int sizeKey, const std::vector<uint32_t>& cps) {
         for (uint32_t c = 32; c < 127; ++c) missing.push_back(c);
     for (uint32_t cp : cps) {
         if (cp < 32 || glyphs_.count(GlyphKey(sizeKey, cp))) continue;
-        if (std::find(missing.begin(), missing.end(), cp) == missing.end() && FaceFor(cp) >= 0) missing.push_back(cp);
+        if (std::find(missing.begin(), missing.end(), cp) == missing.end() && FaceFor(cp) >= 0)
+            missing.push_back(cp);
     }
     if (missing.empty()) return;
     if (PackGlyphs(sizeKey, missing)) return;
@@ -254,14 +261,16 @@ void Font::Layout(std::string_view text, float pixelSize, const Rect& box, TextA
 
     const int column = int(anchor) % 3;  // 0 left, 1 centre, 2 right
     const int row = int(anchor) / 3;     // 0 upper, 1 middle, 2 lower
-    float top = row == 0 ? box.y + box.height
+    float top = row == 0   ? box.y + box.height
                 : row == 1 ? box.y + box.height * 0.5f + totalHeight * 0.5f
                            : box.y + totalHeight;
     float maxWidth = 0.0f;
     for (size_t li = 0; li < lines.size(); ++li) {
         const LineBreak& line = lines[li];
         maxWidth = std::max(maxWidth, line.width);
-        float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - line.width) * 0.5f : box.x + box.width - line.width;
+        float x = column == 0   ? box.x
+                  : column == 1 ? box.x + (box.width - line.width) * 0.5f
+                                : box.x + box.width - line.width;
         // Whole pixels keep small glyphs crisp.
         x = std::round(x);
         const float baseline = std::round(top - ascent - float(li) * lineHeight);
@@ -285,8 +294,8 @@ void Font::Layout(std::string_view text, float pixelSize, const Rect& box, TextA
 
 Vector2 Font::Measure(std::string_view text, float pixelSize, float maxWidth) {
     TextLayout layout;
-    Layout(text, pixelSize, Rect{0, 0, maxWidth > 0 ? maxWidth : 1e9f, 0}, TextAnchor::UpperLeft, maxWidth > 0, 1.0f,
-           layout);
+    Layout(text, pixelSize, Rect{0, 0, maxWidth > 0 ? maxWidth : 1e9f, 0}, TextAnchor::UpperLeft,
+           maxWidth > 0, 1.0f, layout);
     return layout.size;
 }
 

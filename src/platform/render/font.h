@@ -16,9 +16,15 @@
 namespace quillow {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 struct GlyphQuad {
@@ -28,7 +34,7 @@ struct GlyphQuad {
 
 struct TextLayout {
     std::vector<GlyphQuad> quads;
-    Vector2 size{0.0f};      // width of the widest line, height of all lines
+    Vector2 size{0.0f};  // width of the widest line, height of all lines
     int lineCount = 0;
     uint32_t atlasGeneration = 0;  // the layout is stale once the font's generation differs
 };
@@ -83,7 +89,7 @@ private:
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::shared_ptr<Texture> atlas_;
-    void* pack_ = nullptr;  // stbtt_pack_context, kept open while the atlas has room
+    void* pack_ = nullptr;              // stbtt_pack_context, kept open while the atlas has room
     std::map<uint64_t, Glyph> glyphs_;  // (size << 32) | codepoint
     uint32_t generation_ = 1;
 };

@@ -12,7 +12,8 @@ namespace quillow {
 std::vector<Camera*> FrameRenderer::CamerasInOrder(World& world) {
     std::vector<Camera*> cams;
     world.ForEachActive<Camera>([&](Camera& c) { cams.push_back(&c); });
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cams;
 }
 

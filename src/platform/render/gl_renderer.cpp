@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -213,22 +212,35 @@ unsigned Link(const char* vs, const char* fs, std::string* error, const char* he
 
 GLenum GlBlend(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
 
-glm::vec3 Rgb(const Color& c) { return glm::vec3(c.r, c.g, c.b); }
+glm::vec3 Rgb(const Color& c) {
+    return glm::vec3(c.r, c.g, c.b);
+}
 
 // Frames a GPU copy may go unused before it is freed (its mesh or texture is likely gone).
 constexpr uint64_t kUnusedFrames = 600;
@@ -264,9 +276,9 @@ bool GlRenderer::Init(std::string* error) {
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram& lp : lit_) {
         const GLuint id = lp.id;
-        lp.u = {loc(id, "uViewProj"), loc(id, "uColor"),    loc(id, "uTex"),     loc(id, "uAlphaTex"),
-                loc(id, "uLit"),      loc(id, "uLightDir"), loc(id, "uLightColor"), loc(id, "uSky"),
-                loc(id, "uGround"),   loc(id, "uViewDir"),  loc(id, "uRim"),     loc(id, "uSpec"),
+        lp.u = {loc(id, "uViewProj"),   loc(id, "uColor"),    loc(id, "uTex"),        loc(id, "uAlphaTex"),
+                loc(id, "uLit"),        loc(id, "uLightDir"), loc(id, "uLightColor"), loc(id, "uSky"),
+                loc(id, "uGround"),     loc(id, "uViewDir"),  loc(id, "uRim"),        loc(id, "uSpec"),
                 loc(id, "uDecalColor"), loc(id, "uBox")};
     }
     uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
@@ -359,8 +371,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
@@ -393,8 +405,8 @@ unsigned GlRenderer::TextureFor(const Texture* tex) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex->width(), tex->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                          tex->pixels().data());
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         tex->pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, tex->pixels().data());
         const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -577,7 +589,8 @@ void GlRenderer::Render(World& world) {
     lists_.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
     int samples = settings.msaaSamples > 1 ? settings.msaaSamples : 0;
-    if (samples && settings.msaaOffForTinyBlocks && stats_.shaderDecalInstances * 2 > stats_.instances) samples = 0;
+    if (samples && settings.msaaOffForTinyBlocks && stats_.shaderDecalInstances * 2 > stats_.instances)
+        samples = 0;
     const bool msaa = samples > 0 && BindMsaaTarget(w, h, samples);
     stats_.msaaSamples = msaa ? msaaSamples_ : 0;
 
@@ -669,7 +682,8 @@ void GlRenderer::ResolveMsaa(int w, int h) {
             glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      resolveColor_);
             resolveWidth_ = w;
             resolveHeight_ = h;
         }
@@ -713,13 +727,14 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
     out.height = h;
     out.rgba.resize(raw.size());
     const size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&out.rgba[size_t(h - 1 - y) * row], &raw[size_t(y) * row], row);
+    for (int y = 0; y < h; ++y) std::memcpy(&out.rgba[size_t(h - 1 - y) * row], &raw[size_t(y) * row], row);
     // The window's alpha is not part of the picture.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
 
-void GlRenderer::Finish() { glFinish(); }
+void GlRenderer::Finish() {
+    glFinish();
+}
 
 }  // namespace quillow

@@ -60,9 +60,12 @@ uint32_t GridOcclusion::SidesTowards(glm::vec3 d) {
     constexpr float kFlat = 1e-6f;
     auto steps = [](float c, int out[2]) {
         out[0] = 0;
-        if (c > kFlat) out[1] = 1;
-        else if (c < -kFlat) out[1] = -1;
-        else return 1;
+        if (c > kFlat)
+            out[1] = 1;
+        else if (c < -kFlat)
+            out[1] = -1;
+        else
+            return 1;
         return 2;
     };
     int sx[2], sy[2], sz[2];

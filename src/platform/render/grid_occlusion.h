@@ -13,12 +13,11 @@
 // is skipped each frame it does (Renderer::openSides, Renderer::occlusionGrid).
 #pragma once
 #include <cstdint>
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include <glm/mat3x3.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/engine/object.h"
 

@@ -18,8 +18,13 @@ Material::Material(Shading s, bool withColor) : shading(s), id_(nextMaterialId.f
 }
 
 Material::Material(const Material& o)
-    : name(o.name), shading(o.shading), mainTexture(o.mainTexture), renderQueue(o.renderQueue),
-      properties_(o.properties_), keywords_(o.keywords_), id_(nextMaterialId.fetch_add(1)) {}
+    : name(o.name),
+      shading(o.shading),
+      mainTexture(o.mainTexture),
+      renderQueue(o.renderQueue),
+      properties_(o.properties_),
+      keywords_(o.keywords_),
+      id_(nextMaterialId.fetch_add(1)) {}
 
 std::shared_ptr<Material> Material::Create(Color color, Shading shading) {
     auto m = std::make_shared<Material>(shading);
@@ -39,7 +44,9 @@ Material::Property* Material::Find(std::string_view property) {
     return nullptr;
 }
 
-bool Material::HasProperty(std::string_view property) const { return Find(property) != nullptr; }
+bool Material::HasProperty(std::string_view property) const {
+    return Find(property) != nullptr;
+}
 
 float Material::GetFloat(std::string_view property) const {
     const Property* p = Find(property);
@@ -50,9 +57,13 @@ void Material::SetFloat(std::string_view property, float value) {
     if (Property* p = Find(property)) p->value.x = value;
 }
 
-int Material::GetInt(std::string_view property) const { return int(std::lround(GetFloat(property))); }
+int Material::GetInt(std::string_view property) const {
+    return int(std::lround(GetFloat(property)));
+}
 
-void Material::SetInt(std::string_view property, int value) { SetFloat(property, float(value)); }
+void Material::SetInt(std::string_view property, int value) {
+    SetFloat(property, float(value));
+}
 
 Color Material::GetColor(std::string_view property) const {
     const Property* p = Find(property);

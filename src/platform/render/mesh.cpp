@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
-
 #include <glm/glm.hpp>
+#include <limits>
 
 namespace quillow {
 

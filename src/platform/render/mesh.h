@@ -3,12 +3,11 @@
 // the GPU on first use and again whenever its version changes.
 #pragma once
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 namespace quillow {
 

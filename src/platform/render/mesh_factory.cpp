@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
+#include <string>
 
 namespace quillow {
 
@@ -43,8 +42,8 @@ void FaceAxes(glm::vec3 n, glm::vec3& u, glm::vec3& v) {
 }
 
 // A flat polygon fan (convex outline in face coordinates) lifted above a face.
-void AddFlatPolygon(Mesh& m, const std::vector<glm::vec2>& outline, glm::vec3 origin, glm::vec3 u, glm::vec3 v,
-                    glm::vec3 n) {
+void AddFlatPolygon(Mesh& m, const std::vector<glm::vec2>& outline, glm::vec3 origin, glm::vec3 u,
+                    glm::vec3 v, glm::vec3 n) {
     glm::vec2 c(0.0f);
     for (auto p : outline) c += p;
     c /= float(outline.size());
@@ -60,10 +59,10 @@ void AddArrow(Mesh& m, float size, glm::vec3 origin, glm::vec3 along, glm::vec3 
     const float shaftHalf = 0.085f * size, headHalf = 0.24f * size;
     const float tail = -0.30f * size, neck = 0.02f * size, tip = 0.32f * size;
     // The shaft and the head are separate convex pieces so each can be a fan.
-    AddFlatPolygon(m, {{tail, -shaftHalf}, {neck, -shaftHalf}, {neck, shaftHalf}, {tail, shaftHalf}}, origin, along,
-                   across, n);
-    AddFlatPolygon(m, {{neck - 0.001f * size, -headHalf}, {tip, 0.0f}, {neck - 0.001f * size, headHalf}}, origin,
+    AddFlatPolygon(m, {{tail, -shaftHalf}, {neck, -shaftHalf}, {neck, shaftHalf}, {tail, shaftHalf}}, origin,
                    along, across, n);
+    AddFlatPolygon(m, {{neck - 0.001f * size, -headHalf}, {tip, 0.0f}, {neck - 0.001f * size, headHalf}},
+                   origin, along, across, n);
 }
 
 void AddDisc(Mesh& m, float radius, glm::vec3 origin, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
@@ -109,7 +108,8 @@ MeshPtr MeshFactory::RoundedCube(float size, float radius, int segments) {
     if (r <= 0.0f) {
         coords = {-h, h};
     } else {
-        for (int i = 0; i <= segments; ++i) coords.push_back(-inner - r * std::cos(0.5f * kPi * float(i) / float(segments)));
+        for (int i = 0; i <= segments; ++i)
+            coords.push_back(-inner - r * std::cos(0.5f * kPi * float(i) / float(segments)));
         // With no flat middle (a sphere) the two middle points coincide: keep one.
         for (int i = inner > 1e-6f ? segments : segments - 1; i >= 0; --i)
             coords.push_back(inner + r * std::cos(0.5f * kPi * float(i) / float(segments)));
@@ -129,7 +129,8 @@ MeshPtr MeshFactory::RoundedCube(float size, float radius, int segments) {
                 glm::vec3 normal = glm::length(d) > 1e-6f ? glm::normalize(d) : fn;
                 glm::vec3 p = core + normal * r;
                 if (r <= 0.0f) normal = fn;
-                AddVertex(m, p, normal, glm::vec2((coords[size_t(i)] + h) / size, (coords[size_t(j)] + h) / size));
+                AddVertex(m, p, normal,
+                          glm::vec2((coords[size_t(i)] + h) / size, (coords[size_t(j)] + h) / size));
             }
         }
         for (int j = 0; j + 1 < n; ++j) {

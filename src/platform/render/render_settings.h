@@ -13,8 +13,8 @@ struct RenderSettings {
     float lightIntensity = 0.62f;
     Color ambientSky{0.62f, 0.64f, 0.70f, 1.0f};
     Color ambientGround{0.42f, 0.40f, 0.44f, 1.0f};
-    float rimStrength = 0.10f;      // brightens silhouettes a little
-    float specularStrength = 0.10f; // soft highlight
+    float rimStrength = 0.10f;       // brightens silhouettes a little
+    float specularStrength = 0.10f;  // soft highlight
     // The clear colour gets lighter towards the top of the screen by this much (0: flat).
     float backgroundGradient = 0.10f;
     // Multisampling of the 3D pass (0 or 1: off), resolved into the window each frame.
@@ -26,18 +26,18 @@ struct RenderSettings {
 };
 
 struct RenderStats {
-    int drawCalls = 0;         // 3D draw calls plus interface batches
+    int drawCalls = 0;  // 3D draw calls plus interface batches
     int opaqueBatches = 0;
     int transparentDraws = 0;
     int uiBatches = 0;
-    int instances = 0;         // objects drawn in the 3D passes
-    int submitted = 0;         // renderers offered to the 3D pass
-    int hiddenSkipped = 0;     // skipped by the game's hidden flag
-    int viewCulled = 0;        // in an occlusion grid with no open side towards the camera
+    int instances = 0;      // objects drawn in the 3D passes
+    int submitted = 0;      // renderers offered to the 3D pass
+    int hiddenSkipped = 0;  // skipped by the game's hidden flag
+    int viewCulled = 0;     // in an occlusion grid with no open side towards the camera
     int frustumCulled = 0;
-    int simplified = 0;        // objects drawn with a simpler stand-in mesh
+    int simplified = 0;            // objects drawn with a simpler stand-in mesh
     int shaderDecalInstances = 0;  // of those, the plain boxes that draw their decal per pixel
-    int msaaSamples = 0;       // samples the frame's 3D pass was drawn with (0: none)
+    int msaaSamples = 0;           // samples the frame's 3D pass was drawn with (0: none)
 };
 
 }  // namespace quillow

@@ -1,14 +1,15 @@
 #include "platform/render/screenshot.h"
 
-#include <fstream>
-
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <fstream>
 
 namespace quillow {
 
 bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
         if (error) *error = "no picture to write";
         return false;
     }
@@ -17,7 +18,8 @@ bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::s
         auto* out = static_cast<std::vector<uint8_t>*>(ctx);
         out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
-    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
         if (error) *error = "cannot encode the picture for " + file.string();
         return false;
     }

@@ -7,8 +7,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_rect_pack.h>
-#include <stb_truetype.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
 #pragma GCC diagnostic pop

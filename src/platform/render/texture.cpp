@@ -1,22 +1,27 @@
 #include "platform/render/texture.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-
-#include <stb_image.h>
 
 namespace quillow {
 
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format),
-      pixels_(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0), id_(nextTextureId.fetch_add(1)) {}
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      format_(format),
+      pixels_(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0),
+      id_(nextTextureId.fetch_add(1)) {}
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {
     int w = 0, h = 0, comp = 0;
@@ -53,7 +58,8 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-    if (format_ == TextureFormat::Alpha8) return Color(1, 1, 1, pixels_[size_t(y) * size_t(width_) + size_t(x)] / 255.0f);
+    if (format_ == TextureFormat::Alpha8)
+        return Color(1, 1, 1, pixels_[size_t(y) * size_t(width_) + size_t(x)] / 255.0f);
     const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }

@@ -19,14 +19,18 @@ void UiDrawList::Clear() {
     clips_.clear();
 }
 
-void UiDrawList::PushClip(const Rect& rect) { clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect)); }
+void UiDrawList::PushClip(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect));
+}
 
 void UiDrawList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-void UiDrawList::AddQuad(const Rect& r, const Color& c, const Texture* texture, const Rect& uv, float cornerRadius) {
-    const glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+void UiDrawList::AddQuad(const Rect& r, const Color& c, const Texture* texture, const Rect& uv,
+                         float cornerRadius) {
+    const glm::vec2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     AddQuad(corners, glm::vec2(r.width * 0.5f, r.height * 0.5f), c, texture, uv, cornerRadius);
 }
 

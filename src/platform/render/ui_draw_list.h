@@ -3,10 +3,9 @@
 // rectangle. Filled by the interface each frame after the 3D pass and drawn on top of it.
 #pragma once
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/render/texture.h"

@@ -25,13 +25,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                  flags);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
     if (!w->window_) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                      o.height, flags);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      o.width, o.height, flags);
     }
     if (!w->window_) return fail("cannot open a window");
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -54,7 +54,9 @@ Window::~Window() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int Window::pixelWidth() const {
     int w = 0, h = 0;
@@ -80,8 +82,12 @@ int Window::height() const {
     return h;
 }
 
-float Window::pixelScaleX() const { return width() > 0 ? float(pixelWidth()) / float(width()) : 1.0f; }
-float Window::pixelScaleY() const { return height() > 0 ? float(pixelHeight()) / float(height()) : 1.0f; }
+float Window::pixelScaleX() const {
+    return width() > 0 ? float(pixelWidth()) / float(width()) : 1.0f;
+}
+float Window::pixelScaleY() const {
+    return height() > 0 ? float(pixelHeight()) / float(height()) : 1.0f;
+}
 
 std::string Window::driver() const {
     const char* d = SDL_GetCurrentVideoDriver();

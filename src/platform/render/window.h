@@ -11,7 +11,7 @@ namespace quillow {
 
 struct WindowOptions {
     std::string title = "Quillow";
-    int width = 540;   // in window units; the drawable may be larger on high-DPI screens
+    int width = 540;  // in window units; the drawable may be larger on high-DPI screens
     int height = 960;
     bool resizable = true;
     bool vsync = true;

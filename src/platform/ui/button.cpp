@@ -18,7 +18,8 @@ void UiEvent::Invoke() const {
 bool Button::IsInteractable() const {
     if (!interactable) return false;
     for (const Transform* t = transform(); t; t = t->parent())
-        if (const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+        if (const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>();
+            g && g->enabled() && !g->interactable)
             return false;
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/glm.hpp>
 
 #include "platform/engine/game_object.h"
@@ -54,7 +53,8 @@ struct Node {
 };
 
 Rect ScreenBox(const glm::mat3& m, const Rect& r) {
-    const glm::vec2 c[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const glm::vec2 c[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (const auto& p : c) {
         const glm::vec3 s = m * glm::vec3(p, 1.0f);
@@ -70,7 +70,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-float PixelScale(const glm::mat3& m) { return std::sqrt(std::abs(glm::determinant(glm::mat2(m)))); }
+float PixelScale(const glm::mat3& m) {
+    return std::sqrt(std::abs(glm::determinant(glm::mat2(m))));
+}
 
 // Walks a canvas tree in drawing order; visit(graphic, node) for every enabled graphic.
 template <class F>

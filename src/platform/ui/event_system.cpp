@@ -52,9 +52,15 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) const {
     return false;
 }
 
-GameObject* EventSystem::currentSelectedGameObject() const { return selected_.get(); }
-void EventSystem::SetSelectedGameObject(GameObject* go) { selected_ = go; }
-Button* EventSystem::pressedButton() const { return pressed_.get(); }
+GameObject* EventSystem::currentSelectedGameObject() const {
+    return selected_.get();
+}
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    selected_ = go;
+}
+Button* EventSystem::pressedButton() const {
+    return pressed_.get();
+}
 
 bool EventSystem::PressedOver(const Button* button) const {
     if (!button || pressed_.get() != button || !Input::GetMouseButton(0)) return false;

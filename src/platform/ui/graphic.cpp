@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/glm.hpp>
 
 #include "platform/engine/game_object.h"
@@ -10,7 +9,9 @@
 
 namespace quillow {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
 Color Graphic::DrawColor(float groupAlpha) const {
     return Color(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * groupAlpha);
@@ -20,13 +21,15 @@ bool Graphic::HitTest(const Rect& r, Vector2 p) const {
     return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }
 
-void AddElementQuad(UiDrawContext& ctx, const Rect& r, const Color& color, const Texture* texture, const Rect& uv,
-                    float cornerRadius) {
-    const glm::vec2 local[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+void AddElementQuad(UiDrawContext& ctx, const Rect& r, const Color& color, const Texture* texture,
+                    const Rect& uv, float cornerRadius) {
+    const glm::vec2 local[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     glm::vec2 corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = glm::vec2(ctx.toScreen * glm::vec3(local[i], 1.0f));
     // Half size along the quad's own axes, in screen pixels.
-    const glm::vec2 half(glm::length(corners[1] - corners[0]) * 0.5f, glm::length(corners[3] - corners[0]) * 0.5f);
+    const glm::vec2 half(glm::length(corners[1] - corners[0]) * 0.5f,
+                         glm::length(corners[3] - corners[0]) * 0.5f);
     ctx.list.AddQuad(corners, half, color, texture, uv, cornerRadius * ctx.pixelScale);
 }
 
@@ -34,7 +37,8 @@ void Image::Populate(UiDrawContext& ctx) {
     Rect r = ctx.rect;
     Rect uv = sprite ? sprite.uv : Rect{0, 0, 1, 1};
     if (preserveAspect && sprite && sprite.texture) {
-        const float texAspect = (float(sprite.texture->width()) * uv.width) / std::max(1e-6f, float(sprite.texture->height()) * uv.height);
+        const float texAspect = (float(sprite.texture->width()) * uv.width) /
+                                std::max(1e-6f, float(sprite.texture->height()) * uv.height);
         const float rectAspect = r.width / std::max(1e-6f, r.height);
         if (rectAspect > texAspect) {
             const float w = r.height * texAspect;

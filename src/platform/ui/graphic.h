@@ -51,7 +51,7 @@ public:
     Sprite sprite;              // none: a plain colour
     float cornerRadius = 0.0f;  // canvas units; rounds the corners (buttons, panels)
     bool preserveAspect = false;
-    float fillAmount = 1.0f;    // fraction shown from the left (progress bars)
+    float fillAmount = 1.0f;  // fraction shown from the left (progress bars)
     // A soft shadow drawn under the image, offset in canvas units; transparent colour: none.
     Color shadowColor = Color::Clear();
     Vector2 shadowOffset{0.0f, -6.0f};

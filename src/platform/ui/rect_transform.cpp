@@ -1,9 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
 #include <cmath>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
@@ -41,7 +40,8 @@ Canvas* RootCanvasOf(const Transform* t) {
 }
 
 // The chain from just below the root canvas down to t, and the canvas's rectangle and matrix.
-void ChainFromCanvas(const Transform* t, std::vector<const Transform*>& chain, Rect& rootRect, glm::mat3& rootM) {
+void ChainFromCanvas(const Transform* t, std::vector<const Transform*>& chain, Rect& rootRect,
+                     glm::mat3& rootM) {
     Canvas* canvas = RootCanvasOf(t);
     const Transform* stop = canvas ? canvas->transform() : nullptr;
     for (const Transform* p = t; p && p != stop; p = p->parent()) chain.push_back(p);
@@ -70,8 +70,12 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
     transform()->SetLocalPosition(Vector3(p.x, p.y, old.z));
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta * pivot; }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta * (Vector2(1.0f) - pivot); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta * pivot;
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta * (Vector2(1.0f) - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - offsetMin();
@@ -153,7 +157,8 @@ glm::mat3 RectTransform::LocalToScreen() const {
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
     const Rect r = rect();
     const glm::mat3 m = LocalToScreen();
-    const Vector2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    const Vector2 local[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) {
         const glm::vec3 p = m * glm::vec3(local[i], 1.0f);
         corners[i] = Vector3(p.x, p.y, 0.0f);
@@ -167,6 +172,8 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }
 
-Canvas* RectTransform::canvas() const { return RootCanvasOf(transform()); }
+Canvas* RectTransform::canvas() const {
+    return RootCanvasOf(transform());
+}
 
 }  // namespace quillow

@@ -1,7 +1,6 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
-
 #include <glm/glm.hpp>
 
 #include "platform/engine/log.h"
@@ -9,7 +8,9 @@
 
 namespace quillow {
 
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+    raycastTarget = false;
+}
 
 Font* Text::ResolveFont() {
     if (!font) {
@@ -40,8 +41,9 @@ void Text::Populate(UiDrawContext& ctx) {
     const float ps = std::max(ctx.pixelScale, 1e-4f);
     const Rect box{ctx.rect.x * ps, ctx.rect.y * ps, ctx.rect.width * ps, ctx.rect.height * ps};
     const float pixelSize = fontSize * ps;
-    if (laidText_ != text || laidPixelSize_ != pixelSize || !(laidBox_ == box) || laidAlignment_ != alignment ||
-        laidWrap_ != wrap || laidSpacing_ != lineSpacing || layout_.atlasGeneration != f->generation()) {
+    if (laidText_ != text || laidPixelSize_ != pixelSize || !(laidBox_ == box) ||
+        laidAlignment_ != alignment || laidWrap_ != wrap || laidSpacing_ != lineSpacing ||
+        layout_.atlasGeneration != f->generation()) {
         f->Layout(text, pixelSize, box, alignment, wrap, lineSpacing, layout_);
         laidText_ = text;
         laidPixelSize_ = pixelSize;
@@ -51,7 +53,8 @@ void Text::Populate(UiDrawContext& ctx) {
         laidSpacing_ = lineSpacing;
     }
     // A text laid out in this frame may have grown the atlas and reset it for everyone.
-    if (layout_.atlasGeneration != f->generation()) f->Layout(text, pixelSize, box, alignment, wrap, lineSpacing, layout_);
+    if (layout_.atlasGeneration != f->generation())
+        f->Layout(text, pixelSize, box, alignment, wrap, lineSpacing, layout_);
     const Color c = DrawColor(ctx.alpha);
     const glm::mat3 toScreen = ctx.toScreen;
     for (const GlyphQuad& q : layout_.quads) {
@@ -62,7 +65,8 @@ void Text::Populate(UiDrawContext& ctx) {
                                   {local.x, local.y + local.height}};
         glm::vec2 corners[4];
         for (int i = 0; i < 4; ++i) corners[i] = glm::vec2(toScreen * glm::vec3(pts[i], 1.0f));
-        ctx.list.AddQuad(corners, glm::vec2(q.rect.width * 0.5f, q.rect.height * 0.5f), c, f->atlas(), q.uv, 0.0f);
+        ctx.list.AddQuad(corners, glm::vec2(q.rect.width * 0.5f, q.rect.height * 0.5f), c, f->atlas(), q.uv,
+                         0.0f);
     }
 }
 

@@ -18,7 +18,7 @@ public:
     std::shared_ptr<Font> font;  // the default font when null
     float fontSize = 32.0f;      // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;            // false: lines run past the rectangle
+    bool wrap = true;  // false: lines run past the rectangle
     float lineSpacing = 1.0f;
 
     // Size the text needs in canvas units (wrapped at the rectangle's width when wrapping).

@@ -14,13 +14,20 @@ bool LiteralLevelGenerator::Check(int id, const std::vector<int>& ids, const std
 
 int LiteralLevelGenerator::GetOppositeType(int type) {
     switch (type) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 4;
-        case 4: return 3;
-        case 5: return 6;
-        case 6: return 5;
-        default: return -1;
+        case 1:
+            return 2;
+        case 2:
+            return 1;
+        case 3:
+            return 4;
+        case 4:
+            return 3;
+        case 5:
+            return 6;
+        case 6:
+            return 5;
+        default:
+            return -1;
     }
 }
 
@@ -130,15 +137,28 @@ int LiteralLevelGenerator::GetBlockType(int blockId) {
     return passing[r];
 }
 
-void LiteralLevelGenerator::GenBlockNew(int rootId, std::vector<int>& ids, std::vector<int>& doneIds, int type) {
+void LiteralLevelGenerator::GenBlockNew(int rootId, std::vector<int>& ids, std::vector<int>& doneIds,
+                                        int type) {
     int n = -1;
     switch (type) {
-        case 0: n = rootId - xSize * ySize; break;
-        case 1: n = rootId + xSize * ySize; break;
-        case 2: n = rootId + xSize; break;
-        case 3: n = rootId - xSize; break;
-        case 4: n = rootId + 1; break;
-        case 5: n = rootId - 1; break;
+        case 0:
+            n = rootId - xSize * ySize;
+            break;
+        case 1:
+            n = rootId + xSize * ySize;
+            break;
+        case 2:
+            n = rootId + xSize;
+            break;
+        case 3:
+            n = rootId - xSize;
+            break;
+        case 4:
+            n = rootId + 1;
+            break;
+        case 5:
+            n = rootId - 1;
+            break;
     }
     if (!Check(n, ids, doneIds, xSize * ySize * height)) return;
     if (blocks[n] != -1) blocks[n] = GetBlockType(n);
@@ -153,23 +173,33 @@ void LiteralLevelGenerator::GenBlock(int rootId, std::vector<int>& ids, std::vec
     int n = -1;
     int code = 0;
     switch (type) {
-        case 0: n = rootId - layer; code = 2; break;
-        case 1: n = rootId + layer; code = 1; break;
+        case 0:
+            n = rootId - layer;
+            code = 2;
+            break;
+        case 1:
+            n = rootId + layer;
+            code = 1;
+            break;
         case 2:
-            n = rootId + xSize; code = 5;
+            n = rootId + xSize;
+            code = 5;
             if (n / layer != h) return;
             break;
         case 3:
-            n = rootId - xSize; code = 6;
+            n = rootId - xSize;
+            code = 6;
             if (n / layer != h) return;
             break;
         case 4:
             if (x >= xSize - 1) return;
-            n = rootId + 1; code = 3;
+            n = rootId + 1;
+            code = 3;
             break;
         case 5:
             if (x <= 0) return;
-            n = rootId - 1; code = 4;
+            n = rootId - 1;
+            code = 4;
             break;
     }
     if (!Check(n, ids, doneIds, layer * height)) return;

@@ -1,5 +1,7 @@
 // Input injection through the engine's queue (as the app, a test or a script feeds it), and
 // text resources read by name.
+#include "platform/engine/input.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 

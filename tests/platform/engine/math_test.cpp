@@ -1,10 +1,11 @@
+#include "platform/engine/math.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/board.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/math.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "support/seed.h"

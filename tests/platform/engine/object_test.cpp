@@ -21,8 +21,13 @@ struct Recorder : Component {
     std::string id;
     int value = 0;
     int valueAtAwake = -1;
-    void Note(const char* what) { if (log) log->push_back(id + ":" + what); }
-    void Awake() override { valueAtAwake = value; Note("Awake"); }
+    void Note(const char* what) {
+        if (log) log->push_back(id + ":" + what);
+    }
+    void Awake() override {
+        valueAtAwake = value;
+        Note("Awake");
+    }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
     void Update() override { Note("Update"); }
@@ -255,7 +260,10 @@ TEST_F(EngineTest, FixedUpdateRunsEveryTwoHundredthsOfGameTime) {
     struct Counter : Component {
         int fixed = 0;
         float dtInFixed = 0;
-        void FixedUpdate() override { ++fixed; dtInFixed = Time::deltaTime(); }
+        void FixedUpdate() override {
+            ++fixed;
+            dtInFixed = Time::deltaTime();
+        }
     };
     auto* c = GameObject::Create("c")->AddComponent<Counter>();
     world.StepFrames(60);  // one second at 1/60

@@ -1,5 +1,7 @@
 // Ray casts, trigger contacts and the rigid body step, and the camera's screen <-> world maps
 // that the tap ray is built from.
+#include "platform/engine/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "engine_fixture.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/physics.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "support/seed.h"

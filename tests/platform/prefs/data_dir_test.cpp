@@ -24,13 +24,17 @@ protected:
     }
     void TearDown() override {
         for (size_t i = 0; i < std::size(kVars); ++i) {
-            if (saved_[i]) setenv(kVars[i], saved_[i]->c_str(), 1);
-            else unsetenv(kVars[i]);
+            if (saved_[i])
+                setenv(kVars[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kVars[i]);
         }
     }
     static void Set(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     static constexpr const char* kVars[] = {"QUILLOW_DATA_DIR", "XDG_DATA_HOME", "HOME"};
     std::vector<std::optional<std::string>> saved_;

@@ -29,7 +29,9 @@ using test::TempDir;
 using test::WriteBytes;
 
 // A value of several database pages, so a torn write would show as a wrong length or letter.
-std::string Blob(int i) { return std::string(size_t(5000 + (i * 37) % 4000), char('a' + i % 26)); }
+std::string Blob(int i) {
+    return std::string(size_t(5000 + (i * 37) % 4000), char('a' + i % 26));
+}
 
 void ExecSql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
@@ -52,8 +54,10 @@ TEST_F(PlayerPrefsTest, ValuesRoundTripInMemoryAndThroughTheFile) {
     const std::string withNul("a\0b", 3);
     for (bool persistent : {false, true}) {
         SCOPED_TRACE(persistent ? "file" : "memory");
-        if (persistent) ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        else PlayerPrefs::OpenInMemory();
+        if (persistent)
+            ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        else
+            PlayerPrefs::OpenInMemory();
         EXPECT_EQ(PlayerPrefs::IsPersistent(), persistent);
 
         EXPECT_FALSE(PlayerPrefs::HasKey("Coin"));
@@ -123,8 +127,9 @@ TEST_F(PlayerPrefsTest, HandEditedRowOfAnotherTypeIsSkippedWithAWarningNamingIt)
     PlayerPrefs::SetInt("Coin", 40);
     PlayerPrefs::SetInt("Music", 1);
     PlayerPrefs::Close();
-    ExecSql(DbFile(), "UPDATE prefs SET value = 2.5 WHERE key = 'Music';"
-                      "INSERT INTO prefs VALUES ('Huge', 9000000000, 'now');");
+    ExecSql(DbFile(),
+            "UPDATE prefs SET value = 2.5 WHERE key = 'Music';"
+            "INSERT INTO prefs VALUES ('Huge', 9000000000, 'now');");
 
     LogCapture log;
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
@@ -273,26 +278,33 @@ const BadFile kBadFiles[] = {
     {"garbage bytes", [](const fs::path& f) { WriteBytes(f, Garbage(6000, 7)); }, "not a database"},
     {"a short text", [](const fs::path& f) { WriteBytes(f, "Coin=250\n"); }, "not a database"},
     {"another program's database",
-     [](const fs::path& f) { ExecSql(f, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);"); },
+     [](const fs::path& f) {
+         ExecSql(f, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1);");
+     },
      "not a Quillow settings database"},
     {"a newer schema",
      [](const fs::path& f) {
-         ExecSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
-                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 2;");
+         ExecSql(
+             f,
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
+             "PRAGMA application_id = 1363954775; PRAGMA user_version = 2;");
      },
      "schema version 2"},
     {"a prefs table of another layout",
      [](const fs::path& f) {
-         ExecSql(f, "CREATE TABLE prefs (key TEXT, value TEXT);"
-                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;");
+         ExecSql(f,
+                 "CREATE TABLE prefs (key TEXT, value TEXT);"
+                 "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;");
      },
      "columns (key,value)"},
     {"our database with its pages scrambled",
      [](const fs::path& f) {
-         ExecSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
-                    "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;"
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-                    "  INSERT INTO prefs SELECT 'Key' || i, printf('%.200c', 'x'), 'now' FROM n;");
+         ExecSql(
+             f,
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
+             "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+             "  INSERT INTO prefs SELECT 'Key' || i, printf('%.200c', 'x'), 'now' FROM n;");
          std::string bytes = ReadBytes(f);
          // Keep the header page, scramble the rest.
          std::string junk = Garbage(bytes.size() - 4096, 11);
@@ -327,7 +339,8 @@ TEST_P(BadFileTest, IsMovedAsideUntouchedLoggedAndReplacedByAWorkingDatabase) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& info) {
                              std::string name;
-                             for (char c : std::string(info.param.name)) name += std::isalnum((unsigned char)c) ? c : '_';
+                             for (char c : std::string(info.param.name))
+                                 name += std::isalnum((unsigned char)c) ? c : '_';
                              return name;
                          });
 
@@ -371,7 +384,7 @@ namespace {
 // with an I/O error, as a full disk would.
 TEST(PrefsDatabaseOpen, AFailedTableCreationReportsItsOwnCause) {
     test::TempDir dir;
-    struct rlimit old{};
+    struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
     struct rlimit tiny = old;

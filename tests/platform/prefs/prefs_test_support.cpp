@@ -18,7 +18,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
+                                                     const std::string& prefix) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
@@ -36,8 +37,8 @@ pid_t SpawnChild(const std::string& role, const std::filesystem::path& dir, int 
     // The child's own test report is noise in the parent's output.
     int devNull = open("/dev/null", O_WRONLY);
     if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
-    execl(self.c_str(), self.c_str(), "--gtest_filter=DISABLED_PrefsChild.Run", "--gtest_also_run_disabled_tests",
-          static_cast<char*>(nullptr));
+    execl(self.c_str(), self.c_str(), "--gtest_filter=DISABLED_PrefsChild.Run",
+          "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
     _exit(127);
 }
 

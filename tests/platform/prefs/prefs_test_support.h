@@ -13,10 +13,13 @@ namespace quillow::test {
 
 // The fresh folder per test is test::TempDir and reading a file whole test::ReadFile
 // (tests/support/files.h).
-inline std::string ReadBytes(const std::filesystem::path& file) { return ReadFile(file); }
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    return ReadFile(file);
+}
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // Files in dir whose name starts with prefix, sorted.
-std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix);
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
+                                                     const std::string& prefix);
 
 // Starts this test program again running only DISABLED_PrefsChild.Run, which performs role in
 // dir. ackFd (when >= 0) stays open in the child for it to report progress on.

@@ -116,9 +116,9 @@ TEST_F(BatchingTest, HiddenDisabledInactiveAndOffscreenRenderersAreSkipped) {
     MeshRenderer* disabled = AddBlock(Vector3(10, 0, 0));
     disabled->SetEnabled(false);
     AddBlock(Vector3(20, 0, 0))->gameObject()->SetActive(false);
-    AddBlock(Vector3(5000, 0, 0));     // far to the side
-    AddBlock(Vector3(0, 0, 2000));     // beyond the far plane
-    AddBlock(Vector3(0, 0, -30));      // the only one seen
+    AddBlock(Vector3(5000, 0, 0));  // far to the side
+    AddBlock(Vector3(0, 0, 2000));  // beyond the far plane
+    AddBlock(Vector3(0, 0, -30));   // the only one seen
     const DrawList& list = Frame();
     ASSERT_EQ(list.opaqueBatches().size(), 2u);
     EXPECT_EQ(list.opaqueBatches()[0].instanceCount, 1u);
@@ -185,9 +185,9 @@ TEST_F(BatchingTest, SmallBlocksOnScreenDrawASimplerMeshWhateverTheirTurn) {
     };
     // 960 px over 2 * size units; the block's bounding sphere is about 16 units across.
     const Case cases[] = {
-        {20, {0, 0, 0}, mesh.get()},   // ~24 px per unit: full detail
-        {250, {0, 0, 0}, box},         // ~2 px per unit
-        {250, {30, 45, 10}, box},      // turning does not change the choice
+        {20, {0, 0, 0}, mesh.get()},  // ~24 px per unit: full detail
+        {250, {0, 0, 0}, box},        // ~2 px per unit
+        {250, {30, 45, 10}, box},     // turning does not change the choice
     };
     for (const Case& c : cases) {
         camera->orthographicSize = c.orthoSize;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/render/material.h"
+
+#include <gtest/gtest.h>
 
 namespace quillow {
 namespace {

@@ -1,9 +1,9 @@
+#include "platform/render/mesh_factory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <glm/glm.hpp>
-
-#include "platform/render/mesh_factory.h"
 
 namespace quillow {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 void ExpectOutwardWinding(const Mesh& m, const SubMesh& sm) {
     int inward = 0;
     for (uint32_t i = sm.indexStart; i < sm.indexStart + sm.indexCount; i += 3) {
-        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                        c = m.positions[m.indices[i + 2]];
         const glm::vec3 n = glm::cross(b - a, c - a);
         if (glm::dot(n, (a + b + c) / 3.0f) <= 0.0f) ++inward;
     }
@@ -144,7 +145,8 @@ TEST(MeshFactory, QuadFacesTheDefaultCamera) {
     ASSERT_EQ(q->indices.size(), 6u);
     for (size_t i = 0; i < q->indices.size(); i += 3) {
         const auto& p = q->positions;
-        const glm::vec3 n = glm::cross(p[q->indices[i + 1]] - p[q->indices[i]], p[q->indices[i + 2]] - p[q->indices[i]]);
+        const glm::vec3 n =
+            glm::cross(p[q->indices[i + 1]] - p[q->indices[i]], p[q->indices[i + 2]] - p[q->indices[i]]);
         EXPECT_LT(n.z, 0.0f);  // towards a camera looking along +z
     }
 }

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/render/screenshot.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "platform/render/screenshot.h"
 
 namespace quillow {
 namespace {
@@ -19,7 +18,8 @@ TEST(Screenshot, PngRoundTripsAndFailuresLeaveNoFile) {
     PixelImage image;
     image.width = 3;
     image.height = 2;
-    for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {uint8_t(i * 40), 7, uint8_t(255 - i), 255});
+    for (int i = 0; i < 6; ++i)
+        image.rgba.insert(image.rgba.end(), {uint8_t(i * 40), 7, uint8_t(255 - i), 255});
 
     std::string error;
     const fs::path file = dir / "nested" / "shot.png";  // missing folders are made

@@ -11,7 +11,6 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
-#include "support/input.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/input.h"
 
 namespace quillow {
 namespace {
