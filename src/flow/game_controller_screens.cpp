@@ -207,8 +207,8 @@ void GameController::GoBack() {
         LeaveChallenge();
     else if (endless)
         LeaveEndless();
-    else
-        ShowHome();
+    // On a numbered level back would open the home screen, which has no content yet: an empty
+    // screen helps no one, so back does nothing there until the home screen is built.
 }
 
 // ---------------------------------------------------------------------------------------------

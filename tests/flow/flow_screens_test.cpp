@@ -103,7 +103,7 @@ TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
     EXPECT_EQ(s.gc->coin, 30) << "skins bought with coins pay with a negative amount";
 }
 
-TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
+TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
     FlowScene& s = Make();
     ASSERT_TRUE(s.WaitForPlay());
     s.gc->OnButtonSkin();
@@ -116,8 +116,7 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupThenGoesHomeAndRRestarts) {
     EXPECT_FALSE(Shown(s.shop));
     EXPECT_FALSE(Shown(s.home));
     Key(KeyCode::Escape);
-    EXPECT_TRUE(Shown(s.home)) << "with nothing open, Escape goes home";
-    s.home->Hide();
+    EXPECT_FALSE(Shown(s.home)) << "the home screen has no content yet: back opens nothing";
 
     s.TapCell(0);
     ASSERT_EQ(s.lc->blocks[0], 0);
@@ -139,18 +138,13 @@ TEST_F(FlowScreensTest, EscapeAndTheBackKeyCloseScreensInTheOrderTheyWereShown) 
     EXPECT_TRUE(Shown(s.settings));
     Key(KeyCode::Escape);
     EXPECT_FALSE(Shown(s.settings));
-    Key(KeyCode::Back);
-    EXPECT_TRUE(Shown(s.home)) << "with nothing open, the back key goes home too";
 }
 
 TEST_F(FlowScreensTest, UnderTheGainedFragmentPopupNoKeyActs) {
     FlowScene& s = Make();
     ASSERT_TRUE(s.WaitForPlay());
     s.TapCell(0);
-    GameObject* go = GameObject::Create("PopupPuzzleFragment", s.canvas->transform());
-    auto* fragment = go->AddComponent<PopupPuzzleFragment>();
-    go->SetActive(false);
-    s.gc->popupPuzzleFragment = fragment;
+    PopupPuzzleFragment* fragment = s.fragmentPopup;
     fragment->Show(101);
     for (KeyCode k : {KeyCode::Escape, KeyCode::Back, KeyCode::R, KeyCode::Return}) Key(k);
     EXPECT_TRUE(Shown(fragment));
@@ -158,8 +152,9 @@ TEST_F(FlowScreensTest, UnderTheGainedFragmentPopupNoKeyActs) {
     EXPECT_EQ(s.lc->blocks[0], 0) << "no restart from under it";
 
     fragment->gameObject()->SetActive(false);
+    s.gc->ShowPopupSetting();
     Key(KeyCode::Escape);
-    EXPECT_TRUE(Shown(s.home)) << "once it is gone, Escape acts again";
+    EXPECT_FALSE(Shown(s.settings)) << "once it is gone, Escape acts again";
 }
 
 TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinue) {
