@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,11 +15,15 @@
 namespace quillow {
 
 bool ReadTextFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;  // a folder opens, but holds no text
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
     ss << in.rdbuf();
     text = ss.str();
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of a line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return true;
 }
 
@@ -68,6 +73,22 @@ LevelParseResult ParseShape(std::string_view line, bool colored) {
     return colored ? ParseColoredLevelString(line, relaxed) : ParseLevelString(line, relaxed);
 }
 
+// A shape needs a cell inside, and its colours index the palette from 0; a line that breaks
+// either would be written as a level nobody can play.
+GeneratorResult ShapeFail(const std::string& file, int line, const Board& shape, int written) {
+    bool inside = false;
+    for (size_t i = 0; i < shape.blocks.size(); ++i) {
+        if (i < shape.blockColors.size() && shape.blockColors[i] < 0)
+            return Fail(file, line, 3 + int(i),
+                        "field " + std::to_string(3 + i) + ": colour " +
+                            std::to_string(shape.blockColors[i]) + " is negative, colours start at 0",
+                        written);
+        if (shape.blocks[i] != kOutsideShape) inside = true;
+    }
+    if (!inside) return Fail(file, line, -1, "the shape has no cell inside (every cell is -1)", written);
+    return {};
+}
+
 // Old text plus one line and a line feed; a text whose last line lacks its line feed gets one
 // first, so the new line never runs into the last old one.
 std::string WithLineAdded(std::string text, const std::string& line) {
@@ -85,7 +106,9 @@ LevelFileGenerators::LevelFileGenerators(LevelGenerator& generator, std::string 
 std::string ResourceFilePath(const std::string& dir, std::string_view nameOrFile) {
     std::string name(nameOrFile);
     if (!name.empty() && name.front() == '/') return name;
-    if (name.find('.') == std::string::npos) name += ".txt";  // a resource name, not a file name
+    // A resource name, not a file name, gets ".txt"; a name ending in "/" is a folder and stays one.
+    const std::string_view base = std::string_view(name).substr(name.rfind('/') + 1);
+    if (!base.empty() && base.find('.') == std::string_view::npos) name += ".txt";
     if (dir.empty()) return name;
     return dir + (dir.back() == '/' ? "" : "/") + name;
 }
@@ -221,6 +244,7 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape(const std::string& o
         order.erase(order.begin() + r);
         LevelParseResult shape = ParseShape(lines[size_t(k)], false);
         if (!shape.ok) return ParseFail(shapePath, k + 1, shape, written);
+        if (GeneratorResult bad = ShapeFail(shapePath, k + 1, shape.board, written); !bad.ok) return bad;
         std::string why = PrepareScaled(generator_, shape.board, multi, false);
         if (!why.empty()) return Fail(shapePath, k + 1, -1, why, written);
         out << GetLevelData() << '\n';
@@ -251,6 +275,7 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShapeWithColor(const std::
                         written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], true);
         if (!shape.ok) return ParseFail(shapePath, k + 1, shape, written);
+        if (GeneratorResult bad = ShapeFail(shapePath, k + 1, shape.board, written); !bad.ok) return bad;
         std::string why = PrepareScaled(generator_, shape.board, multi, true);
         if (!why.empty()) return Fail(shapePath, k + 1, -1, why, written);
         if (!WriteFileReplacing(outPath, WithLineAdded(std::move(old), GetLevelDataWithColor())))
@@ -280,6 +305,7 @@ GeneratorResult LevelFileGenerators::GenerateLevelFromShape2(const std::string& 
                         written);
         LevelParseResult shape = ParseShape(lines[size_t(k)], false);
         if (!shape.ok) return ParseFail(shapePath, k + 1, shape, written);
+        if (GeneratorResult bad = ShapeFail(shapePath, k + 1, shape.board, written); !bad.ok) return bad;
         std::function<void(int, int, int, int, int)> onCell;
         if (log)
             onCell = [&](int cell, int field, int x, int y, int h) {

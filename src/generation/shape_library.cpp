@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace quillow {
@@ -144,7 +146,8 @@ void Disc(Canvas& cv, double cx, double cy, int h, double r, int color, double i
         for (int dx = lo; dx <= hi; ++dx) {
             double x = std::round(cx) + dx, y = std::round(cy) + dy;
             double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-            if (d2 <= r * r + 0.01 && d2 > inner * inner + 0.01) cv.Set(int(x), int(y), h, color);
+            const bool outsideHole = inner < 0 || d2 > inner * inner + 0.01;  // inner < 0: no hole
+            if (d2 <= r * r + 0.01 && outsideHole) cv.Set(int(x), int(y), h, color);
         }
 }
 
@@ -695,6 +698,862 @@ void AddObjects(std::vector<Shape>& out) {
     }
 }
 
+// ---- Helpers for the larger drawings ----------------------------------------------------
+
+// An ellipsoid round (cx, cy, ch) with radii rx, ry, rh; `upperHalf` keeps the layers from ch up.
+void Ellipsoid(Canvas& cv, double cx, double cy, double ch, double rx, double ry, double rh, int color,
+               bool upperHalf = false) {
+    for (int h = int(std::floor(ch - rh)); h <= int(std::ceil(ch + rh)); ++h)
+        for (int y = int(std::floor(cy - ry)); y <= int(std::ceil(cy + ry)); ++y)
+            for (int x = int(std::floor(cx - rx)); x <= int(std::ceil(cx + rx)); ++x) {
+                if (upperHalf && h < ch) continue;
+                const double ex = (x - cx) / rx, ey = (y - cy) / ry, eh = (h - ch) / rh;
+                if (ex * ex + ey * ey + eh * eh <= 1.0 + 1e-6) cv.Set(x, y, h, color);
+            }
+}
+
+// A turned object: one disc per layer from layer `h0` up, of radius radii[k] (a negative radius
+// leaves the layer empty); colours repeat along the layers.
+void Lathe(Canvas& cv, const std::vector<double>& radii, const std::vector<int>& colors, double centre = 0,
+           int h0 = 0) {
+    for (size_t k = 0; k < radii.size(); ++k)
+        if (radii[k] >= 0) Disc(cv, centre, centre, h0 + int(k), radii[k], colors[k % colors.size()]);
+}
+
+// ---- Turned objects ---------------------------------------------------------------------
+
+void AddTurned(std::vector<Shape>& out) {
+    struct Turned {
+        const char* name;
+        std::vector<double> radii;  // bottom layer first
+        std::vector<int> colors;
+        double centre;
+    };
+    const Turned turned[] = {
+        {"vase", {1.5, 2.5, 3.0, 3.2, 3.0, 2.5, 1.8, 1.5, 2.0, 2.5}, {BLUE, WHITE}, 0},
+        {"bottle", {2.0, 2.0, 2.0, 2.0, 2.0, 1.5, 1.0, 0.8, 0.8, 1.0}, {GREEN}, 0},
+        {"bell", {3.6, 3.2, 3.0, 2.8, 2.6, 2.4, 2.0, 1.5, 0.8, 0.0}, {YELLOW, YELLOW, ORANGE}, 0},
+        {"chess-king", {3.0, 2.4, 1.5, 1.2, 1.2, 1.2, 2.0, 1.5, 0.8, 0.0}, {DARK}, 0},
+        {"chess-queen", {3.0, 2.4, 1.4, 1.1, 1.1, 1.6, 2.2, 1.2, 0.5}, {WHITE}, 0},
+        {"chess-bishop", {2.8, 2.2, 1.2, 1.0, 1.0, 1.5, 1.8, 1.5, 1.0, 0.0}, {DARK, WHITE}, 0},
+        {"layer-cake", {4.5, 4.5, 4.5, 3.5, 3.5, 3.5, 2.2, 2.2, 0.0}, {ORANGE, WHITE, ORANGE}, 0},
+        {"table-lamp",
+         {2.0, 0.5, 0.5, 0.5, 0.5, 3.0, 2.6, 2.2, 1.8},
+         {DARK, DARK, DARK, DARK, DARK, YELLOW},
+         0},
+        {"acorn",
+         {0.0, 1.5, 2.2, 2.5, 2.5, 2.8, 3.0, 2.6, 0.5},
+         {ORANGE, ORANGE, ORANGE, ORANGE, ORANGE, DARK},
+         0},
+        {"onion-tower",
+         {2.0, 2.0, 2.0, 2.0, 2.0, 2.5, 3.0, 2.5, 1.5, 0.0},
+         {WHITE, WHITE, WHITE, WHITE, WHITE, GREEN},
+         0},
+        {"spinning-top", {0.0, 1.0, 2.0, 3.0, 3.6, 3.0, 1.0, 0.5, 0.5}, {RED, YELLOW}, 0},
+        {"pear", {1.5, 2.8, 3.2, 3.0, 2.2, 1.5, 1.5, 1.2, 0.5, 0.0}, {GREEN}, 0},
+        {"barrel", {3.5, 4.0, 4.3, 4.5, 4.5, 4.5, 4.5, 4.3, 4.0, 3.5}, {DARK, ORANGE, ORANGE}, 0.5},
+        {"column", {2.5, 2.0, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 2.0, 2.5}, {WHITE}, 0},
+        {"beehive", {3.0, 3.4, 3.4, 3.2, 3.0, 2.6, 2.2, 1.6, 0.8}, {YELLOW, ORANGE}, 0},
+        {"jar",
+         {2.8, 3.2, 3.4, 3.4, 3.4, 3.2, 2.4, 2.6},
+         {ORANGE, ORANGE, ORANGE, ORANGE, ORANGE, ORANGE, WHITE, RED},
+         0},
+        {"traffic-cone", {3.5, 1.8, 1.6, 1.4, 1.2, 1.0, 0.8, 0.5, 0.0}, {DARK, ORANGE, WHITE, ORANGE}, 0},
+        {"yo-yo", {3.2, 3.2, 1.0, 3.2, 3.2}, {RED, RED, WHITE, BLUE, BLUE}, 0},
+        {"flying-saucer", {1.0, 3.0, 4.5, 3.0, 1.5}, {DARK, WHITE, WHITE, BLUE, BLUE}, 0.5},
+        {"drum", {3.6, 3.6, 3.6, 3.6, 3.6, 3.6}, {WHITE, RED, RED, RED, RED, WHITE}, 0},
+        {"top-hat", {4.0, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2}, {DARK, RED, DARK}, 0},
+        {"egg-cup", {2.0, 1.0, 1.0, 2.0, 2.6, 2.8, 2.6, 2.2, 1.4}, {BLUE, BLUE, BLUE, BLUE, WHITE}, 0},
+        {"silo", {3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 2.5, 1.5}, {RED, RED, WHITE}, 0.5},
+        {"candle",
+         {2.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0},
+         {YELLOW, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, ORANGE},
+         0},
+        {"hourglass-tall", {3.0, 2.5, 2.0, 1.2, 0.5, 1.2, 2.0, 2.5, 3.0}, {ORANGE, YELLOW}, 0},
+        {"pillar-tower", {4.5, 4.5, 3.5, 3.5, 3.5, 3.5, 3.5, 3.5, 4.5, 4.5}, {WHITE, WHITE, DARK}, 0.5},
+    };
+    for (const Turned& t : turned) {
+        Canvas cv;
+        Lathe(cv, t.radii, t.colors, t.centre);
+        out.push_back(cv.Finish(t.name));
+    }
+    {
+        Canvas cv;  // apple: a round fruit, a stem and a leaf
+        Lathe(cv, {2.5, 3.5, 3.8, 3.8, 3.5, 2.5}, {RED});
+        cv.Set(0, 0, 6, DARK), cv.Set(0, 0, 7, DARK), cv.Set(1, 0, 7, GREEN), cv.Set(2, 0, 8, GREEN);
+        out.push_back(cv.Finish("apple"));
+    }
+    {
+        Canvas cv;  // ice cream: a cone and two scoops
+        Lathe(cv, {0.0, 0.5, 0.8, 1.0, 1.3, 1.6, 1.9}, {ORANGE});
+        Ball(cv, 0, 0, 7.5, 2.2, PURPLE);
+        out.push_back(cv.Finish("ice-cream"));
+    }
+    {
+        Canvas cv;  // fountain: a round basin, a post and two bowls
+        for (int h = 0; h < 2; ++h) Disc(cv, 0, 0, h, 4.5, WHITE, h ? 3.4 : -1);
+        for (int h = 1; h < 9; ++h) cv.Set(0, 0, h, WHITE);
+        Disc(cv, 0, 0, 4, 2.6, BLUE);
+        Disc(cv, 0, 0, 7, 1.5, BLUE);
+        out.push_back(cv.Finish("fountain"));
+    }
+    {
+        Canvas cv;  // bucket: a hollow cup that widens, with a handle
+        Disc(cv, 0, 0, 0, 2.2, DARK);
+        for (int h = 1; h < 6; ++h) Disc(cv, 0, 0, h, 2.2 + 0.25 * h, DARK, 1.2 + 0.25 * h);
+        for (int x = -3; x <= 3; ++x) cv.Set(x, 0, 6 + (std::abs(x) < 3), YELLOW);
+        out.push_back(cv.Finish("bucket"));
+    }
+    {
+        Canvas cv;  // cooking pot: a hollow pot with a lid knob and two handles
+        Disc(cv, 0, 0, 0, 3.6, DARK);
+        for (int h = 1; h < 5; ++h) Disc(cv, 0, 0, h, 3.6, DARK, 2.5);
+        Disc(cv, 0, 0, 5, 3.6, RED);
+        cv.Set(0, 0, 6, RED);
+        cv.Set(-4, 0, 3, DARK), cv.Set(4, 0, 3, DARK);
+        out.push_back(cv.Finish("cooking-pot"));
+    }
+    {
+        Canvas cv;  // tyre: a fat ring standing up
+        for (int y = 0; y < 3; ++y)
+            for (int h = -4; h <= 4; ++h)
+                for (int x = -4; x <= 4; ++x) {
+                    const double d = std::sqrt(double(x * x + h * h));
+                    if (d <= 4.5 && d >= (y == 1 ? 2.0 : 2.6)) cv.Set(x, y, h, DARK);
+                }
+        out.push_back(cv.Finish("tyre"));
+    }
+    {
+        Canvas cv;  // igloo: a hollow dome of snow with a door tunnel
+        Ball(cv, 0, 0, 0, 4.5, WHITE, true);
+        for (int h = 0; h <= 3; ++h)
+            for (int y = -3; y <= 3; ++y)
+                for (int x = -3; x <= 3; ++x)
+                    if (x * x + y * y + h * h <= 3.2 * 3.2) cv.Erase(x, y, h);
+        cv.Box(-1, -5, 0, 1, -5, 1, WHITE);
+        cv.Erase(0, -5, 0), cv.Erase(0, -4, 0);
+        out.push_back(cv.Finish("igloo"));
+    }
+    {
+        Canvas cv;  // water tower: four legs and a round tank with a cap
+        for (auto [x, y] : {std::pair{-2, -2}, std::pair{2, -2}, std::pair{-2, 2}, std::pair{2, 2}})
+            cv.Box(x, y, 0, x, y, 3, DARK);
+        Lathe(cv, {3.0, 3.0, 3.0, 3.0, 2.0, 0.0}, {BLUE, BLUE, BLUE, BLUE, RED, RED}, 0, 4);
+        out.push_back(cv.Finish("water-tower"));
+    }
+    {
+        Canvas cv;  // stool: a round seat on three legs
+        Disc(cv, 0, 0, 5, 2.6, ORANGE);
+        Disc(cv, 0, 0, 6, 2.6, RED);
+        for (auto [x, y] : {std::pair{-2, -1}, std::pair{2, -1}, std::pair{0, 2}})
+            cv.Box(x, y, 0, x, y, 4, DARK);
+        out.push_back(cv.Finish("stool"));
+    }
+    {
+        Canvas cv;  // burger: bun, lettuce, patty, cheese and a domed top
+        Lathe(cv, {3.5, 3.8, 3.8, 3.8, 3.6}, {ORANGE, GREEN, DARK, YELLOW, ORANGE}, 0.5);
+        Ellipsoid(cv, 0.5, 0.5, 5, 3.6, 3.6, 2.5, ORANGE, true);
+        out.push_back(cv.Finish("burger"));
+    }
+}
+
+// ---- Block glyphs: 5 x 5 letters and digits, thick enough to stand at double size --------
+
+void AddBlockGlyphs(std::vector<Shape>& out) {
+    struct Glyph {
+        char c;
+        const char* rows[5];
+    };
+    const Glyph glyphs[] = {
+        {'A', {".###.", "#...#", "#####", "#...#", "#...#"}},
+        {'B', {"####.", "#...#", "####.", "#...#", "####."}},
+        {'C', {".####", "#....", "#....", "#....", ".####"}},
+        {'D', {"####.", "#...#", "#...#", "#...#", "####."}},
+        {'E', {"#####", "#....", "####.", "#....", "#####"}},
+        {'F', {"#####", "#....", "####.", "#....", "#...."}},
+        {'G', {".####", "#....", "#..##", "#...#", ".###."}},
+        {'H', {"#...#", "#...#", "#####", "#...#", "#...#"}},
+        {'I', {"#####", "..#..", "..#..", "..#..", "#####"}},
+        {'J', {"#####", "...#.", "...#.", "#..#.", ".##.."}},
+        {'K', {"#..#.", "#.#..", "##...", "#.#..", "#..#."}},
+        {'L', {"#....", "#....", "#....", "#....", "#####"}},
+        {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
+        {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#"}},
+        {'O', {".###.", "#...#", "#...#", "#...#", ".###."}},
+        {'P', {"####.", "#...#", "####.", "#....", "#...."}},
+        {'Q', {".###.", "#...#", "#.#.#", "#..#.", ".##.#"}},
+        {'R', {"####.", "#...#", "####.", "#..#.", "#...#"}},
+        {'S', {".####", "#....", ".###.", "....#", "####."}},
+        {'T', {"#####", "..#..", "..#..", "..#..", "..#.."}},
+        {'U', {"#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'V', {"#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+        {'W', {"#...#", "#...#", "#.#.#", "##.##", "#...#"}},
+        {'X', {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
+        {'Y', {"#...#", ".#.#.", "..#..", "..#..", "..#.."}},
+        {'Z', {"#####", "...#.", "..#..", ".#...", "#####"}},
+        {'0', {".###.", "#..##", "#.#.#", "##..#", ".###."}},
+        {'1', {"..#..", ".##..", "..#..", "..#..", ".###."}},
+        {'2', {"####.", "....#", ".###.", "#....", "#####"}},
+        {'3', {"####.", "....#", ".###.", "....#", "####."}},
+        {'4', {"#..#.", "#..#.", "#####", "...#.", "...#."}},
+        {'5', {"#####", "#....", "####.", "....#", "####."}},
+        {'6', {".###.", "#....", "####.", "#...#", ".###."}},
+        {'7', {"#####", "....#", "...#.", "..#..", "..#.."}},
+        {'8', {".###.", "#...#", ".###.", "#...#", ".###."}},
+        {'9', {".###.", "#...#", ".####", "....#", ".###."}},
+    };
+    int n = 0;
+    for (const Glyph& g : glyphs) {
+        // Depths 2 to 5 in turn, so the doubled glyphs spread over the sizes of the late levels;
+        // the face is coloured and the body behind it white.
+        const int depth = 2 + n % 4;
+        Canvas cv;
+        Extrude(cv, std::vector<std::string>(g.rows, g.rows + 5), 1, Rainbow(n), 0);
+        Extrude(cv, std::vector<std::string>(g.rows, g.rows + 5), depth - 1, WHITE, 1);
+        ++n;
+        out.push_back(cv.Finish(std::string("block-") + g.c));
+    }
+}
+
+// ---- Big pictures: ten by ten, extruded thick --------------------------------------------
+
+void AddBigPictures(std::vector<Shape>& out) {
+    auto add = [&](const char* name, std::vector<std::string> rows, int depth, int color) {
+        Canvas cv;
+        Extrude(cv, rows, depth, color);
+        out.push_back(cv.Finish(name));
+    };
+    add("owl",
+        {".o......o.", ".oo....oo.", ".oooooooo.", "oowwoowwoo", "owkwoowkwo", "oowwyywwoo", ".oooyyooo.",
+         ".owwwwwwo.", ".owwwwwwo.", "..yy..yy.."},
+        4, ORANGE);
+    add("bear-face",
+        {"oo......oo", "ooo....ooo", ".oooooooo.", "oooooooooo", "ookoooooko", "oooowwoooo", "ooowkkwooo",
+         ".oowwwwoo.", "..oooooo..", "...oooo..."},
+        5, ORANGE);
+    add("panda-face",
+        {"kk......kk", "kkk....kkk", ".wwwwwwww.", "wwkkwwkkww", "wkkwwwwkkw", "wwwwkkwwww", "wwwwkkwwww",
+         ".wwkwwkww.", "..wwkkww..", "...wwww..."},
+        6, WHITE);
+    add("fox-face",
+        {"o........o", "oo......oo", "oooooooooo", "okooooooko", "oooooooooo", "woooooooow", ".wwooooww.",
+         "..wwkkww..", "...wwww...", "....ww...."},
+        3, ORANGE);
+    add("penguin",
+        {"...kkkk...", "..kkkkkk..", "..kwkkwk..", "..kkyykk..", ".kkwwwwkk.", "kkwwwwwwkk", "kkwwwwwwkk",
+         ".kwwwwwwk.", "..kwwwwk..", "..yy..yy.."},
+        7, DARK);
+    add("ghost",
+        {"...wwww...", "..wwwwww..", ".wwwwwwww.", ".wkkwwkkw.", ".wkkwwkkw.", ".wwwwwwww.", ".wwwkkwww.",
+         ".wwwwwwww.", ".wwwwwwww.", ".w.ww.ww.w"},
+        8, WHITE);
+    add("umbrella",
+        {"....rr....", "..rrrrrr..", ".rrrrrrrr.", "rrrrrrrrrr", "r..r..r..r", "....k.....", "....k.....",
+         "....k.....", "....k..k..", ".....kk..."},
+        4, RED);
+    add("shield",
+        {"bbbbbbbbbb", "bwwwbbwwwb", "bwwwbbwwwb", "bbbbyybbbb", "bbbbyybbbb", "bwwwbbwwwb", ".bwwbbwwb.",
+         "..bbbbbb..", "...bbbb...", "....bb...."},
+        5, BLUE);
+    add("sun",
+        {"y...y...y", ".y.yyy.y.", "..yyyyy..", ".yyyyyyy.", "yyyyyyyyy", ".yyyyyyy.", "..yyyyy..",
+         ".y.yyy.y.", "y...y...y"},
+        6, YELLOW);
+    add("cactus",
+        {"....gg....", "....gg..g.", ".g..gg..g.", ".g..gg..g.", ".gg.gg.gg.", "..gggggg..", "....gg....",
+         "....gg....", "..oooooo..", "...oooo..."},
+        4, GREEN);
+    add("palm-tree",
+        {".gg...gg..", "gggg.gggg.", "...gggg...", "..gg.o.gg.", ".g...o...g", ".....o....", "....o.....",
+         "....o.....", "....o.....", "..yyyyyy.."},
+        3, GREEN);
+    add("anchor",
+        {"....kk....", "...k..k...", "....kk....", "..kkkkkk..", "....kk....", "....kk....", "k...kk...k",
+         "kk..kk..kk", ".kk.kk.kk.", "..kkkkkk.."},
+        5, DARK);
+    add("space-rocket",
+        {"....rr....", "...rrrr...", "...wwww...", "...wbbw...", "...wbbw...", "...wwww...", "..rwwwwr..",
+         ".rrwwwwrr.", "rr.wwww.rr", "...o..o..."},
+        6, WHITE);
+    add("crab",
+        {"r........r", "rr......rr", ".r......r.", ".rrrrrrrr.", "rrkrrrrkrr", "rrrrrrrrrr", ".rrrrrrrr.",
+         "r.r.rr.r.r", "r.r....r.r"},
+        4, RED);
+    add("octopus",
+        {"...pppp...", "..pppppp..", ".pppppppp.", ".ppkppkpp.", ".pppppppp.", "..pppppp..", ".p.p..p.p.",
+         "p..p..p..p", "p.p....p.p"},
+        5, PURPLE);
+    add("tulips",
+        {".r..r..r..", ".rrrrrrr..", ".rrrrrrr..", "..rrrrr...", "....g.....", ".g..g..g..", "..g.g.g...",
+         "...ggg....", "..ooooo...", "...ooo...."},
+        3, RED);
+    add("house-front",
+        {"....rr....", "...rrrr...", "..rrrrrr..", ".rrrrrrrr.", "rrrrrrrrrr", ".wwwwwwww.", ".wbwwwwbw.",
+         ".wwwwwwww.", ".wwwoowww.", ".wwwoowww."},
+        7, WHITE);
+    add("cat-face",
+        {"k........k", "kk......kk", "kkkkkkkkkk", "kkkkkkkkkk", "kgkkkkkkgk", "kkkkkkkkkk", "kkkkppkkkk",
+         ".kkkkkkkk.", "..kkkkkk.."},
+        8, DARK);
+    add("treble-note",
+        {"....pp....", "...p..p...", "...p.p....", "....p.....", "...pp.....", "..p.p.pp..", ".p..p...p.",
+         ".p..p...p.", "..ppppppp.", "....p....."},
+        4, PURPLE);
+    add("tree-of-life",
+        {"...gggg...", ".gggggggg.", "gggggggggg", "gggggggggg", ".gggggggg.", "...goog...", "....oo....",
+         "....oo....", "...oooo...", "..oo..oo.."},
+        6, GREEN);
+    add("skull",
+        {"..wwwwww..", ".wwwwwwww.", "wwwwwwwwww", "wkkwwwwkkw", "wkkwwwwkkw", "wwwwkkwwww", ".wwwwwwww.",
+         "..w.ww.w..", "..wwwwww.."},
+        5, WHITE);
+    add("trophy-cup",
+        {"yyyyyyyyyy", "y.yyyyyy.y", "y.yyyyyy.y", ".yyyyyyyy.", "..yyyyyy..", "....yy....", "....yy....",
+         "...yyyy...", "..kkkkkk..", "..kkkkkk.."},
+        3, YELLOW);
+}
+
+// ---- Buildings ---------------------------------------------------------------------------
+
+void AddBuildings(std::vector<Shape>& out) {
+    {
+        Canvas cv;  // church: a nave with a pitched roof and a steeple at the front
+        cv.Box(0, 2, 0, 4, 9, 3, WHITE);
+        for (int k = 0; k < 3; ++k) cv.Box(k, 2, 4 + k, 4 - k, 9, 4 + k, RED);
+        cv.Box(1, 0, 0, 3, 1, 6, WHITE);
+        cv.Box(2, 0, 7, 2, 1, 9, DARK);
+        cv.Erase(2, 0, 0), cv.Erase(2, 0, 1);
+        out.push_back(cv.Finish("church"));
+    }
+    {
+        Canvas cv;  // pagoda: three storeys, each under a wider eave
+        const int half[] = {3, 2, 1};
+        for (int f = 0; f < 3; ++f) {
+            const int h = 3 * f, a = half[f];
+            cv.Box(-a, -a, h, a, a, h + 1, WHITE);
+            cv.Box(-a - 1, -a - 1, h + 2, a + 1, a + 1, h + 2, RED);
+        }
+        cv.Set(0, 0, 9, YELLOW);
+        out.push_back(cv.Finish("pagoda"));
+    }
+    {
+        Canvas cv;  // ziggurat: a stepped temple with a stair up the front
+        for (int k = 0; k < 4; ++k) cv.Box(k, k, k, 8 - k, 8 - k, k, k % 2 ? ORANGE : YELLOW);
+        for (int k = 0; k < 4; ++k) cv.Set(4, k - 1, k, WHITE);
+        cv.Box(3, 3, 4, 5, 5, 4, RED);
+        cv.Set(4, 4, 5, RED);
+        out.push_back(cv.Finish("ziggurat"));
+    }
+    {
+        Canvas cv;  // skyscraper: three setbacks and an antenna
+        cv.Box(0, 0, 0, 5, 5, 3, BLUE);
+        cv.Box(1, 1, 4, 4, 4, 6, BLUE);
+        cv.Box(2, 2, 7, 3, 3, 8, WHITE);
+        cv.Set(2, 2, 9, RED);
+        for (int h = 0; h < 4; h += 2)
+            for (int x = 1; x < 5; x += 2) cv.Erase(x, 0, h + 1);
+        out.push_back(cv.Finish("skyscraper"));
+    }
+    {
+        Canvas cv;  // colosseum: a round wall of two storeys, open arches below
+        for (int h = 0; h < 5; ++h) Disc(cv, 0, 0, h, 4.6, h == 4 ? ORANGE : YELLOW, 2.9);
+        for (int h = 0; h < 2; ++h)
+            for (int y = -5; y <= 5; ++y)
+                for (int x = -5; x <= 5; ++x)
+                    if ((x + y) % 3 == 0 && x * x + y * y > 13) cv.Erase(x, y, h);
+        out.push_back(cv.Finish("colosseum"));
+    }
+    {
+        Canvas cv;  // aqueduct: two tiers of arches
+        Extrude(cv,
+                {"##########", "#.##.##.##", "#.##.##.##", "##########", "#..##..###", "#..##..###",
+                 "#..##..###"},
+                2, ORANGE);
+        out.push_back(cv.Finish("aqueduct"));
+    }
+    {
+        Canvas cv;  // temple: a floor, six columns, a roof and its gable
+        cv.Box(0, 0, 0, 9, 5, 0, WHITE);
+        for (int x = 0; x <= 9; x += 3)
+            for (int y : {0, 5}) cv.Box(x, y, 1, x, y, 4, WHITE);
+        cv.Box(0, 0, 5, 9, 5, 5, YELLOW);
+        for (int k = 1; k < 3; ++k) cv.Box(0, k, 5 + k, 9, 5 - k, 5 + k, YELLOW);
+        out.push_back(cv.Finish("temple-columns"));
+    }
+    {
+        Canvas cv;  // barn: walls under a bent roof and big doors
+        cv.Box(0, 0, 0, 6, 8, 3, RED);
+        cv.Box(0, 0, 4, 6, 8, 4, DARK);
+        cv.Box(1, 0, 5, 5, 8, 5, DARK);
+        cv.Box(2, 0, 6, 4, 8, 6, DARK);
+        cv.Box(2, 0, 0, 4, 0, 2, WHITE);
+        cv.Erase(3, 0, 0), cv.Erase(3, 0, 1);
+        out.push_back(cv.Finish("barn"));
+    }
+    {
+        Canvas cv;  // tent: a triangular prism with an open door
+        for (int k = 0; k < 5; ++k) cv.Box(k, 0, k, 8 - k, 7, k, k % 2 ? GREEN : YELLOW);
+        cv.Erase(4, 0, 0), cv.Erase(4, 0, 1), cv.Erase(4, 1, 0), cv.Erase(4, 1, 1);
+        out.push_back(cv.Finish("tent"));
+    }
+    {
+        Canvas cv;  // well: a round stone wall, two posts and a roof
+        for (int h = 0; h < 3; ++h) Disc(cv, 0, 0, h, 3.0, WHITE, 1.6);
+        cv.Box(-3, 0, 3, -3, 0, 6, DARK), cv.Box(3, 0, 3, 3, 0, 6, DARK);
+        cv.Box(-4, -1, 7, 4, 1, 7, RED);
+        cv.Box(-3, 0, 8, 3, 0, 8, RED);
+        out.push_back(cv.Finish("well"));
+    }
+    {
+        Canvas cv;  // gatehouse: two towers joined over an arch
+        cv.Box(0, 0, 0, 2, 3, 7, WHITE), cv.Box(7, 0, 0, 9, 3, 7, WHITE);
+        cv.Box(3, 0, 4, 6, 3, 6, WHITE);
+        for (int x : {0, 2, 7, 9}) cv.Set(x, 0, 8, DARK), cv.Set(x, 3, 8, DARK);
+        cv.Set(4, 0, 7, DARK), cv.Set(5, 3, 7, DARK);
+        out.push_back(cv.Finish("gatehouse"));
+    }
+    {
+        Canvas cv;  // fort: thick square walls round a yard, towers at the corners
+        for (int h = 0; h < 3; ++h)
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    if (x < 2 || x > 7 || y < 2 || y > 7) cv.Set(x, y, h, h == 2 ? DARK : WHITE);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{8, 0}, std::pair{0, 8}, std::pair{8, 8}})
+            cv.Box(x, y, 3, x + 1, y + 1, 4, RED);
+        cv.Box(4, 0, 0, 5, 1, 1, WHITE);
+        for (int y = 0; y < 2; ++y) cv.Erase(4, y, 0), cv.Erase(5, y, 0);
+        out.push_back(cv.Finish("fort"));
+    }
+    {
+        Canvas cv;  // standing stones: a ring of posts with lintels on top
+        const int posts[][2] = {{0, 3}, {0, 6}, {3, 0}, {6, 0}, {9, 3}, {9, 6}, {3, 9}, {6, 9}};
+        for (auto p : posts) cv.Box(p[0], p[1], 0, p[0], p[1], 3, DARK);
+        cv.Box(0, 3, 4, 0, 6, 4, DARK), cv.Box(9, 3, 4, 9, 6, 4, DARK);
+        cv.Box(3, 0, 4, 6, 0, 4, DARK), cv.Box(3, 9, 4, 6, 9, 4, DARK);
+        cv.Box(4, 4, 0, 5, 5, 1, WHITE);
+        out.push_back(cv.Finish("standing-stones"));
+    }
+    {
+        Canvas cv;  // tower bridge: two towers with pointed tops and a deck between them
+        for (int x0 : {0, 7}) {
+            cv.Box(x0, 0, 0, x0 + 2, 2, 6, WHITE);
+            cv.Box(x0 + 1, 1, 7, x0 + 1, 1, 8, BLUE);
+        }
+        cv.Box(3, 0, 2, 6, 2, 2, BLUE);
+        cv.Box(3, 1, 6, 6, 1, 6, BLUE);
+        out.push_back(cv.Finish("tower-bridge"));
+    }
+    {
+        Canvas cv;  // domed hall: a round drum under a dome, with a lantern
+        for (int h = 0; h < 3; ++h) Disc(cv, 0, 0, h, 4.5, WHITE);
+        Ellipsoid(cv, 0, 0, 3, 4.0, 4.0, 3.5, BLUE, true);
+        cv.Set(0, 0, 7, YELLOW);
+        out.push_back(cv.Finish("domed-hall"));
+    }
+    {
+        Canvas cv;  // townhouses: a row of four narrow houses of different heights
+        const int tops[] = {5, 7, 4, 6};
+        for (int k = 0; k < 4; ++k) {
+            const int x0 = 2 * k + (k > 1);
+            cv.Box(x0, 0, 0, x0 + 1, 4, tops[k], Rainbow(k));
+            cv.Box(x0, 1, tops[k] + 1, x0 + 1, 3, tops[k] + 1, DARK);
+        }
+        out.push_back(cv.Finish("townhouses"));
+    }
+}
+
+// ---- Creatures in the round ---------------------------------------------------------------
+
+void AddCreatures(std::vector<Shape>& out) {
+    {
+        Canvas cv;  // sitting bear: body, head, ears, snout and paws
+        Ellipsoid(cv, 0, 0, 2.5, 3.0, 2.6, 2.6, ORANGE);
+        Ball(cv, 0, 0, 6.5, 2.0, ORANGE);
+        cv.Set(-2, 0, 8, DARK), cv.Set(2, 0, 8, DARK), cv.Set(-2, 0, 9, DARK), cv.Set(2, 0, 9, DARK);
+        cv.Set(0, -3, 6, DARK);
+        cv.Box(-2, -3, 0, -1, -3, 1, ORANGE), cv.Box(1, -3, 0, 2, -3, 1, ORANGE);
+        out.push_back(cv.Finish("bear"));
+    }
+    {
+        Canvas cv;  // pig: a long round body on four legs, a snout and a curly tail
+        Ellipsoid(cv, 0, 0, 3.5, 3.5, 2.5, 2.2, PURPLE);
+        for (auto [x, y] : {std::pair{-2, -1}, std::pair{2, -1}, std::pair{-2, 1}, std::pair{2, 1}})
+            cv.Box(x, y, 0, x, y, 1, PURPLE);
+        cv.Box(4, 0, 3, 4, 0, 4, RED);
+        cv.Set(-4, 0, 5, PURPLE);
+        out.push_back(cv.Finish("pig-round"));
+    }
+    {
+        Canvas cv;  // caterpillar: a row of balls and a head with feelers
+        for (int k = 0; k < 3; ++k) Ball(cv, 2.0 * k, 0, 1.2, 1.2, k % 2 ? GREEN : YELLOW);
+        Ball(cv, 6.5, 0, 2, 1.5, GREEN);
+        cv.Set(6, 0, 4, DARK), cv.Set(7, 0, 4, DARK);
+        out.push_back(cv.Finish("caterpillar"));
+    }
+    {
+        Canvas cv;  // coiled snake: a spiral rising round itself, head on top
+        const int ring[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3},
+                               {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}};
+        for (int h = 0; h < 3; ++h)
+            for (int k = 0; k < 16; ++k) {
+                const int s = (k + 4 * h) % 16;
+                if (h == 2 && k > 10) break;
+                cv.Set(ring[s][0], ring[s][1], h, (k / 2) % 2 ? GREEN : YELLOW);
+            }
+        cv.Box(2, 2, 3, 2, 3, 4, GREEN);
+        cv.Set(2, 1, 4, RED);
+        out.push_back(cv.Finish("coiled-snake"));
+    }
+    {
+        Canvas cv;  // hedgehog: a half egg with spikes on top and a small snout
+        Ellipsoid(cv, 0, 0, 0, 3.5, 2.5, 3.0, ORANGE, true);
+        for (int x = -3; x <= 2; x += 2)
+            for (int y = -1; y <= 1; y += 2) cv.Set(x, y, 3 + (x + 3) % 3 / 2, DARK);
+        cv.Set(4, 0, 1, DARK);
+        out.push_back(cv.Finish("hedgehog"));
+    }
+    {
+        Canvas cv;  // ladybird: a red half egg with black spots and head
+        Ellipsoid(cv, 0, 0, 0, 3.5, 3.0, 2.5, RED, true);
+        for (auto [x, y, h] : {std::tuple{-1, -2, 1}, std::tuple{1, 2, 1}, std::tuple{2, -1, 1},
+                               std::tuple{-2, 1, 1}, std::tuple{0, 0, 2}})
+            cv.Set(x, y, h, DARK);
+        Ball(cv, 4, 0, 0.5, 1.1, DARK);
+        out.push_back(cv.Finish("ladybird"));
+    }
+    {
+        Canvas cv;  // jellyfish: a dome and hanging tentacles
+        Ellipsoid(cv, 0, 0, 5, 3.5, 3.5, 3.0, PURPLE, true);
+        for (auto [x, y] :
+             {std::pair{-2, 0}, std::pair{2, 0}, std::pair{0, -2}, std::pair{0, 2}, std::pair{0, 0}})
+            for (int h = 0; h < 5; ++h) cv.Set(x + (h % 2) * (x == 0 ? 0 : 1), y, h, BLUE);
+        out.push_back(cv.Finish("jellyfish"));
+    }
+    {
+        Canvas cv;  // octopus in the round: a head and eight curling arms
+        Ellipsoid(cv, 0, 0, 4.5, 2.5, 2.5, 2.8, RED);
+        const int arms[][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        for (auto a : arms)
+            for (int t = 2; t <= 4; ++t) cv.Set(a[0] * t, a[1] * t, t == 4 ? 1 : 0, RED);
+        out.push_back(cv.Finish("octopus-round"));
+    }
+    {
+        Canvas cv;  // spider: a body, a head and four legs on each side
+        Ellipsoid(cv, 0, 0, 2, 2.0, 1.6, 1.2, DARK);
+        Ball(cv, 3, 0, 2, 1.0, DARK);
+        for (int k = 0; k < 4; ++k)
+            for (int side : {-1, 1}) {
+                const int x = k - 2;
+                cv.Set(x, side * 2, 3, DARK), cv.Set(x, side * 3, 2, DARK), cv.Set(x, side * 4, 1, DARK),
+                    cv.Set(x, side * 4, 0, DARK);
+            }
+        out.push_back(cv.Finish("spider"));
+    }
+    {
+        Canvas cv;  // penguin in the round: an egg body, a head, a beak and feet
+        Ellipsoid(cv, 0, 0, 3, 2.5, 2.2, 3.0, DARK);
+        Ball(cv, 0, 0, 7, 1.8, DARK);
+        cv.Box(-1, -3, 1, 1, -3, 4, WHITE);
+        cv.Set(0, -3, 7, ORANGE);
+        cv.Set(-1, -2, 0, ORANGE), cv.Set(1, -2, 0, ORANGE);
+        out.push_back(cv.Finish("penguin-round"));
+    }
+    {
+        Canvas cv;  // whale in the round: a long body, a tail and a spout
+        Ellipsoid(cv, 0, 0, 2.5, 3.6, 2.2, 2.2, BLUE);
+        cv.Box(4, 0, 3, 4, 0, 4, BLUE), cv.Box(5, -2, 5, 5, 2, 5, BLUE);
+        cv.Set(-2, 0, 5, WHITE), cv.Set(-2, 0, 6, WHITE), cv.Set(-3, 0, 7, WHITE), cv.Set(-1, 0, 7, WHITE);
+        out.push_back(cv.Finish("whale-round"));
+    }
+    {
+        Canvas cv;  // bunny in the round: a body, a head, tall ears and a tail
+        Ball(cv, 0, 0, 2, 2.2, WHITE);
+        Ball(cv, 0, -1, 5, 1.6, WHITE);
+        cv.Box(-1, -1, 7, -1, -1, 9, WHITE), cv.Box(1, -1, 7, 1, -1, 9, WHITE);
+        cv.Set(0, 3, 2, PURPLE);
+        out.push_back(cv.Finish("bunny"));
+    }
+    {
+        Canvas cv;  // elephant in the round: a body, four legs, a head, ears and a trunk
+        Ellipsoid(cv, 0, 0, 4.5, 3.5, 2.5, 2.0, DARK);
+        for (auto [x, y] : {std::pair{-2, -1}, std::pair{2, -1}, std::pair{-2, 1}, std::pair{2, 1}})
+            cv.Box(x, y, 0, x, y, 2, DARK);
+        Ball(cv, 4.5, 0, 5.5, 1.5, DARK);
+        cv.Box(4, -3, 5, 4, -2, 7, DARK), cv.Box(4, 2, 5, 4, 3, 7, DARK);
+        for (int h = 1; h < 5; ++h) cv.Set(6, 0, h, DARK);
+        out.push_back(cv.Finish("elephant-round"));
+    }
+    {
+        Canvas cv;  // giraffe: four long legs, a body, a long neck and a head
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 2}, std::pair{3, 2}})
+            cv.Box(x, y, 0, x, y, 3, YELLOW);
+        cv.Box(0, 0, 4, 4, 2, 5, YELLOW);
+        cv.Box(4, 1, 6, 4, 1, 8, ORANGE);
+        cv.Box(4, 1, 9, 6, 1, 9, YELLOW);
+        cv.Set(1, 0, 5, ORANGE), cv.Set(3, 2, 4, ORANGE);
+        out.push_back(cv.Finish("giraffe"));
+    }
+    {
+        Canvas cv;  // long-necked dinosaur: a body, a neck, a small head and a tail
+        Ellipsoid(cv, 0, 0, 3, 2.6, 2.0, 1.8, GREEN);
+        for (auto [x, y] : {std::pair{-2, -1}, std::pair{2, -1}, std::pair{-2, 1}, std::pair{2, 1}})
+            cv.Box(x, y, 0, x, y, 1, GREEN);
+        for (int k = 0; k < 4; ++k) cv.Set(3 + k / 2, 0, 4 + k, GREEN);
+        cv.Box(4, 0, 8, 5, 0, 8, GREEN);
+        for (int k = 0; k < 2; ++k) cv.Set(-3 - k, 0, 3 - k, GREEN);
+        out.push_back(cv.Finish("dinosaur"));
+    }
+    {
+        Canvas cv;  // fish in the round: an egg body, a tail fin and a top fin
+        Ellipsoid(cv, 0, 0, 0, 3.5, 1.5, 2.5, ORANGE);
+        cv.Box(4, 0, -2, 4, 0, 2, ORANGE), cv.Box(5, 0, -3, 5, 0, 3, ORANGE);
+        cv.Box(-1, 0, 3, 1, 0, 3, ORANGE);
+        cv.Set(-2, -1, 1, DARK);
+        out.push_back(cv.Finish("goldfish"));
+    }
+    {
+        Canvas cv;  // sitting cat in the round: a body, a head with ears and a tail round it
+        Ellipsoid(cv, 0, 0, 2, 2.2, 2.0, 2.5, ORANGE);
+        Ball(cv, 0, -1, 5.5, 1.6, ORANGE);
+        cv.Set(-1, -1, 7, ORANGE), cv.Set(1, -1, 7, ORANGE);
+        for (int x = -3; x <= 3; ++x) cv.Set(x, 3, 0, DARK);
+        out.push_back(cv.Finish("sitting-cat"));
+    }
+}
+
+// ---- Furniture, vehicles and things ------------------------------------------------------
+
+void AddThings(std::vector<Shape>& out) {
+    {
+        Canvas cv;  // sofa: a seat, a back and two arms
+        cv.Box(0, 0, 0, 8, 3, 1, BLUE);
+        cv.Box(0, 3, 2, 8, 3, 4, BLUE);
+        cv.Box(0, 0, 2, 0, 2, 2, BLUE), cv.Box(8, 0, 2, 8, 2, 2, BLUE);
+        out.push_back(cv.Finish("sofa"));
+    }
+    {
+        Canvas cv;  // bed: a mattress on legs, a headboard and a pillow
+        cv.Box(0, 0, 1, 5, 8, 1, WHITE);
+        cv.Box(0, 8, 2, 5, 8, 4, ORANGE);
+        cv.Box(1, 6, 2, 4, 7, 2, WHITE);
+        cv.Box(0, 0, 2, 5, 4, 2, BLUE);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 0}, std::pair{0, 8}, std::pair{5, 8}})
+            cv.Set(x, y, 0, DARK);
+        out.push_back(cv.Finish("bed"));
+    }
+    {
+        Canvas cv;  // bathtub: a hollow tub on four feet
+        for (int h = 1; h < 4; ++h)
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (h == 1 || x == 0 || x == 7 || y == 0 || y == 3) cv.Set(x, y, h, WHITE);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{0, 3}, std::pair{7, 3}})
+            cv.Set(x, y, 0, YELLOW);
+        out.push_back(cv.Finish("bathtub"));
+    }
+    {
+        Canvas cv;  // piano: a body on legs, a keyboard and a lid
+        cv.Box(0, 2, 2, 9, 4, 6, DARK);
+        cv.Box(0, 0, 3, 9, 1, 3, WHITE);
+        for (int x = 1; x < 9; x += 2) cv.Set(x, 0, 4, DARK);
+        for (auto [x, y] : {std::pair{0, 2}, std::pair{9, 2}}) cv.Box(x, y, 0, x, y, 1, DARK);
+        out.push_back(cv.Finish("piano"));
+    }
+    {
+        Canvas cv;  // treasure chest: a box with a rounded lid and a lock
+        cv.Box(0, 0, 0, 7, 4, 3, ORANGE);
+        for (int x = 0; x < 8; ++x) {
+            cv.Box(x, 1, 4, x, 3, 4, ORANGE);
+            cv.Box(x, 2, 5, x, 2, 5, ORANGE);
+        }
+        cv.Set(3, -1, 3, YELLOW), cv.Set(4, -1, 3, YELLOW);
+        for (int x = 0; x < 8; ++x) cv.Erase(x, 0, 3);
+        out.push_back(cv.Finish("treasure-chest"));
+    }
+    {
+        Canvas cv;  // bookshelf: a frame of shelves with books of many colours
+        for (int h = 0; h < 10; ++h)
+            for (int x = 0; x < 7; ++x) {
+                const bool frame = x == 0 || x == 6 || h == 0 || h == 9 || h % 3 == 0;
+                if (frame)
+                    cv.Box(x, 0, h, x, 2, h, ORANGE);
+                else if ((x + h) % 4)
+                    cv.Box(x, 1, h, x, 2, h, Rainbow(x + h));
+            }
+        out.push_back(cv.Finish("bookshelf"));
+    }
+    {
+        Canvas cv;  // desk: a top, a drawer block and two legs
+        cv.Box(0, 0, 4, 9, 4, 4, ORANGE);
+        cv.Box(6, 0, 0, 9, 4, 3, ORANGE);
+        cv.Box(0, 0, 0, 0, 0, 3, DARK), cv.Box(0, 4, 0, 0, 4, 3, DARK);
+        for (int h = 0; h < 4; h += 2) cv.Erase(7, 0, h + 1), cv.Erase(8, 0, h + 1);
+        out.push_back(cv.Finish("desk"));
+    }
+    {
+        Canvas cv;  // park bench: a seat, a back and iron legs
+        cv.Box(0, 0, 2, 9, 1, 2, ORANGE);
+        cv.Box(0, 2, 3, 9, 2, 5, ORANGE);
+        for (int x : {1, 8}) cv.Box(x, 0, 0, x, 2, 1, DARK), cv.Set(x, 2, 2, DARK);
+        out.push_back(cv.Finish("park-bench"));
+    }
+    {
+        Canvas cv;  // steam engine: a boiler, a cab, a funnel and wheels
+        for (int x = 0; x < 6; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int h = 2; h <= 4; ++h)
+                    if (std::abs(y) + std::abs(h - 3) < 2 || (std::abs(y) < 2 && std::abs(h - 3) < 2))
+                        cv.Set(x, y, h, GREEN);
+        cv.Box(6, -2, 1, 8, 2, 6, RED);
+        cv.Box(1, 0, 5, 1, 0, 7, DARK);
+        cv.Box(0, -2, 1, 8, 2, 1, DARK);
+        for (int x : {1, 4, 7}) cv.Set(x, -2, 0, DARK), cv.Set(x, 2, 0, DARK);
+        out.push_back(cv.Finish("steam-engine"));
+    }
+    {
+        Canvas cv;  // bus: a long body with windows, and wheels
+        cv.Box(0, 0, 1, 9, 3, 4, YELLOW);
+        for (int x = 1; x < 9; x += 2) cv.Erase(x, 0, 3), cv.Erase(x, 3, 3);
+        for (int h = 1; h < 5; ++h) cv.Erase(9, 1, h);
+        for (int x : {1, 8}) cv.Set(x, 0, 0, DARK), cv.Set(x, 3, 0, DARK);
+        cv.Box(2, 1, 5, 7, 2, 5, WHITE);
+        out.push_back(cv.Finish("bus"));
+    }
+    {
+        Canvas cv;  // truck: a cab and a long open box on wheels
+        cv.Box(0, 0, 1, 2, 3, 4, RED);
+        cv.Box(3, 0, 1, 9, 3, 1, DARK);
+        for (int x = 3; x < 10; ++x) cv.Box(x, 0, 2, x, 0, 3, BLUE), cv.Box(x, 3, 2, x, 3, 3, BLUE);
+        cv.Box(9, 1, 2, 9, 2, 3, BLUE);
+        for (int x : {1, 5, 8}) cv.Set(x, 0, 0, DARK), cv.Set(x, 3, 0, DARK);
+        out.push_back(cv.Finish("truck"));
+    }
+    {
+        Canvas cv;  // tank: tracks, a hull, a turret and a gun
+        cv.Box(0, 0, 0, 8, 1, 1, DARK), cv.Box(0, 4, 0, 8, 5, 1, DARK);
+        cv.Box(1, 1, 1, 7, 4, 2, GREEN);
+        cv.Box(3, 1, 3, 5, 4, 4, GREEN);
+        cv.Box(6, 2, 4, 9, 3, 4, DARK);
+        out.push_back(cv.Finish("tank"));
+    }
+    {
+        Canvas cv;  // submarine: a long hull, a tower and a periscope
+        Ellipsoid(cv, 0, 0, 0, 4.5, 1.6, 1.6, YELLOW);
+        cv.Box(-1, 0, 2, 1, 0, 3, YELLOW);
+        cv.Box(0, 0, 4, 0, 0, 5, DARK), cv.Set(1, 0, 5, DARK);
+        cv.Box(-5, -1, 0, -5, 1, 0, DARK);
+        out.push_back(cv.Finish("submarine"));
+    }
+    {
+        Canvas cv;  // aeroplane: a body, wings, a tail fin and a tail plane
+        for (int x = 0; x < 10; ++x) cv.Set(x, 4, 1, WHITE), cv.Set(x, 4, 2, WHITE);
+        cv.Box(3, 0, 1, 5, 9, 1, BLUE);
+        cv.Box(0, 2, 2, 1, 6, 2, BLUE);
+        cv.Box(0, 4, 3, 1, 4, 4, RED);
+        cv.Set(9, 4, 0, DARK), cv.Set(4, 4, 0, DARK);
+        out.push_back(cv.Finish("aeroplane"));
+    }
+    {
+        Canvas cv;  // helicopter: a round cabin, a tail, skids and a rotor
+        Ellipsoid(cv, 0, 0, 3, 2.5, 2.0, 2.0, RED);
+        cv.Box(3, 0, 4, 6, 0, 4, RED), cv.Box(6, 0, 5, 6, 0, 6, RED);
+        cv.Box(-2, -2, 0, 2, -2, 0, DARK), cv.Box(-2, 2, 0, 2, 2, 0, DARK);
+        cv.Set(0, 0, 6, DARK);
+        cv.Box(-3, 0, 7, 3, 0, 7, DARK), cv.Box(0, -4, 7, 0, 4, 7, DARK);
+        out.push_back(cv.Finish("helicopter"));
+    }
+    {
+        Canvas cv;  // tractor: a big back wheel, a small front wheel, a body and a cab
+        for (int y : {0, 4}) {
+            Extrude(cv, {".kkk.", "kkkkk", "kkkkk", "kkkkk", ".kkk."}, 1, DARK, y);
+            Extrude(cv, {".......", ".......", "......k", ".....kk", "......k"}, 1, DARK, y);
+        }
+        cv.Box(2, 1, 2, 8, 3, 3, GREEN);
+        cv.Box(1, 1, 4, 3, 3, 6, GREEN);
+        cv.Box(7, 2, 4, 7, 2, 5, DARK);
+        out.push_back(cv.Finish("tractor"));
+    }
+    {
+        Canvas cv;  // hammer: a long handle and a heavy head
+        cv.Box(0, 0, 0, 0, 1, 7, ORANGE);
+        cv.Box(-3, 0, 7, 3, 1, 9, DARK);
+        out.push_back(cv.Finish("hammer"));
+    }
+    {
+        Canvas cv;  // cheese wedge with holes
+        for (int x = 0; x < 9; ++x) cv.Box(x, 0, 0, x, 5, (8 - x) / 2, YELLOW);
+        for (auto [x, y, h] : {std::tuple{1, 0, 1}, std::tuple{3, 0, 0}, std::tuple{2, 5, 2},
+                               std::tuple{0, 2, 4}, std::tuple{5, 3, 1}, std::tuple{1, 5, 0}})
+            cv.Erase(x, y, h);
+        out.push_back(cv.Finish("cheese"));
+    }
+    {
+        Canvas cv;  // watermelon slice: a half disc standing up, rind, flesh and seeds
+        for (int h = 0; h <= 4; ++h)
+            for (int x = -4; x <= 4; ++x) {
+                const double d = std::sqrt(double(x * x + (4 - h) * (4 - h)));
+                if (d > 4.5) continue;
+                const int c = d > 3.7 ? GREEN : d > 3.0 ? WHITE : (x + h) % 4 == 0 ? DARK : RED;
+                for (int y = 0; y < 3; ++y) cv.Set(x, y, h, c);
+            }
+        out.push_back(cv.Finish("watermelon-slice"));
+    }
+    {
+        Canvas cv;  // pizza slice lying flat: a crust edge and toppings
+        for (int y = 0; y < 10; ++y)
+            for (int x = -4; x <= 4; ++x)
+                if (std::abs(x) * 10 <= 4 * (9 - y) + 4) {
+                    cv.Set(x, y, 0, YELLOW);
+                    if (y == 0)
+                        cv.Set(x, y, 1, ORANGE);
+                    else if ((x * 3 + y) % 5 == 0)
+                        cv.Set(x, y, 1, RED);
+                }
+        out.push_back(cv.Finish("pizza-slice"));
+    }
+    {
+        Canvas cv;  // fire hydrant: a post with a cap and two side nozzles
+        Lathe(cv, {2.0, 1.5, 1.5, 1.5, 1.5, 1.5, 1.8, 1.2, 0.0}, {RED});
+        cv.Box(-3, 0, 4, -2, 0, 4, RED), cv.Box(2, 0, 4, 3, 0, 4, RED);
+        out.push_back(cv.Finish("fire-hydrant"));
+    }
+    {
+        Canvas cv;  // street lamp: a base, a tall post, an arm and a lamp
+        Disc(cv, 0, 0, 0, 1.5, DARK);
+        cv.Box(0, 0, 1, 0, 0, 8, DARK);
+        cv.Box(1, 0, 8, 3, 0, 8, DARK);
+        cv.Box(3, -1, 7, 4, 0, 7, YELLOW);
+        out.push_back(cv.Finish("street-lamp"));
+    }
+    {
+        Canvas cv;  // slide: a ladder up one side and a chute down the other
+        for (int h = 0; h < 7; ++h) cv.Set(0, 0, h, DARK), cv.Set(0, 3, h, DARK);
+        for (int h = 1; h < 7; h += 2) cv.Box(0, 1, h, 0, 2, h, YELLOW);
+        cv.Box(1, 0, 6, 2, 3, 6, ORANGE);
+        for (int x = 3; x < 9; ++x) cv.Box(x, 0, 8 - x, x, 3, 8 - x, RED);
+        out.push_back(cv.Finish("slide"));
+    }
+    {
+        Canvas cv;  // sailing ship: a long hull, two masts and square sails
+        for (int h = 0; h < 3; ++h) cv.Box(h, 0, h, 9 - h / 2, 2, h, ORANGE);
+        for (int x : {3, 7}) {
+            cv.Box(x, 1, 3, x, 1, 9, DARK);
+            cv.Box(x - 1, 2, 5, x + 1, 2, 8, WHITE);
+        }
+        out.push_back(cv.Finish("sailing-ship"));
+    }
+    {
+        Canvas cv;  // present: a box with a ribbon across it and a bow on top
+        for (int h = 0; h < 5; ++h)
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 6; ++x)
+                    if (h == 0 || h == 4 || x == 0 || x == 5 || y == 0 || y == 5 || x == 2 || y == 2)
+                        cv.Set(x, y, h, x == 2 || y == 2 ? YELLOW : RED);
+        cv.Set(1, 2, 5, YELLOW), cv.Set(3, 2, 5, YELLOW), cv.Set(2, 2, 6, YELLOW);
+        out.push_back(cv.Finish("present"));
+    }
+}
+
 }  // namespace
 
 std::vector<Shape> ShapeLibrary::All() {
@@ -709,6 +1568,12 @@ std::vector<Shape> ShapeLibrary::All() {
     AddPictures(all);
     AddAnimals(all);
     AddObjects(all);
+    AddTurned(all);
+    AddBlockGlyphs(all);
+    AddBigPictures(all);
+    AddBuildings(all);
+    AddCreatures(all);
+    AddThings(all);
     // Smallest first, so a file of shapes reads from quick to large; ties keep drawing order.
     std::stable_sort(all.begin(), all.end(),
                      [](const Shape& a, const Shape& b) { return a.Count() < b.Count(); });

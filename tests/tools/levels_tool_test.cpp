@@ -233,5 +233,133 @@ TEST_F(LevelsToolTest, ValidateNamesTheReasonOfEveryInvalidLineAndReportsDifficu
     EXPECT_EQ(Run("validate " + Path("absent.txt")).exit, 1);
 }
 
+// Each wrong result the tool could make stops it with a reason and a failing exit, and leaves no
+// file behind that looks like a result.
+TEST_F(LevelsToolTest, WrongResultsFailWithAReason) {
+    using Files = std::vector<std::pair<const char*, std::string>>;  // name, content
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* args;
+        Files prepare;
+        const char* before;  // a run that prepares more files, or ""
+        int exit;
+        const char* says;      // in stdout or stderr
+        const char* notSays;   // nowhere in them, or ""
+        const char* noOutput;  // a file that must not exist or stay empty afterwards, or ""
+    };
+    const Case cases[] = {
+        // The library has too few large boards for so many hard levels: the set would flatten.
+        {"level-set --count 1000 --curve hard --output s.txt",
+         {},
+         "--seed 1 shapes",
+         1,
+         "no unused board near",
+         "",
+         "s.txt"},
+        {"challenge-set --against set.txt --unlocks 2,7 --output ch.txt",
+         {{"shape.txt", kShapes}, {"set.txt", "1|1|1|2\n1|1|1|1\n2|1|1|4|4\n1|1|1|3\n1|1|1|6\n"}},
+         "",
+         1,
+         "set.txt: unlock level 8 is past the end of the set (5 levels)",
+         "",
+         "ch.txt"},
+        {"validate DIR", {}, "", 1, ": is a folder, not a file", "0 invalid", ""},
+        {"validate DIR/empty.txt", {{"empty.txt", ""}}, "", 1, "empty.txt: holds no line", "0 invalid", ""},
+        {"level-from-shape --output adir/",
+         {{"shape.txt", kShapes}},
+         "",
+         2,
+         "names a folder",
+         "",
+         "adir/.txt"},
+        {"level-from-shape-color --output c.txt",
+         {{"shape-color.txt", "2|1|1|1,-3|1,2\n"}, {"c.txt", ""}},
+         "",
+         1,
+         "shape-color.txt:1: field 3: colour -3 is negative",
+         "",
+         "c.txt"},
+        {"level-from-shape --output o.txt",
+         {{"shape.txt", "2|1|1|-1|-1\n"}},
+         "",
+         1,
+         "shape.txt:1: the shape has no cell inside",
+         "",
+         "o.txt"},
+        {"level-from-shape2 --output o.txt",
+         {{"level-normal.txt", "2|1|1|-1|-1\n"}, {"o.txt", ""}},
+         "",
+         1,
+         "level-normal.txt:1: the shape has no cell inside",
+         "",
+         "o.txt"},
+        {"challenge-multi --board shape.txt",
+         {{"shape.txt", "2|1|1|-1|-1\n"}},
+         "",
+         1,
+         "shape.txt:1: the board has no cell inside",
+         "",
+         "test.txt"},
+        {"shape-color-data --board c.txt",
+         {{"c.txt", "1|1|1|1,-2\n"}, {"shape-color.txt", ""}},
+         "",
+         1,
+         "colour -2 is negative",
+         "",
+         "shape-color.txt"},
+        // The seeds are an argument: their errors name it, not the board or the output file.
+        {"challenge --board shape.txt --seeds 99999:1",
+         {{"shape.txt", kShapes}},
+         "",
+         2,
+         "--seeds: cell 99999 is off the board (cells 0..1)",
+         "test.txt:",
+         "test.txt"},
+        {"challenge --board shape.txt --seeds 0:9",
+         {{"shape.txt", kShapes}},
+         "",
+         2,
+         "--seeds: direction 9 of cell 0 is not 1..6",
+         "test.txt:",
+         "test.txt"},
+        // A byte-order mark before the first line is no part of it.
+        {"validate DIR/bom.txt",
+         {{"bom.txt", bom + "3|1|1|4|4|4\n"}},
+         "",
+         0,
+         "bom.txt:1: ok 3x1x1",
+         "INVALID",
+         ""},
+        {"level-from-shape --output o.txt", {{"shape.txt", bom + "2|1|1|1|1\n"}}, "", 0, "1 line(s)", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "adir");
+        for (const auto& [name, text] : c.prepare) Write(name, text);
+        if (*c.before) ASSERT_EQ(Run(c.before).exit, 0);
+        std::string args = c.args;
+        if (const size_t at = args.find("DIR"); at != std::string::npos) args.replace(at, 3, Dir());
+        ToolRun r = Run("--seed 5 " + args);
+        const std::string said = r.out + r.err;
+        EXPECT_EQ(r.exit, c.exit) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        if (*c.notSays) EXPECT_EQ(said.find(c.notSays), std::string::npos) << said;
+        if (*c.noOutput) EXPECT_TRUE(!Exists(c.noOutput) || Read(c.noOutput).empty()) << c.noOutput;
+    }
+}
+
+// A board and the same board drawn at double scale have one outline; another shape has another.
+TEST(ShapeKeyTest, ScaledCopiesShareTheirOutline) {
+    auto key = [](const char* line) { return ShapeKey(ParseLevelString(line).board); };
+    EXPECT_EQ(key("1|1|1|1"), key("2|2|2|1|1|1|1|1|1|1|1"));
+    EXPECT_EQ(key("2|1|1|1|-1"), key("4|2|2|1|1|-1|-1|1|1|-1|-1|1|1|-1|-1|1|1|-1|-1"));
+    EXPECT_NE(key("2|1|1|1|-1"), key("2|1|1|1|1"));
+    EXPECT_NE(key("2|1|1|1|1"), key("1|2|1|1|1"));  // a bar across is not a bar into the screen
+    EXPECT_EQ(key("2|1|1|4|3"), key("2|1|1|1|1")) << "directions are no part of the outline";
+    EXPECT_TRUE(IsSolidBox(ParseLevelString("2|2|1|1|1|1|1").board));
+    EXPECT_FALSE(IsSolidBox(ParseLevelString("2|2|1|1|1|1|-1").board));
+}
+
 }  // namespace
 }  // namespace quillow

@@ -113,5 +113,38 @@ TEST(ShippedLevels, ChallengesAreClearlyHarderThanTheLevelsAroundTheirUnlock) {
     }
 }
 
+// The numbered sets keep changing shape: no outline twice within six levels, most levels an
+// outline of their own, few solid boxes at the end, and no spike among the first levels.
+TEST(ShippedLevels, NumberedSetsVaryTheirShapesAndStartSmoothly) {
+    for (const char* name : {"level-easy.txt", "level-hard.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadText(LevelsDir() + "/" + name);
+        std::vector<std::string> outlines;
+        std::vector<bool> solid;
+        for (std::string_view line : SplitResourceLines(text)) {
+            LevelParseResult parsed = ParseLevelString(line);
+            ASSERT_TRUE(parsed.ok) << parsed.error;
+            outlines.push_back(ShapeKey(parsed.board));
+            solid.push_back(IsSolidBox(parsed.board));
+        }
+        const size_t n = outlines.size();
+        ASSERT_GE(n, 300u);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < std::min(n, i + 6); ++j)
+                EXPECT_NE(outlines[i], outlines[j])
+                    << "levels " << i + 1 << " and " << j + 1 << " share a shape";
+        const std::set<std::string> distinct(outlines.begin(), outlines.end());
+        EXPECT_GE(distinct.size() * 10, n * 8) << "distinct shapes";
+        EXPECT_LE(std::count(solid.end() - 100, solid.end(), true), 15) << "solid boxes among the last 100";
+
+        FileReport report = Check(name);
+        for (size_t i = 1; i + 1 < 20; ++i) {
+            const double around =
+                std::max(report.lines[i - 1].difficulty.score, report.lines[i + 1].difficulty.score);
+            EXPECT_LE(report.lines[i].difficulty.score, 2 * around) << "level " << i + 1 << " is a spike";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillow

@@ -1,5 +1,6 @@
 #include "level_file_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -34,6 +35,35 @@ LineKind KindFromFileName(const std::string& path) {
 bool IsColoredLine(std::string_view line) {
     // The sizes never hold a comma, so any comma is in a cell field.
     return line.find(',') != std::string_view::npos;
+}
+
+std::string ShapeKey(const Board& b) {
+    auto inside = [&](int x, int y, int h) {
+        return b.blocks[size_t(CellIndex(b.xSize, b.ySize, x, y, h))] != kPlaceholderCode;
+    };
+    // The largest scale whose cubes are each wholly inside or wholly outside.
+    int scale = 1;
+    for (int m = std::min({b.xSize, b.ySize, b.height}); m > 1 && scale == 1; --m) {
+        if (b.xSize % m || b.ySize % m || b.height % m) continue;
+        bool whole = true;
+        for (int h = 0; h < b.height && whole; ++h)
+            for (int y = 0; y < b.ySize && whole; ++y)
+                for (int x = 0; x < b.xSize && whole; ++x)
+                    whole = inside(x, y, h) == inside(x - x % m, y - y % m, h - h % m);
+        if (whole) scale = m;
+    }
+    std::string key = std::to_string(b.xSize / scale) + "|" + std::to_string(b.ySize / scale) + "|" +
+                      std::to_string(b.height / scale) + "|";
+    for (int h = 0; h < b.height; h += scale)
+        for (int y = 0; y < b.ySize; y += scale)
+            for (int x = 0; x < b.xSize; x += scale) key += inside(x, y, h) ? '#' : '.';
+    return key;
+}
+
+bool IsSolidBox(const Board& b) {
+    const auto occupied =
+        std::count_if(b.blocks.begin(), b.blocks.end(), [](int c) { return IsOccupied(c); });
+    return occupied * 10 >= 9LL * b.CellCount();
 }
 
 namespace {

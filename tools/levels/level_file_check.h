@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board.h"
 #include "generation/level_difficulty.h"
 
 namespace quillow {
@@ -20,6 +21,12 @@ LineKind KindFromFileName(const std::string& path);
 
 // True when the line's cell fields carry a colour ("code,colour").
 bool IsColoredLine(std::string_view line);
+
+// What the player sees of a board's outline: its inside cells (any cell but -1), brought down
+// to the smallest scale that draws them, so a shape and its doubled copy have the same key.
+std::string ShapeKey(const Board& board);
+// A box filled to 90% or more: the dullest outline a level can have.
+bool IsSolidBox(const Board& board);
 
 struct LineReport {
     int line = 0;  // from 1

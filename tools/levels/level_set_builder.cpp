@@ -91,6 +91,8 @@ bool Accept(const std::string& line, int shape, int multi, std::set<std::string>
     c.shape = shape;
     c.multi = multi;
     c.hidden = HiddenFromFront(parsed.board);
+    c.outline = ShapeKey(parsed.board);
+    c.solid = IsSolidBox(parsed.board);
     c.difficulty = MeasureDifficulty(parsed.board);
     if (c.difficulty.blocks == 0 || !c.difficulty.clears) return false;
     out.push_back(std::move(c));
@@ -225,9 +227,13 @@ LevelSetResult BuildLevelSet(LevelFileGenerators& files, const std::string& shap
 
     constexpr int kTutorial = 10;
     constexpr int kFirstTurningLevel = 3;
+    const int band = std::max(1, options.bandSize);
+    auto bandOf = [&](int i) { return i < kTutorial ? -1 : (i - kTutorial) / band; };
     std::vector<bool> used(pool.size(), false);
-    std::map<std::pair<int, int>, int> uses;  // (shape, multi) -> times chosen
+    std::map<std::string, int> uses;  // outline -> times chosen
+    std::map<int, int> solids;        // band -> solid boxes chosen in it
     std::vector<int> chosen;
+    double lastTutorialScore = 0;
     for (int i = 0; i < options.count; ++i) {
         const double target = CurveTarget(anchors, i);
         double bestCost = 1e300;
@@ -235,28 +241,52 @@ LevelSetResult BuildLevelSet(LevelFileGenerators& files, const std::string& shap
         for (size_t c = 0; c < pool.size(); ++c) {
             if (used[c]) continue;
             const CandidateBoard& cand = pool[c];
+            // Solid boxes are the plainest boards there are: a few per band at most.
+            if (cand.solid && i >= kTutorial && solids[bandOf(i)] >= options.solidPerBand) continue;
             double cost = std::abs(std::log(cand.difficulty.blocks / target)) * (i < kTutorial ? 40.0 : 3.0);
             const double z = std::log(std::max(1e-9, ratios[c]) / median);
             cost += easy ? 0.5 * z : -0.5 * z;
-            if (i < kTutorial) cost += 0.05 * cand.difficulty.score;  // tutorial boards as plain as can be
+            if (i < kTutorial) {
+                cost += 0.05 * cand.difficulty.score;  // tutorial boards as plain as can be
+                // and none far harder than the one before it: a spike there stops a new player.
+                const double cap = 2.0 * std::max(1.5, lastTutorialScore);
+                cost += 3.0 * std::max(0.0, cand.difficulty.score - cap);
+            }
             // The player is shown how to turn the stack on level 4: until then every block is in sight.
             if (i < kFirstTurningLevel) cost += 20.0 * cand.hidden;
-            for (int back = 1; back <= 6 && back <= int(chosen.size()); ++back)
-                if (pool[size_t(chosen[chosen.size() - size_t(back)])].shape == cand.shape) cost += 2.0;
-            auto it = uses.find({cand.shape, cand.multi});
-            if (it != uses.end()) cost += 0.4 * it->second;
+            if (cand.solid) cost += 0.5;
+            // A new outline is worth a board somewhat off the curve; a shape seen before is not.
+            auto it = uses.find(cand.outline);
+            if (it != uses.end()) cost += 1.5 * it->second;
             if (cost < bestCost) {
                 bestCost = cost;
                 best = int(c);
             }
         }
+        // Past the tutorial a board far from the curve means the shapes have run out: such a set
+        // would flatten or fall back to easier boards, so it is refused.
+        const int blocks = best < 0 ? 0 : pool[size_t(best)].difficulty.blocks;
+        if (i >= kTutorial && (best < 0 || std::abs(std::log(blocks / target)) > std::log(2.0))) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf,
+                          "level %d: no unused board near %.0f blocks (the nearest left has %d); add "
+                          "shapes or variants, or ask for fewer levels",
+                          i + 1, target, blocks);
+            result.ok = false;
+            result.error = shapesPath + ": " + buf;
+            return result;
+        }
         used[size_t(best)] = true;
-        ++uses[{pool[size_t(best)].shape, pool[size_t(best)].multi}];
+        ++uses[pool[size_t(best)].outline];
+        if (pool[size_t(best)].solid) ++solids[bandOf(i)];
+        lastTutorialScore = pool[size_t(best)].difficulty.score;
         chosen.push_back(best);
         Report(files, i + 1, options.count);
     }
 
-    // The tutorial by size, then each band easiest first.
+    // The tutorial by size, then each band easiest first. Within that order each place takes the
+    // first board whose outline is not among the previous levels, so sorting never brings a shape
+    // back too soon.
     auto byBlocks = [&](int a, int b) {
         const LevelDifficulty &da = pool[size_t(a)].difficulty, &db = pool[size_t(b)].difficulty;
         return da.blocks != db.blocks ? da.blocks < db.blocks : da.score < db.score;
@@ -264,12 +294,35 @@ LevelSetResult BuildLevelSet(LevelFileGenerators& files, const std::string& shap
     auto byScore = [&](int a, int b) {
         return pool[size_t(a)].difficulty.score < pool[size_t(b)].difficulty.score;
     };
-    const int tutorial = std::min(kTutorial, int(chosen.size()));
-    std::stable_sort(chosen.begin(), chosen.begin() + tutorial, byBlocks);
-    const int band = std::max(1, options.bandSize);
-    for (int start = tutorial; start < int(chosen.size()); start += band)
-        std::stable_sort(chosen.begin() + start, chosen.begin() + std::min(int(chosen.size()), start + band),
-                         byScore);
+    std::vector<int> ordered;
+    auto recent = [&](const std::string& outline) {
+        for (int back = 1; back < options.spacing && back <= int(ordered.size()); ++back)
+            if (pool[size_t(ordered[ordered.size() - size_t(back)])].outline == outline) return true;
+        return false;
+    };
+    for (int start = 0; start < int(chosen.size());) {
+        const int end = std::min(int(chosen.size()), start < kTutorial ? kTutorial : start + band);
+        std::vector<int> group(chosen.begin() + start, chosen.begin() + end);
+        if (start < kTutorial)
+            std::stable_sort(group.begin(), group.end(), byBlocks);
+        else
+            std::stable_sort(group.begin(), group.end(), byScore);
+        while (!group.empty()) {
+            size_t pick = 0;
+            while (pick < group.size() && recent(pool[size_t(group[pick])].outline)) ++pick;
+            if (pick == group.size()) {
+                result.ok = false;
+                result.error = shapesPath + ": level " + std::to_string(ordered.size() + 1) +
+                               ": every board left for its band repeats a shape of the " +
+                               std::to_string(options.spacing - 1) + " levels before it; add shapes";
+                return result;
+            }
+            ordered.push_back(group[pick]);
+            group.erase(group.begin() + long(pick));
+        }
+        start = end;
+    }
+    chosen = std::move(ordered);
 
     for (int c : chosen) {
         result.lines.push_back(pool[size_t(c)].line);
@@ -335,6 +388,14 @@ ChallengeSetResult BuildChallengeSet(LevelFileGenerators& files, const std::stri
         setBlocks.push_back(std::move(blocks));
     }
     if (setScores.empty()) return fail("no numbered level set to compare with");
+    // A challenge unlocked past the end of a set has no levels to beat there, and its bar would
+    // fall to nothing.
+    for (size_t k = 0; k < setScores.size(); ++k)
+        for (int unlock : options.unlocks)
+            if (unlock >= int(setScores[k].size()))
+                return fail(levelSets[k] + ": unlock level " + std::to_string(unlock + 1) +
+                            " is past the end of the set (" + std::to_string(setScores[k].size()) +
+                            " levels)");
 
     std::vector<Board> shapes;
     std::vector<uint32_t> hashes;

@@ -13,10 +13,12 @@ namespace quillow {
 struct LevelSetOptions {
     enum class Curve { Easy, Hard };
     Curve curve = Curve::Easy;
-    int count = 300;    // levels in the set
-    int variants = 6;   // random fillings tried per shape and scale
-    int maxSide = 10;   // largest board side, so the biggest stacks still fit a phone screen
-    int bandSize = 20;  // levels are ordered by difficulty within bands of this many
+    int count = 300;       // levels in the set
+    int variants = 6;      // random fillings tried per shape and scale
+    int maxSide = 10;      // largest board side, so the biggest stacks still fit a phone screen
+    int bandSize = 20;     // levels are ordered by difficulty within bands of this many
+    int spacing = 6;       // no outline comes back within this many levels in a row
+    int solidPerBand = 2;  // solid boxes allowed per band after the tutorial
 };
 
 // One generated board with its figures.
@@ -24,7 +26,9 @@ struct CandidateBoard {
     std::string line;
     int shape = 0;  // line of the shape resource, from 0
     int multi = 1;
-    int hidden = 0;  // blocks standing behind another one in the stack's resting front view
+    int hidden = 0;       // blocks standing behind another one in the stack's resting front view
+    std::string outline;  // ShapeKey: boards of one outline count as the same shape
+    bool solid = false;   // IsSolidBox
     LevelDifficulty difficulty;
 };
 

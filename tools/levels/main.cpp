@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -116,7 +117,17 @@ Board ReadBoardArgument(const Context& ctx, bool& colored) {
     relaxed.checkCellCodes = false;
     LevelParseResult parsed =
         colored ? ParseColoredLevelString(line, relaxed) : ParseLevelString(line, relaxed);
-    if (!parsed.ok) throw std::runtime_error(file + ":" + std::to_string(lineNo) + ": " + parsed.error);
+    const std::string where = file + ":" + std::to_string(lineNo) + ": ";
+    if (!parsed.ok) throw std::runtime_error(where + parsed.error);
+    // Every command that reads a board makes a level or a shape of its cells: it needs one inside,
+    // and colours index the palette from 0.
+    const Board& b = parsed.board;
+    for (size_t i = 0; i < b.blockColors.size(); ++i)
+        if (b.blockColors[i] < 0)
+            throw std::runtime_error(where + "field " + std::to_string(3 + i) + ": colour " +
+                                     std::to_string(b.blockColors[i]) + " is negative, colours start at 0");
+    if (std::all_of(b.blocks.begin(), b.blocks.end(), [](int c) { return c == kOutsideShape; }))
+        throw std::runtime_error(where + "the board has no cell inside (every cell is -1)");
     return parsed.board;
 }
 
@@ -203,6 +214,15 @@ int CmdChallenge(Context& ctx) {
     }
     bool colored = false;
     Board board = ReadBoardArgument(ctx, colored);
+    // The seeds are the argument's, not the board file's: a wrong one is named as given.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0 || ids[i] >= board.CellCount())
+            throw UsageError{"--seeds: cell " + std::to_string(ids[i]) + " is off the board (cells 0.." +
+                             std::to_string(board.CellCount() - 1) + ")"};
+        if (!IsArrow(codes[i]))
+            throw UsageError{"--seeds: direction " + std::to_string(codes[i]) + " of cell " +
+                             std::to_string(ids[i]) + " is not 1..6"};
+    }
     Session s(ctx, "challenge");
     return Report(
         s.files.GenerateLevelChallenge(board.xSize, board.ySize, board.height, board.blocks, ids, codes),
@@ -348,11 +368,22 @@ int CmdValidate(Context& ctx) {
     const bool quiet = ctx.Has("quiet");
     int invalid = 0;
     for (const std::string& file : ctx.files) {
+        // A folder or an empty file holds no level; passing it would hide a wrong path.
+        if (std::filesystem::is_directory(file)) {
+            std::cout << file << ": is a folder, not a file\n";
+            ++invalid;
+            continue;
+        }
         ProgressBar bar("validate " + file);
         FileReport report = CheckLevelFile(file, kind, [&](int done, int total) { bar.Update(done, total); });
         bar.Finish();
         if (!report.readable) {
             std::cout << file << ": cannot read\n";
+            ++invalid;
+            continue;
+        }
+        if (report.lines.empty()) {
+            std::cout << file << ": holds no line\n";
             ++invalid;
             continue;
         }
@@ -539,6 +570,13 @@ int Run(int argc, char** argv) {
             } else {
                 throw UsageError{"unexpected argument \"" + a + "\" for " + cmd.name};
             }
+        }
+        // Every output is one file: a name that is a folder would become a hidden "folder/.txt".
+        if (auto it = ctx.options.find("output"); it != ctx.options.end()) {
+            const std::string& name = it->second;
+            if (name.empty() || name.back() == '/' ||
+                std::filesystem::is_directory(ResourceFilePath(ctx.resources, name)))
+                throw UsageError{"--output \"" + name + "\" names a folder, not a file"};
         }
         if (!seedGiven) {
             ctx.seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
