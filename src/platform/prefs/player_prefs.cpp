@@ -116,7 +116,9 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         s.report.recovered = int(salvaged.values.size());
         s.report.partial = r.damaged && !salvaged.complete;
         std::string carried;
-        if (r.damaged)
+        if (r.damaged && salvaged.values.empty())
+            carried = "; nothing in it could be read";
+        else if (r.damaged)
             carried = "; carried " + std::to_string(salvaged.values.size()) + " readable setting(s) into it" +
                       (salvaged.complete ? "" : " (some rows could not be read)");
         LogError("Stored settings: " + file.string() + " cannot be read (" + r.error +

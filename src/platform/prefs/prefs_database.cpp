@@ -128,7 +128,7 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
-    // Another running copy of the game may hold the write lock for a moment.
+    // Another running copy of the game may hold the write lock for a moment; start-up may wait.
     sqlite3_busy_timeout(db, 2000);
 
     int64_t appId = 0, version = 0, tables = 0;
