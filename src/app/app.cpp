@@ -287,6 +287,8 @@ int RunApp(int argc, char** argv) {
                 }
             }
             world.Step();
+            // Changes a locked save held back go in as soon as it is free; this never waits.
+            PlayerPrefs::RetryPendingWrites();
             clock = frameEnd;
             if (Input::GetKeyDown(KeyCode::F11)) ToggleFullscreen(*window);
             if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir));

@@ -94,8 +94,9 @@ Board LevelController::CurrentBoard() const {
 bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
     GameController* gc = GameController::Instance;
     if (gc) gc->HideBtnAdNormal();
-    LevelParseResult parsed = ParseLevelString(str);
+    LevelParseResult parsed = ParseLevelString(str, kPlayableBoard);
     if (!parsed.ok) {
+        readError_ = parsed.error;
         LogError("Level string rejected: " + parsed.error);
         return false;
     }
@@ -106,8 +107,9 @@ bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
 bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cached) {
     GameController* gc = GameController::Instance;
     if (gc) gc->HideBtnAdNormal();
-    LevelParseResult parsed = ParseColoredLevelString(str);
+    LevelParseResult parsed = ParseColoredLevelString(str, kPlayableBoard);
     if (!parsed.ok) {
+        readError_ = parsed.error;
         LogError("Coloured level string rejected: " + parsed.error);
         return false;
     }
@@ -282,7 +284,8 @@ void LevelController::LoadCachedLevel() {
         failure = "stored \"" + std::string(keys::kCachedLevel) + "\" = " + std::to_string(currentLevel) +
                   " is not a level index";
     } else if (!GetLevelFromString(PlayerPrefs::GetString(keys::kCachedLevelData, ""), true)) {
-        failure = "stored \"" + std::string(keys::kCachedLevelData) + "\" is not a level string";
+        failure = "stored \"" + std::string(keys::kCachedLevelData) + "\" is not a board the game plays (" +
+                  readError_ + ")";
     }
     if (failure.empty()) return;
     // The cache is left as it is; the stored current level is played instead.

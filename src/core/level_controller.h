@@ -102,6 +102,7 @@ public:
     static float GetDelayTime(int sizeX, int sizeY, int heightZ, int x, int y, int z);
 
     // ---- level strings; each answers false (board left empty, error logged) on bad input ----
+    // A board larger than the game plays (kPlayableBoard) is bad input too, refused from its sizes.
     bool GetLevelFromString(std::string_view str, bool cached);
     bool GetLevelFromStringWithColor(std::string_view str, bool cached);
     void GetInitLevel();
@@ -188,6 +189,7 @@ private:
     void Show(int index, const CellOcclusion& view) override;
 
     BoardOcclusion occlusion_{*this};
+    std::string readError_;  // why the last level string was refused
 };
 
 }  // namespace quillow

@@ -1,5 +1,6 @@
 #include "core/level_string.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -72,15 +73,18 @@ LevelParseResult Parse(std::string_view text, bool colored, LevelParseOptions op
         if (!ParseIntField(field, sizes[i]))
             return Fail(i, "field " + std::to_string(i) + " (" + kSizeNames[i] + ") " + Quote(field) +
                                " is not an integer");
-        if (sizes[i] < 1 || sizes[i] > kMaxBoardSide)
+        const int maxSide = std::min(options.maxSide, kMaxBoardSide);
+        if (sizes[i] < 1 || sizes[i] > maxSide)
             return Fail(i, "field " + std::to_string(i) + " (" + kSizeNames[i] + ") " + Quote(field) +
-                               " is outside 1.." + std::to_string(kMaxBoardSide));
+                               " is outside 1.." + std::to_string(maxSide));
     }
-    // Each side is at most 64, so the product cannot overflow; the cell bound is checked anyway.
+    // Each side is at most 64, so the product cannot overflow.
     const long long cells = static_cast<long long>(sizes[0]) * sizes[1] * sizes[2];
-    if (cells > kMaxBoardCells)
-        return Fail(2,
-                    "board of " + std::to_string(cells) + " cells exceeds " + std::to_string(kMaxBoardCells));
+    const int maxCells = std::min(options.maxCells, kMaxBoardCells);
+    if (cells > maxCells)
+        return Fail(2, "fields 0-2 (sizes) give a board of " + std::to_string(sizes[0]) + "x" +
+                           std::to_string(sizes[1]) + "x" + std::to_string(sizes[2]) + " = " +
+                           std::to_string(cells) + " cells, more than " + std::to_string(maxCells));
     const int n = static_cast<int>(cells);
 
     LevelParseResult result;

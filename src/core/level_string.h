@@ -13,6 +13,11 @@ namespace quillow {
 // Bounds on what a reader accepts, so outside input can never ask for unbounded memory.
 inline constexpr int kMaxBoardSide = 64;
 inline constexpr int kMaxBoardCells = kMaxBoardSide * kMaxBoardSide * kMaxBoardSide;
+// What the game plays: the shipped boards are at most 10 a side and 1,000 cells; these leave a
+// wide margin and keep a frame well under a millisecond. A bigger board (a hand-edited cache, a
+// foreign level file) is refused before its cells are read.
+inline constexpr int kMaxPlayableSide = 24;
+inline constexpr int kMaxPlayableCells = 8000;
 
 struct LevelParseResult {
     bool ok = false;
@@ -21,10 +26,16 @@ struct LevelParseResult {
     int field = -1;     // when not ok: index of the offending field (the field count when too few)
 };
 
-// Options for readers of lines that are not quite levels (shape lines accept any cell value).
+// Options for readers of lines that are not quite levels (shape lines accept any cell value)
+// and for the game, which plays smaller boards than the tools read.
 struct LevelParseOptions {
-    bool checkCellCodes = true;  // reject cell codes outside -1..7
+    bool checkCellCodes = true;     // reject cell codes outside -1..7
+    int maxSide = kMaxBoardSide;    // each of the three sizes is 1..maxSide
+    int maxCells = kMaxBoardCells;  // and their product at most maxCells
 };
+
+// The bounds of a board the game plays (level lines and cached boards).
+inline constexpr LevelParseOptions kPlayableBoard{true, kMaxPlayableSide, kMaxPlayableCells};
 
 // Plain form; also reads the cached form, which is plain. Fields after the last cell are ignored.
 LevelParseResult ParseLevelString(std::string_view text, LevelParseOptions options = {});

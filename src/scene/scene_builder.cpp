@@ -10,6 +10,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
@@ -26,6 +27,7 @@
 #include "screens/popup_loading.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
@@ -230,6 +232,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
         gc->popupComplete = s.popupComplete;
     }
     BuildScreens(s, *gc, UiKit(style));
+    // Last under the canvas, so it is drawn over every other screen.
+    s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
+    // The player hears about a save that could not be read (the stored settings opened first).
+    if (!PlayerPrefs::LastOpenReport().movedTo.empty()) s.saveNotice->Show(PlayerPrefs::LastOpenReport());
 
     s.cameraFit = camObj->AddComponent<BoardCameraFit>();
     s.cameraFit->camera = s.camera;

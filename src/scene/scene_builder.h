@@ -30,6 +30,7 @@ class PopupLevel;
 class PopupLoading;
 class PopupPuzzle;
 class PopupPuzzleFragment;
+class PopupSaveNotice;
 class PopupSetting;
 class Rigidbody;
 class SoundManager;
@@ -65,6 +66,7 @@ struct GameScene {
     HomeUI* homeUI = nullptr;
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
+    PopupSaveNotice* saveNotice = nullptr;  // shown at start when the save could not be read
     EndlessController* endless = nullptr;
     GooglePlayServiceManager* games = nullptr;
 };

@@ -654,13 +654,41 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
 TEST_F(BoardScene, LevelStringWithABadFieldIsRejectedNamingIt) {
     Build();
     lc->ClearAllBlock(false);
-    for (const char* bad : {"3|3", "3|3|3|1", "0|1|1", "65|1|1", "1|1|1|9", "a|1|1|1"}) {
+    for (const char* bad : {"3|3", "3|3|3|1", "0|1|1", "65|1|1", "1|1|1|9", "a|1|1|1", "25|1|1|2"}) {
         SCOPED_TRACE(bad);
         LogCapture log;
         EXPECT_FALSE(lc->GetLevelFromString(bad, false));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "field"));
         EXPECT_TRUE(lc->blocks.empty());
     }
+    // Larger than the game plays, in either form: refused from its sizes.
+    for (bool colored : {false, true}) {
+        std::string big = "20|20|21";
+        for (int i = 0; i < 20 * 20 * 21; ++i) big += colored ? "|2,0" : "|2";
+        LogCapture log;
+        EXPECT_FALSE(colored ? lc->GetLevelFromStringWithColor(big, false)
+                             : lc->GetLevelFromString(big, false));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "8400 cells, more than 8000"));
+        EXPECT_TRUE(lc->blockList.empty());
+    }
+}
+
+// A hand-edited or foreign cache of a huge board is refused, naming the key and why, and the
+// stored level is played: the cells are never read, let alone spawned.
+TEST_F(BoardScene, AHugeCachedBoardIsRefusedAndTheStoredLevelPlays) {
+    Build({"1|1|1|1", "2|1|1|3|4"});
+    std::string huge = "64|64|64";
+    huge.reserve(64 * 64 * 64 * 2 + 8);
+    for (int i = 0; i < 64 * 64 * 64; ++i) huge += "|2";
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+    PlayerPrefs::SetInt(keys::kCachedLevel, 1);
+    PlayerPrefs::SetString(keys::kCachedLevelData, huge);
+    LogCapture log;
+    lc->LoadCachedLevel();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cached board not restored: stored \"CachedLevelData\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "(xSize) \"64\" is outside 1..24"));
+    EXPECT_EQ(lc->blocks, (std::vector<int>{3, 4}));
+    EXPECT_EQ(lc->blockList.size(), 2u);
 }
 
 // A cached board written by one process is restored by another from the same database file.

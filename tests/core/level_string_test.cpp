@@ -139,6 +139,44 @@ TEST(LevelString, AHugeBadFieldGivesAShortMessage) {
     EXPECT_LT(r.error.size(), 120u) << r.error;
 }
 
+// The game's bound: up to 24 a side and 8,000 cells, refused from the sizes alone.
+TEST(LevelString, ThePlayableBoundRefusesBoardsLargerThanTheGamePlays) {
+    auto board = [](int x, int y, int h, bool colored) {
+        std::string s = std::to_string(x) + "|" + std::to_string(y) + "|" + std::to_string(h);
+        for (int i = 0; i < x * y * h; ++i) s += colored ? "|2,1" : "|2";
+        return s;
+    };
+    struct Case {
+        int x, y, h;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {24, 1, 1, nullptr},
+        {20, 20, 20, nullptr},
+        {10, 10, 10, nullptr},  // the largest shipped boards
+        {25, 1, 1, "field 0 (xSize) \"25\" is outside 1..24"},
+        {1, 1, 25, "field 2 (height) \"25\" is outside 1..24"},
+        {20, 20, 21, "20x20x21 = 8400 cells, more than 8000"},
+        {64, 64, 64, "field 0 (xSize) \"64\" is outside 1..24"},
+    };
+    for (const Case& c : cases) {
+        for (bool colored : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.x << "x" << c.y << "x" << c.h << (colored ? " coloured" : ""));
+            const std::string text = board(c.x, c.y, c.h, colored);
+            const LevelParseResult r = colored ? ParseColoredLevelString(text, kPlayableBoard)
+                                               : ParseLevelString(text, kPlayableBoard);
+            EXPECT_EQ(r.ok, c.error == nullptr) << r.error;
+            if (c.error) {
+                EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+                EXPECT_NE(r.error.find("field"), std::string::npos) << r.error;
+            }
+            // The tools keep reading up to 64 a side.
+            EXPECT_TRUE(colored ? ParseColoredLevelString(text).ok : ParseLevelString(text).ok);
+        }
+    }
+}
+
 TEST(LevelString, ShapeLinesMayCarryAnyCellValueWhenAsked) {
     LevelParseOptions any;
     any.checkCellCodes = false;

@@ -58,6 +58,21 @@ TEST(ShippedLevels, EveryLineOfEveryResourceValidates) {
     EXPECT_EQ(shapes.size(), Check("shape.txt").lines.size());
 }
 
+// The game refuses a board beyond its bound; every board it reads must be within it.
+TEST(ShippedLevels, EveryBoardTheGameReadsIsWithinThePlayableBound) {
+    for (const char* name : {"level-easy.txt", "level-hard.txt", "levelnew-color.txt", "challenges.txt"}) {
+        const std::string text = ReadText(LevelsDir() + "/" + name);
+        int line = 0;
+        for (std::string_view piece : SplitResourceLines(text)) {
+            ++line;
+            const bool colored = std::string(name) == "levelnew-color.txt";
+            const LevelParseResult r = colored ? ParseColoredLevelString(piece, kPlayableBoard)
+                                               : ParseLevelString(piece, kPlayableBoard);
+            EXPECT_TRUE(r.ok) << name << ":" << line << ": " << r.error;
+        }
+    }
+}
+
 TEST(ShippedLevels, NumberedSetsStartTinyAndGrowInSizeAndDifficulty) {
     for (const char* name : {"level-easy.txt", "level-hard.txt"}) {
         SCOPED_TRACE(name);

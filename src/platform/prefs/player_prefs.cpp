@@ -12,8 +12,12 @@ struct Store {
     PrefMap values;
     std::unique_ptr<PrefsDatabase> db;
     bool opened = false;
-    int groupDepth = 0;      // nesting of open WriteGroups
-    bool groupOpen = false;  // the outermost group began a transaction in the file
+    int groupDepth = 0;  // nesting of open WriteGroups
+    // Changes made since the last commit: the writes of an open group, or every change a lock
+    // held back. All of them are committed together, so a group is never split.
+    PrefsDatabase::Changes pending;
+    bool lockLogged = false;  // the lock has been reported since the last commit
+    PlayerPrefs::OpenReport report;
 };
 
 Store& TheStore() {
@@ -34,16 +38,55 @@ std::string Quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
-// A write that did not commit: the value stays in memory for this run, and the log says so.
-void OnWriteFailed(Store& s, std::string_view what, const std::string& error) {
-    LogError("Stored settings: " + std::string(what) + " in " + s.db->file().string() + " failed (" + error +
-             "); the change holds for this run only");
+std::string Changes(size_t n) {
+    return std::to_string(n) + (n == 1 ? " change" : " changes");
 }
 
-void Persist(Store& s, std::string_view key, const PrefValue& value) {
-    if (!s.db) return;
+// Commits every pending change in one transaction. A lock held elsewhere keeps them for the
+// next attempt (logged once); any other failure drops them from the file, and the values still
+// hold in the running game.
+void Flush(Store& s) {
+    if (!s.db || s.pending.empty()) return;
     std::string error;
-    if (!s.db->Put(key, value, &error)) OnWriteFailed(s, "writing " + Quoted(key), error);
+    switch (s.db->Write(s.pending, &error)) {
+        case PrefsDatabase::WriteStatus::Written:
+            if (s.lockLogged)
+                Log("Stored settings: " + s.db->file().string() + " is free again; " +
+                    Changes(s.pending.size()) + " written");
+            s.lockLogged = false;
+            break;
+        case PrefsDatabase::WriteStatus::Busy:
+            if (!s.lockLogged)
+                LogWarning("Stored settings: " + s.db->file().string() + " is locked by another process (" +
+                           error + "); changes are kept in memory and written when it is free");
+            s.lockLogged = true;
+            return;
+        case PrefsDatabase::WriteStatus::Failed:
+            LogError("Stored settings: writing " + Changes(s.pending.size()) + " to " +
+                     s.db->file().string() + " failed (" + error + "); they hold for this run only");
+            s.lockLogged = false;
+            break;
+    }
+    s.pending = {};
+}
+
+void Change(Store& s, std::string_view key, std::optional<PrefValue> value) {
+    if (!s.db) return;
+    auto it = s.pending.keys.find(key);
+    if (it == s.pending.keys.end())
+        s.pending.keys.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+    if (s.groupDepth == 0) Flush(s);
+}
+
+void Remember(Store& s, std::string_view key, PrefValue v) {
+    auto it = s.values.find(key);
+    if (it == s.values.end())
+        s.values.emplace(std::string(key), v);
+    else
+        it->second = v;
+    Change(s, key, std::move(v));
 }
 
 }  // namespace
@@ -54,6 +97,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     s.opened = true;
     const std::filesystem::path file = dataDir / kDatabaseFileName;
     PrefsDatabase::OpenResult r = PrefsDatabase::Open(file);
+    PrefsDatabase::SalvageResult salvaged;
     if (r.status == PrefsDatabase::Status::Unusable) {
         std::string moveError;
         std::filesystem::path moved = PrefsDatabase::MoveAside(file, &moveError);
@@ -63,18 +107,41 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
                      "); settings are kept in memory for this run only");
             return false;
         }
+        // Only a damaged save of ours is read for what is left; a foreign or newer file is not ours to guess
+        // at.
+        if (r.damaged) salvaged = PrefsDatabase::Salvage(moved);
+        s.report.movedTo = moved;
+        s.report.reason = r.error;
+        s.report.damaged = r.damaged;
+        s.report.recovered = int(salvaged.values.size());
+        s.report.partial = r.damaged && !salvaged.complete;
+        std::string carried;
+        if (r.damaged && salvaged.values.empty())
+            carried = "; nothing in it could be read";
+        else if (r.damaged)
+            carried = "; carried " + std::to_string(salvaged.values.size()) + " readable setting(s) into it" +
+                      (salvaged.complete ? "" : " (some rows could not be read)");
         LogError("Stored settings: " + file.string() + " cannot be read (" + r.error +
-                 "); moved it aside to " + moved.string() + " and started a new database");
+                 "); moved it aside to " + moved.string() + " and started a new database" + carried);
         r = PrefsDatabase::Open(file);
     }
     if (r.status != PrefsDatabase::Status::Ok) {
         LogError("Stored settings: " + file.string() + " cannot be opened (" + r.error +
                  "); settings are kept in memory for this run only");
+        for (auto& [key, value] : salvaged.values) s.values[key] = std::move(value);
         return false;
     }
     for (const std::string& w : r.warnings) LogWarning("Stored settings: " + file.string() + ": " + w);
+    for (const std::string& w : salvaged.warnings)
+        LogWarning("Stored settings: " + s.report.movedTo.string() + ": " + w);
     s.values = std::move(r.values);
     s.db = std::move(r.db);
+    // The rows saved from the damaged file reach the new one in one commit.
+    for (auto& [key, value] : salvaged.values) {
+        s.values[key] = value;
+        s.pending.keys[key] = std::move(value);
+    }
+    Flush(s);
     return true;
 }
 
@@ -85,15 +152,27 @@ void PlayerPrefs::OpenInMemory() {
 
 void PlayerPrefs::Close() {
     Store& s = TheStore();
-    if (s.groupOpen && s.db) {
-        std::string error;
-        if (!s.db->Commit(&error)) OnWriteFailed(s, "committing a group of writes", error);
+    if (s.db && !s.pending.empty()) {
+        // The game is leaving: a short wait for the lock is better than losing the changes.
+        s.db->SetBusyTimeout(2000);
+        s.groupDepth = 0;
+        s.lockLogged = true;  // the lock was reported; a second report would say the same
+        Flush(s);
+        if (!s.pending.empty())
+            LogError("Stored settings: " + s.db->file().string() + " stayed locked; " +
+                     Changes(s.pending.size()) + " made in this run could not be written");
     }
-    s.groupOpen = false;
+    s.pending = {};
+    s.lockLogged = false;
     s.groupDepth = 0;
     s.db.reset();
     s.values.clear();
     s.opened = false;
+    s.report = {};
+}
+
+const PlayerPrefs::OpenReport& PlayerPrefs::LastOpenReport() {
+    return TheStore().report;
 }
 
 bool PlayerPrefs::IsPersistent() {
@@ -115,14 +194,7 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-    Store& s = Ready();
-    PrefValue v = int32_t(value);
-    auto it = s.values.find(key);
-    if (it == s.values.end())
-        s.values.emplace(std::string(key), v);
-    else
-        it->second = v;
-    Persist(s, key, v);
+    Remember(Ready(), key, int32_t(value));
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -135,14 +207,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    Store& s = Ready();
-    PrefValue v = std::string(value);
-    auto it = s.values.find(key);
-    if (it == s.values.end())
-        s.values.emplace(std::string(key), v);
-    else
-        it->second = v;
-    Persist(s, key, v);
+    Remember(Ready(), key, std::string(value));
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
@@ -162,33 +227,36 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it != s.values.end()) s.values.erase(it);
     // Also removes a row that was skipped on load for holding a value of neither type.
-    std::string error;
-    if (s.db && !s.db->Delete(key, &error)) OnWriteFailed(s, "deleting " + Quoted(key), error);
+    Change(s, key, std::nullopt);
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& s = Ready();
     s.values.clear();
-    std::string error;
-    if (s.db && !s.db->DeleteAll(&error)) OnWriteFailed(s, "deleting every setting", error);
+    if (!s.db) return;
+    // Earlier changes still waiting are replaced by the clear.
+    s.pending.keys.clear();
+    s.pending.deleteAll = true;
+    if (s.groupDepth == 0) Flush(s);
+}
+
+void PlayerPrefs::RetryPendingWrites() {
+    Store& s = TheStore();
+    if (s.groupDepth == 0) Flush(s);
+}
+
+bool PlayerPrefs::HasPendingWrites() {
+    return !TheStore().pending.empty();
 }
 
 PlayerPrefs::WriteGroup::WriteGroup() {
-    Store& s = Ready();
-    if (s.groupDepth++ > 0 || !s.db) return;
-    std::string error;
-    s.groupOpen = s.db->Begin(&error);
-    // Without a transaction each write still commits on its own.
-    if (!s.groupOpen) OnWriteFailed(s, "starting a group of writes", error);
+    ++Ready().groupDepth;
 }
 
 PlayerPrefs::WriteGroup::~WriteGroup() {
     Store& s = TheStore();
     if (s.groupDepth == 0 || --s.groupDepth > 0) return;
-    if (!s.groupOpen || !s.db) return;
-    s.groupOpen = false;
-    std::string error;
-    if (!s.db->Commit(&error)) OnWriteFailed(s, "committing a group of writes", error);
+    Flush(s);
 }
 
 }  // namespace quillow

@@ -1,7 +1,9 @@
 // PlayerPrefs: the game's stored settings, a key-value store of 32-bit integers and texts.
 // A static facade over one store, opened by the app at start (Open) and closed at exit; every
 // call runs on the main loop. Reads come from memory; every write is committed to the SQLite
-// file at once, so nothing needs saving and a kill right after a write keeps it.
+// file at once, so nothing needs saving and a kill right after a write keeps it. While another
+// process holds the file's lock, writes are kept in memory and the main loop's once-a-frame
+// RetryPendingWrites commits them when it is free; no write ever waits for the lock.
 //
 // Values keep their type: GetInt of a key that holds a text (or GetString of an int) returns
 // the default and logs a warning; HasKey is true for either type. Used before Open, the store
@@ -19,6 +21,16 @@ public:
 
     enum class Kind { None, Int, String };
 
+    // What the last Open found. A file that could not be read is moved aside, and what could
+    // still be read from a damaged one is carried into the new file; the game tells the player.
+    struct OpenReport {
+        std::filesystem::path movedTo;  // where the unreadable file went; empty when none was moved
+        std::string reason;             // why it could not be read
+        bool damaged = false;           // its pages were damaged (rather than foreign or of another version)
+        int recovered = 0;              // settings carried from it into the new file
+        bool partial = false;           // some of its rows could not be read at all
+    };
+
     // Opens <dataDir>/quillow.db, creating it when absent. A file that is corrupt, not a
     // database or of a wrong schema is moved aside under a time-stamped name (logged) and a new
     // one is started. Returns false when no file could be used: the store then keeps values
@@ -28,6 +40,8 @@ public:
     static void OpenInMemory();
     // Closes the file and forgets every value held in memory.
     static void Close();
+    // What the last Open did; empty after OpenInMemory or Close.
+    static const OpenReport& LastOpenReport();
 
     static bool IsPersistent();                   // a database file is open
     static std::filesystem::path DatabasePath();  // empty when not persistent
@@ -41,9 +55,16 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
+    // Commits the changes a locked file held back, when it is free again. Never waits: the main
+    // loop calls it once a frame. Close makes a last attempt, waiting up to two seconds.
+    static void RetryPendingWrites();
+    // Changes made in the running game that are not in the file yet (the file was locked).
+    static bool HasPendingWrites();
+
     // Makes the writes of its lifetime one commit, for values that only make sense together
     // (a cached board and its level number): a crash keeps both old values or both new ones.
-    // Groups nest; the outermost one commits.
+    // Groups nest; the outermost one commits. Held back by a lock, a group waits whole, and is
+    // committed whole with any other change waiting beside it.
     class WriteGroup {
     public:
         WriteGroup();

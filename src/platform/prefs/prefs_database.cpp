@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -63,6 +64,32 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
                 : std::string();
 }
 
+// The value of a row when it is one the game can use: an integer within 32 bits or a text.
+// Anything else is skipped with a warning naming the key, and reads as its default.
+std::optional<PrefValue> ReadValue(sqlite3_stmt* s, int keyColumn, int valueColumn,
+                                   std::vector<std::string>& warnings) {
+    const std::string key = ColumnText(s, keyColumn);
+    const int type = sqlite3_column_type(s, valueColumn);
+    if (type == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(s, valueColumn);
+        if (v >= INT32_MIN && v <= INT32_MAX) return PrefValue(int32_t(v));
+        warnings.push_back("stored setting \"" + key + "\" holds " + std::to_string(v) +
+                           ", outside the 32-bit range; it reads as its default");
+        return std::nullopt;
+    }
+    if (type == SQLITE_TEXT) return PrefValue(ColumnText(s, valueColumn));
+    static const char* kTypeNames[] = {"?", "integer", "real", "text", "blob", "null"};
+    warnings.push_back("stored setting \"" + key + "\" holds a " +
+                       kTypeNames[type >= 1 && type <= 5 ? type : 0] +
+                       " value, neither an integer nor a text; it reads as its default");
+    return std::nullopt;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // rename() that fails with EEXIST instead of replacing the target.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -94,13 +121,14 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string what) {
         result.status = IsCorruption(code) ? Status::Unusable : Status::Failed;
+        result.damaged = IsCorruption(code);
         result.error = std::move(what) + ": " + Message(db, code);
         sqlite3_close(db);
         return std::move(result);
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
-    // Another running copy of the game may hold the write lock for a moment.
+    // Another running copy of the game may hold the write lock for a moment; start-up may wait.
     sqlite3_busy_timeout(db, 2000);
 
     int64_t appId = 0, version = 0, tables = 0;
@@ -130,12 +158,20 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
             return unusable("table prefs has columns (" + columns + "), expected (key,value,updated_at)");
     }
 
+    // The full check, not quick_check: only it compares the key index with the rows, and an
+    // index that disagrees sends every later write of a key to another row. The file is a few
+    // pages, so it costs next to nothing.
     std::string check;
-    rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-        if (check.empty()) check = ColumnText(s, 0);
+    int problems = 0;
+    rc = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+        if (problems++ == 0) check = ColumnText(s, 0);
     });
     if (rc != SQLITE_OK) return fail(rc, "checking integrity");
-    if (check != "ok") return unusable("integrity check failed: " + check);
+    if (check != "ok") {
+        result.damaged = true;
+        return unusable("integrity check failed: " + check +
+                        (problems > 1 ? " (and " + std::to_string(problems - 1) + " more)" : ""));
+    }
 
     // Only now, with the file known to be ours and whole, is anything written to it.
     std::string mode;
@@ -164,32 +200,13 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     }
 
     rc = Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
-        std::string key = ColumnText(s, 0);
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_INTEGER: {
-                int64_t v = sqlite3_column_int64(s, 1);
-                if (v < INT32_MIN || v > INT32_MAX) {
-                    result.warnings.push_back("stored setting \"" + key + "\" holds " + std::to_string(v) +
-                                              ", outside the 32-bit range; it reads as its default");
-                    return;
-                }
-                result.values[key] = int32_t(v);
-                return;
-            }
-            case SQLITE_TEXT:
-                result.values[key] = ColumnText(s, 1);
-                return;
-            default: {
-                static const char* kTypeNames[] = {"?", "integer", "real", "text", "blob", "null"};
-                int type = sqlite3_column_type(s, 1);
-                result.warnings.push_back("stored setting \"" + key + "\" holds a " +
-                                          kTypeNames[type >= 1 && type <= 5 ? type : 0] +
-                                          " value, neither an integer nor a text; it reads as its default");
-            }
-        }
+        std::optional<PrefValue> v = ReadValue(s, 0, 1, result.warnings);
+        if (v) result.values[ColumnText(s, 0)] = std::move(*v);
     });
     if (rc != SQLITE_OK) return fail(rc, "reading the settings");
 
+    // From here on a write never waits on the main loop for another process's lock.
+    sqlite3_busy_timeout(db, 0);
     result.status = Status::Ok;
     result.db.reset(new PrefsDatabase(db, file));
     return result;
@@ -226,6 +243,86 @@ std::filesystem::path PrefsDatabase::MoveAside(const std::filesystem::path& file
     return {};
 }
 
+PrefsDatabase::SalvageResult PrefsDatabase::Salvage(const std::filesystem::path& file) {
+    SalvageResult result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return result;
+    }
+    // The file is evidence for support: closing must not fold its journal into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Walks the table itself in rowid order, never the key index, which may be the damaged part.
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rowid, key, value, updated_at FROM prefs NOT INDEXED "
+                           "WHERE rowid >= ?1 ORDER BY rowid",
+                           -1, &scan, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT rowid FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid LIMIT 1",
+                           -1, &probe, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(scan);
+        sqlite3_finalize(probe);
+        sqlite3_close(db);
+        return result;
+    }
+    // Whether a scan could start at rowid `from` (it reaches a readable row or the end).
+    auto readableFrom = [&](int64_t from) {
+        sqlite3_bind_int64(probe, 1, from);
+        const int rc = sqlite3_step(probe);
+        sqlite3_reset(probe);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    std::map<std::string, std::string, std::less<>> writtenAt;  // of the row kept per key
+    result.complete = true;
+    int64_t next = INT64_MIN;
+    for (;;) {
+        sqlite3_bind_int64(scan, 1, next);
+        int rc;
+        while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+            const int64_t rowid = sqlite3_column_int64(scan, 0);
+            next = rowid == INT64_MAX ? rowid : rowid + 1;
+            if (sqlite3_column_type(scan, 1) != SQLITE_TEXT) continue;
+            std::optional<PrefValue> v = ReadValue(scan, 1, 2, result.warnings);
+            if (!v) continue;
+            // A damaged index lets a key be written twice: the later write is the one the game made last.
+            const std::string key = ColumnText(scan, 1);
+            const std::string at = ColumnText(scan, 3);
+            auto seen = writtenAt.find(key);
+            if (seen != writtenAt.end() && seen->second > at) continue;
+            writtenAt[key] = at;
+            result.values[key] = std::move(*v);
+        }
+        sqlite3_reset(scan);
+        if (rc == SQLITE_DONE) break;
+        result.complete = false;
+        if (next == INT64_MAX) break;
+        // The rows of the page that failed are lost; find the first rowid past it that reads,
+        // stepping out in growing strides, then narrowing down to where the readable part starts.
+        // The game's rows have rowids from 1 on.
+        int64_t bad = std::max<int64_t>(next, 0);
+        int64_t good = -1;
+        for (int k = 0; k < 63 && bad <= INT64_MAX - (int64_t(1) << k); ++k) {
+            const int64_t stride = int64_t(1) << k;
+            if (readableFrom(bad + stride)) {
+                good = bad + stride;
+                break;
+            }
+            bad += stride;
+        }
+        if (good < 0) break;
+        while (good - bad > 1) {
+            const int64_t mid = bad + (good - bad) / 2;
+            (readableFrom(mid) ? good : bad) = mid;
+        }
+        next = good;
+    }
+    sqlite3_finalize(scan);
+    sqlite3_finalize(probe);
+    sqlite3_close(db);
+    return result;
+}
+
 PrefsDatabase::~PrefsDatabase() {
     sqlite3_finalize(put_);
     sqlite3_finalize(delete_);
@@ -249,9 +346,10 @@ sqlite3_stmt* PrefsDatabase::Prepare(sqlite3_stmt*& slot, const char* sql, std::
     return slot;
 }
 
-bool PrefsDatabase::Put(std::string_view key, const PrefValue& value, std::string* error) {
-    sqlite3_stmt* s = Prepare(put_, kPutSql, error);
-    if (!s) return false;
+int PrefsDatabase::Put(std::string_view key, const PrefValue& value) {
+    std::string ignored;
+    sqlite3_stmt* s = Prepare(put_, kPutSql, &ignored);
+    if (!s) return sqlite3_errcode(db_);
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int64(s, 2, *i);
@@ -262,35 +360,43 @@ bool PrefsDatabase::Put(std::string_view key, const PrefValue& value, std::strin
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    return Finish(rc, error);
+    return rc;
 }
 
-bool PrefsDatabase::Delete(std::string_view key, std::string* error) {
-    sqlite3_stmt* s = Prepare(delete_, "DELETE FROM prefs WHERE key = ?1", error);
-    if (!s) return false;
+int PrefsDatabase::Delete(std::string_view key) {
+    std::string ignored;
+    sqlite3_stmt* s = Prepare(delete_, "DELETE FROM prefs WHERE key = ?1", &ignored);
+    if (!s) return sqlite3_errcode(db_);
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    return Finish(rc, error);
+    return rc;
 }
 
-bool PrefsDatabase::DeleteAll(std::string* error) {
-    return Finish(sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr), error);
-}
-
-}  // namespace quillow
-
-namespace quillow {
-
-bool PrefsDatabase::Begin(std::string* error) {
-    return Finish(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), error);
-}
-
-bool PrefsDatabase::Commit(std::string* error) {
-    if (Finish(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), error)) return true;
+PrefsDatabase::WriteStatus PrefsDatabase::Write(const Changes& changes, std::string* error) {
+    if (changes.empty()) return WriteStatus::Written;
+    // IMMEDIATE takes the write lock up front, so a lock held elsewhere shows here, before any
+    // change is made, and never halfway through.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Finish(rc, error);
+        return IsBusy(rc) ? WriteStatus::Busy : WriteStatus::Failed;
+    }
+    if (changes.deleteAll) rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    for (auto it = changes.keys.begin(); it != changes.keys.end() && (rc == SQLITE_OK || rc == SQLITE_DONE);
+         ++it)
+        rc = it->second ? Put(it->first, *it->second) : Delete(it->first);
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return WriteStatus::Written;
+    // The cause is read before the rollback, whose own message would replace it.
+    Finish(rc, error);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return IsBusy(rc) ? WriteStatus::Busy : WriteStatus::Failed;
+}
+
+void PrefsDatabase::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
 }
 
 }  // namespace quillow

@@ -1,12 +1,14 @@
 // PrefsDatabase: the SQLite file behind PlayerPrefs (one table "prefs" of key, value, updated_at).
-// Owned by the PlayerPrefs store from Open to Close, main thread only. Every Put/Delete is its
-// own committed transaction in WAL mode with synchronous=FULL, so a kill or power loss keeps it.
+// Owned by the PlayerPrefs store from Open to Close, main thread only. Each Write is one
+// committed transaction in WAL mode with synchronous=FULL, so a kill or power loss keeps it; a
+// write never waits for a lock another process holds, it reports Busy and is tried again later.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +41,29 @@ public:
         PrefMap values;                     // every well-formed row when Ok
         std::vector<std::string> warnings;  // rows skipped on load, each naming its key
         std::string error;                  // why it is Unusable or Failed
+        bool damaged = false;               // Unusable because its pages are damaged: rows may be salvaged
+    };
+
+    // What could still be read from a damaged file.
+    struct SalvageResult {
+        PrefMap values;                     // every readable well-formed row
+        std::vector<std::string> warnings;  // readable rows skipped for their type, each naming its key
+        bool complete = false;              // every row could be read
+    };
+
+    // Changes applied by one Write, in this order: every row removed when deleteAll, then each
+    // key set to its value, or removed when it has none.
+    struct Changes {
+        bool deleteAll = false;
+        std::map<std::string, std::optional<PrefValue>, std::less<>> keys;
+        bool empty() const { return !deleteAll && keys.empty(); }
+        size_t size() const { return keys.size() + (deleteAll ? 1 : 0); }
+    };
+
+    enum class WriteStatus {
+        Written,  // committed
+        Busy,     // another connection holds the write lock: nothing was written, try again later
+        Failed,   // another error (disk full, I/O): nothing was written
     };
 
     // Opens or creates the database file and loads every row.
@@ -52,23 +77,27 @@ public:
     static std::filesystem::path MoveAside(const std::filesystem::path& file, const std::string& stamp,
                                            std::string* error);
 
+    // Reads the rows of a damaged settings file row by row, skipping the ones whose pages cannot
+    // be read; the file (and its -wal) is opened read-only and left exactly as it was.
+    static SalvageResult Salvage(const std::filesystem::path& file);
+
     ~PrefsDatabase();
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
-    // Each returns false with *error set (the SQLite message) when the write did not commit.
-    bool Put(std::string_view key, const PrefValue& value, std::string* error);
-    bool Delete(std::string_view key, std::string* error);
-    bool DeleteAll(std::string* error);
-    // Writes between Begin and Commit reach the file together or not at all.
-    bool Begin(std::string* error);
-    bool Commit(std::string* error);
+    // Applies the changes as one transaction: they reach the file together or not at all. Busy
+    // and Failed set *error (the SQLite message).
+    WriteStatus Write(const Changes& changes, std::string* error);
+    // How long Write waits for another connection's lock; 0 (the default after Open) never waits.
+    void SetBusyTimeout(int milliseconds);
 
     const std::filesystem::path& file() const { return file_; }
 
 private:
     PrefsDatabase(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool Finish(int rc, std::string* error);
+    int Put(std::string_view key, const PrefValue& value);
+    int Delete(std::string_view key);
     sqlite3_stmt* Prepare(sqlite3_stmt*& slot, const char* sql, std::string* error);
 
     sqlite3* db_ = nullptr;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,58 @@ void ExecSql(const fs::path& file, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+const char* kCreatePrefs =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, updated_at TEXT NOT NULL);"
+    "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;";
+
+// A save whose key index disagrees with its rows: "Coin" and "CurrentLevel" are written while
+// the index is hidden from SQLite, so the table has them and the index does not. quick_check
+// passes such a file; only the full check compares the two.
+void MakeIndexDisagreeWithRows(const fs::path& file) {
+    ExecSql(file, kCreatePrefs);
+    ExecSql(file, "INSERT INTO prefs VALUES ('Music', 0, '2024-03-07T10:00:00.000Z');");
+    int64_t indexRoot = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'",
+                           -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) indexRoot = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(indexRoot, 0);
+    ExecSql(file,
+            "PRAGMA writable_schema = ON;"
+            "UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT NOT NULL, value NOT NULL, "
+            "updated_at TEXT NOT NULL)' WHERE name = 'prefs';"
+            "DELETE FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1';");
+    ExecSql(file,
+            "INSERT INTO prefs VALUES ('Coin', 250, '2024-03-07T10:00:01.000Z'),"
+            " ('CurrentLevel', 5, '2024-03-07T10:00:02.000Z');");
+    const std::string restore =
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, "
+        "updated_at TEXT NOT NULL)' WHERE name = 'prefs';"
+        "INSERT INTO sqlite_schema VALUES ('index', 'sqlite_autoindex_prefs_1', 'prefs', " +
+        std::to_string(indexRoot) + ", NULL);";
+    ExecSql(file, restore.c_str());
+}
+
+std::string Pragma(const fs::path& file, const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string first;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, pragma, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            first = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return first;
 }
 
 class PlayerPrefsTest : public ::testing::Test {
@@ -229,6 +282,51 @@ TEST_F(PlayerPrefsTest, AKillAtAnyMomentKeepsEveryAcknowledgedWriteWhole) {
         << "counter " << counter << ", blob of " << blob.size() << " bytes";
 }
 
+// Another process holds the write lock: each write returns at once without waiting for it, the
+// running game sees the new values, and they reach the file, a group whole, once it is free.
+TEST_F(PlayerPrefsTest, WritesWhileAnotherProcessHoldsTheLockAreKeptAndLandWhenItIsFree) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt("Coin", 1);
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    pid_t pid = test::SpawnChild("hold-lock", dir.path(), fds[1]);
+    close(fds[1]);
+    char c = 0;
+    ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not take the lock";
+
+    LogCapture log;
+    PlayerPrefs::SetInt("Coin", 250);
+    {
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt("CachedLevel", 4);
+        PlayerPrefs::SetString("CachedLevelData", Blob(4));
+    }
+    PlayerPrefs::DeleteKey("Coin");
+    PlayerPrefs::SetInt("Coin", 260);
+    for (int frame = 0; frame < 5; ++frame) PlayerPrefs::RetryPendingWrites();
+    EXPECT_TRUE(PlayerPrefs::HasPendingWrites());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 260);
+    EXPECT_EQ(PlayerPrefs::GetInt("CachedLevel"), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "the lock is logged once";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "locked by another process"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "nothing is given up";
+
+    ASSERT_EQ(write(fds[0], "r", 1), 1);  // the child commits its own write and lets go
+    const int status = test::WaitChild(pid);
+    close(fds[0]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    PlayerPrefs::RetryPendingWrites();
+    EXPECT_FALSE(PlayerPrefs::HasPendingWrites());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "free again"));
+
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 260);
+    EXPECT_EQ(PlayerPrefs::GetInt("CachedLevel"), 4);
+    EXPECT_EQ(PlayerPrefs::GetString("CachedLevelData"), Blob(4));
+    EXPECT_EQ(PlayerPrefs::GetInt("Other"), 7) << "the other process's own write stands";
+}
+
 // The roles the tests above start as separate processes.
 TEST(DISABLED_PrefsChild, Run) {
     const char* role = std::getenv("QUILLOW_PREFS_ROLE");
@@ -248,6 +346,20 @@ TEST(DISABLED_PrefsChild, Run) {
         PlayerPrefs::SetInt("CachedLevel", 9);
         PlayerPrefs::SetString("CachedLevelData", Blob(9));
         raise(SIGKILL);
+    } else if (r == "hold-lock") {
+        // Holds the write lock until the parent says to let go, as another copy of the game would.
+        PlayerPrefs::Close();
+        const int fd = std::atoi(std::getenv("QUILLOW_PREFS_ACK_FD"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((fs::path(dataDir) / PlayerPrefs::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Other', 7, 'now')", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        char c = 'l';
+        ASSERT_EQ(write(fd, &c, 1), 1);
+        ASSERT_EQ(read(fd, &c, 1), 1);
+        EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     } else if (r == "write-loop") {
         const int ackFd = std::atoi(std::getenv("QUILLOW_PREFS_ACK_FD"));
         for (int i = 1; i < 100000; ++i) {
@@ -297,6 +409,8 @@ const BadFile kBadFiles[] = {
                  "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;");
      },
      "columns (key,value)"},
+    {"our database with a key index that disagrees with its rows", MakeIndexDisagreeWithRows,
+     "missing from index"},
     {"our database with its pages scrambled",
      [](const fs::path& f) {
          ExecSql(
@@ -343,6 +457,63 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
                                  name += std::isalnum((unsigned char)c) ? c : '_';
                              return name;
                          });
+
+TEST_F(PlayerPrefsTest, ADamagedSaveCarriesItsReadableRowsIntoTheNewOneAndReportsIt) {
+    MakeIndexDisagreeWithRows(DbFile());
+    ASSERT_EQ(Pragma(DbFile(), "PRAGMA quick_check"), "ok")
+        << "the damage must be one only the full check sees";
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    const auto moved = FilesStartingWith(dir.path(), "quillow.db.corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "carried 3 readable setting(s)"));
+    const PlayerPrefs::OpenReport& report = PlayerPrefs::LastOpenReport();
+    EXPECT_EQ(report.movedTo, moved[0]);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(report.recovered, 3);
+    EXPECT_FALSE(report.partial);
+    EXPECT_NE(report.reason.find("missing from index"), std::string::npos) << report.reason;
+
+    // Carried into the new file, whose index is whole: a later write replaces the row.
+    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + 1);
+    PlayerPrefs::Close();
+    EXPECT_EQ(Pragma(DbFile(), "PRAGMA integrity_check"), "ok");
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_TRUE(PlayerPrefs::LastOpenReport().movedTo.empty()) << "a good file reports nothing";
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 251);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("Music", 1), 0);
+}
+
+// A table page that cannot be read loses its own rows only: the scan steps past it.
+TEST_F(PlayerPrefsTest, ADamagedTablePageLosesOnlyItsOwnRows) {
+    ExecSql(DbFile(), kCreatePrefs);
+    ExecSql(DbFile(),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+            "  INSERT INTO prefs SELECT 'Key' || i, i, 'now' FROM n;"
+            "INSERT INTO prefs VALUES ('Coin', 250, 'now');"
+            "UPDATE prefs SET value = printf('%.200c', 'x') WHERE key GLOB 'Key*' AND value % 2 = 0;");
+    // Scramble the table page holding Key200, found by its row's bytes (the index holds no value).
+    std::string bytes = ReadBytes(DbFile());
+    const size_t at = bytes.find("Key200" + std::string(20, 'x'));
+    ASSERT_NE(at, std::string::npos);
+    const size_t page = at / 4096 * 4096;
+    ASSERT_GT(page, 0u);
+    bytes.replace(page, 4096, Garbage(4096, 5));
+    WriteBytes(DbFile(), bytes);
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    const PlayerPrefs::OpenReport& report = PlayerPrefs::LastOpenReport();
+    EXPECT_TRUE(report.damaged);
+    EXPECT_TRUE(report.partial);
+    EXPECT_GT(report.recovered, 340) << "more than the rows of one page were lost";
+    EXPECT_LT(report.recovered, 401);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Key200"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Key1"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("Key400"), std::string(200, 'x'));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 250) << "the row after the damaged page";
+}
 
 TEST_F(PlayerPrefsTest, TwoMovesInTheSameSecondKeepBothFiles) {
     // Forced to the same stamp, then twice through Open, which very likely shares a second too.

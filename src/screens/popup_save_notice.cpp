@@ -1,0 +1,73 @@
+#include "screens/popup_save_notice.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/ui_kit.h"
+
+namespace quillow {
+
+SaveNoticeText DescribeOpenReport(const PlayerPrefs::OpenReport& report) {
+    SaveNoticeText t;
+    t.path = "The old file was moved to\n" + report.movedTo.string();
+    if (!report.damaged) {
+        t.title = "Save not readable";
+        t.message =
+            "Your save file could not be read by this version of the game, so the game starts afresh.";
+        return t;
+    }
+    t.title = "Save damaged";
+    if (report.recovered == 0) {
+        t.message =
+            "Your save file was damaged and nothing could be recovered from it, so the game starts afresh.";
+        return t;
+    }
+    t.message = "Your save file was damaged. " + std::to_string(report.recovered) +
+                (report.recovered == 1 ? " setting was" : " settings were") + " recovered into a new save";
+    std::string what;
+    if (PlayerPrefs::HasKey(keys::kCoin)) what = std::to_string(PlayerPrefs::GetInt(keys::kCoin)) + " coins";
+    if (PlayerPrefs::HasKey(keys::kCurrentLevel))
+        what += (what.empty() ? "" : " and ") + std::string("level ") +
+                std::to_string(PlayerPrefs::GetInt(keys::kCurrentLevel) + 1);
+    if (!what.empty()) t.message += ", " + what + " among them";
+    t.message += report.partial ? ". Some of it could not be read." : ".";
+    return t;
+}
+
+void PopupSaveNotice::Show(const PlayerPrefs::OpenReport& report) {
+    const SaveNoticeText t = DescribeOpenReport(report);
+    if (Text* x = titleTxt.get()) x->text = t.title;
+    if (Text* x = messageTxt.get()) x->text = t.message;
+    if (Text* x = pathTxt.get()) x->text = t.path;
+    gameObject()->SetActive(true);
+}
+
+void PopupSaveNotice::OnButtonOk() {
+    gameObject()->SetActive(false);
+}
+
+PopupSaveNotice* BuildPopupSaveNotice(GameObject* canvas, const UiKit& kit) {
+    GameObject* root = GameObject::Create("PopupSaveNotice", canvas->transform());
+    kit.Backdrop(root);
+    PopupSaveNotice* popup = root->AddComponent<PopupSaveNotice>();
+    Transform* card = kit.Card(root->transform(), "Card", {Vector2(960, 900), Vector2(0)}, 56.f)->transform();
+    popup->titleTxt = UiKit::Label(card, "Title", {Vector2(880, 130), Vector2(0, -60), UiBox::kTop},
+                                   kit.style.titleSize * 3 / 4, kit.style.cardInk);
+    popup->messageTxt = UiKit::Label(card, "Message", {Vector2(860, 300), Vector2(0, -200), UiBox::kTop},
+                                     kit.style.bodySize * 0.85f, kit.style.cardInk);
+    // A full path is long: it wraps in the small caption size.
+    popup->pathTxt = UiKit::Label(card, "Path", {Vector2(860, 160), Vector2(0, 215), UiBox::kBottom},
+                                  kit.style.captionSize, kit.style.cardInk);
+    ObjectRef<PopupSaveNotice> self(popup);
+    Button* ok = kit.PillButton(card, "BtnOk", {Vector2(360, 130), Vector2(0, 60), UiBox::kBottom},
+                                kit.style.go, "OK", kit.style.smallButtonSize, [self] {
+                                    if (PopupSaveNotice* p = self.get()) p->OnButtonOk();
+                                });
+    popup->btnOk = ok->gameObject();
+    root->SetActive(false);
+    return popup;
+}
+
+}  // namespace quillow

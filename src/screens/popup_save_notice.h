@@ -1,0 +1,45 @@
+// PopupSaveNotice: tells the player at start that the save could not be read: that it was
+// damaged, what was carried into the new save, and where the old file was moved. Built by the
+// scene builder under the canvas, inactive; the builder shows it when PlayerPrefs::Open moved a
+// file aside. A modal screen: OK, Return and the back action close it.
+#pragma once
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/prefs/player_prefs.h"
+#include "screens/screen_stack.h"
+
+namespace quillow {
+
+class GameObject;
+class Text;
+class UiKit;
+
+class PopupSaveNotice final : public UiScreen {
+public:
+    PopupSaveNotice() { modal = true; }
+
+    ObjectRef<Text> titleTxt;
+    ObjectRef<Text> messageTxt;  // what happened and what was recovered
+    ObjectRef<Text> pathTxt;     // where the old file is now
+    ObjectRef<GameObject> btnOk;
+
+    // Fills the lines from what Open reported and shows the notice.
+    void Show(const PlayerPrefs::OpenReport& report);
+    void OnButtonOk();
+    void OnSubmit() override { OnButtonOk(); }
+};
+
+// The notice's title and message for a report; coins and level are read from the stored
+// settings as the recovery left them.
+struct SaveNoticeText {
+    std::string title;
+    std::string message;
+    std::string path;
+};
+SaveNoticeText DescribeOpenReport(const PlayerPrefs::OpenReport& report);
+
+// Builds the notice under the screen canvas with the interface kit, inactive.
+PopupSaveNotice* BuildPopupSaveNotice(GameObject* canvas, const UiKit& kit);
+
+}  // namespace quillow
