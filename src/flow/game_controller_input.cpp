@@ -260,10 +260,17 @@ Block* GameController::BlockUnderPointer(RaycastHit& hit) const {
     Camera* rayCam = Camera::main();
     if (!rayCam) rayCam = camz.get();
     if (!rayCam) return nullptr;
-    if (!Physics::Raycast(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer, hit))
-        return nullptr;
-    GameObject* hitObject = hit.gameObject();
-    return hitObject ? hitObject->GetComponent<Block>() : nullptr;
+    // Nearest first; a block that is already leaving lets the tap through to the one behind
+    // it, so a quick second tap is not swallowed by the block flying past.
+    for (const RaycastHit& h :
+         Physics::RaycastAll(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer)) {
+        GameObject* hitObject = h.gameObject();
+        Block* block = hitObject ? hitObject->GetComponent<Block>() : nullptr;
+        if (block && !block->TakesTaps()) continue;
+        hit = h;
+        return block;
+    }
+    return nullptr;
 }
 
 void GameController::TapBlock(Block& block, const RaycastHit& hit) {

@@ -154,7 +154,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
             ASSERT_TRUE(rec.StepUntil([&] { return lc.started; })) << "level " << level << " never started";
             ASSERT_EQ(lc.currentLevel, level);
             while (lc.started && !lc.CheckEndGame()) {
-                // A block that has just left may still stand in front of the next one.
+                // A neighbour nudged by the last block may still be on its way home.
                 Vector2 at;
                 int cell = -1;
                 ASSERT_TRUE(rec.StepUntil(

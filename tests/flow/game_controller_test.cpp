@@ -91,6 +91,48 @@ TEST_F(FlowTest, TapOnFreeBlockRemovesItAndTapOnBlockedOneBumpsIt) {
     EXPECT_EQ(s.haptics.vibrations[0], SoundManager::kHapticMilliseconds) << "and a tick";
 }
 
+TEST_F(FlowTest, LeavingBlockLetsATapThroughToTheBlockBehindIt) {
+    // Two blocks one behind the other from the camera, both pointing at it (LEFT is local -z,
+    // toward the viewer): the front one flies off past the back one on screen.
+    SceneOptions o;
+    o.levels = {"2|1|1|3|3"};
+    FlowScene& s = MakePlaying(o);
+    const Vector2 back = s.ScreenOf(1);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(s.camera->ScreenPointToRay(Vector3(back, 0.f)), 2000.f, s.gc->blockLayer, hit));
+    ASSERT_EQ(hit.gameObject(), s.BlockAt(0)->gameObject()) << "the front block covers the back one";
+
+    s.TapCell(0);
+    ASSERT_EQ(s.lc->blocks[0], 0);
+    ASSERT_TRUE(s.BlockAt(0)->movingAway);
+    s.Step(2);  // still in flight, still in front
+    ASSERT_TRUE(s.BlockAt(0)->gameObject()->activeSelf());
+    ASSERT_TRUE(
+        Physics::Raycast(s.camera->ScreenPointToRay(Vector3(back, 0.f)), 2000.f, s.gc->blockLayer, hit));
+    ASSERT_EQ(hit.gameObject(), s.BlockAt(0)->gameObject());
+    const size_t cues = s.Cues().size();
+    s.Tap(back);
+    EXPECT_EQ(s.lc->blocks[1], 0) << "the tap reaches the block behind the leaving one";
+    EXPECT_TRUE(s.BlockAt(1)->movingAway);
+    EXPECT_EQ(s.gc->currentBlock.get(), s.BlockAt(1));
+    ASSERT_EQ(s.Cues().size(), cues + 1);
+    const auto& success = s.sound->blockSuccessSfx;
+    EXPECT_NE(std::find(success.begin(), success.end(), s.Cues().back()), success.end());
+}
+
+TEST_F(FlowTest, ShrinkingPuzzleBlockTakesNoSecondTap) {
+    SceneOptions o;
+    o.levels = {"1|3|1|6|7|3"};
+    FlowScene& s = MakePlaying(o);
+    const Vector2 at = s.ScreenOf(1);
+    s.Tap(at);
+    ASSERT_EQ(s.lc->blocks[1], 0);
+    const size_t cues = s.Cues().size();
+    s.Tap(at);  // the block is still shrinking under the pointer
+    EXPECT_EQ(s.Cues().size(), cues) << "no second puzzle sound, no second icon flight";
+}
+
 TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
     SceneOptions o;
     o.levels = {kFreeRowLevel};
