@@ -142,18 +142,53 @@ TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
     EXPECT_EQ(s.lc->blocks[0], 1);
 }
 
-TEST_F(FlowTest, LongPressIsNotATap) {
-    SceneOptions o;
-    o.levels = {kFreeRowLevel};
-    FlowScene& s = MakePlaying(o);
-    Vector2 at = s.ScreenOf(1);
-    Input::Enqueue(InputEvent::PointerMove(at));
-    Input::Enqueue(InputEvent::PointerDown(at));
-    s.Step(int(0.5f * 60));  // held 0.5 s without moving
-    Input::Enqueue(InputEvent::PointerUp(at));
-    s.Step();
-    EXPECT_FALSE(s.gc->hold);
-    EXPECT_EQ(s.lc->blocks[1], 1) << "a press longer than maxClickTime is a drag";
+TEST_F(FlowTest, SlowStillPressTapsAndASlowMovingOneDoesNot) {
+    // Presses on a free block: how long they are held, how far the pointer wanders (and comes
+    // back, so only the travel tells), and whether the release taps. The limits are the shipped
+    // scene's: 0.2 s for any press, 0.5 s for one that stays within 8 pixels.
+    struct Press {
+        float seconds;
+        float wander;  // pixels, out and back again before the release
+        bool touch;
+        bool taps;
+    };
+    const Press presses[] = {
+        {0.1f, 0, false, true},    {0.1f, 40, false, true},  // quick presses tap however they move
+        {0.35f, 0, false, true},   {0.35f, 5, false, true},  {0.35f, 5, true, true},
+        {0.35f, 12, false, false}, {0.35f, 12, true, false},  // moved: a turn
+        {0.8f, 0, false, false},                              // held past the long limit
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message()
+                     << p.seconds << " s, " << p.wander << " px" << (p.touch ? ", touch" : ""));
+        scene.reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+        SceneOptions o;
+        o.levels = {kFreeRowLevel};
+        o.touch = p.touch;
+        FlowScene& s = MakePlaying(o);
+        ASSERT_FLOAT_EQ(s.gc->maxClickTime, 0.2f);
+        ASSERT_FLOAT_EQ(s.gc->maxLongClickTime, 0.5f);
+        ASSERT_FLOAT_EQ(s.gc->maxClickMove, 8.f);
+        const Vector2 at = s.ScreenOf(1);
+        auto move = [&](Vector2 to) {
+            Input::Enqueue(p.touch ? InputEvent::TouchMove(0, to) : InputEvent::PointerMove(to));
+        };
+        if (!p.touch) move(at);
+        Input::Enqueue(p.touch ? InputEvent::TouchDown(0, at) : InputEvent::PointerDown(at));
+        const int frames = int(std::lround(p.seconds * 60));
+        for (int f = 0; f < frames; ++f) {
+            if (f == frames / 3) move(at + Vector2(p.wander, 0));
+            if (f == 2 * frames / 3) move(at);
+            s.Step();
+        }
+        Input::Enqueue(p.touch ? InputEvent::TouchUp(0, at) : InputEvent::PointerUp(at));
+        s.Step();
+        EXPECT_FALSE(s.gc->hold);
+        EXPECT_EQ(s.lc->blocks[1], p.taps ? 0 : 1);
+    }
 }
 
 TEST_F(FlowTest, TwoFingerGestureNeverTapsAndStopsTheSpin) {
