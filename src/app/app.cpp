@@ -16,6 +16,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -244,6 +245,12 @@ int RunApp(int argc, char** argv) {
             std::to_string(window->pixelHeight()) + " on " + window->driver() + ", " +
             renderer->glRenderer() + "; data folder " + dataDir.string() + "; assets " +
             Resources::AssetsDir().string());
+
+        // Every draw of the run (the puzzle cell and fragment, the popup's texts) follows this
+        // seed; the log keeps it so that any run can be repeated with --seed.
+        const uint32_t seed = opts.seed ? *opts.seed : Random::SystemSeed();
+        Random::Engine().InitState(seed);
+        Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
         BuildGameScene(*sceneConfig, &renderer->settings);
