@@ -1,8 +1,10 @@
 #include "app/app.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +151,28 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
     }
 }
 
+// Closing the terminal sends SIGHUP, which would end the game on the spot. SDL already turns
+// SIGINT and SIGTERM into a quit; a hang-up only raises this flag, and the main loop then ends
+// the run the same way, caching the board.
+volatile std::sig_atomic_t hangUpReceived = 0;
+
+extern "C" void OnHangUp(int) {
+    hangUpReceived = 1;
+}
+
+struct HangUpGuard {
+    HangUpGuard() {
+        struct sigaction action {};
+        action.sa_handler = OnHangUp;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGHUP, &action, &previous);
+        // A game started under nohup asked to outlive its terminal: keep ignoring the signal.
+        if (previous.sa_handler == SIG_IGN) sigaction(SIGHUP, &previous, nullptr);
+    }
+    ~HangUpGuard() { sigaction(SIGHUP, &previous, nullptr); }
+    struct sigaction previous {};
+};
+
 // Ends what RunApp started, whichever way it returns.
 struct LogFolderGuard {
     explicit LogFolderGuard(const std::filesystem::path& dir) { Logger::SetLogFolder(dir); }
@@ -210,6 +234,8 @@ int RunApp(int argc, char** argv) {
         return kExitFailure;
     }
     SdlGuard sdl;
+    hangUpReceived = 0;
+    HangUpGuard hangUp;
     // SDL falls back to its offscreen driver by itself when no display answers; a player who
     // did not ask for it would see nothing, so that counts as no display.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -270,6 +296,10 @@ int RunApp(int argc, char** argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (!HandleEvent(e, *window, world, minimised)) running = false;
+            if (hangUpReceived) {
+                Log("Hang-up signal: the game closes as if its window were closed");
+                running = false;
+            }
             if (!running) break;
             ++frame;
             const double frameEnd = clock + kFixedFrame;

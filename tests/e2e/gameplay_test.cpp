@@ -3,18 +3,22 @@
 // intact. The taps are found by building the same scene headless here (same code, same window
 // size, same fixed clock) and playing it frame by frame, so the script hits real blocks.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/input_script.h"
 #include "core/level_controller.h"
@@ -288,6 +292,92 @@ TEST_F(Gameplay, EachRunDrawsFromAFreshSeedAndAGivenSeedRepeatsTheRun) {
     const Run other = run("--seed " + std::to_string(*first.seed ^ 1u));
     EXPECT_TRUE(second.board != first.board || second.fragment != first.fragment ||
                 other.board != first.board || other.fragment != first.fragment);
+}
+
+TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
+    // Level index 1 has two blocks: after one move the board is half played.
+    std::string script, expectedBoard;
+    {
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+        Random::Engine().InitState(kSeed);
+        test::TestSceneOptions options;
+        options.shippedLevels = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        auto built = std::make_unique<test::TestScene>(options);
+        LevelController& lc = *built->lc;
+        ScriptRecorder rec(*built->world);
+        ASSERT_TRUE(rec.StepUntil([&] { return lc.started; }));
+        ASSERT_EQ(lc.currentLevel, 1);
+        Vector2 at;
+        const int cell = test::FindTappableFreeCell(lc, *built->camera, &at);
+        ASSERT_GE(cell, 0);
+        rec.Tap(at);
+        ASSERT_EQ(lc.blocks[size_t(cell)], 0);
+        ASSERT_FALSE(lc.CheckEndGame());
+        for (int i = 0; i < 10; ++i) rec.Step();
+        // The picture tells the test that the move has been played; the late event keeps the
+        // run going until the signal ends it.
+        rec.Command("screenshot " + (dataDir / "moved.png").string());
+        script = rec.text() + "3600 move 1 1\n";
+        built->gc->SaveGame();
+        expectedBoard = PlayerPrefs::GetString(keys::kCachedLevelData);
+        built.reset();
+        PlayerPrefs::Close();
+    }
+    const fs::path scriptFile = dataDir / "move.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path save = dataDir / "save";
+    fs::create_directories(save);
+    ASSERT_TRUE(PlayerPrefs::Open(save));
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+    PlayerPrefs::Close();
+
+    const fs::path outFile = dataDir / "out.txt";
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+        "' --assets '" + test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " --seed " + std::to_string(kSeed) + " --data-dir '" + save.string() +
+        "' --script '" + scriptFile.string() + "' > '" + outFile.string() + "' 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto waitFor = [](const std::function<bool()>& done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    int status = 0;
+    bool exited = false;
+    auto reaped = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
+    const bool moved = waitFor([&] { return reaped() || fs::exists(dataDir / "moved.png"); }, 60);
+    if (!exited) kill(pid, SIGHUP);
+    const bool ended = waitFor(reaped, 30);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    const std::string out = test::ReadFile(outFile);
+    ASSERT_TRUE(moved) << "the move was never played\n" << out;
+    ASSERT_TRUE(ended) << "the game did not end on the signal\n" << out;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << "\n"
+                                   << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("Quillow ends after"), std::string::npos) << out;
+
+    const fs::path db = save / "quillow.db";
+    bool found = false;
+    EXPECT_EQ(StoredInt(db, std::string(keys::kCachedLevel), found), 1) << out;
+    EXPECT_TRUE(found) << "the half-played board is cached";
+    EXPECT_EQ(StoredText(db, std::string(keys::kCachedLevelData)), expectedBoard);
 }
 
 TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
