@@ -1,8 +1,10 @@
 #include "app/app.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -148,6 +151,28 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
     }
 }
 
+// Closing the terminal sends SIGHUP, which would end the game on the spot. SDL already turns
+// SIGINT and SIGTERM into a quit; a hang-up only raises this flag, and the main loop then ends
+// the run the same way, caching the board.
+volatile std::sig_atomic_t hangUpReceived = 0;
+
+extern "C" void OnHangUp(int) {
+    hangUpReceived = 1;
+}
+
+struct HangUpGuard {
+    HangUpGuard() {
+        struct sigaction action {};
+        action.sa_handler = OnHangUp;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGHUP, &action, &previous);
+        // A game started under nohup asked to outlive its terminal: keep ignoring the signal.
+        if (previous.sa_handler == SIG_IGN) sigaction(SIGHUP, &previous, nullptr);
+    }
+    ~HangUpGuard() { sigaction(SIGHUP, &previous, nullptr); }
+    struct sigaction previous {};
+};
+
 // Ends what RunApp started, whichever way it returns.
 struct LogFolderGuard {
     explicit LogFolderGuard(const std::filesystem::path& dir) { Logger::SetLogFolder(dir); }
@@ -209,6 +234,8 @@ int RunApp(int argc, char** argv) {
         return kExitFailure;
     }
     SdlGuard sdl;
+    hangUpReceived = 0;
+    HangUpGuard hangUp;
     // SDL falls back to its offscreen driver by itself when no display answers; a player who
     // did not ask for it would see nothing, so that counts as no display.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -245,6 +272,12 @@ int RunApp(int argc, char** argv) {
             renderer->glRenderer() + "; data folder " + dataDir.string() + "; assets " +
             Resources::AssetsDir().string());
 
+        // Every draw of the run (the puzzle cell and fragment, the popup's texts) follows this
+        // seed; the log keeps it so that any run can be repeated with --seed.
+        const uint32_t seed = opts.seed ? *opts.seed : Random::SystemSeed();
+        Random::Engine().InitState(seed);
+        Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
+
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
         BuildGameScene(*sceneConfig, &renderer->settings);
 
@@ -263,6 +296,10 @@ int RunApp(int argc, char** argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (!HandleEvent(e, *window, world, minimised)) running = false;
+            if (hangUpReceived) {
+                Log("Hang-up signal: the game closes as if its window were closed");
+                running = false;
+            }
             if (!running) break;
             ++frame;
             const double frameEnd = clock + kFixedFrame;

@@ -24,6 +24,9 @@ std::string AppUsage() {
            "  --frames N         run N frames with a fixed 1/60 s clock, then exit\n"
            "  --script FILE      play timed input events from FILE (fixed 1/60 s clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (with --frames) or of frame 30\n"
+           "  --seed N           seed the random draws with N (0 to 4294967295), so a run with\n"
+           "                     --frames or --script repeats exactly (default: a fresh seed,\n"
+           "                     logged at the start)\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
            "full screen.\n"
@@ -69,6 +72,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!takeValue()) return fail("option --frames needs a value");
             if (!ParseInt(value, o.frames) || o.frames <= 0)
                 return fail("option --frames needs a whole number above 0, not \"" + value + "\"");
+        } else if (arg == "--seed") {
+            if (!takeValue()) return fail("option --seed needs a value");
+            uint32_t seed = 0;
+            const char* end = value.data() + value.size();
+            auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+            if (value.empty() || ec != std::errc() || ptr != end)
+                return fail("option --seed needs a whole number from 0 to 4294967295, not \"" + value + "\"");
+            o.seed = seed;
         } else if (arg == "--size") {
             if (!takeValue()) return fail("option --size needs a value");
             size_t x = value.find('x');

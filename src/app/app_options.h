@@ -1,6 +1,7 @@
 // The game's command line: parsed once in main before anything opens. A wrong argument is
 // reported with its name and the usage text, and the program exits with code 2.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct AppOptions {
     std::string assetsDir;   // --assets DIR
     int width = 540;         // --size WxH
     int height = 960;
+    std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
     bool help = false;
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.

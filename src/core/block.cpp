@@ -236,6 +236,8 @@ Coroutine Block::BackToOriginColor() {
 }
 
 void Block::PuzzleBlockDisappear() {
+    // The shrink is a puzzle block's fade-out.
+    hide = true;
     Tween::Scale(transform(), 0.f, 0.3f);
     if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
     if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);

@@ -56,6 +56,9 @@ public:
     void ChangeColor(int status);
     // Shrinks a puzzle block to nothing and flies its fragment icon.
     void PuzzleBlockDisappear();
+    // False once the block has begun to leave (flying off, fading or shrinking): a tap ray
+    // passes through it to whatever stands behind. Its trigger still nudges what it touches.
+    bool TakesTaps() const { return !movingAway && !hide; }
 
     Coroutine FadeObjectOut(FadingObject* fadingobject);
     Coroutine FadeObjectOutRemove(FadingObject* fadingobject);

@@ -70,7 +70,11 @@ public:
     ObjectRef<Transform> cubeRotate;  // the stack the player turns; carries a Rigidbody
     int blockLayer = ~0;              // layer mask the tap ray can hit
     float maxClickTime = 0;           // longest press, in seconds, that still counts as a tap
+    float maxLongClickTime = 0;       // longest press that taps while it stays within maxClickMove
+    float maxClickMove = 0;           // pixels a slow press may stray and still tap
     float timeCount = 0;              // how long the current press has lasted
+    Vector2 pressPoint{0.f};          // screen point where the current press went down
+    float pressTravel = 0;            // farthest the pointer has strayed from pressPoint, pixels
     float rotateSpeed = 0;            // drag speed for newRotateStyle 0 and rotateStyle 2
     float newRotateSpeed = 0;         // drag speed for newRotateStyle 1
     float dragAcc = 0;                // growth of the angular drag per second while held (style 1)
@@ -231,8 +235,9 @@ private:
     bool ZoomGesture();
     void FollowPointerWithHand();
     void PressBegan();
-    // A release: true when the press was short enough to be a tap.
+    // A release: true when the press was short enough, or slow but still, to be a tap.
     bool PressEndedAsTap();
+    void TrackPressTravel();
     Block* BlockUnderPointer(RaycastHit& hit) const;
     void TapBlock(Block& block, const RaycastHit& hit);
     // The pointer's world point at depth 10 from the main camera.

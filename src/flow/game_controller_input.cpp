@@ -191,6 +191,7 @@ void GameController::CheckMouse() {
     if (!ZoomGesture()) return;
     FollowPointerWithHand();
     if (Input::GetMouseButtonDown(0)) PressBegan();
+    if (hold) TrackPressTravel();
     if (!Input::GetMouseButtonUp(0)) return;
     if (!PressEndedAsTap()) return;
     RaycastHit hit;
@@ -227,6 +228,7 @@ bool GameController::ZoomGesture() {
     if (rotateStyle != 2 && body) body->angularVelocity = Vector3(0.f);
     hold = false;
     timeCount = maxClickTime + 1;
+    pressTravel = std::numeric_limits<float>::infinity();  // nor a slow tap
     rotateDir = Vector3(0.f);
     return false;
 }
@@ -242,6 +244,9 @@ void GameController::FollowPointerWithHand() {
 void GameController::PressBegan() {
     if (showHand && handAnim) handAnim->SetTrigger("Click");
     timeCount = 0;
+    const Vector3 at = Input::mousePosition();
+    pressPoint = Vector2(at.x, at.y);
+    pressTravel = 0;
     lastPos = PointerWorldPoint();
     hold = true;
     if (Rigidbody* body = motherCubeCom.get()) {
@@ -253,17 +258,31 @@ void GameController::PressBegan() {
 bool GameController::PressEndedAsTap() {
     if (motherCubeCom) motherCubeCom->angularDrag = 4;
     hold = false;
-    return timeCount <= maxClickTime;  // longer presses were drags
+    if (timeCount <= maxClickTime) return true;
+    // Longer presses were drags, unless the pointer stayed put: then it was a slow click.
+    return timeCount <= maxLongClickTime && pressTravel < maxClickMove;
+}
+
+void GameController::TrackPressTravel() {
+    const Vector3 at = Input::mousePosition();
+    pressTravel = std::max(pressTravel, glm::length(Vector2(at.x, at.y) - pressPoint));
 }
 
 Block* GameController::BlockUnderPointer(RaycastHit& hit) const {
     Camera* rayCam = Camera::main();
     if (!rayCam) rayCam = camz.get();
     if (!rayCam) return nullptr;
-    if (!Physics::Raycast(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer, hit))
-        return nullptr;
-    GameObject* hitObject = hit.gameObject();
-    return hitObject ? hitObject->GetComponent<Block>() : nullptr;
+    // Nearest first; a block that is already leaving lets the tap through to the one behind
+    // it, so a quick second tap is not swallowed by the block flying past.
+    for (const RaycastHit& h :
+         Physics::RaycastAll(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer)) {
+        GameObject* hitObject = h.gameObject();
+        Block* block = hitObject ? hitObject->GetComponent<Block>() : nullptr;
+        if (block && !block->TakesTaps()) continue;
+        hit = h;
+        return block;
+    }
+    return nullptr;
 }
 
 void GameController::TapBlock(Block& block, const RaycastHit& hit) {

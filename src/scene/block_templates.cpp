@@ -61,6 +61,7 @@ BlockTemplates MakeBlockTemplates() {
     BlockTemplates t;
     BlockLook& look = t.look;
     look.blockMesh = MeshFactory::Block(kBodySize, kBodyRadius, kBodySteps);
+    look.puzzleMarkMesh = MeshFactory::StarDecal(kBodySize, kBodySize * 0.012f);
     look.bodyMaterial = NamedMaterial("BlockBody", Color(0.98f, 0.62f, 0.55f));
     look.arrowMaterial = NamedMaterial("BlockArrow", Color(1.f, 0.98f, 0.94f));
     look.signMaterial = NamedMaterial("BlockSign", Color(1.f, 1.f, 1.f));
@@ -79,9 +80,10 @@ BlockTemplates MakeBlockTemplates() {
     t.basePuzzleBlock = Template([look](Transform* parent) {
         GameObject* root = Root(parent, "PuzzleBlock", true);
         root->GetComponent<Block>()->puzzle = true;
-        // No arrow slot: the decal part is skipped, and the box stand-in paints none.
+        // No arrow slot: the decal part is skipped, and the box stand-in paints none. The star
+        // on every face tells the puzzle block from a plain one.
         Child(root, "Body", look.blockMesh, {look.puzzleMaterial});
-        Child(root, "Mark", nullptr, {look.puzzleMarkMaterial});
+        Child(root, "Mark", look.puzzleMarkMesh, {look.puzzleMarkMaterial});
         Child(root, "Sign", nullptr, {look.puzzleMarkMaterial});
         return root;
     });

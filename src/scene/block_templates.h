@@ -30,6 +30,7 @@ struct BlockLook {
     std::shared_ptr<Material> arrowMaterial;
     std::shared_ptr<Material> signMaterial;    // front sign slot (the default look has no sign)
     std::shared_ptr<Material> puzzleMaterial;  // the puzzle block's body
+    std::shared_ptr<Mesh> puzzleMarkMesh;      // a star on each face of the puzzle block
     std::shared_ptr<Material> puzzleMarkMaterial;
 };
 
@@ -43,7 +44,7 @@ struct BlockTemplates {
 // Builds the look and the three templates. Each block root carries a Block and a FadingObject,
 // a solid box collider for the tap ray and a slightly smaller trigger volume for contacts, the
 // "Block" tag and the block layer; its renderers are children: the body (body and arrow slots;
-// the puzzle block's body has no arrow slot) and the sign.
+// the puzzle block's body has no arrow slot, and its mark draws a star on each face) and the sign.
 BlockTemplates MakeBlockTemplates();
 
 // Hands the templates to the level controller.

@@ -174,6 +174,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     gc->blockLayer = Physics::LayerMaskOf(kBlockLayer);
     gc->soundManager = soundObj;
     gc->maxClickTime = gv.maxClickTime;
+    gc->maxLongClickTime = gv.maxLongClickTime;
+    gc->maxClickMove = gv.maxClickMove;
     gc->rotateSpeed = gv.rotateSpeed;
     gc->newRotateSpeed = gv.newRotateSpeed;
     gc->dragAcc = gv.dragAcc;

@@ -210,6 +210,9 @@ SceneConfig Read(const json& root) {
         Section s = top.Object("gameController");
         auto& g = c.gameController;
         g.maxClickTime = s.Number("maxClickTime", 0.f, true, 10.f);
+        // A still press may tap for longer than a moving one, never for less.
+        g.maxLongClickTime = s.Number("maxLongClickTime", g.maxClickTime, false, 10.f);
+        g.maxClickMove = s.Number("maxClickMove", 0.f, false, 1000.f);
         g.rotateSpeed = s.Number("rotateSpeed", 0.f, true, 100000.f);
         g.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true, 100000.f);
         g.dragAcc = s.Number("dragAcc", 0.f, false, 1000.f);

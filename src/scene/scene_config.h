@@ -44,6 +44,8 @@ struct SceneConfig {
 
     struct GameValues {
         float maxClickTime{};
+        float maxLongClickTime{};
+        float maxClickMove{};
         float rotateSpeed{};
         float newRotateSpeed{};
         float dragAcc{};

@@ -572,7 +572,8 @@ TEST_F(BoardView, BumpedAndNudgedBlocksAreNeverHiddenAndCoverAgainWhenHome) {
 }
 
 // Board blocks share one two-part mesh: near, a body and an arrow call; far, one call of plain
-// boxes whose shader paints the arrow. The puzzle block has no arrow either way.
+// boxes whose shader paints the arrow. The puzzle block has no arrow either way, but its own
+// mark, a star on each face, near and far.
 TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
     BuildView();
     Load("3|1|1|1|7|4");
@@ -586,8 +587,14 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
         camera->orthographicSize = c.orthographicSize;
         renderer.Render(*world);
         const DrawList& list = renderer.lastLists().at(0);
-        int arrows = 0, puzzles = 0;
+        int arrows = 0, puzzles = 0, marks = 0;
         for (const DrawBatch& b : list.opaqueBatches()) {
+            if (b.material == templates().look.puzzleMarkMaterial.get()) {
+                EXPECT_EQ(b.mesh, templates().look.puzzleMarkMesh.get());
+                EXPECT_EQ(b.instanceCount, 1u);
+                ++marks;
+                continue;
+            }
             EXPECT_EQ(b.mesh->shaderDecal, c.box);
             if (b.material == templates().look.bodyMaterial.get()) {
                 EXPECT_EQ(b.submesh, 0);
@@ -601,9 +608,10 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
                 ++puzzles;
             }
         }
-        EXPECT_EQ(list.opaqueBatches().size(), c.box ? 2u : 3u);
+        EXPECT_EQ(list.opaqueBatches().size(), c.box ? 3u : 4u);
         EXPECT_EQ(arrows, c.box ? 0 : 1);
         EXPECT_EQ(puzzles, 1);
+        EXPECT_EQ(marks, 1) << "the puzzle block shows its star";
         EXPECT_EQ(renderer.stats().shaderDecalInstances, c.box ? 3 : 0);
     }
 }

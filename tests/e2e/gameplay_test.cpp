@@ -3,17 +3,22 @@
 // intact. The taps are found by building the same scene headless here (same code, same window
 // size, same fixed clock) and playing it frame by frame, so the script hits real blocks.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/input_script.h"
 #include "core/level_controller.h"
@@ -40,6 +45,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kLevelsToPlay = 3;
+// The seed of the scripted runs; the headless scene that records their taps draws from it too.
+constexpr uint32_t kSeed = 0x5EED1234u;
 
 // Runs the game binary with arguments; returns its exit code, its output in `output`.
 int RunGame(const std::string& args, std::string& output) {
@@ -49,6 +56,31 @@ int RunGame(const std::string& args, std::string& output) {
                          std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " + args);
     output = r.output;
     return r.exit;
+}
+
+// A setting straight from the game's database file, as text; empty when the key is absent.
+std::optional<std::string> StoredText(const fs::path& db, const std::string& key) {
+    sqlite3* h = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return value;
+}
+
+// The seed a run logged ("Random seed N ..."); empty when it logged none.
+std::optional<uint32_t> LoggedSeed(const std::string& output) {
+    const std::string mark = "Random seed ";
+    const size_t at = output.find(mark);
+    if (at == std::string::npos) return std::nullopt;
+    return uint32_t(std::stoul(output.substr(at + mark.size())));
 }
 
 // An int setting straight from the game's database file; `found` false when the key is absent.
@@ -115,11 +147,13 @@ public:
         test::Tap(world_, events[1].position);
         frames_ += 2;
     }
-    void Quit() {
+    // Any other script command at the current frame.
+    void Command(const std::string& command) {
         std::ostringstream line;
-        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " quit";
+        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " " << command;
         text_ += line.str() + "\n";
     }
+    void Quit() { Command("quit"); }
     const std::string& text() const { return text_; }
 
 private:
@@ -140,7 +174,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     int expectedCoin = 0;
     {
         PlayerPrefs::OpenInMemory();
-        Random::Engine().InitState(0x5EED1234u);  // a fresh process's draws
+        Random::Engine().InitState(kSeed);  // the draws of the run given --seed kSeed
         test::TestSceneOptions options;
         options.shippedLevels = true;
         options.width = kWidth;
@@ -154,7 +188,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
             ASSERT_TRUE(rec.StepUntil([&] { return lc.started; })) << "level " << level << " never started";
             ASSERT_EQ(lc.currentLevel, level);
             while (lc.started && !lc.CheckEndGame()) {
-                // A block that has just left may still stand in front of the next one.
+                // A neighbour nudged by the last block may still be on its way home.
                 Vector2 at;
                 int cell = -1;
                 ASSERT_TRUE(rec.StepUntil(
@@ -189,7 +223,10 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     // ---- the real binary plays the script ----
     std::string out;
     const std::string data = "--data-dir '" + (dataDir / "save").string() + "'";
-    ASSERT_EQ(RunGame(data + " --script '" + scriptFile.string() + "'", out), 0) << out;
+    ASSERT_EQ(
+        RunGame(data + " --seed " + std::to_string(kSeed) + " --script '" + scriptFile.string() + "'", out),
+        0)
+        << out;
     EXPECT_NE(out.find("Complete_Level_2"), std::string::npos) << out;
     const fs::path db = dataDir / "save" / "quillow.db";
     bool found = false;
@@ -204,6 +241,143 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     EXPECT_EQ(StoredInt(db, "CurrentLevel", found), kLevelsToPlay);
     EXPECT_EQ(StoredInt(db, "Coin", found), expectedCoin);
     EXPECT_EQ(out.find("Complete_Level_"), std::string::npos) << "nothing is replayed on a restart\n" << out;
+}
+
+TEST_F(Gameplay, EachRunDrawsFromAFreshSeedAndAGivenSeedRepeatsTheRun) {
+    // Level index 5 carries a puzzle block once the progress store has listed the puzzle
+    // levels; the restart draws its cell and fragment, and the pause caches both.
+    const std::string script = "3.0 key r\n6.0 pause\n6.1 quit\n";
+    const fs::path scriptFile = dataDir / "puzzle.txt";
+    std::ofstream(scriptFile) << script;
+    struct Run {
+        std::string output;
+        std::optional<uint32_t> seed;
+        std::optional<std::string> board, fragment;
+    };
+    int runs = 0;
+    auto run = [&](const std::string& extra) {
+        const fs::path save = dataDir / ("save" + std::to_string(++runs));
+        fs::create_directories(save);
+        EXPECT_TRUE(PlayerPrefs::Open(save));
+        PlayerPrefs::SetInt(keys::kCurrentLevel, 5);
+        PlayerPrefs::Close();
+        Run r;
+        EXPECT_EQ(
+            RunGame("--data-dir '" + save.string() + "' --script '" + scriptFile.string() + "' " + extra,
+                    r.output),
+            0)
+            << r.output;
+        r.seed = LoggedSeed(r.output);
+        r.board = StoredText(save / "quillow.db", std::string(keys::kCachedLevelData));
+        r.fragment = StoredText(save / "quillow.db", std::string(keys::kPuzzleFragId));
+        return r;
+    };
+    const Run first = run(""), second = run("");
+    ASSERT_TRUE(first.seed && second.seed) << first.output;
+    EXPECT_NE(*first.seed, *second.seed) << "two launches draw from different seeds";
+    ASSERT_TRUE(first.board && first.fragment) << first.output;
+    EXPECT_NE(first.board->find('7'), std::string::npos)
+        << "the cached board holds the puzzle block: " << *first.board;
+    EXPECT_GE(std::stoi(*first.fragment), 0);
+
+    const Run again = run("--seed " + std::to_string(*first.seed));
+    ASSERT_TRUE(again.seed) << again.output;
+    EXPECT_EQ(*again.seed, *first.seed);
+    EXPECT_NE(again.output.find("(from --seed)"), std::string::npos) << again.output;
+    EXPECT_EQ(again.board, first.board) << "the same puzzle cell";
+    EXPECT_EQ(again.fragment, first.fragment) << "the same fragment";
+
+    // And the draws follow the seed: of two other seeds, one at least gives another cell or
+    // fragment (both matching by chance is about one in four million).
+    const Run other = run("--seed " + std::to_string(*first.seed ^ 1u));
+    EXPECT_TRUE(second.board != first.board || second.fragment != first.fragment ||
+                other.board != first.board || other.fragment != first.fragment);
+}
+
+TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
+    // Level index 1 has two blocks: after one move the board is half played.
+    std::string script, expectedBoard;
+    {
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+        Random::Engine().InitState(kSeed);
+        test::TestSceneOptions options;
+        options.shippedLevels = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        auto built = std::make_unique<test::TestScene>(options);
+        LevelController& lc = *built->lc;
+        ScriptRecorder rec(*built->world);
+        ASSERT_TRUE(rec.StepUntil([&] { return lc.started; }));
+        ASSERT_EQ(lc.currentLevel, 1);
+        Vector2 at;
+        const int cell = test::FindTappableFreeCell(lc, *built->camera, &at);
+        ASSERT_GE(cell, 0);
+        rec.Tap(at);
+        ASSERT_EQ(lc.blocks[size_t(cell)], 0);
+        ASSERT_FALSE(lc.CheckEndGame());
+        for (int i = 0; i < 10; ++i) rec.Step();
+        // The picture tells the test that the move has been played; the late event keeps the
+        // run going until the signal ends it.
+        rec.Command("screenshot " + (dataDir / "moved.png").string());
+        script = rec.text() + "3600 move 1 1\n";
+        built->gc->SaveGame();
+        expectedBoard = PlayerPrefs::GetString(keys::kCachedLevelData);
+        built.reset();
+        PlayerPrefs::Close();
+    }
+    const fs::path scriptFile = dataDir / "move.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path save = dataDir / "save";
+    fs::create_directories(save);
+    ASSERT_TRUE(PlayerPrefs::Open(save));
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
+    PlayerPrefs::Close();
+
+    const fs::path outFile = dataDir / "out.txt";
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+        "' --assets '" + test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " --seed " + std::to_string(kSeed) + " --data-dir '" + save.string() +
+        "' --script '" + scriptFile.string() + "' > '" + outFile.string() + "' 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto waitFor = [](const std::function<bool()>& done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    int status = 0;
+    bool exited = false;
+    auto reaped = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
+    const bool moved = waitFor([&] { return reaped() || fs::exists(dataDir / "moved.png"); }, 60);
+    if (!exited) kill(pid, SIGHUP);
+    const bool ended = waitFor(reaped, 30);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    const std::string out = test::ReadFile(outFile);
+    ASSERT_TRUE(moved) << "the move was never played\n" << out;
+    ASSERT_TRUE(ended) << "the game did not end on the signal\n" << out;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << "\n"
+                                   << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("Quillow ends after"), std::string::npos) << out;
+
+    const fs::path db = save / "quillow.db";
+    bool found = false;
+    EXPECT_EQ(StoredInt(db, std::string(keys::kCachedLevel), found), 1) << out;
+    EXPECT_TRUE(found) << "the half-played board is cached";
+    EXPECT_EQ(StoredText(db, std::string(keys::kCachedLevelData)), expectedBoard);
 }
 
 TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {

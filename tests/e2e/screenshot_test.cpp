@@ -82,7 +82,7 @@ TEST_F(ScreenshotTest, ScriptedRunTakesItsOwnPictures) {
               "0.9 wheel 2\n"
               "1.2 screenshot after.png\n"
               "1.3 quit\n");
-    ASSERT_EQ(Run("--script turn.txt --screenshot first.png"), 0) << output;
+    ASSERT_EQ(Run("--seed 7 --script turn.txt --screenshot first.png"), 0) << output;
     ExpectPicture(dir / "first.png", 540, 960);  // frame 30, before the script's picture
     ExpectPicture(dir / "after.png", 540, 960);
     EXPECT_NE(output.find("Screenshot written: after.png"), std::string::npos) << output;
@@ -96,6 +96,12 @@ TEST_F(ScreenshotTest, BadArgumentsAndUnwritablePicturesAreReported) {
 
     EXPECT_EQ(Run("--frames -3"), 2);
     EXPECT_NE(output.find("--frames"), std::string::npos) << output;
+    for (const char* seed : {"-1", "4294967296", "12x", "''"}) {
+        EXPECT_EQ(Run("--frames 2 --seed " + std::string(seed)), 2) << seed;
+        EXPECT_NE(output.find("option --seed needs"), std::string::npos) << output;
+    }
+    ASSERT_EQ(Run("--frames 2 --seed 4294967295"), 0) << output;
+    EXPECT_NE(output.find("Random seed 4294967295 (from --seed)"), std::string::npos) << output;
 
     WriteFile("plain", "a file, not a folder");
     EXPECT_EQ(Run("--frames 2 --screenshot plain/shot.png"), 1);

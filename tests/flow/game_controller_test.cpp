@@ -91,6 +91,48 @@ TEST_F(FlowTest, TapOnFreeBlockRemovesItAndTapOnBlockedOneBumpsIt) {
     EXPECT_EQ(s.haptics.vibrations[0], SoundManager::kHapticMilliseconds) << "and a tick";
 }
 
+TEST_F(FlowTest, LeavingBlockLetsATapThroughToTheBlockBehindIt) {
+    // Two blocks one behind the other from the camera, both pointing at it (LEFT is local -z,
+    // toward the viewer): the front one flies off past the back one on screen.
+    SceneOptions o;
+    o.levels = {"2|1|1|3|3"};
+    FlowScene& s = MakePlaying(o);
+    const Vector2 back = s.ScreenOf(1);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(s.camera->ScreenPointToRay(Vector3(back, 0.f)), 2000.f, s.gc->blockLayer, hit));
+    ASSERT_EQ(hit.gameObject(), s.BlockAt(0)->gameObject()) << "the front block covers the back one";
+
+    s.TapCell(0);
+    ASSERT_EQ(s.lc->blocks[0], 0);
+    ASSERT_TRUE(s.BlockAt(0)->movingAway);
+    s.Step(2);  // still in flight, still in front
+    ASSERT_TRUE(s.BlockAt(0)->gameObject()->activeSelf());
+    ASSERT_TRUE(
+        Physics::Raycast(s.camera->ScreenPointToRay(Vector3(back, 0.f)), 2000.f, s.gc->blockLayer, hit));
+    ASSERT_EQ(hit.gameObject(), s.BlockAt(0)->gameObject());
+    const size_t cues = s.Cues().size();
+    s.Tap(back);
+    EXPECT_EQ(s.lc->blocks[1], 0) << "the tap reaches the block behind the leaving one";
+    EXPECT_TRUE(s.BlockAt(1)->movingAway);
+    EXPECT_EQ(s.gc->currentBlock.get(), s.BlockAt(1));
+    ASSERT_EQ(s.Cues().size(), cues + 1);
+    const auto& success = s.sound->blockSuccessSfx;
+    EXPECT_NE(std::find(success.begin(), success.end(), s.Cues().back()), success.end());
+}
+
+TEST_F(FlowTest, ShrinkingPuzzleBlockTakesNoSecondTap) {
+    SceneOptions o;
+    o.levels = {"1|3|1|6|7|3"};
+    FlowScene& s = MakePlaying(o);
+    const Vector2 at = s.ScreenOf(1);
+    s.Tap(at);
+    ASSERT_EQ(s.lc->blocks[1], 0);
+    const size_t cues = s.Cues().size();
+    s.Tap(at);  // the block is still shrinking under the pointer
+    EXPECT_EQ(s.Cues().size(), cues) << "no second puzzle sound, no second icon flight";
+}
+
 TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
     SceneOptions o;
     o.levels = {kFreeRowLevel};
@@ -100,18 +142,53 @@ TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
     EXPECT_EQ(s.lc->blocks[0], 1);
 }
 
-TEST_F(FlowTest, LongPressIsNotATap) {
-    SceneOptions o;
-    o.levels = {kFreeRowLevel};
-    FlowScene& s = MakePlaying(o);
-    Vector2 at = s.ScreenOf(1);
-    Input::Enqueue(InputEvent::PointerMove(at));
-    Input::Enqueue(InputEvent::PointerDown(at));
-    s.Step(int(0.5f * 60));  // held 0.5 s without moving
-    Input::Enqueue(InputEvent::PointerUp(at));
-    s.Step();
-    EXPECT_FALSE(s.gc->hold);
-    EXPECT_EQ(s.lc->blocks[1], 1) << "a press longer than maxClickTime is a drag";
+TEST_F(FlowTest, SlowStillPressTapsAndASlowMovingOneDoesNot) {
+    // Presses on a free block: how long they are held, how far the pointer wanders (and comes
+    // back, so only the travel tells), and whether the release taps. The limits are the shipped
+    // scene's: 0.2 s for any press, 0.5 s for one that stays within 8 pixels.
+    struct Press {
+        float seconds;
+        float wander;  // pixels, out and back again before the release
+        bool touch;
+        bool taps;
+    };
+    const Press presses[] = {
+        {0.1f, 0, false, true},    {0.1f, 40, false, true},  // quick presses tap however they move
+        {0.35f, 0, false, true},   {0.35f, 5, false, true},  {0.35f, 5, true, true},
+        {0.35f, 12, false, false}, {0.35f, 12, true, false},  // moved: a turn
+        {0.8f, 0, false, false},                              // held past the long limit
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message()
+                     << p.seconds << " s, " << p.wander << " px" << (p.touch ? ", touch" : ""));
+        scene.reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+        SceneOptions o;
+        o.levels = {kFreeRowLevel};
+        o.touch = p.touch;
+        FlowScene& s = MakePlaying(o);
+        ASSERT_FLOAT_EQ(s.gc->maxClickTime, 0.2f);
+        ASSERT_FLOAT_EQ(s.gc->maxLongClickTime, 0.5f);
+        ASSERT_FLOAT_EQ(s.gc->maxClickMove, 8.f);
+        const Vector2 at = s.ScreenOf(1);
+        auto move = [&](Vector2 to) {
+            Input::Enqueue(p.touch ? InputEvent::TouchMove(0, to) : InputEvent::PointerMove(to));
+        };
+        if (!p.touch) move(at);
+        Input::Enqueue(p.touch ? InputEvent::TouchDown(0, at) : InputEvent::PointerDown(at));
+        const int frames = int(std::lround(p.seconds * 60));
+        for (int f = 0; f < frames; ++f) {
+            if (f == frames / 3) move(at + Vector2(p.wander, 0));
+            if (f == 2 * frames / 3) move(at);
+            s.Step();
+        }
+        Input::Enqueue(p.touch ? InputEvent::TouchUp(0, at) : InputEvent::PointerUp(at));
+        s.Step();
+        EXPECT_FALSE(s.gc->hold);
+        EXPECT_EQ(s.lc->blocks[1], p.taps ? 0 : 1);
+    }
 }
 
 TEST_F(FlowTest, TwoFingerGestureNeverTapsAndStopsTheSpin) {

@@ -119,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                "\"gameController.maxClickTime\" must be a number > 0 and <= 10"},
         Broken{"/gameController/maxClickTime", kRemove, "\"gameController.maxClickTime\" is missing"},
         Broken{"/gameController/maxClikTime", 0.2, "\"gameController.maxClikTime\" is not a known key"},
+        // A still press taps for at least as long as a moving one.
+        Broken{"/gameController/maxLongClickTime", 0.1,
+               "\"gameController.maxLongClickTime\" must be a number >= 0.2 and <= 10"},
+        Broken{"/gameController/maxClickMove", -1,
+               "\"gameController.maxClickMove\" must be a number >= 0 and <= 1000"},
+        Broken{"/gameController/maxClickMove", kRemove, "\"gameController.maxClickMove\" is missing"},
         Broken{"/gameController/changeColor", 1, "\"gameController.changeColor\" must be true or false"},
         Broken{"/gameController/FadeFPS", 2.5,
                "\"gameController.FadeFPS\" must be a whole number >= 1 and <= 1000"},

@@ -1,5 +1,6 @@
 #include "support/play.h"
 
+#include "core/block.h"
 #include "core/level_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -20,10 +21,16 @@ int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* scr
         GameObject* go = lc.blockList[size_t(i)].get();
         if (code == 0 || code == -1 || !go || !lc.CheckFreeToMove(i, code)) continue;
         const Vector3 p = camera.WorldToScreenPoint(go->transform()->position());
-        RaycastHit hit;
-        if (!Physics::Raycast(camera.ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer), hit))
-            continue;
-        if (hit.gameObject() != go) continue;
+        // As the game's tap does: blocks already leaving let the ray through.
+        GameObject* first = nullptr;
+        for (const RaycastHit& hit :
+             Physics::RaycastAll(camera.ScreenPointToRay(p), 2000.f, Physics::LayerMaskOf(kBlockLayer))) {
+            const Block* b = hit.gameObject() ? hit.gameObject()->GetComponent<Block>() : nullptr;
+            if (b && !b->TakesTaps()) continue;
+            first = hit.gameObject();
+            break;
+        }
+        if (first != go) continue;
         if (screen) *screen = Vector2(p.x, p.y);
         return i;
     }

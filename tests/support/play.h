@@ -12,8 +12,9 @@ namespace quillow::test {
 // Steps until play has started (every block landed); false after `seconds` without it.
 bool WaitForPlay(World& world, const LevelController& lc, float seconds = 10.f);
 
-// The lowest occupied cell that may leave and whose screen point's ray meets its own block;
-// -1 when none (every free block is hidden behind others from this view).
+// The lowest occupied cell that may leave and whose screen point's ray meets its own block
+// first (blocks already leaving let the ray through, as in the game); -1 when none (every
+// free block is hidden behind others from this view).
 int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen = nullptr);
 
 }  // namespace quillow::test

@@ -2,7 +2,9 @@
 // from (Random::Engine()), plus instances for tools and tests that need their own stream.
 // Header-only so the pure rules (generator, tools) can use it without the rest of the engine.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <random>
 
 namespace quillow {
 
@@ -38,6 +40,18 @@ public:
 
     // Float in [0, 1].
     float Value() { return float(NextU32() & 0x7FFFFFu) / float(0x7FFFFFu); }
+
+    // A fresh seed for a run: the system's entropy source mixed with the clock, so two launches
+    // differ even where the entropy source is a fixed sequence.
+    static uint32_t SystemSeed() {
+        uint32_t seed = 0;
+        try {
+            seed = std::random_device{}();
+        } catch (...) {
+        }
+        const auto ticks = uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        return seed ^ uint32_t(ticks) ^ uint32_t(ticks >> 32);
+    }
 
     // The generator the game and the engine share.
     static Random& Engine() {

@@ -91,6 +91,17 @@ void AddRing(Mesh& m, float inner, float outer, glm::vec3 origin, glm::vec3 u, g
     }
 }
 
+// Five-pointed star centred on `origin`, one point along v; a fan from its centre covers it.
+void AddStar(Mesh& m, float outer, float inner, glm::vec3 origin, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
+    std::vector<glm::vec2> outline;
+    for (int i = 0; i < 10; ++i) {
+        const float a = 0.5f * kPi + kPi * float(i) / 5.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        outline.emplace_back(std::cos(a) * r, std::sin(a) * r);
+    }
+    AddFlatPolygon(m, outline, origin, u, v, n);
+}
+
 }  // namespace
 
 MeshPtr MeshFactory::RoundedCube(float size, float radius, int segments) {
@@ -167,6 +178,20 @@ MeshPtr MeshFactory::ArrowDecal(float size, float lift) {
     // Seen head-on the block comes towards the viewer (dot) or goes away from it (ring).
     AddDisc(m, 0.13f * size, down * off, glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), down);
     AddRing(m, 0.13f * size, 0.2f * size, -down * off, glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), -down);
+    m.MarkChanged();
+    return mesh;
+}
+
+MeshPtr MeshFactory::StarDecal(float size, float lift) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "StarDecal";
+    Mesh& m = *mesh;
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        glm::vec3 u, v;
+        FaceAxes(n, u, v);
+        AddStar(m, 0.30f * size, 0.13f * size, n * (size * 0.5f + lift), u, v, n);
+    }
     m.MarkChanged();
     return mesh;
 }

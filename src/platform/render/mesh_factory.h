@@ -20,6 +20,11 @@ public:
     // above the faces, which keeps the decal clear of depth fighting.
     static MeshPtr ArrowDecal(float size, float lift);
 
+    // The puzzle block's mark on a cube of edge `size`: a five-pointed star on each of the six
+    // faces, `lift` above them, within the flat middle of a face. It has no direction, since a
+    // puzzle block leaves whatever stands around it.
+    static MeshPtr StarDecal(float size, float lift);
+
     // A single arrow on the face whose outward normal is `faceNormal`, pointing along `dir`.
     static MeshPtr FaceArrow(float size, float lift, glm::vec3 faceNormal, glm::vec3 dir);
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <set>
+#include <tuple>
 
 namespace quillow {
 namespace {
@@ -69,6 +72,26 @@ TEST(MeshFactory, ArrowDecalSitsAboveEveryFaceItMarks) {
         const glm::vec3 inPlane = m->positions[i] - n * glm::dot(m->positions[i], n);
         EXPECT_LT(std::max({std::abs(inPlane.x), std::abs(inPlane.y), std::abs(inPlane.z)}), 0.36f * size);
     }
+}
+
+TEST(MeshFactory, StarDecalMarksAllSixFacesWithinTheirFlatMiddle) {
+    const float size = 10, lift = 0.2f;
+    MeshPtr m = MeshFactory::StarDecal(size, lift);
+    ASSERT_EQ(m->Validate(), "");
+    ExpectOutwardWinding(*m, m->GetSubMesh(0));
+    std::set<std::tuple<int, int, int>> faces;
+    float reach = 0;
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const glm::vec3 n = m->normals[i];
+        faces.insert({int(std::lround(n.x)), int(std::lround(n.y)), int(std::lround(n.z))});
+        EXPECT_NEAR(glm::dot(m->positions[i], n), size / 2 + lift, 1e-4f);
+        const glm::vec3 inPlane = m->positions[i] - n * glm::dot(m->positions[i], n);
+        reach = std::max(reach, glm::length(inPlane));
+    }
+    EXPECT_EQ(faces.size(), 6u);
+    // Large enough to read at a glance, clear of the rounded edges of the block body.
+    EXPECT_GT(reach, 0.25f * size);
+    EXPECT_LT(reach, 0.33f * size);
 }
 
 TEST(MeshFactory, FaceArrowPointsAlongItsDirection) {
