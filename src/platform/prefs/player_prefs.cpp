@@ -1,5 +1,8 @@
 #include "platform/prefs/player_prefs.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/engine/log.h"
@@ -12,8 +15,11 @@ struct Store {
     PrefMap values;
     std::unique_ptr<PrefsDatabase> db;
     bool opened = false;
-    int groupDepth = 0;      // nesting of open WriteGroups
-    bool groupOpen = false;  // the outermost group began a transaction in the file
+    int groupDepth = 0;       // nesting of open WriteGroups
+    bool groupOpen = false;   // the outermost group began a transaction in the file
+    bool groupTried = false;  // ... or tried to, at its first write
+    int commits = 0;          // commits to the file since Open
+    int killAfter = -1;       // the crash tests' kill point; -1 none, 0 count only
 };
 
 Store& TheStore() {
@@ -40,10 +46,50 @@ void OnWriteFailed(Store& s, std::string_view what, const std::string& error) {
              "); the change holds for this run only");
 }
 
+// A group's transaction begins at its first write, so a group that writes nothing commits
+// nothing (and takes no lock).
+void JoinGroup(Store& s) {
+    if (s.groupDepth == 0 || s.groupTried || !s.db) return;
+    s.groupTried = true;
+    std::string error;
+    s.groupOpen = s.db->Begin(&error);
+    // Without a transaction each write still commits on its own.
+    if (!s.groupOpen) OnWriteFailed(s, "starting a group of writes", error);
+}
+
 void Persist(Store& s, std::string_view key, const PrefValue& value) {
     if (!s.db) return;
+    JoinGroup(s);
     std::string error;
     if (!s.db->Put(key, value, &error)) OnWriteFailed(s, "writing " + Quoted(key), error);
+}
+
+// -1 unless the environment names a kill point: a whole number >= 0.
+int RequestedKillPoint() {
+    const char* text = std::getenv(PlayerPrefs::kKillAfterCommitVariable);
+    if (!text || !*text) return -1;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 0 || n > 1000000000L) {
+        LogWarning(std::string(PlayerPrefs::kKillAfterCommitVariable) + "=\"" + text +
+                   "\" is not a commit number; ignored");
+        return -1;
+    }
+    return int(n);
+}
+
+void WatchCommits(Store& s) {
+    s.commits = 0;
+    s.killAfter = RequestedKillPoint();
+    s.db->SetAfterCommit([&s] {
+        ++s.commits;
+        if (s.killAfter <= 0 || s.commits != s.killAfter) return;
+        // Straight to stderr: the log may buffer, and nothing runs after this.
+        std::fprintf(stderr, "quillow: killed after commit %d of the save (%s)\n", s.commits,
+                     PlayerPrefs::kKillAfterCommitVariable);
+        std::fflush(stderr);
+        std::raise(SIGKILL);
+    });
 }
 
 }  // namespace
@@ -75,6 +121,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     for (const std::string& w : r.warnings) LogWarning("Stored settings: " + file.string() + ": " + w);
     s.values = std::move(r.values);
     s.db = std::move(r.db);
+    WatchCommits(s);
     return true;
 }
 
@@ -90,7 +137,12 @@ void PlayerPrefs::Close() {
         if (!s.db->Commit(&error)) OnWriteFailed(s, "committing a group of writes", error);
     }
     s.groupOpen = false;
+    s.groupTried = false;
     s.groupDepth = 0;
+    if (s.db && s.killAfter >= 0)
+        Log("Stored settings: " + std::to_string(s.commits) + " commit(s) to " + s.db->file().string());
+    s.killAfter = -1;
+    s.commits = 0;
     s.db.reset();
     s.values.clear();
     s.opened = false;
@@ -98,6 +150,10 @@ void PlayerPrefs::Close() {
 
 bool PlayerPrefs::IsPersistent() {
     return TheStore().db != nullptr;
+}
+
+int PlayerPrefs::CommitCount() {
+    return TheStore().commits;
 }
 
 std::filesystem::path PlayerPrefs::DatabasePath() {
@@ -162,6 +218,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it != s.values.end()) s.values.erase(it);
     // Also removes a row that was skipped on load for holding a value of neither type.
+    JoinGroup(s);
     std::string error;
     if (s.db && !s.db->Delete(key, &error)) OnWriteFailed(s, "deleting " + Quoted(key), error);
 }
@@ -169,22 +226,19 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 void PlayerPrefs::DeleteAll() {
     Store& s = Ready();
     s.values.clear();
+    JoinGroup(s);
     std::string error;
     if (s.db && !s.db->DeleteAll(&error)) OnWriteFailed(s, "deleting every setting", error);
 }
 
 PlayerPrefs::WriteGroup::WriteGroup() {
-    Store& s = Ready();
-    if (s.groupDepth++ > 0 || !s.db) return;
-    std::string error;
-    s.groupOpen = s.db->Begin(&error);
-    // Without a transaction each write still commits on its own.
-    if (!s.groupOpen) OnWriteFailed(s, "starting a group of writes", error);
+    ++Ready().groupDepth;
 }
 
 PlayerPrefs::WriteGroup::~WriteGroup() {
     Store& s = TheStore();
     if (s.groupDepth == 0 || --s.groupDepth > 0) return;
+    s.groupTried = false;
     if (!s.groupOpen || !s.db) return;
     s.groupOpen = false;
     std::string error;

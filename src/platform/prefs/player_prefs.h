@@ -31,6 +31,12 @@ public:
 
     static bool IsPersistent();                   // a database file is open
     static std::filesystem::path DatabasePath();  // empty when not persistent
+    // Commits to the file since Open: each write outside a group, each group that wrote.
+    static int CommitCount();
+
+    // Crash tests set this to N to have the game killed (SIGKILL) right after its Nth commit
+    // since Open; 0 only counts, and Close then logs the count. Read by Open; unset, nothing.
+    static constexpr const char* kKillAfterCommitVariable = "QUILLOW_KILL_AFTER_COMMIT";
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
@@ -42,8 +48,9 @@ public:
     static void DeleteAll();
 
     // Makes the writes of its lifetime one commit, for values that only make sense together
-    // (a cached board and its level number): a crash keeps both old values or both new ones.
-    // Groups nest; the outermost one commits.
+    // (a cached board and its level number, a level's end): a crash keeps all the old values or
+    // all the new ones. Groups nest, so a component that groups its own writes may be called
+    // inside a caller's group; the outermost one commits. Reads see the new values at once.
     class WriteGroup {
     public:
         WriteGroup();

@@ -233,7 +233,11 @@ PrefsDatabase::~PrefsDatabase() {
 }
 
 bool PrefsDatabase::Finish(int rc, std::string* error) {
-    if (rc == SQLITE_OK || rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        // Out of a transaction again: a write of its own or a Commit has just reached the file.
+        if (afterCommit_ && sqlite3_get_autocommit(db_)) afterCommit_();
+        return true;
+    }
     if (error) *error = Message(db_, rc);
     return false;
 }
@@ -291,6 +295,10 @@ bool PrefsDatabase::Commit(std::string* error) {
     if (Finish(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), error)) return true;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+void PrefsDatabase::SetAfterCommit(std::function<void()> afterCommit) {
+    afterCommit_ = std::move(afterCommit);
 }
 
 }  // namespace quillow

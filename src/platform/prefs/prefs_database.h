@@ -63,6 +63,9 @@ public:
     // Writes between Begin and Commit reach the file together or not at all.
     bool Begin(std::string* error);
     bool Commit(std::string* error);
+    // Runs `afterCommit` right after each commit has reached the file: a Put, Delete or
+    // DeleteAll outside Begin/Commit, or a Commit. The store counts commits with it.
+    void SetAfterCommit(std::function<void()> afterCommit);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -75,6 +78,7 @@ private:
     std::filesystem::path file_;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace quillow
