@@ -225,7 +225,13 @@ void LevelController::GetNextLevel() {
     if (GameController::Instance) GameController::Instance->UnlockNewFeature();
     challenge = false;
     ++currentLevel;
-    PlayerPrefs::SetInt(keys::kCurrentLevel, currentLevel);
+    {
+        // A cache left from the level before must not outlive the move: a kill would bring
+        // that board back over the new "CurrentLevel".
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt(keys::kCurrentLevel, currentLevel);
+        ClearCachedLevel();
+    }
     SetLevelLabel();
     ClearAllBlock(false);
     const std::string resource = CurrentLevelsFile();
@@ -268,8 +274,16 @@ void LevelController::SaveCurrentLevel() {
     PlayerPrefs::WriteGroup group;
     PlayerPrefs::SetInt(keys::kCachedLevel, currentLevel);
     const std::string text = WriteCachedLevelString(CurrentBoard());
-    PlayerPrefs::SetInt(keys::kPuzzleFragId, puzzleFragId);
+    // puzzleFragId outlives the board it was drawn for; only a puzzle board has one pending.
+    PlayerPrefs::SetInt(keys::kPuzzleFragId, havePuzzle ? puzzleFragId : -1);
     PlayerPrefs::SetString(keys::kCachedLevelData, text);
+}
+
+void LevelController::ClearCachedLevel() {
+    PlayerPrefs::WriteGroup group;
+    PlayerPrefs::SetInt(keys::kCachedLevel, -1);
+    PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
+    PlayerPrefs::SetString(keys::kCachedLevelData, "");
 }
 
 void LevelController::LoadCachedLevel() {
@@ -277,6 +291,8 @@ void LevelController::LoadCachedLevel() {
     currentLevel = PlayerPrefs::GetInt(keys::kCachedLevel, 0);
     SetLevelLabel();
     puzzleFragId = PlayerPrefs::GetInt(keys::kPuzzleFragId, -1);
+    // Older saves cached the id of an earlier puzzle board with a level that has none.
+    if (puzzleFragId >= 0 && currentLevel < Data::kFirstPuzzleLevel) puzzleFragId = -1;
     Log("load puzzleFragId = " + std::to_string(puzzleFragId));
     havePuzzle = puzzleFragId >= 0;
     std::string failure;
@@ -416,26 +432,38 @@ void LevelController::EndLevel() {
     GameController* gc = GameController::Instance;
     Data* data = Data::Instance;
     if (gc) gc->BtnAdNormalHide();
-    AdjustLogCompleteEvent(currentLevel);
-    if (AnalyticsController::Instance)
-        AnalyticsController::Instance->LogEvent("Complete_Level_" + std::to_string(currentLevel));
-    if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1))
-        data->AddUnlockedLevel(currentLevel + 1);
-    started = false;
-    if (havePuzzle && puzzleFragId >= 0) {
-        if (data) {
-            auto& list = data->levelHavePuzzle;
-            list.erase(std::remove(list.begin(), list.end(), currentLevel), list.end());
-            data->AddPuzzleFragment(puzzleFragId);
+    const bool gainsFragment = havePuzzle && puzzleFragId >= 0;
+    const int gained = puzzleFragId;
+    {
+        // Everything the finished board changes reaches the save as one commit: a kill keeps
+        // the level unfinished and unpaid, or finished, paid, unlocked and its fragment owned.
+        PlayerPrefs::WriteGroup group;
+        AdjustLogCompleteEvent(currentLevel);
+        if (AnalyticsController::Instance)
+            AnalyticsController::Instance->LogEvent("Complete_Level_" + std::to_string(currentLevel));
+        if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1))
+            data->AddUnlockedLevel(currentLevel + 1);
+        started = false;
+        if (gainsFragment) {
+            if (data) {
+                auto& list = data->levelHavePuzzle;
+                list.erase(std::remove(list.begin(), list.end(), currentLevel), list.end());
+                data->AddPuzzleFragment(gained);
+            }
+            PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
+            puzzleFragId = -1;
         }
+        // A finished numbered board is cached no more (a challenge keeps the numbered cache).
+        if (!challenge) ClearCachedLevel();
+        // Paid now, although a fragment popup may stand before the level-complete popup.
+        if (gc) gc->SettleLevelEnd(challenge, challenge ? currentChallenge : -1, true);
+    }
+    if (gainsFragment) {
         PopupPuzzleFragment* popup = gc ? gc->popupPuzzleFragment.get() : nullptr;
         if (gc) {
             SetActive(gc->puzzleFragIcon.get(), false);
             SetActive(gc->puzzleFragIconf.get(), false);
         }
-        const int gained = puzzleFragId;
-        PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
-        puzzleFragId = -1;
         if (popup) {
             popup->Show(gained);
         } else if (gc) {

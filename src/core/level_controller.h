@@ -112,6 +112,8 @@ public:
     void GetNextColoredLevel();
     void SaveCurrentLevel();
     void LoadCachedLevel();
+    // Drops the cached board ("CachedLevel" = -1 and its companions), in the caller's group.
+    void ClearCachedLevel();
 
     // ---- lifecycle ----
     void SetLevel(bool withColor);

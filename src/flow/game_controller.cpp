@@ -81,6 +81,8 @@ void GameController::Start() {
         coin = PlayerPrefs::GetInt(keys::kCoin, 0);
         for (int v : PackedIntArray::Get(keys::kUnlockedSkins, 0, 1)) unlockedSkins.push_back(v);
         if (PlayerPrefs::GetInt(keys::kOldSkin, 0) == 0) {
+            // The renumbered list and its flag in one commit: done twice, 13 would move again.
+            PlayerPrefs::WriteGroup group;
             // Once per installation: the old numbering had no skin 13, so 13 and 12 move up one.
             // 13 goes first so that a 12 moved to 13 is not moved again.
             for (int& s : unlockedSkins)
@@ -135,6 +137,28 @@ void GameController::ShowPopupNext(bool challenge, int challengeId, bool challen
     if (PluginController::Instance) PluginController::Instance->ShowAds();
 
     int reward = 0;
+    if (settledEnd_ && challengeR && settledEnd_->challenge == challenge &&
+        settledEnd_->challengeId == challengeId) {
+        reward = settledEnd_->reward;
+    } else {
+        PlayerPrefs::WriteGroup group;
+        reward = PayLevelEnd(challenge, challengeId, challengeR);
+    }
+    settledEnd_.reset();
+
+    Play(Cue::Win);
+    Play(Cue::Haptic);
+    if (popupComplete) popupComplete->ShowFx(reward, challenge, challengeR);
+}
+
+void GameController::SettleLevelEnd(bool challenge, int challengeId, bool challengeR) {
+    PlayerPrefs::WriteGroup group;
+    const int reward = PayLevelEnd(challenge, challengeId, challengeR);
+    settledEnd_ = SettledEnd{challenge, challengeId, reward};
+}
+
+int GameController::PayLevelEnd(bool challenge, int challengeId, bool challengeR) {
+    int reward = 0;
     if (challenge) {
         if (challengeR && !Contains(claimedChallenges, challengeId)) {
             reward = ChallengeRewardCoin(challengeId);
@@ -148,10 +172,7 @@ void GameController::ShowPopupNext(bool challenge, int challengeId, bool challen
         if (!done && Data::Instance) Data::Instance->AddCompleteLevel(level);
     }
     AddCoin(reward);
-
-    Play(Cue::Win);
-    Play(Cue::Haptic);
-    if (popupComplete) popupComplete->ShowFx(reward, challenge, challengeR);
+    return reward;
 }
 
 int GameController::ChallengeRewardCoin(int challengeId) const {
@@ -247,7 +268,7 @@ void GameController::SaveGame() {
     }
     if (endless) return;
     if (lc->CheckEndGame()) {
-        PlayerPrefs::SetInt(keys::kCachedLevel, -1);
+        lc->ClearCachedLevel();
         return;
     }
     Log("Save game");

@@ -5,6 +5,7 @@
 // Its designer values (speeds, tap time, fade) are set by the scene builder from scene.json.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,10 @@ public:
 
     // ---- game flow ----
     void ShowPopupNext(bool challenge, int challengeId, bool challengeR);
+    // Pays a finished board now: records the completion (or the claimed challenge) and adds the
+    // coins, in the caller's write group, so the level's end reaches the save as one commit even
+    // when a popup comes between. The next ShowPopupNext for that board shows it without paying.
+    void SettleLevelEnd(bool challenge, int challengeId, bool challengeR);
     // The coin reward of a finished board, without paying it (ShowPopupNext pays it).
     static int LevelReward(int level, bool alreadyCompleted);
     void AddCoin(int coinAdd);
@@ -244,6 +249,8 @@ private:
     Vector3 PointerWorldPoint() const;
     void SetCell(int id, int code);
     int ChallengeRewardCoin(int challengeId) const;
+    // Records and pays a finished board; returns the reward.
+    int PayLevelEnd(bool challenge, int challengeId, bool challengeR);
     PopupCubeSkin* Shop() const;
     void SetFragmentIcons(int position);
     // A screen point as the anchored position of element (its parent's interface space).
@@ -252,6 +259,14 @@ private:
     void SetInputLevelText(const std::string& text);
     bool CloseTopPopup();
     void GoBack();
+
+    // A board paid by SettleLevelEnd whose level-complete popup has not been shown yet.
+    struct SettledEnd {
+        bool challenge = false;
+        int challengeId = -1;
+        int reward = 0;
+    };
+    std::optional<SettledEnd> settledEnd_;
 };
 
 }  // namespace quillow

@@ -19,8 +19,7 @@ namespace {
 
 // The first levels of the level list's second and third tabs are always open.
 constexpr int kTabEntryLevels[] = {30, 70};
-// Levels from this index on carry a puzzle block.
-constexpr int kFirstPuzzleLevel = 4;
+constexpr int kFirstPuzzleLevel = Data::kFirstPuzzleLevel;
 // Puzzle skins follow the colour skins: puzzle i grants skin 13 + i.
 constexpr int kFirstPuzzleSkin = 13;
 // Play-day milestones exist for days 0 to 7 after the first play day.
@@ -66,6 +65,9 @@ void Data::OnDestroy() {
 
 void Data::Start() {
     using std::chrono::days;
+    // The first run's set-up is one commit: a kill between "FirstTimeLevel" and the list it
+    // promises would leave no level unlocked for good.
+    PlayerPrefs::WriteGroup group;
 
     // 1. Levels completed at least once.
     Append(completeLevel, PackedIntArray::Get(keys::kCompleteLevel));
@@ -141,6 +143,7 @@ void Data::AddUnlockedLevel(int v) {
 }
 
 void Data::SaveLevelHavePuzzle() {
+    PlayerPrefs::WriteGroup group;
     PackedIntArray::Set(keys::kLevelHavePuzzle, levelHavePuzzle);
     PackedIntArray::Set(keys::kUnlockedLevels, unlockedLevels);
 }
@@ -176,6 +179,7 @@ void Data::SetPuzzleData() {
 }
 
 void Data::SavePuzzleData() {
+    PlayerPrefs::WriteGroup group;
     for (int i = 0; i < int(puzzleDatas.size()); ++i)
         PlayerPrefs::SetString(keys::PuzzleDataKey(i), puzzleDatas[size_t(i)].GetPuzzleData());
 }
@@ -215,6 +219,13 @@ void Data::AddPuzzleFragment(int fragmentId) {
         return;
     }
     PuzzleData& record = puzzleDatas[size_t(p)];
+    // The record and the skin it may complete are one commit.
+    PlayerPrefs::WriteGroup group;
+    // A fragment counted twice would leave the puzzle a piece short when it reads as full.
+    if (record.HaveFragment((fragmentId % 100) / 10, fragmentId % 10)) {
+        LogWarning("Data: fragment " + std::to_string(fragmentId) + " is owned already; not added again");
+        return;
+    }
     record.AddFragment((fragmentId % 100) / 10, fragmentId % 10);
     if (record.IsFilled() && !OwnsSkin(kFirstPuzzleSkin + p)) GrantSkin(kFirstPuzzleSkin + p);
     SavePuzzleData();

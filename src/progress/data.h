@@ -42,6 +42,9 @@ public:
     // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
     std::function<LocalDateTime()> clock;
 
+    // Levels from this index on carry a puzzle block.
+    static constexpr int kFirstPuzzleLevel = 4;
+
     // Data starts after GameController (default order 0) without the scene having to say so.
     static constexpr int kStartOrder = 100;
     Data() { startOrder = kStartOrder; }

@@ -701,10 +701,14 @@ TEST_F(BoardScene, AHugeCachedBoardIsRefusedAndTheStoredLevelPlays) {
 
 // A cached board written by one process is restored by another from the same database file.
 TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
-    Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
-    Load("3|1|1|4|4|4", 2);
+    const std::vector<std::string> levels = {"1|1|1|1", "1|1|1|1", "1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"};
+    Build(levels);
+    scene->data->levelHavePuzzle.clear();  // the board is read as given, with no cell drawn
+    Load("3|1|1|4|4|4", 4);
     ASSERT_TRUE(WaitForPlay());
     SendAway(2);
+    // As if cell 2 had been its puzzle block, tapped: the fragment is pending.
+    lc->havePuzzle = true;
     lc->puzzleFragId = 152;
 
     const test::TempDir dataDir("prefs");
@@ -721,11 +725,11 @@ TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(dataDir.path()));
     EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), "3|1|1|4|4|-1");
-    Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
+    Build(levels);
     LogCapture log;
     lc->LoadCachedLevel();
     EXPECT_TRUE(log.Contains("load puzzleFragId = 152"));
-    EXPECT_EQ(lc->currentLevel, 2);
+    EXPECT_EQ(lc->currentLevel, 4);
     EXPECT_EQ(lc->blocks, (std::vector<int>{4, 4, -1}));
     EXPECT_TRUE(lc->havePuzzle);
     EXPECT_EQ(lc->puzzleFragId, 152);
@@ -733,7 +737,24 @@ TEST_F(BoardScene, CachedBoardSurvivesASaveAndAReloadInANewProcess) {
     SendAway(1);
     SendAway(0);
     Step(2);
-    EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_2"), 1);
+    EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_4"), 1);
+}
+
+// puzzleFragId outlives its board: a board without a puzzle caches no fragment, and a cache of
+// an earlier version that paired one with a level below the puzzle levels restores none.
+TEST_F(BoardScene, ABoardWithoutAPuzzleCachesAndRestoresNoFragment) {
+    Build({"1|1|1|1", "1|1|1|1", "3|1|1|4|4|4"});
+    Load("3|1|1|4|4|4", 2);
+    ASSERT_TRUE(WaitForPlay());
+    lc->puzzleFragId = 152;  // left from a puzzle level played before
+    lc->SaveCurrentLevel();
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kPuzzleFragId, -1), -1);
+
+    PlayerPrefs::SetInt(keys::kPuzzleFragId, 152);
+    lc->LoadCachedLevel();
+    EXPECT_EQ(lc->currentLevel, 2);
+    EXPECT_FALSE(lc->havePuzzle);
+    EXPECT_EQ(lc->puzzleFragId, -1);
 }
 
 TEST_F(BoardScene, UnreadableCacheFallsBackToTheStoredLevelAndKeepsTheCache) {

@@ -1,27 +1,23 @@
 // End-to-end: the real game binary plays the first three levels of level-easy from a --script
 // of taps, offscreen, with a temporary data folder; a second run finds the progress and coins
-// intact. The taps are found by building the same scene headless here (same code, same window
-// size, same fixed clock) and playing it frame by frame, so the script hits real blocks.
+// intact. Also: every run draws from its own seed unless given one, and a hang-up saves. The taps are
+// recorded on the same scene played headless here (recorded_play.h).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "app/input_script.h"
 #include "core/level_controller.h"
+#include "e2e/recorded_play.h"
 #include "flow/game_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
@@ -45,35 +41,6 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kLevelsToPlay = 3;
-// The seed of the scripted runs; the headless scene that records their taps draws from it too.
-constexpr uint32_t kSeed = 0x5EED1234u;
-
-// Runs the game binary with arguments; returns its exit code, its output in `output`.
-int RunGame(const std::string& args, std::string& output) {
-    const test::ProcessResult r =
-        test::RunProcess("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
-                         "' --assets '" + test::ShippedAssetsDir().string() + "' --size " +
-                         std::to_string(kWidth) + "x" + std::to_string(kHeight) + " " + args);
-    output = r.output;
-    return r.exit;
-}
-
-// A setting straight from the game's database file, as text; empty when the key is absent.
-std::optional<std::string> StoredText(const fs::path& db, const std::string& key) {
-    sqlite3* h = nullptr;
-    std::optional<std::string> value;
-    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return value;
-}
 
 // The seed a run logged ("Random seed N ..."); empty when it logged none.
 std::optional<uint32_t> LoggedSeed(const std::string& output) {
@@ -82,85 +49,6 @@ std::optional<uint32_t> LoggedSeed(const std::string& output) {
     if (at == std::string::npos) return std::nullopt;
     return uint32_t(std::stoul(output.substr(at + mark.size())));
 }
-
-// An int setting straight from the game's database file; `found` false when the key is absent.
-int StoredInt(const fs::path& db, const std::string& key, bool& found) {
-    found = false;
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        return 0;
-    }
-    sqlite3_stmt* st = nullptr;
-    int value = 0;
-    if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            found = true;
-            value = sqlite3_column_int(st, 0);
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return value;
-}
-
-// Plays the headless scene frame by frame, the way the app's main loop plays a script: each
-// frame first takes the actions due by its end, then steps the world once.
-class ScriptRecorder {
-public:
-    explicit ScriptRecorder(World& world) : world_(world) {}
-
-    void Step() {
-        world_.Step();
-        ++frames_;
-    }
-    // Steps until `done` holds; false after `seconds` without it.
-    template <class F>
-    bool StepUntil(F done, float seconds = 10.f) {
-        for (int i = 0; i < int(seconds * 60.f); ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-    // A tap at a screen point (pixels from the bottom-left), written in script form (pixels from
-    // the top-left) and played on this scene at the point the app will read back.
-    void Tap(Vector2 at) {
-        std::ostringstream line;
-        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " tap "
-             << std::setprecision(2) << at.x << " " << (float(kHeight) - at.y);
-        text_ += line.str() + "\n";
-        std::string error;
-        auto parsed = InputScript::Parse(line.str(), "recorded", &error);
-        ASSERT_TRUE(parsed) << error;
-        std::vector<InputEvent> events;
-        for (const ScriptAction& a : parsed->actions())
-            if (a.IsInput()) events.push_back(a.ToInputEvent(kWidth, kHeight));
-        // The app queues the move, the press and the release together and the engine keeps the
-        // release for the next frame: the same two frames as a tap here.
-        ASSERT_EQ(events.size(), 3u);
-        ASSERT_EQ(events[0].type, InputEvent::Type::PointerMove);
-        ASSERT_EQ(events[1].type, InputEvent::Type::PointerDown);
-        ASSERT_EQ(events[2].type, InputEvent::Type::PointerUp);
-        ASSERT_TRUE(events[0].position == events[1].position && events[1].position == events[2].position);
-        test::Tap(world_, events[1].position);
-        frames_ += 2;
-    }
-    // Any other script command at the current frame.
-    void Command(const std::string& command) {
-        std::ostringstream line;
-        line << std::fixed << std::setprecision(4) << (double(frames_) + 0.5) / 60.0 << " " << command;
-        text_ += line.str() + "\n";
-    }
-    void Quit() { Command("quit"); }
-    const std::string& text() const { return text_; }
-
-private:
-    World& world_;
-    int frames_ = 0;
-    std::string text_;
-};
 
 class Gameplay : public ::testing::Test {
 protected:
@@ -174,7 +62,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     int expectedCoin = 0;
     {
         PlayerPrefs::OpenInMemory();
-        Random::Engine().InitState(kSeed);  // the draws of the run given --seed kSeed
+        Random::Engine().InitState(test::kE2eSeed);  // the draws of a run given --seed kE2eSeed
         test::TestSceneOptions options;
         options.shippedLevels = true;
         options.width = kWidth;
@@ -182,29 +70,12 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
         auto built = std::make_unique<test::TestScene>(options);
         GameScene& scene = built->scene;
         LevelController& lc = *scene.levelController;
-        ScriptRecorder rec(*built->world);
+        test::ScriptRecorder rec(*built->world, {kWidth, kHeight});
 
         for (int level = 0; level < kLevelsToPlay; ++level) {
             ASSERT_TRUE(rec.StepUntil([&] { return lc.started; })) << "level " << level << " never started";
             ASSERT_EQ(lc.currentLevel, level);
-            while (lc.started && !lc.CheckEndGame()) {
-                // A neighbour nudged by the last block may still be on its way home.
-                Vector2 at;
-                int cell = -1;
-                ASSERT_TRUE(rec.StepUntil(
-                    [&] { return (cell = test::FindTappableFreeCell(lc, *scene.camera, &at)) >= 0; }, 3.f))
-                    << "level " << level << ": no free block can be tapped from the resting view";
-                rec.Tap(at);
-                ASSERT_EQ(lc.blocks[size_t(cell)], 0)
-                    << "level " << level << ": the tap missed cell " << cell;
-            }
-            PopupComplete* popup = scene.popupComplete;
-            ASSERT_TRUE(rec.StepUntil([&] {
-                return popup->continueBtn && popup->continueBtn->activeInHierarchy();
-            })) << "level "
-                << level << ": no continue button";
-            rec.Tap(test::ScreenCentre(popup->continueBtn.get()));
-            ASSERT_TRUE(rec.StepUntil([&] { return !popup->gameObject()->activeSelf(); }));
+            ASSERT_NO_FATAL_FAILURE(test::PlayBoardToTheEnd(rec, scene));
         }
         ASSERT_TRUE(rec.StepUntil([&] { return lc.checkingInteract || lc.started; }));
         rec.Quit();
@@ -223,23 +94,19 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     // ---- the real binary plays the script ----
     std::string out;
     const std::string data = "--data-dir '" + (dataDir / "save").string() + "'";
-    ASSERT_EQ(
-        RunGame(data + " --seed " + std::to_string(kSeed) + " --script '" + scriptFile.string() + "'", out),
-        0)
-        << out;
+    ASSERT_EQ(test::RunGame(data + " --script '" + scriptFile.string() + "'", out), 0) << out;
     EXPECT_NE(out.find("Complete_Level_2"), std::string::npos) << out;
-    const fs::path db = dataDir / "save" / "quillow.db";
-    bool found = false;
-    EXPECT_EQ(StoredInt(db, "CurrentLevel", found), kLevelsToPlay) << out;
-    EXPECT_TRUE(found);
-    EXPECT_EQ(StoredInt(db, "Coin", found), expectedCoin) << out;
+    const test::SaveFile save(dataDir / "save" / "quillow.db");
+    EXPECT_TRUE(save.Has("CurrentLevel"));
+    EXPECT_EQ(save.Int("CurrentLevel"), kLevelsToPlay) << out;
+    EXPECT_EQ(save.Int("Coin"), expectedCoin) << out;
 
     // ---- a second start finds everything where the first left it ----
     const fs::path shot = dataDir / "restart.png";
-    ASSERT_EQ(RunGame(data + " --frames 90 --screenshot '" + shot.string() + "'", out), 0) << out;
+    ASSERT_EQ(test::RunGame(data + " --frames 90 --screenshot '" + shot.string() + "'", out), 0) << out;
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 1000) << out;
-    EXPECT_EQ(StoredInt(db, "CurrentLevel", found), kLevelsToPlay);
-    EXPECT_EQ(StoredInt(db, "Coin", found), expectedCoin);
+    EXPECT_EQ(save.Int("CurrentLevel"), kLevelsToPlay);
+    EXPECT_EQ(save.Int("Coin"), expectedCoin);
     EXPECT_EQ(out.find("Complete_Level_"), std::string::npos) << "nothing is replayed on a restart\n" << out;
 }
 
@@ -262,14 +129,17 @@ TEST_F(Gameplay, EachRunDrawsFromAFreshSeedAndAGivenSeedRepeatsTheRun) {
         PlayerPrefs::SetInt(keys::kCurrentLevel, 5);
         PlayerPrefs::Close();
         Run r;
-        EXPECT_EQ(
-            RunGame("--data-dir '" + save.string() + "' --script '" + scriptFile.string() + "' " + extra,
-                    r.output),
-            0)
+        EXPECT_EQ(test::RunGameUnseeded(
+                      "--data-dir '" + save.string() + "' --script '" + scriptFile.string() + "' " + extra,
+                      r.output),
+                  0)
             << r.output;
         r.seed = LoggedSeed(r.output);
-        r.board = StoredText(save / "quillow.db", std::string(keys::kCachedLevelData));
-        r.fragment = StoredText(save / "quillow.db", std::string(keys::kPuzzleFragId));
+        const test::SaveFile file(save / "quillow.db");
+        if (file.Has(std::string(keys::kCachedLevelData)))
+            r.board = file.Text(std::string(keys::kCachedLevelData));
+        if (file.Has(std::string(keys::kPuzzleFragId)))
+            r.fragment = std::to_string(file.Int(std::string(keys::kPuzzleFragId)));
         return r;
     };
     const Run first = run(""), second = run("");
@@ -300,14 +170,14 @@ TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
     {
         PlayerPrefs::OpenInMemory();
         PlayerPrefs::SetInt(keys::kCurrentLevel, 1);
-        Random::Engine().InitState(kSeed);
+        Random::Engine().InitState(test::kE2eSeed);
         test::TestSceneOptions options;
         options.shippedLevels = true;
         options.width = kWidth;
         options.height = kHeight;
         auto built = std::make_unique<test::TestScene>(options);
         LevelController& lc = *built->lc;
-        ScriptRecorder rec(*built->world);
+        test::ScriptRecorder rec(*built->world, {kWidth, kHeight});
         ASSERT_TRUE(rec.StepUntil([&] { return lc.started; }));
         ASSERT_EQ(lc.currentLevel, 1);
         Vector2 at;
@@ -338,8 +208,8 @@ TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
     const std::string command =
         "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
         "' --assets '" + test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " --seed " + std::to_string(kSeed) + " --data-dir '" + save.string() +
-        "' --script '" + scriptFile.string() + "' > '" + outFile.string() + "' 2>&1";
+        std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) + " --data-dir '" +
+        save.string() + "' --script '" + scriptFile.string() + "' > '" + outFile.string() + "' 2>&1";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -373,11 +243,10 @@ TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     EXPECT_NE(out.find("Quillow ends after"), std::string::npos) << out;
 
-    const fs::path db = save / "quillow.db";
-    bool found = false;
-    EXPECT_EQ(StoredInt(db, std::string(keys::kCachedLevel), found), 1) << out;
-    EXPECT_TRUE(found) << "the half-played board is cached";
-    EXPECT_EQ(StoredText(db, std::string(keys::kCachedLevelData)), expectedBoard);
+    const test::SaveFile db(save / "quillow.db");
+    EXPECT_TRUE(db.Has(std::string(keys::kCachedLevel))) << "the half-played board is cached";
+    EXPECT_EQ(db.Int(std::string(keys::kCachedLevel)), 1) << out;
+    EXPECT_EQ(db.Text(std::string(keys::kCachedLevelData)), expectedBoard);
 }
 
 TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {

@@ -296,9 +296,10 @@ TEST(PuzzleDataTest, FilledAtFiftyFourEntries) {
     EXPECT_FALSE(record.HaveFragment(6, 1));
 }
 
-TEST_F(DataTest, GainedFragmentIsStoredUnderItsPuzzle) {
+TEST_F(DataTest, GainedFragmentIsStoredUnderItsPuzzleOnce) {
     SceneRun run(kFirstDay, 10);
     run.data->AddPuzzleFragment(152);
+    run.data->AddPuzzleFragment(152);  // a fragment gained again (a replayed cache) adds nothing
     EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(1)), "52");
     EXPECT_TRUE(run.data->HaveFragment(1, 5, 2));
     EXPECT_FALSE(run.data->HaveFragment(0, 5, 2));

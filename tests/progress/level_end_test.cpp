@@ -25,6 +25,7 @@ struct LevelEndCase {
     const char* name;
     std::function<void()> before;  // what the stored settings hold when the game starts
     bool restart;                  // the player restarts first: a fresh read after the start-up
+    bool pauseMidLevel;            // the game goes to the background once play has started
     int level;                     // the level that is played
     bool gainsFragment;
     // What is stored (and held) once its continue has been pressed.
@@ -35,6 +36,7 @@ struct LevelEndCase {
 const LevelEndCase kCases[] = {
     {"plain level, fresh install",
      [] {},
+     false,
      false,
      0,
      false,
@@ -47,6 +49,7 @@ const LevelEndCase kCases[] = {
     {"puzzle level",
      [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 4); },
      true,
+     false,
      4,
      true,
      {0, 30, 70, 5},
@@ -56,6 +59,7 @@ const LevelEndCase kCases[] = {
      5},
     {"last level",
      [] { PlayerPrefs::SetInt(keys::kCurrentLevel, kLevelCount - 1); },
+     false,
      false,
      kLevelCount - 1,
      false,
@@ -72,6 +76,7 @@ const LevelEndCase kCases[] = {
          PlayerPrefs::SetInt(keys::kCoin, 500);
      },
      false,
+     false,
      0,
      false,
      {0, 30, 70, 1},
@@ -86,6 +91,7 @@ const LevelEndCase kCases[] = {
          PlayerPrefs::SetString(keys::kCachedLevelData, "2|1|1|1|1");
          PlayerPrefs::SetInt(keys::kPuzzleFragId, 152);
      },
+     false,
      false,
      4,
      true,
@@ -102,6 +108,46 @@ const LevelEndCase kCases[] = {
          PlayerPrefs::SetString(keys::kCachedLevelData, "1|1|1|1");
      },
      false,
+     false,
+     2,
+     false,
+     {0, 30, 70, 3},
+     {2},
+     {4, 5},
+     GameController::LevelReward(2, false),
+     3},
+    // The board is cached on the way to the background; finishing it drops the cache.
+    {"paused, then finished",
+     [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 1); },
+     false,
+     true,
+     1,
+     false,
+     {0, 30, 70, 2},
+     {1},
+     {4, 5},
+     GameController::LevelReward(1, false),
+     2},
+    {"puzzle level paused, then finished",
+     [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 4); },
+     true,
+     true,
+     4,
+     true,
+     {0, 30, 70, 5},
+     {4},
+     {5},
+     GameController::LevelReward(4, false),
+     5},
+    // An earlier version cached the fragment of a puzzle board played before with this one.
+    {"cached board of a level without a puzzle, with a fragment id",
+     [] {
+         PlayerPrefs::SetInt(keys::kCachedLevel, 2);
+         PlayerPrefs::SetString(keys::kCachedLevelData, "1|1|1|1");
+         PlayerPrefs::SetInt(keys::kPuzzleFragId, 152);
+     },
+     false,
+     false,
      2,
      false,
      {0, 30, 70, 3},
@@ -117,14 +163,16 @@ void PrintTo(const LevelEndCase& c, std::ostream* os) {
 
 class LevelEndTest : public ::testing::TestWithParam<LevelEndCase> {
 protected:
+    // A real file, so that the commits of the level end can be counted.
     void SetUp() override {
-        PlayerPrefs::OpenInMemory();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
         test::SkipTutorials();
     }
     void TearDown() override {
         scene.reset();
         PlayerPrefs::Close();
     }
+    test::TempDir dir{"level-end"};
     std::unique_ptr<test::TestScene> scene;
 };
 
@@ -144,6 +192,14 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
     ASSERT_EQ(s.lc->currentLevel, c.level);
     const int fragment = s.lc->puzzleFragId;
     ASSERT_EQ(fragment >= 0, c.gainsFragment) << "promised fragment " << fragment;
+    if (c.pauseMidLevel) {
+        s.world->BroadcastApplicationFocus(false);
+        s.world->BroadcastApplicationPause(true);
+        s.world->BroadcastApplicationPause(false);
+        s.world->BroadcastApplicationFocus(true);
+        ASSERT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), c.level);
+        ASSERT_EQ(PlayerPrefs::GetInt(keys::kPuzzleFragId, -1), fragment);
+    }
 
     // A block that has just left may still stand in front of the next one.
     auto inView = [&](int cell) {
@@ -153,9 +209,11 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
                                 hit) &&
                hit.gameObject() == s.BlockAt(cell)->gameObject();
     };
+    int commitsBeforeTheEnd = 0;
     for (int cell = 0; cell < int(s.lc->blocks.size()); ++cell) {
         if (s.lc->blocks[size_t(cell)] <= 0) continue;
         ASSERT_TRUE(s.StepUntil([&] { return inView(cell); }, 3.f)) << "cell " << cell;
+        commitsBeforeTheEnd = PlayerPrefs::CommitCount();
         s.TapCell(cell);
     }
     ASSERT_TRUE(s.lc->CheckEndGame()) << "every block was tapped: " << testing::PrintToString(s.lc->blocks);
@@ -165,6 +223,8 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
         s.TapButton(s.fragmentPopup->btnContinue.get());
     }
     ASSERT_TRUE(s.StepUntil([&] { return s.popupComplete->continueBtn->activeInHierarchy(); }));
+    // Unlock, completion, coins, fragment and cache: a kill keeps all of them or none.
+    EXPECT_EQ(PlayerPrefs::CommitCount() - commitsBeforeTheEnd, 1) << "commits of the level end";
     s.TapButton(s.popupComplete->continueBtn.get());
     s.StepSeconds(0.5f);
 
@@ -178,6 +238,7 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
         EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(p)), owned) << "puzzle " << p;
     }
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kPuzzleFragId, -1), -1) << "no fragment is pending any more";
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), -1) << "no finished board stays cached";
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), c.coin);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), c.currentLevel);
 }

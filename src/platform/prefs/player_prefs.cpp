@@ -1,5 +1,8 @@
 #include "platform/prefs/player_prefs.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/engine/log.h"
@@ -18,6 +21,8 @@ struct Store {
     PrefsDatabase::Changes pending;
     bool lockLogged = false;  // the lock has been reported since the last commit
     PlayerPrefs::OpenReport report;
+    int commits = 0;     // commits to the file since Open
+    int killAfter = -1;  // the crash tests' kill point; -1 none, 0 count only
 };
 
 Store& TheStore() {
@@ -42,6 +47,17 @@ std::string Changes(size_t n) {
     return std::to_string(n) + (n == 1 ? " change" : " changes");
 }
 
+// Every commit that reached the file is counted; the crash tests may ask to die right after one.
+void CountCommit(Store& s) {
+    ++s.commits;
+    if (s.killAfter <= 0 || s.commits != s.killAfter) return;
+    // Straight to stderr: the log may buffer, and nothing runs after this.
+    std::fprintf(stderr, "quillow: killed after commit %d of the save (%s)\n", s.commits,
+                 PlayerPrefs::kKillAfterCommitVariable);
+    std::fflush(stderr);
+    std::raise(SIGKILL);
+}
+
 // Commits every pending change in one transaction. A lock held elsewhere keeps them for the
 // next attempt (logged once); any other failure drops them from the file, and the values still
 // hold in the running game.
@@ -50,6 +66,7 @@ void Flush(Store& s) {
     std::string error;
     switch (s.db->Write(s.pending, &error)) {
         case PrefsDatabase::WriteStatus::Written:
+            CountCommit(s);
             if (s.lockLogged)
                 Log("Stored settings: " + s.db->file().string() + " is free again; " +
                     Changes(s.pending.size()) + " written");
@@ -87,6 +104,25 @@ void Remember(Store& s, std::string_view key, PrefValue v) {
     else
         it->second = v;
     Change(s, key, std::move(v));
+}
+
+// -1 unless the environment names a kill point: a whole number >= 0.
+int RequestedKillPoint() {
+    const char* text = std::getenv(PlayerPrefs::kKillAfterCommitVariable);
+    if (!text || !*text) return -1;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 0 || n > 1000000000L) {
+        LogWarning(std::string(PlayerPrefs::kKillAfterCommitVariable) + "=\"" + text +
+                   "\" is not a commit number; ignored");
+        return -1;
+    }
+    return int(n);
+}
+
+void WatchCommits(Store& s) {
+    s.commits = 0;
+    s.killAfter = RequestedKillPoint();
 }
 
 }  // namespace
@@ -136,6 +172,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         LogWarning("Stored settings: " + s.report.movedTo.string() + ": " + w);
     s.values = std::move(r.values);
     s.db = std::move(r.db);
+    WatchCommits(s);
     // The rows saved from the damaged file reach the new one in one commit.
     for (auto& [key, value] : salvaged.values) {
         s.values[key] = value;
@@ -165,6 +202,10 @@ void PlayerPrefs::Close() {
     s.pending = {};
     s.lockLogged = false;
     s.groupDepth = 0;
+    if (s.db && s.killAfter >= 0)
+        Log("Stored settings: " + std::to_string(s.commits) + " commit(s) to " + s.db->file().string());
+    s.killAfter = -1;
+    s.commits = 0;
     s.db.reset();
     s.values.clear();
     s.opened = false;
@@ -177,6 +218,10 @@ const PlayerPrefs::OpenReport& PlayerPrefs::LastOpenReport() {
 
 bool PlayerPrefs::IsPersistent() {
     return TheStore().db != nullptr;
+}
+
+int PlayerPrefs::CommitCount() {
+    return TheStore().commits;
 }
 
 std::filesystem::path PlayerPrefs::DatabasePath() {

@@ -45,6 +45,12 @@ public:
 
     static bool IsPersistent();                   // a database file is open
     static std::filesystem::path DatabasePath();  // empty when not persistent
+    // Commits to the file since Open: each write outside a group, each group that wrote.
+    static int CommitCount();
+
+    // Crash tests set this to N to have the game killed (SIGKILL) right after its Nth commit
+    // since Open; 0 only counts, and Close then logs the count. Read by Open; unset, nothing.
+    static constexpr const char* kKillAfterCommitVariable = "QUILLOW_KILL_AFTER_COMMIT";
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);

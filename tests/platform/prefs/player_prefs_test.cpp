@@ -258,6 +258,34 @@ TEST_F(PlayerPrefsTest, AWriteGroupReachesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(PlayerPrefs::GetString("CachedLevelData"), Blob(4));
 }
 
+// What the crash tests count: each write outside a group, and each group that changed something.
+TEST_F(PlayerPrefsTest, CommitsAreCountedPerWriteAndPerGroup) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::CommitCount(), 0);
+    PlayerPrefs::SetInt("Coin", 1);
+    {
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt("CachedLevel", 4);
+        {
+            PlayerPrefs::WriteGroup inner;
+            PlayerPrefs::SetString("CachedLevelData", Blob(4));
+        }
+        EXPECT_EQ(PlayerPrefs::CommitCount(), 1) << "a nested group commits with the outer one";
+    }
+    { PlayerPrefs::WriteGroup nothing; }
+    EXPECT_EQ(PlayerPrefs::CommitCount(), 2);
+}
+
+// The kill point stops the game right after the commit it names: that one is kept, the next is not.
+TEST_F(PlayerPrefsTest, TheKillPointKillsRightAfterItsCommit) {
+    int status = test::WaitChild(test::SpawnChild("kill-point", dir.path()));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed";
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("CachedLevel"), 2);
+}
+
 // The child writes a large text, then a counter, and reports each counter it has written. Killed
 // at an arbitrary moment, every reported write must be there and no text may be half written.
 TEST_F(PlayerPrefsTest, AKillAtAnyMomentKeepsEveryAcknowledgedWriteWhole) {
@@ -360,6 +388,18 @@ TEST(DISABLED_PrefsChild, Run) {
         ASSERT_EQ(read(fd, &c, 1), 1);
         EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+    } else if (r == "kill-point") {
+        PlayerPrefs::Close();
+        setenv(PlayerPrefs::kKillAfterCommitVariable, "2", 1);
+        ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+        PlayerPrefs::SetInt("Coin", 1);
+        {
+            PlayerPrefs::WriteGroup group;
+            PlayerPrefs::SetInt("Coin", 2);
+            PlayerPrefs::SetInt("CachedLevel", 2);
+        }
+        PlayerPrefs::SetInt("Coin", 3);
+        FAIL() << "not killed after commit 2";
     } else if (r == "write-loop") {
         const int ackFd = std::atoi(std::getenv("QUILLOW_PREFS_ACK_FD"));
         for (int i = 1; i < 100000; ++i) {
