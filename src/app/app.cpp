@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/app_options.h"
+#include "app/frame_log.h"
 #include "app/input_script.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
@@ -164,6 +165,7 @@ struct SdlGuard {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<AppOptions> parsed = ParseAppOptions(args, &error);
@@ -299,6 +301,7 @@ int RunApp(int argc, char** argv) {
                 for (const std::string& file : shots)
                     if (!SaveScreenshot(*renderer, file)) exitCode = kExitFailure;
                 window->Present();
+                if (frameLog) frameLog->Presented(frame);
             }
             if (quitAfter || lastFrame || Application::quitRequested()) running = false;
             if (scriptEnd >= 0.0 && clock >= scriptEnd) {
