@@ -9,7 +9,7 @@ time of the whole process, all threads). Reported per board, as medians over the
   cpu/frame       process CPU (all threads) per drawn frame (load-independent)
   peak RSS        from wait4's rusage
 The "still" case runs level 1 on the live clock with nothing happening and reports the share
-of one core the process used. A reference loop of pure CPU work is timed in the same run, so
+of one core the process used once the level has settled (from /proc/PID/stat). A reference loop of pure CPU work is timed in the same run, so
 a slower figure can be told apart from a busier machine.
 """
 import argparse
@@ -63,6 +63,16 @@ def make_assets(line, work):
     return assets
 
 
+SETTLE_SECONDS = 4.0
+
+
+def process_cpu(pid):
+    """utime + stime of every thread of the process, in seconds, from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def read_log(path):
     presents = []
     with open(path) as f:
@@ -84,8 +94,14 @@ def run_once(binary, assets, frames, seconds, size):
         args += ["--frames", str(frames)]
     spawn = time.monotonic_ns()
     proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window_cpu = None
     if not frames:
+        # The window starts once the level has flown in and settled, so start-up is left out.
+        time.sleep(SETTLE_SECONDS)
+        cpu0, t0 = process_cpu(proc.pid), time.monotonic_ns()
         time.sleep(seconds)
+        cpu1, t1 = process_cpu(proc.pid), time.monotonic_ns()
+        window_cpu = (cpu1 - cpu0, t0, t1)
         proc.send_signal(signal.SIGTERM)
     _, status, usage = os.wait4(proc.pid, 0)
     presents = read_log(log)
@@ -100,7 +116,8 @@ def run_once(binary, assets, frames, seconds, size):
         "worst": max(gaps) if gaps else float("nan"),
         "cpu_frame": (presents[-1][1] - presents[0][1]) / 1e6 / drawn if drawn else float("nan"),
         "rss": usage.ru_maxrss / 1024.0,
-        "cpu_share": (usage.ru_utime + usage.ru_stime) / seconds * 100.0 if not frames else None,
+        "cpu_share": window_cpu[0] / seconds * 100.0 if window_cpu else None,
+        "window_presents": sum(1 for p in presents if window_cpu and window_cpu[1] <= p[0] <= window_cpu[2]),
         "presents": len(presents),
     }
 
@@ -134,8 +151,8 @@ def main():
             assets = make_assets(None, os.path.join(work, "still"))
             r = run_once(binary, assets, 0, opts.still_seconds, opts.size)
             ref.append(reference_ms())
-            print("still level 1 for %.0f s: %.2f%% of one core, %d presents, peak %.1f MB" %
-                  (opts.still_seconds, r["cpu_share"], r["presents"], r["rss"]))
+            print("still level 1 for %.0f s after %.0f s to settle: %.2f%% of one core, %d presents in that time" %
+                  (opts.still_seconds, SETTLE_SECONDS, r["cpu_share"], r["window_presents"]))
     finally:
         shutil.rmtree(work)
     # Wall figures above scale with this when the machine is busy; CPU per frame does not.
