@@ -30,6 +30,7 @@
 #include "platform/ui/canvas.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "services/sound_manager.h"
 
 namespace quillow {
 
@@ -207,6 +208,9 @@ int RunApp(int argc, char** argv) {
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
     LogFolderGuard logFolder(dataDir);
     PrefsGuard prefs(dataDir);
+
+    // The sounds build on a worker while the window and the renderer start.
+    SoundManager::PrepareClips();
 
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
