@@ -1,6 +1,7 @@
 // Tests of the still-frame check on the game's own scene: once level 1 has settled, the World
 // reports no work and the view no change; each kind of change (a block moving or fading, a
-// label, the camera, a tween, a routine, a timed routine, a resize) asks for a frame again.
+// label, a repainted picture, the camera, a tween, a routine, a timed
+// routine, a resize) asks for a frame again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +13,11 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/view_digest.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "screens/ui_kit.h"
 #include "support/test_scene.h"
 
 namespace quillow {
@@ -73,6 +76,9 @@ TEST_F(Redraw, EachKindOfChangeAsksForAFrameAndThenRestsAgain) {
     });
     ASSERT_NE(label, nullptr);
     auto* ticker = scene->canvas->AddComponent<Ticker>();
+    auto picture = std::make_shared<Texture>(4, 4);
+    UiKit::Icon(scene->canvas->transform(), "Picture", {Vector2(40, 40)}, Sprite{picture}, false);
+    ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 2.f));
 
     const struct {
         const char* what;
@@ -85,6 +91,11 @@ TEST_F(Redraw, EachKindOfChangeAsksForAFrameAndThenRestsAgain) {
         {"a block fades", [&] { renderer->sharedMaterial()->SetColor(Color(1, 1, 1, 0.5f)); }},
         {"a block is hidden", [&] { renderer->hidden = true; }},
         {"a label changes", [&] { label->text += "!"; }},
+        {"a picture is repainted in place",
+         [&] {
+             picture->SetPixel(1, 1, Color(1, 0, 0));
+             picture->MarkChanged();
+         }},
         {"the camera zooms", [&] { scene->camera->orthographicSize *= 1.1f; }},
         {"the window is resized", [&] { Screen::SetSize(600, 960); }},
         {"a tween runs", [&] { Tween::LocalMove(scene->stack, scene->stack->localPosition(), 0.2f); }},

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/ui_draw_list.h"
 
 namespace quillow {
@@ -46,12 +47,18 @@ private:
     uint64_t h_ = 0x84222325cbf29ce4ull;
 };
 
+// A texture painted again in place (MarkChanged) counts as a change.
+void HashTexture(Hasher& h, const Texture* t) {
+    h.Pointer(t);
+    if (t) h.Word(t->version());
+}
+
 void HashMaterial(Hasher& h, const Material* m) {
     h.Pointer(m);
     if (!m) return;
     h.Word(m->version());
     h.Word(uint64_t(uint32_t(m->renderQueue)) | uint64_t(m->shading) << 32);
-    h.Pointer(m->mainTexture.get());
+    HashTexture(h, m->mainTexture.get());
 }
 
 }  // namespace
@@ -84,7 +91,7 @@ uint64_t ViewDigest(World& world, const OverlayBuilder& overlay) {
         h.Bytes(ui.vertices().data(), ui.vertices().size());
         h.Bytes(ui.indices().data(), ui.indices().size());
         for (const UiBatch& b : ui.batches()) {
-            h.Pointer(b.texture);
+            HashTexture(h, b.texture);
             h.Word(uint64_t(b.firstIndex) << 32 | b.indexCount);
             h.Word(b.clipped);
             h.Value(b.clip);

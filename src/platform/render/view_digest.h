@@ -13,8 +13,8 @@ class UiDrawList;
 using OverlayBuilder = std::function<void(World&, UiDrawList&)>;
 
 // A fingerprint of what the next frame would show: screen size, every active camera, every
-// drawn renderer (mesh, materials and their versions, world matrix, hidden and culling state)
-// and the interface's quads as `overlay` builds them.
+// drawn renderer (mesh, materials and textures with their versions, world matrix, hidden and
+// culling state) and the interface's quads and textures as `overlay` builds them.
 uint64_t ViewDigest(World& world, const OverlayBuilder& overlay);
 
 class RedrawGate {
