@@ -1,6 +1,7 @@
 // Game scene benchmarks, headless on a fixed 1/60 s clock: the frame update (every component's
 // Update, physics and routines, no drawing) while a large board is in play, and the time from
-// building the scene to the end of its first frame. Drawing is measured in bench/render.
+// building the scene to the end of its first Step. Drawing is measured in bench/render, the real
+// binary by bench/game_binary/run.py.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -84,7 +85,10 @@ void BM_FrameUpdateInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUpdateInPlay)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+// The game's own share of start-up: building the scene and its first Step, headless. No window,
+// GL context, shader compilation, draw or present: bench/game_binary/run.py times the real
+// binary to its first buffer swap.
+void BM_SceneBuildAndFirstStep(benchmark::State& state) {
     // The shipped assets: the first level of level-easy, as a new player sees it.
     Resources::SetAssetsDir(ShippedAssets());
     const SceneConfig config = Config(ShippedAssets());
@@ -102,7 +106,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     }
     Resources::SetAssetsDir({});
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuildAndFirstStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillow

@@ -14,10 +14,12 @@
 #include <thread>
 
 #include "app/app_options.h"
+#include "app/frame_log.h"
 #include "app/input_script.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
@@ -26,10 +28,12 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/screenshot.h"
+#include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "services/sound_manager.h"
 
 namespace quillow {
 
@@ -41,6 +45,7 @@ constexpr int kExitUsage = 2;
 // Without --frames the screenshot shows frame 30: the scene has been built, laid out and drawn.
 constexpr int kScreenshotFrame = 30;
 constexpr double kFixedFrame = 1.0 / 60.0;
+constexpr double kStillWakeSeconds = 0.25;
 
 int UsageError(const std::string& what) {
     std::fprintf(stderr, "quillow: %s\n%s", what.c_str(), AppUsage().c_str());
@@ -189,6 +194,7 @@ struct SdlGuard {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<AppOptions> parsed = ParseAppOptions(args, &error);
@@ -227,6 +233,9 @@ int RunApp(int argc, char** argv) {
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
     LogFolderGuard logFolder(dataDir);
     PrefsGuard prefs(dataDir);
+
+    // The sounds build on a worker while the window and the renderer start.
+    SoundManager::PrepareClips();
 
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -292,10 +301,20 @@ int RunApp(int argc, char** argv) {
         std::vector<ScriptAction> due;
         using Clock = std::chrono::steady_clock;
         auto nextFrameAt = Clock::now();
+        // Work posted from another thread wakes a loop that sleeps for its next event.
+        MainThreadQueue::SetWaker([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
+        RedrawGate redraw;
+        bool eventArrived = false;  // input, a resize, an expose: the next frame is drawn
         while (running) {
             SDL_Event e;
-            while (SDL_PollEvent(&e))
+            while (SDL_PollEvent(&e)) {
+                eventArrived = true;
                 if (!HandleEvent(e, *window, world, minimised)) running = false;
+            }
             if (hangUpReceived) {
                 Log("Hang-up signal: the game closes as if its window were closed");
                 running = false;
@@ -333,19 +352,36 @@ int RunApp(int argc, char** argv) {
             const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
             if (!opts.screenshot.empty() && (opts.frames > 0 ? lastFrame : frame == kScreenshotFrame))
                 shots.push_back(opts.screenshot);
-            if (!minimised || !shots.empty()) {
+            // A repeatable run draws every frame; a live one only when the picture changed.
+            if (eventArrived) redraw.Invalidate();
+            eventArrived = false;
+            const bool draw =
+                !shots.empty() || (!minimised && (fixed || redraw.NeedsDraw(world, renderer->overlay)));
+            if (draw) {
                 renderer->Render(world);
                 for (const std::string& file : shots)
                     if (!SaveScreenshot(*renderer, file)) exitCode = kExitFailure;
                 window->Present();
+                if (frameLog) frameLog->Presented(frame);
             }
             if (quitAfter || lastFrame || Application::quitRequested()) running = false;
             if (scriptEnd >= 0.0 && clock >= scriptEnd) {
                 Log("Script finished: " + opts.script);
                 running = false;
             }
-            // Repeatable runs go as fast as they can; a live window keeps to 60 frames a second.
-            if (!fixed && (!window->vsyncActive() || minimised)) {
+            // A still live game sleeps until an event or its next timed routine. The wait is
+            // capped below the longest frame the clock counts in full, so game time keeps up
+            // with real time for code that polls it.
+            const PendingWork pending = world.Pending();
+            if (!fixed && running && !draw && !pending.everyFrame) {
+                const double wait = std::min(pending.secondsToNext, kStillWakeSeconds);
+                if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000.0))) == 1) {
+                    eventArrived = true;
+                    if (!HandleEvent(e, *window, world, minimised)) running = false;
+                }
+                nextFrameAt = Clock::now();
+            } else if (!fixed && (!window->vsyncActive() || minimised || !draw)) {
+                // Repeatable runs go as fast as they can; a live window keeps to 60 frames a second.
                 const auto period = std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate())));
                 nextFrameAt += period;
@@ -356,6 +392,7 @@ int RunApp(int argc, char** argv) {
                     nextFrameAt = now;  // far behind (a stall): do not race to catch up
             }
         }
+        MainThreadQueue::SetWaker(nullptr);
         // Closing the window is the desktop's way of sending the game away: it gets the same
         // focus loss and pause as a phone sending it to the background, so the board is cached.
         if (!minimised) {

@@ -88,6 +88,8 @@ void PopupComplete::ShowFx(int coinAdd, bool challenge, bool challengeResult) {
     std::string title;
     if (!lost) {
         Activate(congratFX, true);
+        if (iconList.empty())
+            iconList = {PaintEmoticon(Mood::Smile), PaintEmoticon(Mood::Grin), PaintEmoticon(Mood::Wink)};
         if (const Sprite* s = Pick(iconList); s && emo) emo->sprite = *s;
         const std::string* phrase = Pick(congratStrs);
         if (Text* t = congratTxt.get()) t->text = phrase ? Upper(*phrase) : std::string();
@@ -98,6 +100,7 @@ void PopupComplete::ShowFx(int coinAdd, bool challenge, bool challengeResult) {
             retry->transform()->SetLocalScale(Vector3(0.f));
             retry->SetActive(true);
         }
+        if (iconFailList.empty()) iconFailList = {PaintEmoticon(Mood::Frown), PaintEmoticon(Mood::Flat)};
         if (const Sprite* s = Pick(iconFailList); s && emo) emo->sprite = *s;
         if (Text* t = congratTxt.get()) t->text.clear();
         title = "Challenge Failed";
@@ -326,8 +329,6 @@ GameObject* BuildPopupComplete(GameObject* canvas, const UiStyle& style) {
     retry->transform()->SetLocalScale(Vector3(0.f));
     retry->SetActive(false);
 
-    popup->iconList = {PaintEmoticon(Mood::Smile), PaintEmoticon(Mood::Grin), PaintEmoticon(Mood::Wink)};
-    popup->iconFailList = {PaintEmoticon(Mood::Frown), PaintEmoticon(Mood::Flat)};
     popup->emoIcon = emo;
     popup->textList = {phrase->gameObject(), title->gameObject()};
     popup->congratStrs = {"Awesome",   "Great job", "Well done", "Brilliant",

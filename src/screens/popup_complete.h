@@ -39,8 +39,10 @@ public:
     PopupComplete() { modal = true; }
 
     // ---- scene values, in declaration order ----
-    std::vector<Sprite> iconList;                 // emoticons for a win
-    std::vector<Sprite> iconFailList;             // emoticons for a lost challenge
+    // Emoticons for a win and for a lost challenge. Left empty, the first showing that needs
+    // one paints the game's faces then, so start-up does not wait for pictures not yet seen.
+    std::vector<Sprite> iconList;
+    std::vector<Sprite> iconFailList;
     ObjectRef<Image> emoIcon;                     // the emoticon; carries an EmoticonIdle
     std::vector<ObjectRef<GameObject>> textList;  // text lines in animation order; [1] is the title
     std::vector<std::string> congratStrs;         // congratulation phrases

@@ -1,5 +1,5 @@
 // The level-complete popup's art drawn in code: the emoticon faces painted into textures and
-// the confetti of the celebration effect. BuildPopupComplete uses them once, at build time;
+// the confetti of the celebration effect. The popup paints the faces on its first showing;
 // the confetti then animates itself once per frame while its effect object is active.
 #pragma once
 #include <vector>

@@ -1,5 +1,8 @@
 #include "services/sound_manager.h"
 
+#include <future>
+#include <mutex>
+
 #include "platform/backends/haptics.h"
 #include "platform/backends/sound_synth.h"
 #include "platform/engine/game_object.h"
@@ -16,23 +19,35 @@ struct GameClips {
     std::vector<AudioClipPtr> success;
 };
 
+GameClips Synthesize() {
+    GameClips c;
+    c.win = SoundSynth::Arpeggio("win");
+    c.puzzle = SoundSynth::Sparkle("puzzle");
+    c.music = SoundSynth::PadLoop("music");
+    c.fail = SoundSynth::Thud("fail");
+    // Rising notes of a major pentatonic scale, so that a run of taps sounds like a tune.
+    const float notes[] = {523.25f, 587.33f, 659.26f, 783.99f, 880.00f};
+    int i = 0;
+    for (float f : notes) c.success.push_back(SoundSynth::Pluck("success" + std::to_string(i++), f));
+    return c;
+}
+
+std::once_flag g_clipsOnce;
+std::shared_future<GameClips> g_clips;
+
+// Started by PrepareClips on a worker, or else built on the first call's thread.
 const GameClips& Clips() {
-    static const GameClips clips = [] {
-        GameClips c;
-        c.win = SoundSynth::Arpeggio("win");
-        c.puzzle = SoundSynth::Sparkle("puzzle");
-        c.music = SoundSynth::PadLoop("music");
-        c.fail = SoundSynth::Thud("fail");
-        // Rising notes of a major pentatonic scale, so that a run of taps sounds like a tune.
-        const float notes[] = {523.25f, 587.33f, 659.26f, 783.99f, 880.00f};
-        int i = 0;
-        for (float f : notes) c.success.push_back(SoundSynth::Pluck("success" + std::to_string(i++), f));
-        return c;
-    }();
-    return clips;
+    std::call_once(g_clipsOnce, [] { g_clips = std::async(std::launch::deferred, Synthesize).share(); });
+    return g_clips.get();
 }
 
 }  // namespace
+
+void SoundManager::PrepareClips() {
+    // The clips are immutable once built; the worker touches nothing else, and the main thread
+    // takes them through the future (waiting only if the worker has not finished).
+    std::call_once(g_clipsOnce, [] { g_clips = std::async(std::launch::async, Synthesize).share(); });
+}
 
 void SoundManager::Awake() {
     if (!Instance) Instance = this;

@@ -34,6 +34,11 @@ public:
     static constexpr int kHapticMilliseconds = 10;
     static constexpr int kVibrateMilliseconds = 50;
 
+    // Starts synthesizing the game's clips on a worker thread, so they are ready by the first
+    // Awake instead of holding up the first frame; the app calls it before opening the window.
+    // Without it the first Awake synthesizes them itself.
+    static void PrepareClips();
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -58,8 +58,13 @@ protected:
 
 TEST_F(PopupCompleteTest, ClearedLevelShowsTitlePhraseAndRewardThenContinueAfterHalfASecond) {
     FlowScene& s = Make();
+    // The faces are painted on the first showing that needs them, not while start-up waits.
+    EXPECT_TRUE(pc->iconList.empty());
+    EXPECT_TRUE(pc->iconFailList.empty());
     ClearBoard();
     EXPECT_EQ(pc->Title(), "Level Complete");
+    EXPECT_EQ(pc->iconList.size(), 3u);
+    EXPECT_TRUE(pc->iconFailList.empty()) << "a win paints no sad face";
     EXPECT_EQ(pc->coinText->text, "+99");
     EXPECT_TRUE(Active(pc->congratFX));
     EXPECT_TRUE(SameSprite(pc->emoIcon->sprite, pc->iconList));
@@ -117,6 +122,7 @@ TEST_F(PopupCompleteTest, LostChallengeShowsTheFailureLayoutAndRetryIsPressedOnc
     EXPECT_EQ(pc->congratTxt->text, "");
     EXPECT_EQ(pc->coinText->text, "+0");
     EXPECT_FALSE(Active(pc->congratFX));
+    EXPECT_EQ(pc->iconFailList.size(), 2u);
     EXPECT_TRUE(SameSprite(pc->emoIcon->sprite, pc->iconFailList));
     s.StepSeconds(0.6f);
     EXPECT_FALSE(pc->coinText->gameObject()->activeSelf()) << "no reward line";

@@ -14,10 +14,12 @@
 #include "platform/backends/audio_mixer.h"
 #include "platform/backends/audio_source.h"
 #include "platform/backends/haptics.h"
+#include "platform/backends/sound_synth.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "support/process.h"
 
 namespace quillow {
 namespace {
@@ -259,6 +261,18 @@ TEST_F(SoundManagerTest, FillsUnsetClipsWithTheGameSoundsAndKeepsSceneOnes) {
     }
     ASSERT_GE(sm->blockSuccessSfx.size(), 2u);
     EXPECT_NE(sm->blockSuccessSfx[0], sm->blockSuccessSfx[1]);
+}
+
+TEST_F(SoundManagerTest, ClipsPreparedOnAWorkerAreTheSynthesizedOnes) {
+    // In a fresh process, so the clips are not yet built when PrepareClips starts the worker.
+    EXPECT_TRUE(test::RunInChild([&] {
+        SoundManager::PrepareClips();
+        SoundManager* sm = Started();
+        const AudioClipPtr music = SoundSynth::PadLoop("music");
+        const AudioClipPtr fail = SoundSynth::Thud("fail");
+        return sm->bgMusicSfx && sm->blockFailSfx && sm->bgMusicSfx->samples == music->samples &&
+               sm->blockFailSfx->samples == fail->samples && Music() && Music()->clip == sm->bgMusicSfx;
+    }));
 }
 
 TEST_F(SoundManagerTest, FirstInstanceStaysRegisteredUntilDestroyed) {

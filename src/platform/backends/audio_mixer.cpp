@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/log.h"
 
@@ -14,31 +16,33 @@ namespace {
 constexpr int kLoopGroup = 0;
 constexpr int kOneShotGroup = 1;
 
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-// A RIFF WAVE image of the clip, so that SDL_mixer converts rate and layout to the device's.
-std::vector<uint8_t> WaveImage(const AudioClip& clip) {
-    const uint32_t dataBytes = uint32_t(clip.samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF");
-    PutLE(out, 36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    PutLE(out, 16, 4);
-    PutLE(out, 1, 2);  // PCM
-    PutLE(out, 1, 2);  // mono
-    PutLE(out, uint32_t(clip.sampleRate), 4);
-    PutLE(out, uint32_t(clip.sampleRate) * 2, 4);
-    PutLE(out, 2, 2);
-    PutLE(out, 16, 2);
-    tag("data");
-    PutLE(out, dataBytes, 4);
-    for (int16_t s : clip.samples) PutLE(out, uint16_t(s), 2);
-    return out;
+// The clip in the device's rate, format and channels. Converted here rather than by SDL_mixer's
+// WAV loader, which keeps its whole conversion buffer (up to 16 times the clip) for the clip's
+// life; this buffer is exactly the sound.
+bool ConvertForDevice(const AudioClip& clip, std::vector<uint8_t>& out, std::string* error) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+        *error = Mix_GetError();
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format, Uint8(channels), rate) < 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    const size_t bytes = clip.samples.size() * sizeof(int16_t);
+    std::vector<uint8_t> work(bytes * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), clip.samples.data(), bytes);
+    cvt.buf = work.data();
+    cvt.len = int(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : bytes;
+    out.assign(work.begin(), work.begin() + long(converted));
+    return !out.empty();
 }
 
 int MixVolume(float volume) {
@@ -99,6 +103,12 @@ void MixerAudio::Close() {
     startedSubsystem_ = false;
 }
 
+size_t MixerAudio::convertedBytes() const {
+    size_t bytes = 0;
+    for (const Converted& c : converted_) bytes += c.pcm.capacity();
+    return bytes;
+}
+
 bool MixerAudio::available() const {
     return open_;
 }
@@ -115,15 +125,18 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClipPtr& clip) {
         if (alive.get() == clip.get()) return converted_[i].chunk;
         ++i;
     }
-    std::vector<uint8_t> wave = WaveImage(*clip);
-    SDL_RWops* rw = SDL_RWFromConstMem(wave.data(), int(wave.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-        LogWarning("Audio: clip \"" + clip->name + "\" could not be converted (" + Mix_GetError() + ")");
+    Converted c{clip, clip.get(), nullptr, {}};
+    std::string error;
+    // The chunk only points at the samples (it frees none of them); they live in `pcm`.
+    if (ConvertForDevice(*clip, c.pcm, &error))
+        c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), Uint32(c.pcm.size()));
+    if (!c.chunk) {
+        if (error.empty()) error = Mix_GetError();
+        LogWarning("Audio: clip \"" + clip->name + "\" could not be converted (" + error + ")");
         return nullptr;
     }
-    converted_.push_back(Converted{clip, clip.get(), chunk});
-    return chunk;
+    converted_.push_back(std::move(c));
+    return converted_.back().chunk;
 }
 
 // Picks a free channel (loops first on their own), sets its volume and starts the chunk there,

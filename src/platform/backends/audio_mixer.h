@@ -2,6 +2,7 @@
 // be opened it logs one line and every later call is a silent no-op, so the game never fails
 // for want of sound. Owned by IAudio::Default() (or a test); main loop only.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
 
+    // Bytes of sound held in the device's format for the clips played so far.
+    size_t convertedBytes() const;
+
     // Why the device could not be opened; empty while it works or was never tried.
     const std::string& failure() const { return failure_; }
 
@@ -43,6 +47,7 @@ private:
         std::weak_ptr<const AudioClip> clip;
         const AudioClip* key = nullptr;
         Mix_Chunk* chunk = nullptr;
+        std::vector<uint8_t> pcm;  // the chunk's samples, in the device's format
     };
 
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);

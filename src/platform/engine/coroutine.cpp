@@ -260,6 +260,32 @@ bool CoroutineScheduler::Ready(Routine* r) {
     return false;
 }
 
+CoroutineScheduler::Wake CoroutineScheduler::NextWake() const {
+    Wake wake;
+    for (const auto& r : routines_) {
+        if (r->done || r->running || !r->handle) continue;
+        const auto& w = r->handle.promise().wait;
+        switch (w.kind) {
+            case detail::WaitKind::Seconds:
+                // Game time runs at timeScale; a stopped clock never ends the wait by itself.
+                if (Time::timeScale() > 0.f)
+                    wake.seconds =
+                        std::min(wake.seconds, (w.until - Time::timeAsDouble()) / Time::timeScale());
+                break;
+            case detail::WaitKind::Realtime:
+                wake.seconds = std::min(wake.seconds, w.until - Time::unscaledTimeAsDouble());
+                break;
+            case detail::WaitKind::Routine:
+                break;  // the routine waited for is in the list itself
+            default:
+                wake.everyFrame = true;
+                break;
+        }
+    }
+    if (wake.everyFrame || wake.seconds < 0) wake.seconds = 0;
+    return wake;
+}
+
 void CoroutineScheduler::ResumeReady() {
     for (size_t i = 0; i < routines_.size(); ++i) {
         Routine* r = routines_[i].get();

@@ -3,6 +3,7 @@
 // game code uses Component::StartCoroutine / StopCoroutine.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     void ResumeReady();  // the frame's routine phase
     void Clear();        // stops everything
     size_t runningCount() const { return byId_.size(); }
+    // When a routine may go on without an outside event: everyFrame for one that waits a frame
+    // or polls a condition, else the real seconds until the nearest timed wait ends.
+    struct Wake {
+        bool everyFrame = false;
+        double seconds = std::numeric_limits<double>::infinity();
+    };
+    Wake NextWake() const;
 
 private:
     struct Routine {

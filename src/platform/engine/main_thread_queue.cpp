@@ -16,12 +16,26 @@ std::vector<std::function<void()>>& Queue() {
     static std::vector<std::function<void()>> q;
     return q;
 }
+std::function<void()>& Waker() {
+    static std::function<void()> w;
+    return w;
+}
 }  // namespace
 
 void MainThreadQueue::Post(std::function<void()> work) {
     if (!work) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(QueueMutex());
+        Queue().push_back(std::move(work));
+        wake = Waker();
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::SetWaker(std::function<void()> wake) {
     std::lock_guard<std::mutex> lock(QueueMutex());
-    Queue().push_back(std::move(work));
+    Waker() = std::move(wake);
 }
 
 void MainThreadQueue::Drain() {

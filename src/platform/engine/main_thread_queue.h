@@ -13,6 +13,9 @@ public:
     // Main thread only; the World calls it. A throwing item is logged and the rest still run.
     static void Drain();
     static size_t PendingCount();
+    // Called (on the posting thread) after each Post, so a main loop asleep until its next
+    // event wakes for the work; the app sets one, null sets none.
+    static void SetWaker(std::function<void()> wake);
     static void Clear();
 };
 

@@ -569,6 +569,16 @@ void World::Step() {
     Step(dt);
 }
 
+PendingWork World::Pending() const {
+    const CoroutineScheduler::Wake wake = coroutines_->NextWake();
+    PendingWork work;
+    work.everyFrame = wake.everyFrame || tweens_->activeCount() > 0 || !pendingStart_.empty() ||
+                      !deferredAwake_.empty() || !pendingDestroy_.empty() ||
+                      MainThreadQueue::PendingCount() > 0;
+    work.secondsToNext = work.everyFrame ? 0.0 : wake.seconds;
+    return work;
+}
+
 void World::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Step();
 }

@@ -69,6 +69,14 @@ public:
     BuildScope& operator=(const BuildScope&) = delete;
 };
 
+// What the World will do without any outside event, for a main loop that sleeps while nothing
+// moves: everyFrame while a tween, a waiting routine, a Start or posted work is pending; else
+// the real seconds until the nearest timed routine (infinity: none).
+struct PendingWork {
+    bool everyFrame = false;
+    double secondsToNext = 0;
+};
+
 class World {
 public:
     World();
@@ -127,6 +135,8 @@ public:
     void BroadcastApplicationFocus(bool hasFocus);
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
+
+    PendingWork Pending() const;
 
     PhysicsScene& physics() { return *physics_; }
     CoroutineScheduler& coroutines() { return *coroutines_; }

@@ -54,7 +54,10 @@ float Material::GetFloat(std::string_view property) const {
 }
 
 void Material::SetFloat(std::string_view property, float value) {
-    if (Property* p = Find(property)) p->value.x = value;
+    if (Property* p = Find(property)) {
+        if (p->value.x != value) ++version_;
+        p->value.x = value;
+    }
 }
 
 int Material::GetInt(std::string_view property) const {
@@ -71,7 +74,11 @@ Color Material::GetColor(std::string_view property) const {
 }
 
 void Material::SetColor(std::string_view property, Color value) {
-    if (Property* p = Find(property)) p->value = glm::vec4(value.r, value.g, value.b, value.a);
+    if (Property* p = Find(property)) {
+        const glm::vec4 v(value.r, value.g, value.b, value.a);
+        if (p->value != v) ++version_;
+        p->value = v;
+    }
 }
 
 Color Material::color() const {
@@ -80,11 +87,15 @@ Color Material::color() const {
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-    if (!IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
+    if (IsKeywordEnabled(keyword)) return;
+    keywords_.emplace_back(keyword);
+    ++version_;
 }
 
 void Material::DisableKeyword(std::string_view keyword) {
-    keywords_.erase(std::remove(keywords_.begin(), keywords_.end(), keyword), keywords_.end());
+    const auto end = std::remove(keywords_.begin(), keywords_.end(), keyword);
+    if (end != keywords_.end()) ++version_;
+    keywords_.erase(end, keywords_.end());
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {

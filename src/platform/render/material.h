@@ -85,6 +85,9 @@ public:
     bool InTransparentQueue() const { return renderQueue >= kTransparentQueueStart; }
 
     uint64_t id() const { return id_; }
+    // Counts changes of the properties and keywords, so a still frame can be recognised
+    // without comparing them (the public fields are compared as they stand).
+    uint32_t version() const { return version_; }
 
 private:
     struct Property {
@@ -97,6 +100,7 @@ private:
     std::vector<Property> properties_;
     std::vector<std::string> keywords_;
     uint64_t id_;
+    uint32_t version_ = 0;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -2,6 +2,7 @@
 // mixer on the dummy driver (loops survive bursts, stop, free clips) and with no device at all.
 #include "platform/backends/audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,6 +143,22 @@ TEST(AudioTest, MixerPlaysLoopsThroughBurstsOfCues) {
     mixer.Close();
     EXPECT_FALSE(mixer.available());
     EXPECT_FALSE(mixer.IsPlaying(loop));
+}
+
+TEST(AudioTest, MixerHoldsEachClipOnceAtTheDeviceRateAndLayout) {
+    AudioDriver driver("dummy");
+    MixerAudio mixer;
+    ASSERT_TRUE(mixer.Open()) << mixer.failure();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    // The music's shape: seconds of mono at half the device rate.
+    AudioClipPtr music = Tone("music", 2.0f, 22050);
+    ASSERT_NE(mixer.Play(music, 0.5f, true), 0u);
+    const double expected = 2.0 * rate * channels * SDL_AUDIO_BITSIZE(format) / 8;
+    EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
+    ASSERT_NE(mixer.Play(music, 0.5f, false), 0u);  // the same clip again: no second copy
+    EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
 }
 
 TEST(AudioTest, MixerOneShotEndsOnItsOwn) {

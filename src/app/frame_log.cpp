@@ -1,0 +1,54 @@
+#include "app/frame_log.h"
+
+#include <time.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/engine/log.h"
+
+namespace quillow {
+
+namespace {
+
+int64_t Nanoseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameLog> FrameLog::FromEnvironment() {
+    const char* path = std::getenv("QUILLOW_FRAME_LOG");
+    if (!path || !*path) return nullptr;
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) {
+        LogWarning(std::string("QUILLOW_FRAME_LOG: cannot write ") + path);
+        return nullptr;
+    }
+    std::unique_ptr<FrameLog> log(new FrameLog(f));
+    log->Line("start", 0);
+    return log;
+}
+
+FrameLog::FrameLog(std::FILE* file) : file_(file) {}
+
+FrameLog::~FrameLog() {
+    std::fclose(file_);
+}
+
+void FrameLog::Presented(int frame) {
+    Line("present", frame);
+}
+
+void FrameLog::Line(const char* what, int frame) {
+    // CLOCK_MONOTONIC is the clock a runner reads before it starts the process.
+    std::fprintf(file_, "%s %d %lld %lld\n", what, frame, (long long)Nanoseconds(CLOCK_MONOTONIC),
+                 (long long)Nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
+    // Each line reaches the file at once, so a run that is killed still leaves its record.
+    std::fflush(file_);
+}
+
+}  // namespace quillow
