@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,6 +226,48 @@ TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
         << out;
     EXPECT_FALSE(fs::exists(dataDir / "save" / "quillow.db"))
         << "nothing is written for a run that cannot start";
+}
+
+// Script lines that ask for too much are refused with the line named, before anything opens.
+TEST(InputScriptLimits, OversizedRequestsAreRefusedNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* expected;  // in the error
+    };
+    const std::vector<Case> cases = {
+        {"0.5 drag 10 10 20 20 100000000",
+         "line 1: drag: the duration must be a number of seconds above 0 and at most 60"},
+        {"0.5 drag 10 10 20 20 61", "at most 60"},
+        {"0.5 key f99999999999", "unknown key \"f99999999999\""},
+        {"0.5 key f4294967307", "unknown key"},  // wraps to 11 in 32 bits
+        {"0.5 key f012", "unknown key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.line, "s.txt", &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    std::string error;
+    auto longest = InputScript::Parse("0 drag 10 10 20 20 60\n1 key f12", "s.txt", &error);
+    ASSERT_TRUE(longest) << error;
+    EXPECT_EQ(longest->actions().size(), 2u + 3600u + 1u + 2u);
+    EXPECT_DOUBLE_EQ(longest->actions().back().time, 60.0 + 1.0 / 60.0)
+        << "the release, a frame after the drag";
+    EXPECT_TRUE(std::any_of(longest->actions().begin(), longest->actions().end(),
+                            [](const ScriptAction& a) { return a.key == KeyCode::F12; }));
+}
+
+TEST_F(Gameplay, OversizedScriptDragEndsTheRunWithUsageError) {
+    const fs::path file = dataDir / "long-drag.txt";
+    std::ofstream(file) << "0.2 tap 50% 50%\n0.5 drag 10 10 20 20 1e30\n";
+    std::string out;
+    EXPECT_EQ(RunGame("--data-dir '" + (dataDir / "save").string() + "' --frames 120 --script '" +
+                          file.string() + "'",
+                      out),
+              2)
+        << out;
+    EXPECT_NE(out.find("long-drag.txt line 2: drag: the duration"), std::string::npos) << out;
 }
 
 }  // namespace
