@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -268,6 +269,47 @@ TEST_F(Gameplay, OversizedScriptDragEndsTheRunWithUsageError) {
               2)
         << out;
     EXPECT_NE(out.find("long-drag.txt line 2: drag: the duration"), std::string::npos) << out;
+}
+
+// A level file that scene.json names and that cannot serve as levels stops the start with the
+// file named, before anything is written.
+TEST_F(Gameplay, UnreadableLevelFileEndsTheRunNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& assets)> damage;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& a) { fs::remove(a / "levels" / "level-hard.txt"); },
+         "\"levelController.levelsFile[1]\": level file \"level-hard\" not found"},
+        {"empty", [](const fs::path& a) { std::ofstream(a / "levels" / "level-easy.txt", std::ios::trunc); },
+         "\"levelController.levelsFile[0]\": level file \"level-easy\" is empty"},
+        {"no playable line",
+         [](const fs::path& a) { std::ofstream(a / "levels" / "level-easy.txt") << "1|1|1|-1\n3|x|1\n"; },
+         "level file \"level-easy\" holds no level that can be played"},
+        {"outside the levels folder",
+         [](const fs::path& a) {
+             std::string text = test::ReadFile(a / "scene.json");
+             text.replace(text.find("\"level-hard\""), 12, "\"../scene\"");
+             std::ofstream(a / "scene.json") << text;
+         },
+         "level file \"../scene\" is not the name of a file in the levels folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = dataDir / c.name / "assets";
+        fs::create_directories(assets);
+        fs::copy(test::ShippedAssetsDir() / "levels", assets / "levels");
+        fs::copy(test::ShippedAssetsDir() / "scene.json", assets / "scene.json");
+        c.damage(assets);
+        const fs::path save = dataDir / c.name / "save";
+        const test::ProcessResult run = test::RunProcess(
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+            "' --assets '" + assets.string() + "' --data-dir '" + save.string() + "' --frames 5");
+        EXPECT_EQ(run.exit, 1) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(save / "quillow.db")) << "nothing is written for a run that cannot start";
+    }
 }
 
 }  // namespace
