@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs the whole test suite and checks that every
+# Installs what is missing, builds everything, runs the whole test suite, runs each fuzz target
+# of fuzz/ for a few seconds (scripts/fuzz.sh, clang build in build-fuzz/) and checks that every
 # C++ file is formatted with the checked-in .clang-format.
 #   ./test.sh             the Release build in build/
 #   ./test.sh --sanitize  the same suite built with ASan and UBSan in build-sanitize/
@@ -18,5 +19,6 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 || status=$?
+JOBS=$JOBS scripts/fuzz.sh 3 || status=1
 scripts/check_format.sh || status=1
 exit $status

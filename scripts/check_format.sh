@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp')
 else
-  mapfile -t files < <(find src tests bench tools -name '*.h' -o -name '*.cpp')
+  mapfile -t files < <(find src tests bench tools fuzz -name '*.h' -o -name '*.cpp')
 fi
 existing=()
 for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done

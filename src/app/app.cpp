@@ -16,6 +16,7 @@
 #include "app/app_options.h"
 #include "app/frame_log.h"
 #include "app/input_script.h"
+#include "core/level_controller.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -223,6 +224,17 @@ int RunApp(int argc, char** argv) {
     if (!sceneConfig) {
         std::fprintf(stderr, "quillow: %s\n", error.c_str());
         return kExitFailure;
+    }
+    // So are the level files it names: without them there is nothing to play.
+    const auto& levelFiles = sceneConfig->levelController.levelsFile;
+    for (size_t i = 0; i < levelFiles.size(); ++i) {
+        const std::string problem =
+            LevelController::LevelsFileProblem(levelFiles[i], sceneConfig->levelController.maxLevel);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "quillow: scene.json: \"levelController.levelsFile[%zu]\": level file %s\n",
+                         i, problem.c_str());
+            return kExitFailure;
+        }
     }
     std::filesystem::path dataDir;
     try {

@@ -11,6 +11,10 @@ namespace quillow {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// A drag longer than this is no gesture; at one move per frame it is 3600 moves.
+constexpr float kMaxDragSeconds = 60.0f;
+// All the events of a script are held at once; this is hours of per-frame moves.
+constexpr size_t kMaxActions = 1000000;
 
 bool ParseFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
@@ -127,8 +131,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             ScriptCoord x1, y1, x2, y2;
             if (!point(0, x1, y1) || !point(2, x2, y2)) return fail("drag: bad points");
             float seconds = 0.3f;
-            if (n == 5 && (!ParseFloat(arg(4), seconds) || seconds <= 0.0f))
-                return fail("drag: the duration must be a number of seconds above 0, not \"" + arg(4) + "\"");
+            // One move per frame is kept in memory: a bound on the duration bounds the moves.
+            if (n == 5 && (!ParseFloat(arg(4), seconds) || seconds <= 0.0f || seconds > kMaxDragSeconds))
+                return fail("drag: the duration must be a number of seconds above 0 and at most " +
+                            std::to_string(int(kMaxDragSeconds)) + ", not \"" + arg(4) + "\"");
             if (x1.percent != x2.percent || y1.percent != y2.percent)
                 return fail("drag: both points must use the same units");
             using K = ScriptAction::Kind;
@@ -177,6 +183,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
+        if (script.actions_.size() > kMaxActions)
+            return fail("the script holds more than " + std::to_string(kMaxActions) + " events");
     }
     std::stable_sort(script.actions_.begin(), script.actions_.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <glm/mat3x3.hpp>
+#include <sstream>
 
 #include "core/block.h"
 #include "core/level_string.h"
@@ -100,6 +103,12 @@ bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
         LogError("Level string rejected: " + parsed.error);
         return false;
     }
+    // A board with nothing to remove would be won at once: it is not a level.
+    if (!HasBlock(parsed.board.blocks)) {
+        readError_ = "it holds no block to remove";
+        LogError("Level string rejected: " + readError_);
+        return false;
+    }
     BuildReadBoard(std::move(parsed.board), cached, false);
     return true;
 }
@@ -111,6 +120,11 @@ bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cac
     if (!parsed.ok) {
         readError_ = parsed.error;
         LogError("Coloured level string rejected: " + parsed.error);
+        return false;
+    }
+    if (!HasBlock(parsed.board.blocks)) {
+        readError_ = "it holds no block to remove";
+        LogError("Coloured level string rejected: " + readError_);
         return false;
     }
     BuildReadBoard(std::move(parsed.board), cached, true);
@@ -166,43 +180,117 @@ std::vector<std::string> LevelController::ReadLines(const std::string& resource,
 }
 
 std::string LevelController::CurrentLevelsFile() const {
+    if (levelsFile.empty()) {
+        LogError("No level resource configured");
+        return {};
+    }
     const int difficult = GameController::Instance ? GameController::Instance->difficult : 0;
     if (difficult < 0 || difficult >= int(levelsFile.size())) {
+        // A difficulty that names no set still plays levels: the first set stands in.
         LogError("No level resource for difficulty " + std::to_string(difficult) + " (" +
-                 std::to_string(levelsFile.size()) + " configured)");
-        return {};
+                 std::to_string(levelsFile.size()) + " configured); playing \"" + levelsFile[0] + "\"");
+        return levelsFile[0];
     }
     return levelsFile[size_t(difficult)];
 }
 
-void LevelController::PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,
-                               bool ok, bool withColor) {
-    if (!ok) {
-        LogError("Level resource \"" + resource + "\" cannot be read: playing an empty board");
-        PlayEmptyBoard();
-        return;
-    }
-    if (index < 0 || index >= int(lines.size())) {
-        LogError("Level resource \"" + resource + "\" has no line " + std::to_string(index + 1) +
-                 " (level index " + std::to_string(index) + "; it has " + std::to_string(lines.size()) +
-                 " lines): playing an empty board");
-        PlayEmptyBoard();
-        return;
-    }
-    const std::string& line = lines[size_t(index)];
-    const bool read = withColor ? GetLevelFromStringWithColor(line, false) : GetLevelFromString(line, false);
-    if (!read) {
-        LogError("Level resource \"" + resource + "\" line " + std::to_string(index + 1) +
-                 " is malformed: playing an empty board");
-        PlayEmptyBoard();
-    }
+std::string LevelController::LineProblem(std::string_view line, bool withColor) {
+    const LevelParseResult parsed = withColor ? ParseColoredLevelString(line) : ParseLevelString(line);
+    if (!parsed.ok) return parsed.error;
+    if (!HasBlock(parsed.board.blocks)) return "it holds no block to remove";
+    return {};
 }
 
-void LevelController::PlayEmptyBoard() {
+bool LevelController::HasBlock(const std::vector<int>& cells) {
+    return std::any_of(cells.begin(), cells.end(), [](int code) { return IsOccupied(code); });
+}
+
+std::string LevelController::LevelsFileProblem(const std::string& resource, int maxLevel) {
+    if (resource.empty() || resource.find_first_of("/\\") != std::string::npos || resource == "." ||
+        resource == "..")
+        return "\"" + resource + "\" is not the name of a file in the levels folder";
+    const std::filesystem::path path = Resources::TextPath(resource);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return "\"" + resource + "\" not found (" + path.string() + ")";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return "\"" + resource + "\" cannot be read (" + path.string() + ")";
+    const std::string content = text.str();
+    const std::vector<std::string_view> lines = SplitResourceLines(content);
+    if (lines.empty()) return "\"" + resource + "\" is empty (" + path.string() + ")";
+    const int count = std::min(int(lines.size()), std::max(maxLevel, 1));
+    constexpr int kWarnedLines = 5;  // a file of bad lines gets a few warnings and a count
+    int playable = 0, bad = 0;
+    std::string firstProblem;
+    for (int i = 0; i < count; ++i) {
+        const std::string problem = LineProblem(lines[size_t(i)], false);
+        if (problem.empty()) {
+            ++playable;
+            continue;
+        }
+        if (firstProblem.empty()) firstProblem = "line " + std::to_string(i + 1) + ": " + problem;
+        if (++bad <= kWarnedLines)
+            LogWarning("Level resource \"" + resource + "\" line " + std::to_string(i + 1) +
+                       " cannot be played (" + problem + "); it will be skipped");
+    }
+    if (bad > kWarnedLines)
+        LogWarning("Level resource \"" + resource + "\": " + std::to_string(bad) +
+                   " lines in all cannot be played");
+    if (playable == 0)
+        return "\"" + resource + "\" holds no level that can be played (" + path.string() + "; " +
+               firstProblem + ")";
+    if (int(lines.size()) < maxLevel)
+        LogWarning("Level resource \"" + resource + "\" holds " + std::to_string(lines.size()) +
+                   " lines for " + std::to_string(maxLevel) + " levels: the levels past its end are skipped");
+    return {};
+}
+
+void LevelController::PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index,
+                               bool ok, bool withColor) {
+    if (!ok || lines.empty()) {
+        LogError("Level resource \"" + resource + "\" cannot be read: no board to play");
+        ShowUnplayableBoard();
+        return;
+    }
+    // The numbered levels stop at maxLevel even when the file runs on.
+    const int count = withColor || maxLevel <= 0 ? int(lines.size()) : std::min(int(lines.size()), maxLevel);
+    const int wanted = std::clamp(index, 0, count - 1);
+    if (wanted != index)
+        LogError("Level resource \"" + resource + "\" has no level index " + std::to_string(index) +
+                 " (it has " + std::to_string(count) + "): playing index " + std::to_string(wanted));
+    // A line that cannot be played is passed over, never counted as won: the next playable
+    // line is shown, else the closest one before it.
+    for (int step = 0; step < count; ++step) {
+        const int candidate = wanted + step < count ? wanted + step : wanted - (step - (count - 1 - wanted));
+        const std::string& line = lines[size_t(candidate)];
+        const std::string problem = LineProblem(line, withColor);
+        if (!problem.empty()) {
+            LogError("Level resource \"" + resource + "\" line " + std::to_string(candidate + 1) +
+                     " cannot be played (" + problem + "); skipped");
+            continue;
+        }
+        if (withColor) {
+            currentColoredLevel = candidate;
+        } else if (candidate != currentLevel) {
+            currentLevel = candidate;
+            SetLevelLabel();
+        }
+        if (withColor ? GetLevelFromStringWithColor(line, false) : GetLevelFromString(line, false)) return;
+    }
+    LogError("Level resource \"" + resource + "\" holds no level that can be played: no board to play");
+    ShowUnplayableBoard();
+}
+
+void LevelController::ShowUnplayableBoard() {
+    // Nothing is built, so play never starts and nothing can be won; the level list and the
+    // other modes stay open to the player.
     xSize = ySize = height = 0;
     blocks.clear();
     blockColors.clear();
-    SetLevel(false);
+    checkingInteract = false;
+    started = false;
 }
 
 void LevelController::SetLevelLabel() {
@@ -216,6 +304,12 @@ void LevelController::GetInitLevel() {
     const std::vector<std::string> lines =
         resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
     currentLevel = PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
+    // A damaged stored index is held to the set before anything is shown or paid for it.
+    if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
+        LogError("Stored \"" + std::string(keys::kCurrentLevel) + "\" = " + std::to_string(currentLevel) +
+                 " is not a level index; playing the nearest level");
+        currentLevel = std::clamp(currentLevel, 0, std::max(maxLevel - 1, 0));
+    }
     SetLevelLabel();
     PlayLine(resource, lines, currentLevel, ok, false);
 }

@@ -169,14 +169,24 @@ public:
 
     // The lines of a level resource, split on line feeds; empty when it cannot be read.
     static std::vector<std::string> ReadLines(const std::string& resource, bool& ok);
+    // Why a level file named in the scene cannot serve as a set of levels (not a name in the
+    // levels folder, missing, unreadable, empty, or without one playable line among its first
+    // maxLevel); empty when it can. Lines that will be skipped are logged as warnings.
+    static std::string LevelsFileProblem(const std::string& resource, int maxLevel);
+    // Why a level line cannot be played (not a level string, or no block to remove); empty
+    // when it can.
+    static std::string LineProblem(std::string_view line, bool withColor);
 
 private:
     std::string CurrentLevelsFile() const;
-    // Reads line `index` of a resource; a missing line or a malformed level plays an empty board.
+    // Plays line `index` of a resource (held to the set); a line that cannot be played is
+    // skipped for the next playable one, else the closest before it, and the level index
+    // follows. With no playable line at all nothing is built.
     void PlayLine(const std::string& resource, const std::vector<std::string>& lines, int index, bool ok,
                   bool withColor);
-    // A board of no cells whose play starts and ends at once, so the player can move on.
-    void PlayEmptyBoard();
+    // No board: play never starts, so nothing is won, paid or unlocked.
+    void ShowUnplayableBoard();
+    static bool HasBlock(const std::vector<int>& cells);
     // Shared tail of both readers: sizes applied, camera framed, puzzle cell drawn, board built.
     void BuildReadBoard(Board board, bool cached, bool withColor);
     void EndLevel();

@@ -167,6 +167,9 @@ int GameController::PayLevelEnd(bool challenge, int challengeId, bool challengeR
         }
     } else {
         int level = levelController ? levelController->currentLevel : 0;
+        // The reward grows with the square of the index: an index past the set is held to it.
+        if (levelController && levelController->maxLevel > 0)
+            level = std::clamp(level, 0, levelController->maxLevel - 1);
         bool done = Data::Instance && Contains(Data::Instance->completeLevel, level);
         reward = LevelReward(level, done);
         if (!done && Data::Instance) Data::Instance->AddCompleteLevel(level);

@@ -8,6 +8,10 @@
 
 namespace quillow {
 
+namespace {
+constexpr size_t kMaxEntryDigits = 9;
+}  // namespace
+
 std::vector<int>* PuzzleData::FragmentList(int picId) {
     return const_cast<std::vector<int>*>(std::as_const(*this).FragmentList(picId));
 }
@@ -42,9 +46,11 @@ void PuzzleData::SetData(std::string_view data, std::string_view source) {
 
         // Only the game writes these texts; anything else is a damaged value, skipped so that
         // the rest of the record still loads.
-        bool valid = entry.size() <= 9;
+        // At most nine digits, so the number always fits an int.
+        bool valid = entry.size() <= kMaxEntryDigits;
         int n = 0;
-        for (char c : entry) {
+        for (size_t i = 0; valid && i < entry.size(); ++i) {
+            const char c = entry[i];
             if (c < '0' || c > '9') {
                 valid = false;
                 break;
@@ -52,8 +58,13 @@ void PuzzleData::SetData(std::string_view data, std::string_view source) {
             n = n * 10 + (c - '0');
         }
         if (!valid) {
-            LogError("Puzzle record " + std::string(source) + ": entry \"" + std::string(entry) +
-                     "\" is not a fragment number; skipped");
+            // A damaged text can be of any length: the log shows its start only.
+            const std::string shown = entry.size() > kMaxEntryDigits * 2
+                                          ? std::string(entry.substr(0, kMaxEntryDigits * 2)) + "..."
+                                          : std::string(entry);
+            LogError("Puzzle record " + std::string(source) + ": entry \"" + shown +
+                     "\" is not a fragment number of at most " + std::to_string(kMaxEntryDigits) +
+                     " digits; skipped");
             continue;
         }
         if (std::vector<int>* list = FragmentList(n / 10)) list->push_back(n % 10);

@@ -60,9 +60,25 @@ std::string GameHud::CoinLabel(int coin) {
 void GameHud::Update() {
     GameController* gc = GameController::Instance;
     Text* t = coinTxt.get();
-    if (!gc || !t || gc->coin == shownCoin_) return;
+    if (!gc || !t || shownCoin_ == gc->coin) return;
     shownCoin_ = gc->coin;
     t->text = CoinLabel(gc->coin);
+    FitCoinText(*t);
+}
+
+void GameHud::FitCoinText(Text& t) {
+    // A long balance (a debt written out in full, say) shrinks instead of running over the icon.
+    if (coinFontSize_ <= 0.f) coinFontSize_ = t.fontSize;
+    t.fontSize = coinFontSize_;
+    const RectTransform* rt = t.rectTransform();
+    if (!rt) return;
+    const float room = rt->rect().width;
+    // Glyph widths do not scale exactly with the size: shrink until the measure agrees.
+    for (int i = 0; i < 8; ++i) {
+        const float need = t.PreferredSize().x;
+        if (need <= room || need <= 0.f) return;
+        t.fontSize *= std::max(room / need, 0.5f) * 0.98f;
+    }
 }
 
 GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& gc, LevelController& lc) {
@@ -94,7 +110,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     Image* coin =
         UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft}, look.coin);
     UiKit::Disc(coin->transform(), "Shine", {Vector2(40)}, Color(1, 1, 1, 0.35f));
-    Text* coins = UiKit::Label(pill->transform(), "CoinText", {Vector2(150, 90), Vector2(32, 2)},
+    // Right of the icon with a small gap, so a long balance shrunk to fit never touches it.
+    Text* coins = UiKit::Label(pill->transform(), "CoinText", {Vector2(138, 90), Vector2(38, 2)},
                                look.bodySize, look.ink, "0");
     coins->alignment = TextAnchor::MiddleRight;
     coins->wrap = false;

@@ -3,6 +3,7 @@
 // fits portrait and landscape windows. Built once by the scene builder under the main canvas;
 // GameHud refreshes the coin balance once per frame.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -39,9 +40,12 @@ public:
     void Update() override;  // the coin balance
     // What the coin line shows for a balance.
     static std::string CoinLabel(int coin);
+    // Scales the coin text down from its built size until it fits its rectangle.
+    void FitCoinText(Text& t);
 
 private:
-    int shownCoin_ = -1;
+    std::optional<int> shownCoin_;  // none until the first refresh, so every balance shows
+    float coinFontSize_ = 0.f;      // the size the text was built with, taken on the first fit
 };
 
 // Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) with

@@ -30,6 +30,7 @@
 #include "platform/render/grid_occlusion.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/text.h"
 #include "progress/stored_keys.h"
 #include "scene/block_templates.h"
 #include "services/adjust_tracking.h"
@@ -114,6 +115,13 @@ protected:
         ASSERT_TRUE(lc->CheckFreeToMove(*BlockAt(cell))) << "cell " << cell;
         BlockAt(cell)->MoveAway();
         lc->blocks[size_t(cell)] = 0;
+    }
+
+    // "Complete_Level_" events of any level sent so far.
+    int Completions() const {
+        const auto& names = scene->recordedAnalytics.names();
+        return int(std::count_if(names.begin(), names.end(),
+                                 [](const std::string& n) { return n.rfind("Complete_Level_", 0) == 0; }));
     }
 
     int Count(const std::vector<std::string>& list, const std::string& value) const {
@@ -630,17 +638,23 @@ TEST_F(BoardView, ColouredBoardChangesOnlyTheBodySlot) {
     }
 }
 
-TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
+// A line that cannot be played is passed over for the next playable one (else the closest
+// before it), and a stored index past the set is held to it: no board is ever won unplayed.
+TEST_F(BoardScene, UnplayableLinesAreSkippedAndAStoredIndexIsHeldToTheSet) {
     struct Case {
         int storedLevel;
+        int played;
         const char* expected;  // in the logged error
     };
     const std::vector<Case> cases = {
-        {1, "\"testlevels\" line 2"},         // not an integer
-        {2, "\"testlevels\" line 3"},         // too few fields
-        {7, "\"testlevels\" has no line 8"},  // past the last line
+        {1, 4, "\"testlevels\" line 2 cannot be played"},  // not an integer
+        {2, 4, "\"testlevels\" line 3 cannot be played"},  // too few fields
+        {3, 4, "line 4 cannot be played (it holds no block to remove)"},
+        {99999, 4, "Stored \"CurrentLevel\" = 99999 is not a level index"},
+        {-3, 0, "Stored \"CurrentLevel\" = -3 is not a level index"},
+        {5, 4, "not a level index"},  // the first past the end
     };
-    Build({"1|1|1|1", "2|1|x|4|3", "3|3|3|1|1"});
+    Build({"1|1|1|1", "2|1|x|4|3", "3|3|3|1|1", "2|2|1|-1|0|-1|-1", "2|1|1|3|4"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         lc->ClearAllBlock(false);
@@ -648,14 +662,74 @@ TEST_F(BoardScene, MalformedOrMissingResourceLinePlaysAnEmptyBoard) {
         LogCapture log;
         lc->GetInitLevel();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
-        EXPECT_TRUE(lc->blocks.empty());
-        const int before =
-            Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel));
+        EXPECT_EQ(lc->currentLevel, c.played);
+        EXPECT_EQ(scene->gc->levelTxt->text, "Level " + std::to_string(c.played + 1));
+        EXPECT_FALSE(lc->blocks.empty());
         Step(3);
-        EXPECT_EQ(Count(scene->recordedAnalytics.names(), "Complete_Level_" + std::to_string(c.storedLevel)),
-                  before + 1)
-            << "the empty board ends at once so the player can move on";
-        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel);
+        EXPECT_FALSE(lc->CheckEndGame()) << "a real board, still to be played";
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel) << "nothing is rewritten";
+    }
+    EXPECT_EQ(Completions(), 0) << "no level was completed";
+    EXPECT_EQ(scene->gc->coin, 0);
+
+    // Past the last playable line the closest one before it is played.
+    Build({"1|1|1|1", "2|1|1|3|4", "x"});
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 2);
+    lc->ClearAllBlock(false);
+    lc->GetInitLevel();
+    EXPECT_EQ(lc->currentLevel, 1);
+    EXPECT_EQ(lc->blocks, (std::vector<int>{3, 4}));
+}
+
+// A set with no playable line builds nothing: play never starts, so nothing is won or paid.
+TEST_F(BoardScene, SetWithoutAPlayableLineShowsNoBoardAndNeverEnds) {
+    Build({"x", "1|1|1|-1"});
+    for (int stored : {0, 1}) {
+        PlayerPrefs::SetInt(keys::kCurrentLevel, stored);
+        lc->ClearAllBlock(false);
+        LogCapture log;
+        lc->GetInitLevel();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "holds no level that can be played"));
+        EXPECT_TRUE(lc->blocks.empty());
+        Step(10);
+        EXPECT_FALSE(lc->started);
+        EXPECT_FALSE(lc->checkingInteract);
+    }
+    EXPECT_EQ(Completions(), 0);
+    EXPECT_EQ(scene->gc->coin, 0);
+    EXPECT_TRUE(scene->data->completeLevel.empty());
+    EXPECT_EQ(scene->data->unlockedLevels, (std::vector<int>{0, 30, 70}));
+}
+
+// A cached board with no block left, or one whose level index is past the set, is not restored:
+// the stored level is played instead and pays only when it is really won.
+TEST_F(BoardScene, CachedBoardWithoutBlocksOrPastTheSetFallsBackAndPaysOnlyForPlay) {
+    struct Case {
+        int cachedLevel;
+        const char* cachedData;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {1, "2|1|1|-1|-1", "\"CachedLevelData\" is not a board the game plays (it holds no block to remove)"},
+        {1, "1|1|1|0", "\"CachedLevelData\" is not a board the game plays (it holds no block to remove)"},
+        {99999, "1|1|1|2", "\"CachedLevel\" = 99999 is not a level index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cachedData);
+        PlayerPrefs::SetInt(keys::kCurrentLevel, 99999);
+        PlayerPrefs::SetInt(keys::kCachedLevel, c.cachedLevel);
+        PlayerPrefs::SetString(keys::kCachedLevelData, c.cachedData);
+        LogCapture log;
+        Build({"1|1|1|2", "1|1|1|2"});  // its start-up restores the cache
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
+        EXPECT_EQ(lc->currentLevel, 1) << "the stored 99999 is held to the last level";
+        ASSERT_TRUE(WaitForPlay());
+        EXPECT_EQ(scene->gc->coin, 0);
+        SendAway(0);
+        Step(60);
+        EXPECT_EQ(scene->gc->coin, 1 * 1 + 98) << "the first-win reward of level index 1";
+        PlayerPrefs::DeleteAll();
+        test::SkipTutorials();
     }
 }
 

@@ -7,15 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "app/input_script.h"
 #include "core/level_controller.h"
 #include "e2e/recorded_play.h"
 #include "flow/game_controller.h"
@@ -268,6 +274,89 @@ TEST_F(Gameplay, BrokenSceneFileEndsTheRunWithTheKeyNamed) {
         << out;
     EXPECT_FALSE(fs::exists(dataDir / "save" / "quillow.db"))
         << "nothing is written for a run that cannot start";
+}
+
+// Script lines that ask for too much are refused with the line named, before anything opens.
+TEST(InputScriptLimits, OversizedRequestsAreRefusedNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* expected;  // in the error
+    };
+    const std::vector<Case> cases = {
+        {"0.5 drag 10 10 20 20 100000000",
+         "line 1: drag: the duration must be a number of seconds above 0 and at most 60"},
+        {"0.5 drag 10 10 20 20 61", "at most 60"},
+        {"0.5 key f99999999999", "unknown key \"f99999999999\""},
+        {"0.5 key f4294967307", "unknown key"},  // wraps to 11 in 32 bits
+        {"0.5 key f012", "unknown key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.line, "s.txt", &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    std::string error;
+    auto longest = InputScript::Parse("0 drag 10 10 20 20 60\n1 key f12", "s.txt", &error);
+    ASSERT_TRUE(longest) << error;
+    EXPECT_EQ(longest->actions().size(), 2u + 3600u + 1u + 2u);
+    EXPECT_DOUBLE_EQ(longest->actions().back().time, 60.0 + 1.0 / 60.0)
+        << "the release, a frame after the drag";
+    EXPECT_TRUE(std::any_of(longest->actions().begin(), longest->actions().end(),
+                            [](const ScriptAction& a) { return a.key == KeyCode::F12; }));
+}
+
+TEST_F(Gameplay, OversizedScriptDragEndsTheRunWithUsageError) {
+    const fs::path file = dataDir / "long-drag.txt";
+    std::ofstream(file) << "0.2 tap 50% 50%\n0.5 drag 10 10 20 20 1e30\n";
+    std::string out;
+    EXPECT_EQ(test::RunGame("--data-dir '" + (dataDir / "save").string() + "' --frames 120 --script '" +
+                                file.string() + "'",
+                            out),
+              2)
+        << out;
+    EXPECT_NE(out.find("long-drag.txt line 2: drag: the duration"), std::string::npos) << out;
+}
+
+// A level file that scene.json names and that cannot serve as levels stops the start with the
+// file named, before anything is written.
+TEST_F(Gameplay, UnreadableLevelFileEndsTheRunNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& assets)> damage;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& a) { fs::remove(a / "levels" / "level-hard.txt"); },
+         "\"levelController.levelsFile[1]\": level file \"level-hard\" not found"},
+        {"empty", [](const fs::path& a) { std::ofstream(a / "levels" / "level-easy.txt", std::ios::trunc); },
+         "\"levelController.levelsFile[0]\": level file \"level-easy\" is empty"},
+        {"no playable line",
+         [](const fs::path& a) { std::ofstream(a / "levels" / "level-easy.txt") << "1|1|1|-1\n3|x|1\n"; },
+         "level file \"level-easy\" holds no level that can be played"},
+        {"outside the levels folder",
+         [](const fs::path& a) {
+             std::string text = test::ReadFile(a / "scene.json");
+             text.replace(text.find("\"level-hard\""), 12, "\"../scene\"");
+             std::ofstream(a / "scene.json") << text;
+         },
+         "level file \"../scene\" is not the name of a file in the levels folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = dataDir / c.name / "assets";
+        fs::create_directories(assets);
+        fs::copy(test::ShippedAssetsDir() / "levels", assets / "levels");
+        fs::copy(test::ShippedAssetsDir() / "scene.json", assets / "scene.json");
+        c.damage(assets);
+        const fs::path save = dataDir / c.name / "save";
+        const test::ProcessResult run = test::RunProcess(
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+            "' --assets '" + assets.string() + "' --data-dir '" + save.string() + "' --frames 5");
+        EXPECT_EQ(run.exit, 1) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(save / "quillow.db")) << "nothing is written for a run that cannot start";
+    }
 }
 
 }  // namespace

@@ -443,21 +443,23 @@ TEST(GameControllerReward, FirstCompletionAndReplayTable) {
 
 TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     FlowScene& s = Make();
+    s.lc->maxLevel = 100;
     struct Case {
         int level;
         int paid;
     };
-    // Level 0 twice, then 9 and 99 for the first time.
-    for (Case c : {Case{0, 99}, Case{0, 9}, Case{9, 179}, Case{99, 9899}}) {
+    // Level 0 twice, then 9 and 99 for the first time; an index past the set is held to its
+    // last level, so a damaged one pays no more than level 99 and counts as its completion.
+    for (Case c : {Case{0, 99}, Case{0, 9}, Case{9, 179}, Case{99999, 9899}, Case{99, 207}}) {
         s.lc->currentLevel = c.level;
         int before = s.gc->coin;
         s.gc->ShowPopupNext(false, -1, true);
         EXPECT_EQ(s.gc->coin - before, c.paid) << "level " << c.level;
     }
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899 + 207);
     const auto cues = s.Cues();
-    EXPECT_EQ(std::count(cues.begin(), cues.end(), s.sound->winSfx), 4) << "the win cue each time";
-    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), 4) << "every level end offers an interstitial";
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), s.sound->winSfx), 5) << "the win cue each time";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), 5) << "every level end offers an interstitial";
 }
 
 TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {

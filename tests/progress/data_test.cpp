@@ -282,6 +282,16 @@ TEST(PuzzleDataTest, OutOfRangeAndDamagedEntriesAreSkipped) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "-3"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "PuzzleData0"));
     EXPECT_FALSE(log.Contains("72"));  // a picture past 5 is ignored silently
+
+    // Ten digits and more never reach the int: the entry is skipped, its text shown cut short.
+    PuzzleData longEntries;
+    longEntries.SetData("99999999999|2147483648|" + std::string(5000, '7') + "|052", "PuzzleData1");
+    EXPECT_EQ(longEntries.GetPuzzleData(), "52");
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "\"99999999999\" is not a fragment number of at most 9 digits"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"2147483648\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"777777777777777777...\""));
+    EXPECT_FALSE(log.Contains(std::string(100, '7')));
 }
 
 TEST(PuzzleDataTest, FilledAtFiftyFourEntries) {

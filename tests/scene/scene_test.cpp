@@ -37,6 +37,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
+#include "screens/string_format.h"
 #include "services/google_play_service_manager.h"
 #include "skins/popup_cube_skin.h"
 #include "support/files.h"
@@ -305,6 +306,25 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
     ASSERT_TRUE(WaitForPlay());
     EXPECT_EQ(lc->blockList.size(), before);
     EXPECT_EQ(lc->blocks, (std::vector<int>{3, 4}));
+}
+
+// The coin text stays inside its pill for every balance a save can hold, a damaged one included.
+TEST_F(BuiltScene, CoinTextFitsItsPillForAnyBalance) {
+    Build({"1|1|1|2"});
+    world->Step();
+    Text* coins = scene.hud->coinTxt.get();
+    ASSERT_TRUE(coins);
+    const float builtSize = coins->fontSize;
+    const float room = coins->rectTransform()->rect().width;
+    for (int balance : {0, 9999, 999999, 2000000000, -9999, -2147483647 - 1, 2147483647, 123}) {
+        SCOPED_TRACE(balance);
+        scene.gameController->coin = balance;
+        world->Step();
+        EXPECT_EQ(coins->text, StringFormat::MoneyFormat(balance));
+        EXPECT_LE(coins->PreferredSize().x, room);
+        EXPECT_GT(coins->fontSize, builtSize * 0.4f) << "still readable";
+    }
+    EXPECT_FLOAT_EQ(coins->fontSize, builtSize) << "a short balance gets the full size back";
 }
 
 TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {

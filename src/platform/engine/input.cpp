@@ -252,7 +252,8 @@ KeyCode KeyCodeFromName(std::string_view name) {
     for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
     if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return KeyCode(int(KeyCode::A) + (n[0] - 'a'));
     if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return KeyCode(int(KeyCode::Alpha0) + (n[0] - '0'));
-    if (n.size() >= 2 && n[0] == 'f') {
+    // f1 to f12: at most two digits, so a long name cannot overflow the number.
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {
         int num = 0;
         bool digits = true;
         for (size_t i = 1; i < n.size(); ++i) {
