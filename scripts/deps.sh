@@ -7,7 +7,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       libglm-dev libsqlite3-dev sqlite3 libstb-dev nlohmann-json3-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-quicksand fonts-dejavu-core
-      clang-format xvfb xauth xdotool
+      clang-format xvfb xauth xdotool python3
       clang libclang-rt-14-dev)  # clang 14 and its libFuzzer runtime, for fuzz/
 missing=()
 for p in "${PKGS[@]}"; do
