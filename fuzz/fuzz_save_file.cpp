@@ -49,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.db) std::abort();
         std::string error;
         for (const auto& [key, value] : r.values) (void)key, (void)value;
-        if (r.db->Begin(&error)) {
-            r.db->Put("Coin", PrefValue(int32_t(99)), &error);
-            r.db->Put("CachedLevelData", PrefValue(std::string("1|1|1|2")), &error);
-            r.db->Commit(&error);
-        }
+        PrefsDatabase::Changes changes;
+        changes.keys.emplace("Coin", PrefValue(int32_t(99)));
+        changes.keys.emplace("CachedLevelData", PrefValue(std::string("1|1|1|2")));
+        r.db->Write(changes, &error);
     } else if (r.error.empty()) {
         std::abort();  // a refusal always says why
     }
