@@ -228,10 +228,13 @@ MeshPtr MeshFactory::BlockBox(float size, float radius) {
 float MeshFactory::BlockBoxMaxPixels(float size, float radius) {
     const float r = std::clamp(radius, 0.0f, size * 0.5f);
     if (r <= 0.0f) return 0.0f;
-    // A square corner sticks out r (sqrt 2 - 1) past the rounded one, along the diagonal.
+    // A square corner sticks out r (sqrt 2 - 1) past the rounded one, along the diagonal. Up to
+    // 2.5 px it is lost in the edge smoothing (side by side with the mesh at the largest shipped
+    // board's size, 2 px, no difference shows), and the box saves the rounded mesh's triangles,
+    // which a software rasteriser pays for one by one.
     const float cornerError = r * (std::sqrt(2.0f) - 1.0f);
     const float diameter = size * std::sqrt(3.0f);
-    return 1.5f / cornerError * diameter;
+    return 2.5f / cornerError * diameter;
 }
 
 }  // namespace quillow

@@ -37,7 +37,7 @@ public:
     static MeshPtr BlockBox(float size, float radius);
 
     // Largest bounding-sphere diameter, in pixels, at which BlockBox may stand in for a block:
-    // its square corners then stray at most about 1.5 px from the rounded silhouette.
+    // its square corners then stray at most 2.5 px from the rounded silhouette.
     static float BlockBoxMaxPixels(float size, float radius);
 };
 

@@ -13,7 +13,7 @@
 namespace quillow {
 namespace {
 
-// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 150 units high
+// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 100 units high
 // (blocks large enough on a 540 x 960 screen to keep their full mesh),
 // and a recording renderer that builds the draw lists without any GL.
 class BatchingTest : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
         GameObject* cam = GameObject::Create("Camera");
         cam->transform()->SetPosition(Vector3(0, 0, -500));
         camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 150;
+        camera->orthographicSize = 100;
         camera->farClipPlane = 1000;
         mesh = MeshFactory::Block(9, 1.5f, 2);
         body = Material::Create(Color(0.9f, 0.5f, 0.4f));

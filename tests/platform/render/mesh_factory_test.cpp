@@ -128,9 +128,9 @@ TEST(MeshFactory, TheSmallestBlockIsABoxThatDrawsItsDecalInTheShader) {
     EXPECT_EQ(coarsest.mesh->GetSubMesh(0).indexCount, 36u);
     EXPECT_EQ(coarsest.mesh->GetSubMesh(1).indexCount, 0u);  // slot 1 colours the shader's decal
     EXPECT_FLOAT_EQ(coarsest.maxPixels, MeshFactory::BlockBoxMaxPixels(9, 1.7f));
-    // At that size the box's square corner strays 1.5 px from the rounded one.
+    // At that size the box's square corner strays 2.5 px from the rounded one.
     const float pixelsPerUnit = coarsest.maxPixels / (9.0f * std::sqrt(3.0f));
-    EXPECT_NEAR(1.7f * (std::sqrt(2.0f) - 1.0f) * pixelsPerUnit, 1.5f, 1e-3f);
+    EXPECT_NEAR(1.7f * (std::sqrt(2.0f) - 1.0f) * pixelsPerUnit, 2.5f, 1e-3f);
     EXPECT_FALSE(block->shaderDecal);
     EXPECT_FALSE(block->lods.back().mesh->shaderDecal);
     // The one-step stand-in would only apply below the box's size: it is left out.
