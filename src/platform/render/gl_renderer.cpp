@@ -19,7 +19,8 @@ namespace {
 
 // The lit shaders, compiled twice: as they are, and with SHADER_DECAL for the plain-box stand-in
 // of a block (Mesh::shaderDecal), whose rounded edges and decal are drawn per pixel instead of
-// with triangles. The version line is added in front.
+// with triangles, and a third time with TRACE_OUTLINE too for the larger box, which also finds
+// the rounded block's outline per pixel (Mesh::traceOutline). The version line is added in front.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,9 +33,11 @@ uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 #ifdef SHADER_DECAL
+uniform vec3 uViewDir;
 out vec3 vLocal;
 flat out vec3 vFace;
 flat out mat3 vBasis;
+flat out vec3 vRay;
 #endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -44,6 +47,8 @@ void main() {
     vLocal = aPosition;
     vFace = aNormal;
     vBasis = mat3(normalize(model[0].xyz), normalize(model[1].xyz), normalize(model[2].xyz));
+    // The view ray in the block's own space: the same for every pixel of an orthographic view.
+    vRay = -(uViewDir * vBasis);
 #endif
     gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
@@ -62,13 +67,14 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform vec3 uViewDir;
+uniform highp vec3 uViewDir;
 uniform float uRim;
 uniform float uSpec;
 #ifdef SHADER_DECAL
 in vec3 vLocal;
 flat in vec3 vFace;
 flat in mat3 vBasis;
+flat in vec3 vRay;
 uniform vec4 uDecalColor;  // alpha 0: no decal
 uniform vec2 uBox;         // half the edge, bevel radius
 // Signed distance (in edges) to the decal on the face vFace, at face point p (in edges):
@@ -93,11 +99,28 @@ void main() {
     t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
     vec4 base = uColor * t;
 #ifdef SHADER_DECAL
-    // The normal of the rounded block at the nearest point: bends over the last bevel
-    // radius before each edge, as the rounded mesh's normals do.
-    vec3 inner = vec3(uBox.x - uBox.y);
-    vec3 n = normalize(vBasis * (vLocal - clamp(vLocal, -inner, inner)));
     vec3 p = vLocal / (2.0 * uBox.x);
+    vec3 inner = vec3(uBox.x - uBox.y);
+#ifdef TRACE_OUTLINE
+    // Follow the view ray from where it enters the box to the rounded block inside it (steps
+    // of the distance to a rounded box); a ray that passes it shows what lies behind, so the
+    // box has the rounded block's outline and its edges are shaded where the ray meets them.
+    vec3 q = vLocal;
+    float gap = 0.0;
+    // Four steps: with two, rays that graze an edge stop short and leave pinholes.
+    for (int i = 0; i < 4; ++i) {
+        vec3 k = abs(q) - inner;
+        gap = length(max(k, 0.0)) + min(max(k.x, max(k.y, k.z)), 0.0) - uBox.y;
+        q += vRay * gap;
+    }
+    if (gap > 0.02 * uBox.x) discard;
+#else
+    // Small enough that the square outline passes: the normal at the nearest point, bending
+    // over the last bevel radius before each edge as the rounded mesh's normals do.
+    vec3 q = vLocal;
+#endif
+    // The rounded block's normal at q.
+    vec3 n = normalize(vBasis * (q - clamp(q, -inner, inner)));
     float d = DecalDistance(p);
     float px = max(length(fwidth(p)), 1e-4);
     float cover = clamp(0.5 - d / px, 0.0, 1.0) * uDecalColor.a;
@@ -403,6 +426,9 @@ bool GlRenderer::Init(std::string* error) {
     if (!lit_[0].id) return false;
     lit_[1].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define SHADER_DECAL 1\n");
     if (!lit_[1].id) return false;
+    lit_[2].id = Link(kLitVertex, kLitFragment, error,
+                      "#version 300 es\n#define SHADER_DECAL 1\n#define TRACE_OUTLINE 1\n");
+    if (!lit_[2].id) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
     filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
@@ -632,7 +658,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
-        const int which = b.mesh->shaderDecal ? 1 : 0;
+        const int which = !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
         if (which != current) {
             glUseProgram(lit_[which].id);
             current = which;
@@ -641,7 +667,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         const Color col = m.color();
         glUniform4f(u.color, col.r, col.g, col.b, col.a);
         glUniform1f(u.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
-        if (which == 1) {
+        if (which != 0) {
             const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
             glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);
             glUniform2f(u.box, b.mesh->bounds().extents.x, b.mesh->bevelRadius);

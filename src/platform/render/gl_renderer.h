@@ -59,8 +59,9 @@ private:
         unsigned id = 0;
         LitUniforms u{};
     };
-    // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel.
-    LitProgram lit_[2];
+    // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel, [2] the
+    // same that also trace the rounded outline.
+    LitProgram lit_[3];
     unsigned uiProgram_ = 0;
     unsigned filterProgram_ = 0, filterVao_ = 0;
     int filterScene_ = -1, filterTexel_ = -1;
