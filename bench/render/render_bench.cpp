@@ -1,14 +1,18 @@
-// Frame time and draw calls of a stack of blocks (rounded cube and arrow decal, three body
-// colours and one arrow colour, as the demo draws them) in an offscreen 540 x 960 window.
-// Goal: 8,000 blocks in at most 8 draw calls within 16.7 ms on llvmpipe. The second argument
-// is 1 to hide the blocks enclosed by their neighbours (GridOcclusion -> Renderer::hidden), as
-// the game does, and 2 to also cull by view the ones whose open sides all face away
-// (Renderer::openSides).
+// Frame time, whole-process CPU time and draw calls of a stack of blocks (rounded cube and arrow
+// decal, three body colours and one arrow colour) in an offscreen 540 x 960 window. The cases
+// are the sizes of the shipped boards (1 block; 4 x 10 x 10, as level-easy line 281; 9 x 9 x 9,
+// the largest, level-hard line 296) and the 10 and 20 a side stacks, each at the game's resting
+// view. `hide` is 1 to hide the blocks enclosed by their neighbours (GridOcclusion ->
+// Renderer::hidden), as the game does, and 2 to also cull by view the ones whose open sides all
+// face away (Renderer::openSides). `aa` picks the anti-aliasing: 0 what the driver gets by
+// default, 1 none, 2 four samples, 3 the edge filter; the label names the one used.
+// Goal on llvmpipe: every shipped size within 16.7 ms, 8,000 blocks in at most 8 draw calls.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_render
 //
-// With QUILLOW_BENCH_SHOT=DIR each case also leaves a PNG of its last frame in DIR, to see
-// what was measured.
+// cpu_ms is the CPU time of the whole process per frame, over all threads (llvmpipe draws on
+// one worker per core), so it does not depend on the number of cores or on other load the way
+// frame_ms does. With QUILLOW_BENCH_SHOT=DIR each case also leaves a PNG of its last frame in DIR.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,14 +76,15 @@ Gpu& SharedGpu() {
     return gpu;
 }
 
-// A full n x n x n stack at the game's resting view and framing.
+// A full board of xSize columns, ySize rows and `height` layers at the game's resting view and
+// framing.
 struct Stack {
     Transform* root = nullptr;
     std::vector<MeshRenderer*> blocks;
     int hidden = 0;
 };
 
-Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
+Stack BuildStack(int xs, int ys, int hs, bool hideEnclosed, bool cullByView) {
     const Vector3 kDirections[6] = {{0, 0, 0}, {180, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, -90}, {0, 0, 90}};
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
@@ -87,8 +93,9 @@ Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
     camera->farClipPlane = 2000;
     // Framed as the game frames a board: the level's size (largest side x 10 + 40), widened
     // until the stack's bounding sphere plus a margin fits the 9/16 view's width.
-    const float levelSize = float(n) * 10.0f + 40.0f;
-    const float radius = 5.0f * std::sqrt(3.0f * float(n * n)) + 10.0f;
+    const int side = std::max({xs, ys, hs});
+    const float levelSize = float(side) * 10.0f + 40.0f;
+    const float radius = 5.0f * std::sqrt(float(xs * xs + ys * ys + hs * hs)) + 10.0f;
     camera->orthographicSize = levelSize * std::max(1.0f, radius / (levelSize * 0.5625f));
     camera->backgroundColor = Color(0.80f, 0.87f, 0.95f, 1.0f);
 
@@ -103,13 +110,14 @@ Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
     for (int i = 0; i < 3; ++i) bodies[i] = Material::Create(colours[i]);
     MaterialPtr arrow = Material::Create(Color(0.99f, 0.98f, 0.96f, 1.0f));
     Random rng(2024);
-    const float half = float(n - 1) * 0.5f;
-    // Cell order x + n * y + n * n * z, as GridOcclusion reads it.
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
+    // Cell order x + xs * y + xs * ys * z, as GridOcclusion reads it.
+    for (int z = 0; z < hs; ++z)
+        for (int y = 0; y < ys; ++y)
+            for (int x = 0; x < xs; ++x) {
                 GameObject* b = GameObject::Create("Block", s.root);
-                b->transform()->SetLocalPosition(Vector3(float(x) - half, float(y) - half, float(z) - half) *
+                b->transform()->SetLocalPosition(Vector3(float(x) - float(xs - 1) * 0.5f,
+                                                         float(y) - float(ys - 1) * 0.5f,
+                                                         float(z) - float(hs - 1) * 0.5f) *
                                                  10.0f);
                 b->transform()->SetLocalEulerAngles(kDirections[rng.Range(0, 6)]);
                 auto* r = b->AddComponent<MeshRenderer>();
@@ -119,8 +127,8 @@ Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
             }
     if (hideEnclosed) {
         const std::vector<uint8_t> solid(s.blocks.size(), 1);
-        const std::vector<uint8_t> hidden = GridOcclusion::HiddenCells(n, n, n, solid);
-        const std::vector<uint32_t> open = GridOcclusion::OpenSides(n, n, n, solid);
+        const std::vector<uint8_t> hidden = GridOcclusion::HiddenCells(xs, ys, hs, solid);
+        const std::vector<uint32_t> open = GridOcclusion::OpenSides(xs, ys, hs, solid);
         auto grid = std::make_shared<OcclusionGrid>();
         grid->space = s.root;
         for (size_t i = 0; i < s.blocks.size(); ++i) {
@@ -136,22 +144,30 @@ Stack BuildStack(int n, bool hideEnclosed, bool cullByView) {
     return s;
 }
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void BM_DrawStack(benchmark::State& state) {
-    const int blocks = int(state.range(0));
+    const int xs = int(state.range(0)), ys = int(state.range(1)), hs = int(state.range(2));
     // 0: everything drawn; 1: enclosed blocks hidden, as the game draws a board; 2: also the
     // shell blocks whose open sides all face away (the game leaves this off: corner gaps show holes).
-    const int mode = int(state.range(1));
+    const int mode = int(state.range(3));
+    const AntiAliasing kAa[4] = {AntiAliasing::Auto, AntiAliasing::None, AntiAliasing::Multisample,
+                                 AntiAliasing::EdgeFilter};
     const bool cull = mode >= 1;
-    int n = 1;
-    while ((n + 1) * (n + 1) * (n + 1) <= blocks) ++n;
     Gpu& gpu = SharedGpu();
+    gpu.renderer->settings.antiAliasing = kAa[std::clamp(int(state.range(4)), 0, 3)];
     World world;
-    Stack stack = BuildStack(n, cull, mode >= 2);
+    Stack stack = BuildStack(xs, ys, hs, cull, mode >= 2);
     world.Step(1.0f / 60.0f);
     gpu.renderer->Render(world);  // uploads the mesh once, outside the timing
     gpu.renderer->Finish();
 
     double totalMs = 0;
+    const double cpuStart = ProcessCpuMs();
     float turn = 0.5f;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -165,34 +181,43 @@ void BM_DrawStack(benchmark::State& state) {
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    const double cpuMs = ProcessCpuMs() - cpuStart;
+    const RenderStats& st = gpu.renderer->stats();
+    const std::string aaName = AntiAliasingName(st.antiAliasing);
+    const std::string size = std::to_string(xs) + "x" + std::to_string(ys) + "x" + std::to_string(hs);
     if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
         PixelImage image;
         std::string error;
-        const std::string file = std::string(shots) + "/render_" + std::to_string(blocks) +
-                                 (cull ? "_hidden" : "") + (mode >= 2 ? "_culled" : "") + ".png";
+        const std::string file = std::string(shots) + "/render_" + size + (cull ? "_hidden" : "") +
+                                 (mode >= 2 ? "_culled" : "") + "_" + aaName + ".png";
         if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
             std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }
-    const RenderStats& st = gpu.renderer->stats();
     state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
     state.counters["hidden"] = st.hiddenSkipped;
     state.counters["view_culled"] = st.viewCulled;
     state.counters["simplified"] = st.simplified;
     state.counters["msaa"] = st.msaaSamples;
-    state.SetLabel(std::to_string(n) + "^3 blocks" + (cull ? ", enclosed hidden" : "") +
-                   (mode >= 2 ? ", away-facing culled" : ""));
+    state.SetLabel(size + (cull ? ", enclosed hidden" : "") + (mode >= 2 ? ", away-facing culled" : "") +
+                   ", aa " + aaName);
+}
+
+// The shipped sizes as the game draws them, with each anti-aliasing; then the large stacks.
+void Cases(benchmark::internal::Benchmark* b) {
+    const int kShipped[3][3] = {{1, 1, 1}, {4, 10, 10}, {9, 9, 9}};
+    for (const auto& s : kShipped)
+        for (int aa = 0; aa < 4; ++aa) b->Args({s[0], s[1], s[2], 1, aa});
+    for (int n : {10, 20})
+        for (int hide = 0; hide < 3; ++hide) b->Args({n, n, n, hide, 0});
+    b->Args({20, 20, 20, 1, 2});
 }
 
 BENCHMARK(BM_DrawStack)
-    ->ArgNames({"blocks", "hide"})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({1000, 2})
-    ->Args({8000, 0})
-    ->Args({8000, 1})
-    ->Args({8000, 2})
+    ->ArgNames({"x", "y", "h", "hide", "aa"})
+    ->Apply(Cases)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -29,6 +29,7 @@ void DrawList::Begin(const glm::mat4& view, const glm::mat4& vp, float pixelsPer
     transparent_.clear();
     instances_.clear();
     stats_ = DrawListStats{};
+    drawn_ = Bounds{glm::vec3(0.0f), glm::vec3(-1.0f)};
 }
 
 bool DrawList::BoxVisible(const glm::vec3& c, const glm::vec3& e) const {
@@ -45,14 +46,18 @@ void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t ma
     ++stats_.submitted;
     const Bounds& b = fullMesh.bounds();
     glm::vec3 center = glm::vec3(model * glm::vec4(b.center, 1.0f));
-    if (frustumCulling) {
-        glm::mat3 m(model);
-        glm::vec3 ext =
-            glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
-        if (!BoxVisible(center, ext)) {
-            ++stats_.frustumCulled;
-            return;
-        }
+    const glm::mat3 m(model);
+    const glm::vec3 ext =
+        glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
+    if (frustumCulling && !BoxVisible(center, ext)) {
+        ++stats_.frustumCulled;
+        return;
+    }
+    if (drawn_.extents.x < 0.0f) {
+        drawn_ = Bounds{center, ext};
+    } else {
+        const glm::vec3 lo = glm::min(drawn_.Min(), center - ext), hi = glm::max(drawn_.Max(), center + ext);
+        drawn_ = Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
     const Mesh* chosen = &fullMesh;
     if (pixelsPerUnit_ > 0.0f && !fullMesh.lods.empty()) {

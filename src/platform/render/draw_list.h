@@ -51,6 +51,8 @@ public:
     const std::vector<DrawBatch>& transparentBatches() const { return transparent_; }
     const std::vector<glm::mat4>& instances() const { return instances_; }
     const DrawListStats& stats() const { return stats_; }
+    // World-space box around every object accepted since Begin (empty: extents negative).
+    const Bounds& drawnBounds() const { return drawn_; }
     int DrawCallCount() const { return int(opaque_.size() + transparent_.size()); }
 
     bool frustumCulling = true;
@@ -105,6 +107,7 @@ private:
     std::vector<DrawBatch> transparent_;
     std::vector<glm::mat4> instances_;
     DrawListStats stats_;
+    Bounds drawn_;
 };
 
 }  // namespace quillow

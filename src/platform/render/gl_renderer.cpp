@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -18,7 +19,8 @@ namespace {
 
 // The lit shaders, compiled twice: as they are, and with SHADER_DECAL for the plain-box stand-in
 // of a block (Mesh::shaderDecal), whose rounded edges and decal are drawn per pixel instead of
-// with triangles. The version line is added in front.
+// with triangles, and a third time with TRACE_OUTLINE too for the larger box, which also finds
+// the rounded block's outline per pixel (Mesh::traceOutline). The version line is added in front.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,9 +33,11 @@ uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 #ifdef SHADER_DECAL
+uniform vec3 uViewDir;
 out vec3 vLocal;
 flat out vec3 vFace;
 flat out mat3 vBasis;
+flat out vec3 vRay;
 #endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -43,6 +47,8 @@ void main() {
     vLocal = aPosition;
     vFace = aNormal;
     vBasis = mat3(normalize(model[0].xyz), normalize(model[1].xyz), normalize(model[2].xyz));
+    // The view ray in the block's own space: the same for every pixel of an orthographic view.
+    vRay = -(uViewDir * vBasis);
 #endif
     gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
@@ -61,13 +67,14 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform vec3 uViewDir;
+uniform highp vec3 uViewDir;
 uniform float uRim;
 uniform float uSpec;
 #ifdef SHADER_DECAL
 in vec3 vLocal;
 flat in vec3 vFace;
 flat in mat3 vBasis;
+flat in vec3 vRay;
 uniform vec4 uDecalColor;  // alpha 0: no decal
 uniform vec2 uBox;         // half the edge, bevel radius
 // Signed distance (in edges) to the decal on the face vFace, at face point p (in edges):
@@ -92,11 +99,28 @@ void main() {
     t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
     vec4 base = uColor * t;
 #ifdef SHADER_DECAL
-    // The normal of the rounded block at the nearest point: bends over the last bevel
-    // radius before each edge, as the rounded mesh's normals do.
-    vec3 inner = vec3(uBox.x - uBox.y);
-    vec3 n = normalize(vBasis * (vLocal - clamp(vLocal, -inner, inner)));
     vec3 p = vLocal / (2.0 * uBox.x);
+    vec3 inner = vec3(uBox.x - uBox.y);
+#ifdef TRACE_OUTLINE
+    // Follow the view ray from where it enters the box to the rounded block inside it (steps
+    // of the distance to a rounded box); a ray that passes it shows what lies behind, so the
+    // box has the rounded block's outline and its edges are shaded where the ray meets them.
+    vec3 q = vLocal;
+    float gap = 0.0;
+    // Four steps: with two, rays that graze an edge stop short and leave pinholes.
+    for (int i = 0; i < 4; ++i) {
+        vec3 k = abs(q) - inner;
+        gap = length(max(k, 0.0)) + min(max(k.x, max(k.y, k.z)), 0.0) - uBox.y;
+        q += vRay * gap;
+    }
+    if (gap > 0.02 * uBox.x) discard;
+#else
+    // Small enough that the square outline passes: the normal at the nearest point, bending
+    // over the last bevel radius before each edge as the rounded mesh's normals do.
+    vec3 q = vLocal;
+#endif
+    // The rounded block's normal at q.
+    vec3 n = normalize(vBasis * (q - clamp(q, -inner, inner)));
     float d = DecalDistance(p);
     float px = max(length(fwidth(p)), 1e-4);
     float cover = clamp(0.5 - d / px, 0.0, 1.0) * uDecalColor.a;
@@ -163,6 +187,111 @@ void main() {
         cover = clamp(0.5 - d, 0.0, 1.0);
     }
     fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a * cover);
+}
+)";
+
+// The background: a full-screen triangle shaded from the pixel's height alone. No texture and
+// no varyings, as a software rasteriser pays per pixel for each: it was two thirds of a frame
+// showing one block when drawn as an interface quad.
+const char* kBackgroundFragment = R"(
+precision mediump float;
+uniform vec4 uBottom;
+uniform vec4 uTop;
+uniform vec2 uSpan;  // the viewport's lowest row and 1 / its height
+out vec4 fragColor;
+void main() {
+    fragColor = mix(uBottom, uTop, clamp((gl_FragCoord.y - uSpan.x) * uSpan.y, 0.0, 1.0));
+}
+)";
+
+// The edge filter: the 3D pass drawn with one sample per pixel, then this full-screen pass. Where
+// the brightness steps sharply it finds the edge's direction, walks along it to where the
+// staircase of pixels ends, and samples across the edge in proportion, so a slanted silhouette
+// gets the gradient that several samples per pixel would give it. Flat and softly shaded
+// pixels (most of the screen) are discarded after five reads and keep what the window holds.
+const char* kFilterVertex = R"(
+out vec2 vUv;
+void main() {
+    // One triangle that covers the screen: corners (-1,-1), (3,-1), (-1,3).
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kFilterFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel, in texture coordinates
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float LumaAt(vec2 uv) { return Luma(textureLod(uScene, uv, 0.0).rgb); }
+// The offset of textureLodOffset must be a constant expression, so not a function parameter.
+#define LumaOff(o) Luma(textureLodOffset(uScene, vUv, 0.0, o).rgb)
+void main() {
+    vec3 centre = textureLod(uScene, vUv, 0.0).rgb;
+    float m = Luma(centre);
+    float n = LumaOff(ivec2(0, 1)), s = LumaOff(ivec2(0, -1));
+    float e = LumaOff(ivec2(1, 0)), w = LumaOff(ivec2(-1, 0));
+    float hi = max(max(max(n, s), max(e, w)), m);
+    float lo = min(min(min(n, s), min(e, w)), m);
+    float range = hi - lo;
+    // Flat or softly shaded: the window already holds this pixel.
+    if (range < max(0.04, hi * 0.125)) discard;
+    float nw = LumaOff(ivec2(-1, 1)), ne = LumaOff(ivec2(1, 1));
+    float sw = LumaOff(ivec2(-1, -1)), se = LumaOff(ivec2(1, -1));
+    // Second differences across each axis: an edge running along x changes brightness in y.
+    float acrossY = abs(nw - 2.0 * w + sw) + 2.0 * abs(n - 2.0 * m + s) + abs(ne - 2.0 * e + se);
+    float acrossX = abs(nw - 2.0 * n + ne) + 2.0 * abs(w - 2.0 * m + e) + abs(sw - 2.0 * s + se);
+    bool alongX = acrossY >= acrossX;
+    float below = alongX ? s : w, above = alongX ? n : e;
+    float stepAcross = alongX ? uTexel.y : uTexel.x;
+    float edgeLuma, gradient;
+    if (abs(below - m) >= abs(above - m)) {
+        stepAcross = -stepAcross;
+        edgeLuma = 0.5 * (below + m);
+        gradient = abs(below - m);
+    } else {
+        edgeLuma = 0.5 * (above + m);
+        gradient = abs(above - m);
+    }
+    vec2 along = alongX ? vec2(uTexel.x, 0.0) : vec2(0.0, uTexel.y);
+    vec2 onEdge = vUv + (alongX ? vec2(0.0, 0.5 * stepAcross) : vec2(0.5 * stepAcross, 0.0));
+    // Halfway between the two rows the linear filter reads the edge's mean; the staircase
+    // ends where that reading leaves it.
+    float limit = 0.25 * gradient;
+    vec2 p1 = onEdge - along, p2 = onEdge + along;
+    float d1 = LumaAt(p1) - edgeLuma, d2 = LumaAt(p2) - edgeLuma;
+    bool end1 = abs(d1) >= limit, end2 = abs(d2) >= limit;
+    const float kStride[6] = float[6](1.5, 2.0, 2.0, 2.0, 4.0, 8.0);
+    for (int i = 0; i < 6; ++i) {
+        if (end1 && end2) break;
+        if (!end1) {
+            p1 -= along * kStride[i];
+            d1 = LumaAt(p1) - edgeLuma;
+            end1 = abs(d1) >= limit;
+        }
+        if (!end2) {
+            p2 += along * kStride[i];
+            d2 = LumaAt(p2) - edgeLuma;
+            end2 = abs(d2) >= limit;
+        }
+    }
+    float dist1 = alongX ? vUv.x - p1.x : vUv.y - p1.y;
+    float dist2 = alongX ? p2.x - vUv.x : p2.y - vUv.y;
+    bool nearer1 = dist1 < dist2;
+    float nearest = min(dist1, dist2);
+    // Blend only on the side of the step that the nearer end of the staircase bends towards.
+    bool bends = ((nearer1 ? d1 : d2) < 0.0) != (m < edgeLuma);
+    float offset = bends ? 0.5 - nearest / (dist1 + dist2) : 0.0;
+    // A lone pixel brighter or darker than its ring (a thin line) blends with it a little.
+    float ring = (2.0 * (n + s + e + w) + nw + ne + sw + se) / 12.0;
+    float lone = clamp(abs(ring - m) / range, 0.0, 1.0);
+    lone = (3.0 - 2.0 * lone) * lone * lone;
+    offset = max(offset, lone * lone * 0.6);
+    vec2 uv = vUv + (alongX ? vec2(0.0, offset * stepAcross) : vec2(offset * stepAcross, 0.0));
+    fragColor = vec4(textureLod(uScene, uv, 0.0).rgb, 1.0);
 }
 )";
 
@@ -242,6 +371,32 @@ glm::vec3 Rgb(const Color& c) {
     return glm::vec3(c.r, c.g, c.b);
 }
 
+// The pixels of `viewport` that a world-space box covers once projected (may be empty).
+Rect ScreenArea(const Bounds& box, const glm::mat4& viewProj, const Rect& viewport) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner =
+            box.center + box.extents * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+        const glm::vec4 clip = viewProj * glm::vec4(corner, 1.0f);
+        // A corner behind a perspective camera: take the whole view rather than guess.
+        if (clip.w <= 1e-6f) return viewport;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::clamp(lo, glm::vec2(-1.0f), glm::vec2(1.0f));
+    hi = glm::clamp(hi, glm::vec2(-1.0f), glm::vec2(1.0f));
+    return Rect{viewport.x + (lo.x * 0.5f + 0.5f) * viewport.width,
+                viewport.y + (lo.y * 0.5f + 0.5f) * viewport.height, (hi.x - lo.x) * 0.5f * viewport.width,
+                (hi.y - lo.y) * 0.5f * viewport.height};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // Frames a GPU copy may go unused before it is freed (its mesh or texture is likely gone).
 constexpr uint64_t kUnusedFrames = 600;
 
@@ -271,8 +426,15 @@ bool GlRenderer::Init(std::string* error) {
     if (!lit_[0].id) return false;
     lit_[1].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define SHADER_DECAL 1\n");
     if (!lit_[1].id) return false;
+    lit_[2].id = Link(kLitVertex, kLitFragment, error,
+                      "#version 300 es\n#define SHADER_DECAL 1\n#define TRACE_OUTLINE 1\n");
+    if (!lit_[2].id) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
+    filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
+    if (!filterProgram_) return false;
+    backgroundProgram_ = Link(kFilterVertex, kBackgroundFragment, error);
+    if (!backgroundProgram_) return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram& lp : lit_) {
         const GLuint id = lp.id;
@@ -282,6 +444,15 @@ bool GlRenderer::Init(std::string* error) {
                 loc(id, "uDecalColor"), loc(id, "uBox")};
     }
     uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
+    filterScene_ = loc(filterProgram_, "uScene");
+    filterTexel_ = loc(filterProgram_, "uTexel");
+    backgroundBottom_ = loc(backgroundProgram_, "uBottom");
+    backgroundTop_ = loc(backgroundProgram_, "uTop");
+    backgroundSpan_ = loc(backgroundProgram_, "uSpan");
+    glGenVertexArrays(1, &filterVao_);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    autoAntiAliasing_ = ChooseAntiAliasing(glRenderer(), int(maxSamples));
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &uiVao_);
@@ -340,6 +511,11 @@ GlRenderer::~GlRenderer() {
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
     if (uiProgram_) glDeleteProgram(uiProgram_);
+    if (filterFbo_) glDeleteFramebuffers(1, &filterFbo_);
+    if (filterColor_) glDeleteTextures(1, &filterColor_);
+    if (filterVao_) glDeleteVertexArrays(1, &filterVao_);
+    if (filterProgram_) glDeleteProgram(filterProgram_);
+    if (backgroundProgram_) glDeleteProgram(backgroundProgram_);
 }
 
 std::string GlRenderer::glRenderer() const {
@@ -421,34 +597,18 @@ void GlRenderer::DrawBackground(const Color& c, const Rect& vp) {
     if (settings.backgroundGradient <= 0.0f) return;
     // A gentle vertical gradient: the clear colour at the bottom, lighter at the top.
     const float g = settings.backgroundGradient;
-    const glm::vec4 bottom(c.r, c.g, c.b, 1.0f);
-    const glm::vec4 top(c.r + (1.0f - c.r) * g, c.g + (1.0f - c.g) * g, c.b + (1.0f - c.b) * g, 1.0f);
-    UiVertex v[4];
-    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i) {
-        v[i] = UiVertex{};
-        v[i].position = glm::vec2(vp.width, vp.height) * corners[i];
-        v[i].color = corners[i].y > 0.5f ? top : bottom;
-    }
-    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(uiProgram_);
-    glUniform2f(uu_.screen, vp.width, vp.height);
-    glUniform1f(uu_.alphaTex, 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glUniform1i(uu_.tex, 0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-    uiVboCapacity_ = 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STREAM_DRAW);
-    uiIboCapacity_ = 0;
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_FALSE);
+    glUseProgram(backgroundProgram_);
+    glUniform4f(backgroundBottom_, c.r, c.g, c.b, 1.0f);
+    glUniform4f(backgroundTop_, c.r + (1.0f - c.r) * g, c.g + (1.0f - c.g) * g, c.b + (1.0f - c.b) * g, 1.0f);
+    glUniform2f(backgroundSpan_, vp.y, vp.height > 0 ? 1.0f / vp.height : 0.0f);
+    glBindVertexArray(filterVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, const glm::vec3& viewDir) {
@@ -498,7 +658,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
-        const int which = b.mesh->shaderDecal ? 1 : 0;
+        const int which = !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
         if (which != current) {
             glUseProgram(lit_[which].id);
             current = which;
@@ -507,7 +667,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         const Color col = m.color();
         glUniform4f(u.color, col.r, col.g, col.b, col.a);
         glUniform1f(u.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
-        if (which == 1) {
+        if (which != 0) {
             const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
             glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);
             glUniform2f(u.box, b.mesh->bounds().extents.x, b.mesh->bevelRadius);
@@ -588,11 +748,13 @@ void GlRenderer::Render(World& world) {
     std::vector<Camera*> cams = CamerasInOrder(world);
     lists_.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
-    int samples = settings.msaaSamples > 1 ? settings.msaaSamples : 0;
-    if (samples && settings.msaaOffForTinyBlocks && stats_.shaderDecalInstances * 2 > stats_.instances)
-        samples = 0;
-    const bool msaa = samples > 0 && BindMsaaTarget(w, h, samples);
-    stats_.msaaSamples = msaa ? msaaSamples_ : 0;
+    AntiAliasing aa = settings.antiAliasing == AntiAliasing::Auto ? autoAntiAliasing_ : settings.antiAliasing;
+    if (aa == AntiAliasing::Multisample && settings.msaaSamples < 2) aa = AntiAliasing::None;
+    // A driver that refuses a buffer falls back a step: samples, then the filter, then none.
+    if (aa == AntiAliasing::Multisample && !BindMsaaTarget(w, h, settings.msaaSamples))
+        aa = AntiAliasing::EdgeFilter;
+    stats_.antiAliasing = aa;
+    stats_.msaaSamples = aa == AntiAliasing::Multisample ? msaaSamples_ : 0;
 
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -621,7 +783,22 @@ void GlRenderer::Render(World& world) {
         const glm::vec3 toViewer = -glm::normalize(glm::vec3(cam.transform()->forward()));
         DrawBatches(lists_[i], cam.projectionMatrix() * view, toViewer);
     }
-    if (msaa) ResolveMsaa(w, h);
+    if (aa == AntiAliasing::Multisample) ResolveMsaa(w, h);
+    if (aa == AntiAliasing::EdgeFilter) {
+        // Only where the 3D pass drew something: the background gradient has no edges.
+        Rect area{0, 0, 0, 0};
+        bool any = false;
+        for (size_t i = 0; i < cams.size(); ++i) {
+            const Bounds& b = lists_[i].drawnBounds();
+            if (b.extents.x < 0.0f) continue;
+            const Rect r = ScreenArea(b, cams[i]->projectionMatrix() * cams[i]->worldToCameraMatrix(),
+                                      cams[i]->pixelRect());
+            if (r.width <= 0 || r.height <= 0) continue;
+            area = any ? Union(area, r) : r;
+            any = true;
+        }
+        if (any && !ApplyEdgeFilter(w, h, area)) stats_.antiAliasing = AntiAliasing::None;
+    }
     glViewport(0, 0, w, h);
     ui_.Clear();
     if (overlay) overlay(world, ui_);
@@ -694,6 +871,67 @@ void GlRenderer::ResolveMsaa(int w, int h) {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ApplyEdgeFilter(int w, int h, const Rect& area) {
+    // Wide enough for the filter's walk along an edge (up to 20 px each way) to read real pixels.
+    constexpr int kMargin = 24;
+    const int x0 = std::max(0, int(std::floor(area.x)) - 2), y0 = std::max(0, int(std::floor(area.y)) - 2);
+    const int x1 = std::min(w, int(std::ceil(area.x + area.width)) + 2);
+    const int y1 = std::min(h, int(std::ceil(area.y + area.height)) + 2);
+    if (x1 <= x0 || y1 <= y0) return true;
+    if (filterUnavailable_) return false;
+    if (!filterFbo_ || filterWidth_ != w || filterHeight_ != h) {
+        if (!filterFbo_) {
+            glGenFramebuffers(1, &filterFbo_);
+            glGenTextures(1, &filterColor_);
+        }
+        glBindTexture(GL_TEXTURE_2D, filterColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Linear: the filter reads between pixels to get an edge's mean in one fetch.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, filterFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filterColor_, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            filterUnavailable_ = true;
+            return false;
+        }
+        filterWidth_ = w;
+        filterHeight_ = h;
+    }
+    // Copy the part of the window that holds 3D content; the pass then rewrites only the pixels
+    // on an edge and discards the rest, so a screen of background costs next to nothing.
+    const int cx0 = std::max(0, x0 - kMargin), cy0 = std::max(0, y0 - kMargin);
+    const int cx1 = std::min(w, x1 + kMargin), cy1 = std::min(h, y1 + kMargin);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, filterFbo_);
+    glBlitFramebuffer(cx0, cy0, cx1, cy1, cx0, cy0, cx1, cy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(filterProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, filterColor_);
+    glUniform1i(filterScene_, 0);
+    glUniform2f(filterTexel_, 1.0f / float(w), 1.0f / float(h));
+    glBindVertexArray(filterVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    stats_.filteredPixels = (x1 - x0) * (y1 - y0);
+    return true;
 }
 
 void GlRenderer::ReleaseUnused() {

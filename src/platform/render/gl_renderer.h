@@ -1,8 +1,8 @@
 // GlRenderer: the OpenGL ES 3.0 frame renderer. Uploads meshes and textures on first use (and
 // again when their version changes), draws each opaque batch with one instanced call, the
-// transparent items one by one in sorted order (into its own multisampled buffer, resolved into
-// the window), then the interface quads. Owned by the app;
-// lives and draws on the thread that owns the window's context.
+// transparent items one by one in sorted order (into a buffer of its own: multisampled and
+// resolved, or single-sampled and edge-filtered into the window), then the interface quads.
+// Owned by the app; lives and draws on the thread that owns the window's context.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,8 @@ public:
     void Finish() override;
 
     std::string glRenderer() const;  // driver name, e.g. "llvmpipe (LLVM 15...)"
+    // What AntiAliasing::Auto stands for on this driver.
+    AntiAliasing autoAntiAliasing() const { return autoAntiAliasing_; }
 
 private:
     GlRenderer() = default;
@@ -44,6 +46,9 @@ private:
     // false when the driver cannot give one, and the frame goes straight to the window.
     bool BindMsaaTarget(int width, int height, int samples);
     void ResolveMsaa(int width, int height);
+    // Smooths the edges inside `area` (window pixels) of what the window holds; false when the
+    // driver cannot give the buffer the filter reads.
+    bool ApplyEdgeFilter(int width, int height, const Rect& area);
 
     Window* window_ = nullptr;
     struct LitUniforms {
@@ -54,9 +59,15 @@ private:
         unsigned id = 0;
         LitUniforms u{};
     };
-    // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel.
-    LitProgram lit_[2];
+    // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel, [2] the
+    // same that also trace the rounded outline.
+    LitProgram lit_[3];
     unsigned uiProgram_ = 0;
+    unsigned filterProgram_ = 0, filterVao_ = 0;
+    int filterScene_ = -1, filterTexel_ = -1;
+    unsigned backgroundProgram_ = 0;  // draws with filterVao_'s full-screen triangle
+    int backgroundBottom_ = -1, backgroundTop_ = -1, backgroundSpan_ = -1;
+    AntiAliasing autoAntiAliasing_ = AntiAliasing::EdgeFilter;
     struct UiUniforms {
         int screen, tex, alphaTex;
     } uu_{};
@@ -75,6 +86,9 @@ private:
     unsigned resolveFbo_ = 0, resolveColor_ = 0;
     int resolveWidth_ = 0, resolveHeight_ = 0;
     bool resolveViaCopy_ = false;
+    unsigned filterFbo_ = 0, filterColor_ = 0;  // a copy of the window, read by the filter
+    int filterWidth_ = 0, filterHeight_ = 0;
+    bool filterUnavailable_ = false;
     UiDrawList ui_;
     int lastWidth_ = 0, lastHeight_ = 0;
 };

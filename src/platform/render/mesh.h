@@ -62,6 +62,10 @@ public:
     // slot 1, so the decal submesh stays empty and costs no triangles.
     bool shaderDecal = false;
     float bevelRadius = 0.0f;
+    // With shaderDecal: the shader also follows each pixel's view ray to the rounded block, so
+    // the box shows its outline and the gaps between blocks as the rounded mesh would. Costs
+    // per pixel; a box too small for its square corners to show leaves it off.
+    bool traceOutline = false;
 
     int SubMeshCount() const { return submeshes.empty() ? 1 : int(submeshes.size()); }
     SubMesh GetSubMesh(int i) const;

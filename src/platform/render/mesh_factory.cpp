@@ -226,8 +226,9 @@ MeshPtr MeshFactory::Block(float size, float radius, int segments) {
     // Fewer steps per rounded edge once the edge is so small on screen that the polygon sits
     // within a pixel of the true arc: its sagitta r (1 - cos(pi / 4k)) stays under 1 px.
     const float diameter = 2.0f * glm::length(full->bounds().extents);
-    const float boxPixels = BlockBoxMaxPixels(size, r);
-    full->lods.push_back(MeshLod{boxPixels, BlockBox(size, r)});
+    full->lods.push_back(MeshLod{BlockBoxMaxPixels(size, r), BlockBox(size, r)});
+    const float boxPixels = TracedBoxMaxPixels(size, r);
+    full->lods.push_back(MeshLod{boxPixels, BlockBox(size, r, true)});
     for (int k = 1; k < segments; ++k) {
         const float maxRadiusPixels = 1.0f / (1.0f - std::cos(glm::pi<float>() / (4.0f * float(k))));
         MeshPtr simpler = build(k);
@@ -239,13 +240,15 @@ MeshPtr MeshFactory::Block(float size, float radius, int segments) {
     return full;
 }
 
-MeshPtr MeshFactory::BlockBox(float size, float radius) {
+MeshPtr MeshFactory::BlockBox(float size, float radius, bool traceOutline) {
     MeshPtr box = RoundedCube(size, 0.0f, 1);
     box->name = "Block (box)";
     // The empty decal submesh keeps slot 1 for the decal's material.
     box->submeshes = {SubMesh{0, uint32_t(box->indices.size())}, SubMesh{uint32_t(box->indices.size()), 0}};
     box->shaderDecal = true;
     box->bevelRadius = std::clamp(radius, 0.0f, size * 0.5f);
+    box->traceOutline = traceOutline;
+    if (traceOutline) box->name = "Block (traced box)";
     box->MarkChanged();
     return box;
 }
@@ -257,6 +260,16 @@ float MeshFactory::BlockBoxMaxPixels(float size, float radius) {
     const float cornerError = r * (std::sqrt(2.0f) - 1.0f);
     const float diameter = size * std::sqrt(3.0f);
     return 1.5f / cornerError * diameter;
+}
+
+float MeshFactory::TracedBoxMaxPixels(float size, float radius) {
+    const float r = std::clamp(radius, 0.0f, size * 0.5f);
+    if (r <= 0.0f) return 0.0f;
+    // The traced box looks like the mesh at any size; it is the cheaper one while its rounded
+    // edges are at most 8 px wide (a software rasteriser pays for the mesh per triangle, on one
+    // thread, and for the trace per pixel).
+    constexpr float kMaxBevelPixels = 8.0f;
+    return kMaxBevelPixels / r * size * std::sqrt(3.0f);
 }
 
 }  // namespace quillow

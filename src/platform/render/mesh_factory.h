@@ -34,16 +34,19 @@ public:
     // The block: submesh 0 is the rounded body, submesh 1 the arrow decal, so one renderer with
     // two materials draws it and blocks sharing both materials batch into two instanced calls.
     // Carries simpler versions (fewer steps per rounded edge) as lods for small screen sizes,
-    // and below those a BlockBox for blocks only a few pixels across.
+    // below those a traced BlockBox, and a plain one for blocks only a few pixels across.
     static MeshPtr Block(float size, float radius, int segments);
 
-    // The block at its smallest: a 12-triangle box whose shader draws the rounding and the
-    // decal (Mesh::shaderDecal). Submesh 1 is present but empty, so the material slots match.
-    static MeshPtr BlockBox(float size, float radius);
+    // The block at small and middle sizes: a 12-triangle box whose shader draws the rounding and
+    // the decal (Mesh::shaderDecal). Submesh 1 is present but empty, so the material slots
+    // match. With traceOutline the shader also finds the rounded block's outline per pixel.
+    static MeshPtr BlockBox(float size, float radius, bool traceOutline = false);
 
-    // Largest bounding-sphere diameter, in pixels, at which BlockBox may stand in for a block:
-    // its square corners then stray at most about 1.5 px from the rounded silhouette.
+    // Largest bounding-sphere diameter, in pixels, at which the plain BlockBox may stand in for
+    // a block: its square corners then stray at most about 1.5 px from the rounded silhouette.
     static float BlockBoxMaxPixels(float size, float radius);
+    // Largest at which the traced BlockBox stands in: while its rounded edges span at most 8 px.
+    static float TracedBoxMaxPixels(float size, float radius);
 };
 
 }  // namespace quillow

@@ -3,6 +3,7 @@
 // builder sets it once, the game may change it between frames.
 #pragma once
 #include "platform/engine/math.h"
+#include "platform/render/anti_aliasing.h"
 
 namespace quillow {
 
@@ -17,12 +18,10 @@ struct RenderSettings {
     float specularStrength = 0.10f;  // soft highlight
     // The clear colour gets lighter towards the top of the screen by this much (0: flat).
     float backgroundGradient = 0.10f;
-    // Multisampling of the 3D pass (0 or 1: off), resolved into the window each frame.
+    // How the 3D pass smooths its edges; Auto picks the cheaper way on the running driver.
+    AntiAliasing antiAliasing = AntiAliasing::Auto;
+    // Samples per pixel while multisampling, resolved into the window each frame.
     int msaaSamples = 4;
-    // Off for a frame in which most blocks are so small that they are drawn as shader-decal
-    // boxes: their decals are smoothed per pixel, and the samples would double the frame's
-    // cost on a software rasteriser for edges a pixel or two long.
-    bool msaaOffForTinyBlocks = true;
 };
 
 struct RenderStats {
@@ -37,7 +36,9 @@ struct RenderStats {
     int frustumCulled = 0;
     int simplified = 0;            // objects drawn with a simpler stand-in mesh
     int shaderDecalInstances = 0;  // of those, the plain boxes that draw their decal per pixel
-    int msaaSamples = 0;           // samples the frame's 3D pass was drawn with (0: none)
+    AntiAliasing antiAliasing = AntiAliasing::None;  // what the frame's 3D pass was smoothed with
+    int msaaSamples = 0;                             // samples it was drawn with (0: none)
+    int filteredPixels = 0;                          // the edge filter's area, in pixels
 };
 
 }  // namespace quillow

@@ -13,7 +13,7 @@
 namespace quillow {
 namespace {
 
-// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 150 units high
+// A world with a camera at z = -500 looking along +z, an orthographic view 2 * 80 units high
 // (blocks large enough on a 540 x 960 screen to keep their full mesh),
 // and a recording renderer that builds the draw lists without any GL.
 class BatchingTest : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
         GameObject* cam = GameObject::Create("Camera");
         cam->transform()->SetPosition(Vector3(0, 0, -500));
         camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 150;
+        camera->orthographicSize = 80;
         camera->farClipPlane = 1000;
         mesh = MeshFactory::Block(9, 1.5f, 2);
         body = Material::Create(Color(0.9f, 0.5f, 0.4f));
@@ -95,8 +95,8 @@ TEST_F(BatchingTest, InstancesWithinABatchRunNearToFar) {
 }
 
 TEST_F(BatchingTest, AnInstanceMaterialGetsItsOwnBatchAndLeavesTheSharedOneAlone) {
-    for (int i = 0; i < 10; ++i) AddBlock(Vector3(float(i) * 10 - 40, 0, 0));
-    MeshRenderer* odd = AddBlock(Vector3(-60, 0, 0));
+    for (int i = 0; i < 10; ++i) AddBlock(Vector3(float(i) * 9 - 40, 0, 0));
+    MeshRenderer* odd = AddBlock(Vector3(0, 20, 0));
     MaterialPtr own = odd->material();
     own->SetColor(Color(0, 0, 1));
     EXPECT_NE(own.get(), body.get());
@@ -170,9 +170,9 @@ TEST_F(BatchingTest, CullingMaskLeavesOtherLayersOut) {
 }
 
 TEST_F(BatchingTest, SmallBlocksOnScreenDrawASimplerMeshWhateverTheirTurn) {
-    // Two steps per rounded edge: a one-step stand-in would only apply where the box already
-    // does, so the box is the one stand-in.
-    ASSERT_EQ(mesh->lods.size(), 1u);
+    // Two steps per rounded edge: a one-step stand-in would only apply where a box already
+    // does, so the plain and the traced box are the stand-ins.
+    ASSERT_EQ(mesh->lods.size(), 2u);
     const Mesh* box = mesh->lods[0].mesh.get();
     ASSERT_TRUE(box->shaderDecal);
     GameObject* stack = GameObject::Create("Stack");

@@ -121,7 +121,7 @@ TEST(MeshFactory, BlockJoinsBodyAndDecalAsTwoSubmeshes) {
 
 TEST(MeshFactory, BlockCarriesCoarserStandInsForSmallSizes) {
     MeshPtr block = MeshFactory::Block(9, 1.7f, 3);
-    ASSERT_EQ(block->lods.size(), 2u);
+    ASSERT_EQ(block->lods.size(), 3u);  // plain box, traced box, two steps per edge
     float lastMax = 0;
     size_t lastCount = 0;
     for (const MeshLod& lod : block->lods) {
@@ -129,14 +129,14 @@ TEST(MeshFactory, BlockCarriesCoarserStandInsForSmallSizes) {
         EXPECT_EQ(lod.mesh->Validate(), "");
         EXPECT_EQ(lod.mesh->SubMeshCount(), 2);  // the same material slots
         EXPECT_GT(lod.maxPixels, lastMax);
-        EXPECT_GT(lod.mesh->indices.size(), lastCount);
+        EXPECT_GE(lod.mesh->indices.size(), lastCount);  // the two boxes share their 12 triangles
         EXPECT_LT(lod.mesh->indices.size(), block->indices.size());
         lastMax = lod.maxPixels;
         lastCount = lod.mesh->indices.size();
     }
     EXPECT_EQ(&block->ForScreenSize(1.f), block->lods[0].mesh.get());
-    EXPECT_EQ(&block->ForScreenSize(block->lods[1].maxPixels), block->lods[1].mesh.get());
-    EXPECT_EQ(&block->ForScreenSize(block->lods[1].maxPixels + 1), block.get());
+    EXPECT_EQ(&block->ForScreenSize(block->lods[2].maxPixels), block->lods[2].mesh.get());
+    EXPECT_EQ(&block->ForScreenSize(block->lods[2].maxPixels + 1), block.get());
     // Square edges have nothing to simplify.
     EXPECT_TRUE(MeshFactory::Block(9, 0, 3)->lods.empty());
 }
@@ -154,12 +154,21 @@ TEST(MeshFactory, TheSmallestBlockIsABoxThatDrawsItsDecalInTheShader) {
     // At that size the box's square corner strays 1.5 px from the rounded one.
     const float pixelsPerUnit = coarsest.maxPixels / (9.0f * std::sqrt(3.0f));
     EXPECT_NEAR(1.7f * (std::sqrt(2.0f) - 1.0f) * pixelsPerUnit, 1.5f, 1e-3f);
+    EXPECT_FALSE(coarsest.mesh->traceOutline);
+    // Above it, the box that traces the rounded outline, while the rounded edges span 8 px.
+    const MeshLod& traced = block->lods[1];
+    EXPECT_TRUE(traced.mesh->shaderDecal);
+    EXPECT_TRUE(traced.mesh->traceOutline);
+    EXPECT_EQ(traced.mesh->GetSubMesh(0).indexCount, 36u);
+    EXPECT_FLOAT_EQ(traced.maxPixels, MeshFactory::TracedBoxMaxPixels(9, 1.7f));
+    EXPECT_NEAR(1.7f * traced.maxPixels / (9.0f * std::sqrt(3.0f)), 8.0f, 1e-3f);
     EXPECT_FALSE(block->shaderDecal);
     EXPECT_FALSE(block->lods.back().mesh->shaderDecal);
-    // The one-step stand-in would only apply below the box's size: it is left out.
+    // The one-step stand-in would only apply below the traced box's size: it is left out.
     for (const MeshLod& lod : block->lods) EXPECT_GE(lod.maxPixels, coarsest.maxPixels);
-    EXPECT_EQ(block->lods.size(), 2u);
+    EXPECT_EQ(block->lods.size(), 3u);
     EXPECT_EQ(MeshFactory::BlockBoxMaxPixels(9, 0), 0.0f);
+    EXPECT_EQ(MeshFactory::TracedBoxMaxPixels(9, 0), 0.0f);
 }
 
 TEST(MeshFactory, QuadFacesTheDefaultCamera) {
