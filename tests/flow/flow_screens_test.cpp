@@ -69,8 +69,8 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     s.gc->OnButtonChallenge();
     EXPECT_FALSE(Shown(s.challengeList));
     ASSERT_TRUE(Shown(s.confirm)) << "a cached challenge: the continue prompt";
-    EXPECT_EQ(s.confirm->id, 1);
-    EXPECT_EQ(s.confirm->content, "Continue your challenge progress?");
+    EXPECT_EQ(s.confirm->Id, 1);
+    EXPECT_EQ(s.confirm->TextContent->text, "Continue your challenge progress?");
 
     s.gc->ShowHome();
     s.gc->ShowPopupSetting();
@@ -185,8 +185,8 @@ TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     s.gc->OnButtonRestart();
     ASSERT_TRUE(Shown(s.confirm));
-    EXPECT_EQ(s.confirm->id, 0);
-    EXPECT_EQ(s.confirm->content,
+    EXPECT_EQ(s.confirm->Id, 0);
+    EXPECT_EQ(s.confirm->TextContent->text,
               "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore)
         << "nothing else happens before the answer";
@@ -206,6 +206,8 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     s.gc->btnLevel2 = button("btnLevel2", true);
     s.gc->btnAdsEndless = button("btnAdsEndless", false);
     s.gc->btnAdNormal = button("btnAdNormal", true);
+    s.gc->featureBtns.clear();
+    s.gc->featureUnlockLevels.clear();  // no feature waits for a level here
     for (int i = 0; i < 5; ++i) s.gc->featureBtns.push_back(button("feature", true));
     GameObject* label = GameObject::Create("levelTxt");
     s.gc->levelTxt = label->AddComponent<Text>();
