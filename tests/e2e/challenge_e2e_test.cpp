@@ -106,11 +106,11 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
     std::ofstream(first) << script;
     const fs::path outFile = temp.path() / "out.txt";
     const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                std::string(QUILLOW_BINARY) + "' --assets '" + test::ShippedAssetsDir().string() +
-                                "' --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed " +
-                                std::to_string(test::kE2eSeed) + " --data-dir '" + save.string() +
-                                "' --start challenge:1 --script '" + first.string() + "' > '" +
-                                outFile.string() + "' 2>&1";
+                                std::string(QUILLOW_BINARY) + "' --assets '" +
+                                test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) +
+                                "x" + std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) +
+                                " --data-dir '" + save.string() + "' --start challenge:1 --script '" +
+                                first.string() + "' > '" + outFile.string() + "' 2>&1";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -174,7 +174,8 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
     const fs::path second = temp.path() / "second.txt";
     std::ofstream(second) << script;
     std::string out;
-    ASSERT_EQ(test::RunGame("--data-dir '" + save.string() + "' --script '" + second.string() + "'", out), 0) << out;
+    ASSERT_EQ(test::RunGame("--data-dir '" + save.string() + "' --script '" + second.string() + "'", out), 0)
+        << out;
     EXPECT_TRUE(fs::exists(temp.path() / "resumed.png")) << out;
     // Closing caches the challenge again: the second life lost on top of the first, so the
     // resumed run carried the first one.

@@ -138,8 +138,14 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
         for (int k = 0; k < 3; ++k) {
             ASSERT_NO_FATAL_FAILURE(FreeTap());
             s.Step(2);
+            if (k == 0) {
+                s.gc->OnApplicationFocus(false);  // cached part way
+                ASSERT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), 0);
+            }
         }
         ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete->gameObject()); }));
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), -1)
+            << "a won challenge is cached no more, before the popup is even answered";
         EXPECT_EQ(s.popupComplete->Title(), "Challenge Complete");
         EXPECT_EQ(s.gc->coin, coin + kReward) << "round " << round;
         EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{0});
@@ -150,6 +156,25 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
         EXPECT_FALSE(Shown(s.gc->btnLevel2.get()));
         if (round == 0) ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
     }
+}
+
+TEST_F(ChallengeTest, TheChallengeButtonAppearsWhenItsLevelIsUnlocked) {
+    TestSceneOptions o;
+    o.levels = {"1|1|1|1", "1|1|1|1"};
+    o.configure = [](SceneConfig& c) { c.gameController.featureUnlockLevels = {0, 0, 1, 0, 0}; };
+    scene = std::make_unique<TestScene>(o);
+    TestScene& s = *scene;
+    ASSERT_TRUE(s.WaitForPlay());
+    GameObject* button = s.gc->featureBtns.at(2).get();
+    EXPECT_FALSE(Shown(button)) << "level 2 is not unlocked yet";
+    s.TapCell(0);
+    ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete->continueBtn.get()); }));
+    s.TapButton(s.popupComplete->continueBtn.get());
+    EXPECT_TRUE(Shown(button)) << "the next level brings the button";
+    s.StepSeconds(0.6f);  // the popup closes
+    s.TapButton(button);
+    s.StepSeconds(0.3f);
+    EXPECT_TRUE(Shown(s.challengeList->gameObject()));
 }
 
 TEST_F(ChallengeTest, AResumedChallengeKeepsItsLives) {

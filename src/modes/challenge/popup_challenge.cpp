@@ -1,5 +1,6 @@
 #include "modes/challenge/popup_challenge.h"
 
+#include <algorithm>
 #include <string>
 
 #include "modes/challenge/challenge_item.h"
@@ -76,6 +77,15 @@ ChallengeItem* BuildEntry(Transform* content, const UiKit& kit, const ChallengeE
 
 }  // namespace
 
+void PopupChallenge::LateUpdate() {
+    Transform* panel = card.get();
+    const RectTransform* area = GetComponent<RectTransform>();
+    if (!panel || !area) return;
+    const Rect r = area->rect();
+    const float fit = std::min({1.f, r.width / (kCardWidth + 40.f), r.height / (kCardHeight + 40.f)});
+    if (fit > 0.f) panel->SetLocalScale(Vector3(fit, fit, 1.f));
+}
+
 PopupChallenge* BuildPopupChallenge(GameObject* canvas, const UiKit& kit,
                                     const std::vector<ChallengeEntry>& entries,
                                     std::vector<ObjectRef<ChallengeItem>>& items) {
@@ -88,6 +98,7 @@ PopupChallenge* BuildPopupChallenge(GameObject* canvas, const UiKit& kit,
 
     Transform* card =
         kit.Card(root->transform(), "Card", {Vector2(kCardWidth, kCardHeight)}, 56.f)->transform();
+    popup->card = card;
     UiKit::Label(card, "Title", {Vector2(700, 120), Vector2(0, -50), UiBox::kTop}, s.titleSize, s.cardInk,
                  "Challenges");
     UiKit::Label(card, "Rule", {Vector2(900, 70), Vector2(0, -175), UiBox::kTop}, s.hintSize, s.highlight,

@@ -22,6 +22,10 @@ public:
     ObjectRef<RectTransform> scrollView;  // the list's area on the card
     ObjectRef<Transform> Content;         // the container of the entries
     ObjectRef<RectTransform> canvas;
+    ObjectRef<Transform> card;  // the card holding the title and the entries
+
+    // Shrinks the card to the screen when a short (landscape) window cannot hold it.
+    void LateUpdate() override;
 };
 
 // Builds the list under the screen canvas with one entry per challenge, inactive and off-screen
