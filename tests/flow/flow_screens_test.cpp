@@ -90,6 +90,28 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     EXPECT_EQ(s.gamesService.authentications, 1);
 }
 
+TEST_F(FlowScreensTest, ConfirmColoursItsAnswersAndTheLoadingCoverRemovesItselfAfterTenSeconds) {
+    FlowScene& s = Make();
+    s.confirm->Show(1, "Continue your challenge progress?");
+    EXPECT_EQ(s.confirm->TextYes->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(s.confirm->TextNo->color, Color(1, 0, 0, 1));
+    s.confirm->Show(0, "restart?");
+    EXPECT_EQ(s.confirm->TextYes->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(s.confirm->TextNo->color, Color(0, 1, 0, 1));
+    s.confirm->OnButtonNo();
+    EXPECT_FALSE(Shown(s.confirm)) << "No to the restart only closes";
+    EXPECT_FALSE(Shown(s.challengeList));
+
+    s.gc->ShowPopupLoading();
+    s.StepSeconds(6.f);
+    ASSERT_TRUE(Shown(s.loading));
+    s.gc->ShowPopupLoading();  // shown again: the limit starts over
+    s.StepSeconds(9.5f);
+    EXPECT_TRUE(Shown(s.loading));
+    s.StepSeconds(1.f);
+    EXPECT_FALSE(Shown(s.loading)) << "nobody hid it: gone after 10 s";
+}
+
 TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
     FlowScene& s = Make();
     s.gc->AddCoinFromAds(50);
