@@ -16,6 +16,7 @@
 #include "app/app_options.h"
 #include "app/frame_log.h"
 #include "app/input_script.h"
+#include "app/start_request.h"
 #include "core/level_controller.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
@@ -307,6 +308,7 @@ int RunApp(int argc, char** argv) {
         if (script && !script->hasQuit() && opts.frames == 0) scriptEnd = script->lastTime() + 1.0;
 
         bool running = true;
+        bool refused = false;  // a --start that may not be carried out: nothing was played
         bool minimised = false;
         int frame = 0;
         double clock = 0.0;  // script time: frames of 1/60 s (scripts always run on the fixed clock)
@@ -355,6 +357,18 @@ int RunApp(int argc, char** argv) {
                 }
             }
             world.Step();
+            // The stored progress is loaded in the first frame; only then can --start tell a
+            // locked level from an open one.
+            if (frame == 1 && opts.start.mode != StartRequest::Mode::None) {
+                const std::string refusal = ApplyStartRequest(opts.start);
+                if (!refusal.empty()) {
+                    std::fprintf(stderr, "quillow: --start: %s\n", refusal.c_str());
+                    LogError("--start refused: " + refusal);
+                    exitCode = kExitUsage;
+                    refused = true;
+                    break;
+                }
+            }
             // Changes a locked save held back go in as soon as it is free; this never waits.
             PlayerPrefs::RetryPendingWrites();
             clock = frameEnd;
@@ -407,7 +421,7 @@ int RunApp(int argc, char** argv) {
         MainThreadQueue::SetWaker(nullptr);
         // Closing the window is the desktop's way of sending the game away: it gets the same
         // focus loss and pause as a phone sending it to the background, so the board is cached.
-        if (!minimised) {
+        if (!minimised && !refused) {
             Application::SetFocused(false);
             world.BroadcastApplicationFocus(false);
             world.BroadcastApplicationPause(true);

@@ -14,6 +14,26 @@ bool ParseInt(const std::string& s, int& out) {
 
 }  // namespace
 
+std::optional<StartRequest> ParseStartRequest(const std::string& value, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<StartRequest> {
+        if (error) *error = what;
+        return std::nullopt;
+    };
+    const size_t colon = value.find(':');
+    const std::string mode = value.substr(0, colon);
+    StartRequest r;
+    if (mode == "level")
+        r.mode = StartRequest::Mode::Level;
+    else if (mode == "challenge")
+        r.mode = StartRequest::Mode::Challenge;
+    else
+        return fail("option --start needs level:N or challenge:N, not \"" + value + "\"");
+    if (colon == std::string::npos || !ParseInt(value.substr(colon + 1), r.number) || r.number < 1)
+        return fail("option --start " + mode +
+                    ":N needs N, a whole number from 1 (as shown on screen), not \"" + value + "\"");
+    return r;
+}
+
 std::string AppUsage() {
     return "Usage: quillow [options]\n"
            "  --data-dir DIR     folder for the stored progress and the log\n"
@@ -27,6 +47,8 @@ std::string AppUsage() {
            "  --seed N           seed the random draws with N (0 to 4294967295), so a run with\n"
            "                     --frames or --script repeats exactly (default: a fresh seed,\n"
            "                     logged at the start)\n"
+           "  --start level:N    open level N (as shown on screen) at once; also challenge:N.\n"
+           "                     A locked level or challenge is refused (exit code 2)\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
            "full screen.\n"
@@ -80,6 +102,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (value.empty() || ec != std::errc() || ptr != end)
                 return fail("option --seed needs a whole number from 0 to 4294967295, not \"" + value + "\"");
             o.seed = seed;
+        } else if (arg == "--start") {
+            if (!takeValue()) return fail("option --start needs a value");
+            std::optional<StartRequest> start = ParseStartRequest(value, error);
+            if (!start) return std::nullopt;
+            o.start = *start;
         } else if (arg == "--size") {
             if (!takeValue()) return fail("option --size needs a value");
             size_t x = value.find('x');

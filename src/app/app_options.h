@@ -8,6 +8,17 @@
 
 namespace quillow {
 
+// What --start opens at once, as if the player had chosen it from the home screen.
+struct StartRequest {
+    enum class Mode { None, Level, Challenge };
+    Mode mode = Mode::None;
+    int number = 0;  // as the screen shows it: level or challenge 1 is the first
+};
+
+// Reads the value of --start ("level:N", "challenge:N"). On a wrong value: empty, and `error`
+// says why.
+std::optional<StartRequest> ParseStartRequest(const std::string& value, std::string* error);
+
 struct AppOptions {
     std::string dataDir;     // --data-dir DIR (empty: the usual data folder)
     std::string screenshot;  // --screenshot FILE
@@ -17,6 +28,7 @@ struct AppOptions {
     int width = 540;         // --size WxH
     int height = 960;
     std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
+    StartRequest start;            // --start MODE[:N]
     bool help = false;
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.

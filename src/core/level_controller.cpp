@@ -535,8 +535,11 @@ void LevelController::EndLevel() {
         AdjustLogCompleteEvent(currentLevel);
         if (AnalyticsController::Instance)
             AnalyticsController::Instance->LogEvent("Complete_Level_" + std::to_string(currentLevel));
-        if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1))
+        if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1)) {
             data->AddUnlockedLevel(currentLevel + 1);
+            // A feature that opens with this level shows its button when the next level loads.
+            if (gc) gc->CheckUnlockFeature(currentLevel + 1);
+        }
         started = false;
         if (gainsFragment) {
             if (data) {
@@ -547,8 +550,12 @@ void LevelController::EndLevel() {
             PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
             puzzleFragId = -1;
         }
-        // A finished numbered board is cached no more (a challenge keeps the numbered cache).
-        if (!challenge) ClearCachedLevel();
+        // A finished board is cached no more (a challenge keeps the numbered cache and drops
+        // its own, so a kill before the popup cannot bring a won challenge back).
+        if (!challenge)
+            ClearCachedLevel();
+        else
+            PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
         // Paid now, although a fragment popup may stand before the level-complete popup.
         if (gc) gc->SettleLevelEnd(challenge, challenge ? currentChallenge : -1, true);
     }
@@ -784,15 +791,6 @@ void LevelController::SpawnRootBlock() {
 }
 void LevelController::SpawnBlock(const RaycastHit&, Transform*) {
     NotBuiltYet("SpawnBlock");
-}
-void LevelController::SaveChallenge() {
-    NotBuiltYet("SaveChallenge");
-}
-void LevelController::ReloadChallenge() {
-    NotBuiltYet("ReloadChallenge");
-}
-void LevelController::ChallengeWrongMove() {
-    NotBuiltYet("ChallengeWrongMove");
 }
 void LevelController::ChangeSkinEndless() {
     NotBuiltYet("ChangeSkinEndless");

@@ -143,14 +143,30 @@ public:
     void GetNextMove();
     void AutoEscape();
 
-    // ---- shape editor, challenge and endless operations ----
+    // ---- challenge mode ----
+    // Loads line `challengeId` of "challenges" afresh with full lives and drops any cached
+    // challenge. False (logged, the numbered level back) when that line cannot be played.
+    bool GetChallengeLevel(int challengeId);
+    void ReloadChallenge();  // the current challenge afresh
+    // Resets the lives panel and shows it; the lives pop in one by one (ShowLifeFx).
+    void ShowChallengeUI();
+    Coroutine ShowLifeFx();
+    // A wrong tap in play costs a life; the frame test after the fifth loses the challenge.
+    void ChallengeWrongMove();
+    // Caches the unfinished challenge (id, lives, removals, board) as one commit.
+    void SaveChallenge();
+    // Resumes the cached challenge; an unreadable cache logs and plays the numbered level.
+    void LoadChallenge();
+    // Builds the board of a cached challenge string; false (logged) when it cannot be read.
+    bool GetLevelChallengeFromString(std::string_view str);
+    static constexpr const char* kChallengesResource = "challenges";
+    static constexpr int kLives = 5;
+
+    // ---- shape editor and endless operations ----
     // Their modes are not built yet: each logs one line and leaves the board as it is, so the
     // flow around them runs.
     void SpawnRootBlock();
     void SpawnBlock(const RaycastHit& hit, Transform* obj);
-    void SaveChallenge();
-    void ReloadChallenge();
-    void ChallengeWrongMove();
     void ChangeSkinEndless();
 
     // ---- appearance ----
@@ -200,7 +216,11 @@ private:
     bool Covers(int index) const override;
     void Show(int index, const CellOcclusion& view) override;
 
+    void SetChallengeLabel();
+    void MarkLostLife(int index);
+
     BoardOcclusion occlusion_{*this};
+    CoroutineHandle lifeFx_{};
     std::string readError_;  // why the last level string was refused
 };
 

@@ -188,6 +188,8 @@ public:
     void CheckUnlockFeature(int level);
     void UnlockNewFeature();
     void ShowFeatureFX(int id, bool notice);
+    // The level that opens feature `id` is unlocked (a feature with no such level always is).
+    bool FeatureUnlocked(int id) const;
 
     // ---- screens ----
     void OnButtonSkin();

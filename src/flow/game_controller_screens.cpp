@@ -50,7 +50,14 @@ using namespace game_controller_detail;
 // Feature buttons
 
 void GameController::ShowButtonUI() {
-    for (int i = 0; i < int(featureBtns.size()); ++i) ShowFeatureBtn(i, false);
+    // A feature whose level is not unlocked yet stays hidden: its button would lead nowhere.
+    for (int i = 0; i < int(featureBtns.size()); ++i)
+        if (FeatureUnlocked(i)) ShowFeatureBtn(i, false);
+}
+
+bool GameController::FeatureUnlocked(int id) const {
+    if (id < 0 || id >= int(featureUnlockLevels.size())) return true;
+    return Data::Instance && Contains(Data::Instance->unlockedLevels, featureUnlockLevels[size_t(id)]);
 }
 
 void GameController::ShowFeatureBtn(int id, bool /*notice*/) {
@@ -63,7 +70,7 @@ void GameController::ShowFeatureBtn(int id, bool /*notice*/) {
 
 void GameController::SetActiveFeatureBtn(bool active) {
     for (int i = 1; i <= 4 && i < int(featureBtns.size()); ++i)
-        if (GameObject* btn = featureBtns[i].get()) btn->SetActive(active);
+        if (GameObject* btn = featureBtns[i].get()) btn->SetActive(active && FeatureUnlocked(i));
 }
 
 void GameController::CheckUnlockFeature(int level) {
@@ -80,6 +87,7 @@ void GameController::UnlockNewFeature() {
     if (!unlockNewFeature) return;
     unlockNewFeature = false;
     ShowFeatureBtn(newFeatureId, false);
+    ShowFeatureFX(newFeatureId, true);
 }
 
 void GameController::ShowFeatureFX(int id, bool /*notice*/) {

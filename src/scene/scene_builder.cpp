@@ -2,6 +2,7 @@
 
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "modes/challenge/challenge_hud.h"
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
@@ -89,17 +90,19 @@ PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& k
     return popup;
 }
 
-void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit) {
+void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const SceneConfig& config) {
     GameObject* canvas = s.canvas;
     gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
     gc.popupCubeSkin = s.popupCubeSkin = AddScreen<PopupCubeSkin>(canvas, "PopupCubeSkin");
     gc.popupPuzzle = s.popupPuzzle = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
-    gc.popupChallenge = s.popupChallenge = AddScreen<PopupChallenge>(canvas, "PopupChallenge");
+    // The list's entries are the challenges' reward table, index = challenge id.
+    gc.popupChallenge = s.popupChallenge =
+        BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
     gc.popupSetting = s.popupSetting = AddScreen<PopupSetting>(canvas, "PopupSetting");
-    gc.popupConfirm = s.popupConfirm = AddScreen<PopupConfirm>(canvas, "PopupConfirm");
+    gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit);
     gc.popupHomeUI = s.homeUI = AddScreen<HomeUI>(canvas, "HomeUI");
     gc.popupLevel = s.popupLevel = AddScreen<PopupLevel>(canvas, "PopupLevel");
-    gc.popupLoading = s.popupLoading = AddScreen<PopupLoading>(canvas, "PopupLoading");
+    gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
 
     // The mode and games components register themselves (EndlessController::Instance, ...).
@@ -191,17 +194,6 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     gc->featureUnlockLevels = gv.featureUnlockLevels;
     gc->tutorialDoneToken = gv.tutorialDoneToken;
 
-    GameObject* challenges = GameObject::Create("Challenges");
-    for (const ChallengeEntry& e : config.challenges) {
-        GameObject* item =
-            GameObject::Create("Challenge " + std::to_string(e.id + 1), challenges->transform());
-        auto* c = item->AddComponent<ChallengeItem>();
-        c->id = e.id;
-        c->rewardCoin = e.rewardCoin;
-        c->levelUnlock = e.levelUnlock;
-        gc->challengeReward.push_back(c);
-    }
-
     // ---- progress store ----
     GameObject* dataObj = GameObject::Create("Data");
     Data* data = dataObj->AddComponent<Data>();
@@ -226,6 +218,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     canvasObj->AddComponent<ScreenStack>();
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
+    BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);
 
     GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
@@ -233,7 +226,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
         s.popupComplete->congratStrs = config.popupComplete.congratStrs;
         gc->popupComplete = s.popupComplete;
     }
-    BuildScreens(s, *gc, UiKit(style));
+    BuildScreens(s, *gc, UiKit(style), config);
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

@@ -1,8 +1,9 @@
-// PopupConfirm: the yes/no question popup (restart endless mode, resume a challenge). This
-// first version shows the question and remembers its id; the yes and no actions come with the
-// popups work. Scene object under the canvas, inactive until something asks a question; the
-// back action hides it without an answer.
+// PopupConfirm: the yes/no question asked before two risky actions: restarting endless mode
+// (id 0) and resuming a saved challenge (id 1). A scene object under the canvas, inactive until
+// GameController or the home screen asks; its buttons answer, the back action closes it with
+// no answer.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -10,18 +11,27 @@
 
 namespace quillow {
 
+class GameObject;
 class Text;
+class UiKit;
 
 class PopupConfirm : public UiScreen {
 public:
-    ObjectRef<Text> contentTxt;  // the question line
-    int id = -1;                 // which question is asked: 0 restart endless, 1 resume challenge
-    std::string content;         // the question shown
+    // ---- scene values, in declaration order ----
+    int32_t Id = -1;              // which question is shown
+    ObjectRef<Text> TextContent;  // the question
+    ObjectRef<Text> TextYes;      // Yes caption; coloured per question
+    ObjectRef<Text> TextNo;       // No caption; coloured per question
 
-    // Shows the question: stores id and text, activates the popup and pops it in.
+    // Shows `text` as question `id` and activates the popup.
     void Show(int id, const std::string& text);
-    // Deactivates it.
     void Hide();
+    // Hide first, then the answer of the current question; other ids do nothing.
+    void OnButtonYes();
+    void OnButtonNo();
 };
+
+// Builds the popup under the screen canvas (a card with the question and two buttons), inactive.
+PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

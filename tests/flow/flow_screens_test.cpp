@@ -69,8 +69,8 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     s.gc->OnButtonChallenge();
     EXPECT_FALSE(Shown(s.challengeList));
     ASSERT_TRUE(Shown(s.confirm)) << "a cached challenge: the continue prompt";
-    EXPECT_EQ(s.confirm->id, 1);
-    EXPECT_EQ(s.confirm->content, "Continue your challenge progress?");
+    EXPECT_EQ(s.confirm->Id, 1);
+    EXPECT_EQ(s.confirm->TextContent->text, "Continue your challenge progress?");
 
     s.gc->ShowHome();
     s.gc->ShowPopupSetting();
@@ -88,6 +88,28 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
 
     s.gc->OnButtonLeaderboard();
     EXPECT_EQ(s.gamesService.authentications, 1);
+}
+
+TEST_F(FlowScreensTest, ConfirmColoursItsAnswersAndTheLoadingCoverRemovesItselfAfterTenSeconds) {
+    FlowScene& s = Make();
+    s.confirm->Show(1, "Continue your challenge progress?");
+    EXPECT_EQ(s.confirm->TextYes->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(s.confirm->TextNo->color, Color(1, 0, 0, 1));
+    s.confirm->Show(0, "restart?");
+    EXPECT_EQ(s.confirm->TextYes->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(s.confirm->TextNo->color, Color(0, 1, 0, 1));
+    s.confirm->OnButtonNo();
+    EXPECT_FALSE(Shown(s.confirm)) << "No to the restart only closes";
+    EXPECT_FALSE(Shown(s.challengeList));
+
+    s.gc->ShowPopupLoading();
+    s.StepSeconds(6.f);
+    ASSERT_TRUE(Shown(s.loading));
+    s.gc->ShowPopupLoading();  // shown again: the limit starts over
+    s.StepSeconds(9.5f);
+    EXPECT_TRUE(Shown(s.loading));
+    s.StepSeconds(1.f);
+    EXPECT_FALSE(Shown(s.loading)) << "nobody hid it: gone after 10 s";
 }
 
 TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
@@ -185,8 +207,8 @@ TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     s.gc->OnButtonRestart();
     ASSERT_TRUE(Shown(s.confirm));
-    EXPECT_EQ(s.confirm->id, 0);
-    EXPECT_EQ(s.confirm->content,
+    EXPECT_EQ(s.confirm->Id, 0);
+    EXPECT_EQ(s.confirm->TextContent->text,
               "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore)
         << "nothing else happens before the answer";
@@ -206,6 +228,8 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     s.gc->btnLevel2 = button("btnLevel2", true);
     s.gc->btnAdsEndless = button("btnAdsEndless", false);
     s.gc->btnAdNormal = button("btnAdNormal", true);
+    s.gc->featureBtns.clear();
+    s.gc->featureUnlockLevels.clear();  // no feature waits for a level here
     for (int i = 0; i < 5; ++i) s.gc->featureBtns.push_back(button("feature", true));
     GameObject* label = GameObject::Create("levelTxt");
     s.gc->levelTxt = label->AddComponent<Text>();

@@ -632,16 +632,31 @@ TEST_F(FlowTest, HintButtonScalesInAndHidesAfterItsTween) {
 
 TEST_F(FlowTest, FeatureButtonsShowHideAndAnnounce) {
     FlowScene& s = Make();
+    s.gc->featureBtns.clear();
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature" + std::to_string(i));
         b->SetActive(false);
         s.gc->featureBtns.push_back(b);
     }
+    auto shown = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 5; ++i)
+            if (s.gc->featureBtns[i]->activeSelf()) on.push_back(i);
+        return on;
+    };
+    // A feature whose level is not unlocked keeps its button hidden, also when leaving a mode.
+    s.gc->featureUnlockLevels = {0, 4, 9, 14, 19};
+    s.data->unlockedLevels = {0, 1};
     s.gc->ShowButtonUI();
-    for (auto& b : s.gc->featureBtns) EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(shown(), std::vector<int>{0});
+    s.data->unlockedLevels.push_back(9);
+    s.gc->ShowButtonUI();
+    EXPECT_EQ(shown(), (std::vector<int>{0, 2}));
     s.gc->SetActiveFeatureBtn(false);
-    EXPECT_TRUE(s.gc->featureBtns[0]->activeSelf()) << "the shop button stays";
-    for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
+    EXPECT_EQ(shown(), std::vector<int>{0}) << "the shop button stays";
+    s.gc->SetActiveFeatureBtn(true);
+    EXPECT_EQ(shown(), (std::vector<int>{0, 2}));
+    s.gc->SetActiveFeatureBtn(false);
 
     s.gc->featureUnlockLevels = {2, 5, 8, 12, 12};
     s.gc->CheckUnlockFeature(12);

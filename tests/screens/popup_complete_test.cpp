@@ -34,6 +34,7 @@ protected:
     FlowScene& Make() {
         SceneOptions o;
         o.levels = std::vector<std::string>(8, "1|1|1|1");
+        o.challenges = {"1|2|1|1|1"};  // what the retry of a lost challenge reads
         scene = std::make_unique<FlowScene>(o);
         scene->Step();
         pc = scene->popupComplete;
@@ -134,7 +135,7 @@ TEST_F(PopupCompleteTest, LostChallengeShowsTheFailureLayoutAndRetryIsPressedOnc
     s.TapButton(pc->btnRetry.get());
     EXPECT_TRUE(pc->isHide);
     s.TapButton(Continue());  // a press while the popup closes does nothing
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), 3);
+    EXPECT_TRUE(s.lc->challenge) << "the retry's fresh challenge is still played";
     s.StepSeconds(0.5f);
     EXPECT_FALSE(pc->gameObject()->activeSelf());
     EXPECT_FALSE(pc->btnRetry->activeSelf()) << "retry is hidden at the end of every hide";
@@ -148,6 +149,8 @@ TEST_F(PopupCompleteTest, ContinueAfterAWonChallengeLeavesItAndBringsTheLevelBac
     s.gc->challengeReward.push_back(item);
     GameObject* btnLevel2 = GameObject::Create("btnLevel2");
     s.gc->btnLevel2 = btnLevel2;
+    s.gc->featureBtns.clear();
+    s.gc->featureUnlockLevels.clear();  // no feature waits for a level here
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature");
         b->SetActive(i == 0);

@@ -15,11 +15,13 @@ bool WaitForPlay(World& world, const LevelController& lc, float seconds) {
         world, [&] { return lc.started; }, seconds);
 }
 
-int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen) {
+namespace {
+
+int FindTappableCell(LevelController& lc, const Camera& camera, bool free, Vector2* screen) {
     for (int i = 0; i < int(lc.blocks.size()) && i < int(lc.blockList.size()); ++i) {
         const int code = lc.blocks[size_t(i)];
         GameObject* go = lc.blockList[size_t(i)].get();
-        if (code == 0 || code == -1 || !go || !lc.CheckFreeToMove(i, code)) continue;
+        if (code == 0 || code == -1 || !go || lc.CheckFreeToMove(i, code) != free) continue;
         const Vector3 p = camera.WorldToScreenPoint(go->transform()->position());
         // As the game's tap does: blocks already leaving let the ray through.
         GameObject* first = nullptr;
@@ -35,6 +37,16 @@ int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* scr
         return i;
     }
     return -1;
+}
+
+}  // namespace
+
+int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen) {
+    return FindTappableCell(lc, camera, true, screen);
+}
+
+int FindTappableBlockedCell(LevelController& lc, const Camera& camera, Vector2* screen) {
+    return FindTappableCell(lc, camera, false, screen);
 }
 
 }  // namespace quillow::test

@@ -16,5 +16,7 @@ bool WaitForPlay(World& world, const LevelController& lc, float seconds = 10.f);
 // first (blocks already leaving let the ray through, as in the game); -1 when none (every
 // free block is hidden behind others from this view).
 int FindTappableFreeCell(LevelController& lc, const Camera& camera, Vector2* screen = nullptr);
+// The same for an occupied cell that may not leave (a wrong tap); -1 when none is in view.
+int FindTappableBlockedCell(LevelController& lc, const Camera& camera, Vector2* screen = nullptr);
 
 }  // namespace quillow::test

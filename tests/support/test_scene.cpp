@@ -16,8 +16,9 @@
 
 namespace quillow::test {
 
-TempAssets::TempAssets(const std::vector<std::string>& lines) {
+TempAssets::TempAssets(const std::vector<std::string>& lines, const std::vector<std::string>& challenges) {
     WriteLevelFile(dir_.path(), kTestLevels, lines);
+    if (!challenges.empty()) WriteLevelFile(dir_.path(), "challenges", challenges);
     Resources::SetAssetsDir(dir_.path());
 }
 
@@ -50,7 +51,7 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
     if (options.shippedLevels) {
         Resources::SetAssetsDir(ShippedAssetsDir());
     } else {
-        assets = std::make_unique<TempAssets>(options.levels);
+        assets = std::make_unique<TempAssets>(options.levels, options.challenges);
         config.levelController.levelsFile = {kTestLevels};
         config.levelController.maxLevel = int(options.levels.size());
     }

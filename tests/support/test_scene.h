@@ -38,10 +38,12 @@ namespace quillow::test {
 // The name of the level resource a test scene plays: the scene's only levels file.
 inline constexpr const char* kTestLevels = "testlevels";
 
-// A temporary assets folder holding <kTestLevels>.txt, made the resources folder while it lives.
+// A temporary assets folder holding <kTestLevels>.txt (and challenges.txt when given), made the
+// resources folder while it lives.
 class TempAssets {
 public:
-    explicit TempAssets(const std::vector<std::string>& lines);
+    explicit TempAssets(const std::vector<std::string>& lines,
+                        const std::vector<std::string>& challenges = {});
     ~TempAssets();
     const std::filesystem::path& dir() const { return dir_.path(); }
 
@@ -56,6 +58,8 @@ void SkipTutorials();
 struct TestSceneOptions {
     // The levels, one line each, written to the scene's only level file; maxLevel is their count.
     std::vector<std::string> levels = {"1|1|1|1"};
+    // The challenge lines, written as the scene's "challenges" resource (none: no such file).
+    std::vector<std::string> challenges;
     // Plays the shipped level files and level count of scene.json instead.
     bool shippedLevels = false;
     bool touch = false;  // a touch screen instead of mouse and wheel

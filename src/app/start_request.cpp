@@ -1,0 +1,48 @@
+#include "app/start_request.h"
+
+#include <algorithm>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "modes/challenge/challenge_item.h"
+#include "platform/engine/log.h"
+#include "progress/data.h"
+
+namespace quillow {
+
+namespace {
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+}  // namespace
+
+std::string ApplyStartRequest(const StartRequest& request) {
+    GameController* gc = GameController::Instance;
+    LevelController* lc = LevelController::instance;
+    Data* data = Data::Instance;
+    if (request.mode == StartRequest::Mode::None) return {};
+    if (!gc || !lc || !data) return "the game has not started";
+    const std::string n = std::to_string(request.number);
+    const int index = request.number - 1;
+    if (request.mode == StartRequest::Mode::Level) {
+        if (index >= lc->maxLevel)
+            return "there is no level " + n + " (the last is " + std::to_string(lc->maxLevel) + ")";
+        if (!Contains(data->unlockedLevels, index)) return "level " + n + " is locked";
+        Log("Starting level " + n + " (--start)");
+        gc->LoadLevel(index);
+        return {};
+    }
+    const int count = int(gc->challengeReward.size());
+    ChallengeItem* item = index < count ? gc->challengeReward[size_t(index)].get() : nullptr;
+    if (!item) return "there is no challenge " + n + " (the last is " + std::to_string(count) + ")";
+    item->Refresh();
+    if (!item->unlocked)
+        return "challenge " + n + " is locked (it opens with level " + std::to_string(item->levelUnlock + 1) +
+               ")";
+    Log("Starting challenge " + n + " (--start)");
+    item->OnButtonPlay();
+    if (!lc->challenge) return "challenge " + n + " cannot be played (see the log)";
+    return {};
+}
+
+}  // namespace quillow

@@ -1,0 +1,57 @@
+#include "modes/challenge/challenge_item.h"
+
+#include <algorithm>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "modes/challenge/popup_challenge.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/text.h"
+#include "progress/data.h"
+#include "screens/string_format.h"
+
+namespace quillow {
+
+namespace {
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+void SetActive(const ObjectRef<GameObject>& obj, bool value) {
+    if (GameObject* g = obj.get()) g->SetActive(value);
+}
+}  // namespace
+
+void ChallengeItem::Start() {
+    if (Text* t = coinTxt.get()) t->text = StringFormat::MoneyFormat(rewardCoin);
+    if (Text* t = levelTxt.get()) t->text = "Unlock\nLevel " + std::to_string(levelUnlock + 1);
+}
+
+void ChallengeItem::OnEnable() {
+    Refresh();
+}
+
+void ChallengeItem::Refresh() {
+    Data* data = Data::Instance;
+    if (!data || !Contains(data->unlockedLevels, levelUnlock)) return;
+    unlocked = true;
+    SetActive(locked, false);
+    GameController* gc = GameController::Instance;
+    const bool paid = gc && Contains(gc->claimedChallenges, id);
+    SetActive(coin, !paid);
+    SetActive(claimed, paid);
+}
+
+void ChallengeItem::OnButtonPlay() {
+    if (!unlocked) return;
+    GameController* gc = GameController::Instance;
+    LevelController* lc = LevelController::instance;
+    if (!gc || !lc) return;
+    if (gc->endless) gc->LeaveEndless();
+    if (PopupChallenge* list = gc->popupChallenge.get(); list && list->gameObject()->activeSelf())
+        list->HideFx();
+    if (!lc->GetChallengeLevel(id)) return;
+    if (gc->btnLevel2) gc->btnLevel2->SetActive(true);
+    gc->SetActiveFeatureBtn(false);
+}
+
+}  // namespace quillow
