@@ -53,6 +53,15 @@ GameObject* LevelController::SpawnEditBlock(const Vector3& position, int color) 
     } else {
         ApplySkin(*obj, -1, false);
     }
+    // An edit block has no direction: its arrow slot takes the body's material, so the shape
+    // reads as plain cubes.
+    if (Renderer* body = BodyRenderer(*obj)) {
+        std::vector<MaterialPtr> slots = body->sharedMaterials();
+        if (slots.size() > 1) {
+            slots[1] = slots[0];
+            body->SetSharedMaterials(std::move(slots));
+        }
+    }
     obj->SetActive(true);
     blockList.push_back(obj);
     // Every edit block is shown: the board's grid does not describe the edit-mode list.

@@ -36,6 +36,9 @@ void ShapeEditorScreen::Update() {
     const bool ctrl = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
     if (ctrl && Input::GetKeyDown(KeyCode::Z)) OnButtonUndo();
     if (Text* t = counterTxt.get()) t->text = "Blocks: " + std::to_string(lc->EditBlockCount());
+    // Dark on the green button, white on the red one.
+    if (Text* t = gc->editModeTxt.get())
+        t->color = gc->delete_ ? Color::White() : Color(0.1f, 0.2f, 0.1f, 1.f);
     // Plain editing shows the mode as well: a designer needs to see what the next tap does.
     if (!lc->editWithColor) {
         if (Image* img = gc->editModeBtnImg.get()) img->color = gc->delete_ ? kDeleteColor : kCreateColor;
@@ -94,7 +97,6 @@ ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, 
                                   });
     gc.editModeBtnImg = mode->gameObject()->GetComponent<Image>();
     gc.editModeTxt = mode->gameObject()->GetComponentInChildren<Text>();
-    if (Text* caption = gc.editModeTxt.get()) caption->color = st.cardInk;
     kit.PillButton(t, "BtnExport", {Vector2(470, 120), Vector2(255, 60), UiBox::kBottom}, st.go, "Export",
                    st.smallButtonSize, [self] {
                        if (ShapeEditorScreen* s = self.get()) s->OnButtonExport();
