@@ -79,6 +79,8 @@ int LevelController::EditBlockColor(const GameObject& obj) const {
 }
 
 void LevelController::SpawnRootBlock() {
+    // A root block starts a shape: nothing before it can be taken back.
+    editHistory.clear();
     SpawnEditBlock(Vector3(0.f), currentColor);
 }
 

@@ -63,7 +63,6 @@ void ShapeEditorScreen::OnButtonUndo() {
 }
 
 void ShapeEditorScreen::OnButtonNew() {
-    if (LevelController* lc = levelController.get()) lc->editHistory.clear();
     if (GameController* gc = gameController.get()) gc->CreateNewShape();
 }
 

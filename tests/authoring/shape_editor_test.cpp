@@ -174,6 +174,13 @@ TEST_F(ShapeEditorTest, CtrlZTakesBackDeletesAndAddsLastFirst) {
     undo();  // nothing left to take back: the root stays
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
     EXPECT_EQ(Counter(), "Blocks: 1");
+    // A new shape leaves nothing of the old one to take back.
+    TapFace({0, 0, 0}, Vector3(0, 0, 1));
+    BlockAtPlace({0, 0, 10})->GetComponent<Block>()->MoveAway();
+    s->gc->CreateNewShape();
+    s->Step();
+    undo();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
 }
 
 TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
