@@ -19,7 +19,7 @@ namespace quillow {
 
 namespace {
 
-// The mode colours of the design: green while creating, red while deleting.
+// The mode colours: green while creating, red while deleting.
 const Color kCreateColor(0.f, 1.f, 0.f, 1.f);
 const Color kDeleteColor(1.f, 0.f, 0.f, 1.f);
 

@@ -111,7 +111,7 @@ TEST(CreateDataFromObjectTest, FillTakesCubesEnclosedOnAllSixRays) {
 }
 
 TEST(CreateDataFromObjectTest, NoActiveCubeGivesNoLine) {
-    // The design's "-100|-100|-100" would corrupt the shape file: no line at all instead.
+    // A line of sizes without cells ("-100|-100|-100") would corrupt the shape file: no line at all.
     CreateDataFromObject t = Lattice(4, {});
     t.MarkTriangles({{glm::vec3(10, 10, 10), glm::vec3(11, 10, 10), glm::vec3(10, 11, 10)}});
     EXPECT_EQ(t.GenShape(), "");
