@@ -17,6 +17,7 @@
 #include "app/frame_log.h"
 #include "app/input_script.h"
 #include "app/start_request.h"
+#include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
@@ -220,8 +221,7 @@ int RunApp(int argc, char** argv) {
     }
     // The designer values are checked before anything opens: a broken scene.json ends the run
     // with the message naming the key, and nothing is written.
-    const std::optional<SceneConfig> sceneConfig =
-        LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
+    std::optional<SceneConfig> sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
     if (!sceneConfig) {
         std::fprintf(stderr, "quillow: %s\n", error.c_str());
         return kExitFailure;
@@ -235,6 +235,25 @@ int RunApp(int argc, char** argv) {
             std::fprintf(stderr, "quillow: scene.json: \"levelController.levelsFile[%zu]\": level file %s\n",
                          i, problem.c_str());
             return kExitFailure;
+        }
+    }
+    if (opts.edit) {
+        SceneConfig::EditorValues& ev = sceneConfig->editor;
+        ev.editing = true;
+        ev.withColor = opts.editColor;
+        ev.shapeFile = std::filesystem::absolute(opts.shapeFile).string();
+        // A model is turned into its shape before any window opens: a bad file ends the run
+        // with its reason, and nothing is written.
+        if (!opts.model.empty()) {
+            const ModelShape shape = ModelToShape(opts.model, opts.cells);
+            if (!shape.ok) {
+                std::fprintf(stderr, "quillow: %s\n", shape.error.c_str());
+                return kExitFailure;
+            }
+            ev.startShape = shape.line;
+            Log("Model " + opts.model + ": " + std::to_string(shape.triangles) + " triangles, " +
+                std::to_string(shape.touched) + " cubes touched, " + std::to_string(shape.filled) +
+                " filled");
         }
     }
     std::filesystem::path dataDir;

@@ -49,9 +49,15 @@ std::string AppUsage() {
            "                     logged at the start)\n"
            "  --start level:N    open level N (as shown on screen) at once; also challenge:N.\n"
            "                     A locked level or challenge is refused (exit code 2)\n"
+           "  --edit [SHAPE-FILE] run as the shape editor; Export adds a line to SHAPE-FILE\n"
+           "                     (default shape.txt here, shape-color.txt with --color)\n"
+           "  --color            with --edit: colour editing with the palette\n"
+           "  --model FILE       with --edit: open the shape of a model file (OBJ, STL, PLY,\n"
+           "                     glTF, FBX, ...) for touching up; needs --cells\n"
+           "  --cells N          with --model: cells along the model's longest side, 1 to 64\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
-           "full screen.\n"
+           "full screen. In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
            "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.\n";
 }
 
@@ -90,6 +96,24 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 o.script = value;
             else
                 o.assetsDir = value;
+        } else if (arg == "--edit") {
+            o.edit = true;
+            // The shape file is optional: the next word is it unless it is another option.
+            if (inlineValue)
+                o.shapeFile = value;
+            else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.shapeFile = args[++i];
+            if (inlineValue && value.empty()) return fail("option --edit= needs a file name");
+        } else if (arg == "--color") {
+            if (inlineValue) return fail("option --color takes no value");
+            o.editColor = true;
+        } else if (arg == "--model") {
+            if (!takeValue() || value.empty()) return fail("option --model needs a value");
+            o.model = value;
+        } else if (arg == "--cells") {
+            if (!takeValue()) return fail("option --cells needs a value");
+            if (!ParseInt(value, o.cells) || o.cells < 1 || o.cells > 64)
+                return fail("option --cells needs a whole number from 1 to 64, not \"" + value + "\"");
         } else if (arg == "--frames") {
             if (!takeValue()) return fail("option --frames needs a value");
             if (!ParseInt(value, o.frames) || o.frames <= 0)
@@ -120,6 +144,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             return fail("unknown argument \"" + args[i] + "\"");
         }
     }
+    if (!o.edit && (o.editColor || !o.model.empty() || o.cells != 0))
+        return fail(std::string("option ") +
+                    (o.editColor        ? "--color"
+                     : !o.model.empty() ? "--model"
+                                        : "--cells") +
+                    " needs --edit");
+    if (!o.model.empty() && o.cells == 0) return fail("option --model needs --cells N");
+    if (o.model.empty() && o.cells != 0) return fail("option --cells needs --model");
+    if (o.edit && o.shapeFile.empty()) o.shapeFile = o.editColor ? "shape-color.txt" : "shape.txt";
     return o;
 }
 

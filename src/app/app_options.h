@@ -29,6 +29,12 @@ struct AppOptions {
     int height = 960;
     std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
     StartRequest start;            // --start MODE[:N]
+    // The shape editor: --edit [SHAPE-FILE] [--color] [--model FILE --cells N].
+    bool edit = false;
+    std::string shapeFile;  // where exports go (default shape.txt, or shape-color.txt with --color)
+    bool editColor = false;
+    std::string model;  // a model file opened as a shape
+    int cells = 0;      // lattice size for --model
     bool help = false;
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.

@@ -63,7 +63,7 @@ void LevelController::OnDestroy() {
 }
 
 void LevelController::Start() {
-    // Colour-edit mode prepares its palette here; that mode arrives with the colour tools.
+    if (editWithColor) SetupColorMaterials();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,13 +656,6 @@ void LevelController::RemoveCell(int id) {
     occlusion_.BlockUncovered(id);
 }
 
-void LevelController::RemoveEditBlock(const GameObject& obj) {
-    occlusion_.ShowAll();
-    auto it = std::find_if(blockList.begin(), blockList.end(),
-                           [&](const ObjectRef<GameObject>& ref) { return ref.get() == &obj; });
-    if (it != blockList.end()) blockList.erase(it);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Move rule and hints
 
@@ -786,12 +779,6 @@ void NotBuiltYet(const char* operation) {
 }
 }  // namespace
 
-void LevelController::SpawnRootBlock() {
-    NotBuiltYet("SpawnRootBlock");
-}
-void LevelController::SpawnBlock(const RaycastHit&, Transform*) {
-    NotBuiltYet("SpawnBlock");
-}
 void LevelController::ChangeSkinEndless() {
     NotBuiltYet("ChangeSkinEndless");
 }

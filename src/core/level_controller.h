@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/level_editor.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
 #include "platform/engine/component.h"
@@ -30,6 +31,7 @@ class Material;
 struct RaycastHit;
 class RectTransform;
 class Transform;
+struct GeneratorResult;
 
 class LevelController : public Component, private OcclusionCells {
 public:
@@ -77,10 +79,18 @@ public:
     bool editWithColor = false;
     int currentColor = 0;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index
+    ColorPreset colorPreset;                                    // the palette SetupColorMaterials applies
     std::vector<ObjectRef<Image>> colorBtns;
     ObjectRef<GameObject> selected;
     ObjectRef<GameObject> wrongMoveUI;
     std::vector<ObjectRef<GameObject>> wrongMoveTracks, lifeTracks;
+    TestData test;  // board data of the authoring scenes
+
+    // Shape editor: the file exports go to, the shape the editor opens with (a shape line; empty
+    // starts from the root block), and the adds and deletes that Ctrl+Z takes back, last first.
+    std::string editShapeFile;
+    std::string editStartShape;
+    std::vector<EditChange> editHistory;
 
     // Also skip the blocks whose open sides face away from the camera. Off: at the resting
     // view the holes where four rounded blocks meet show blocks two and more cells deep, which
@@ -130,8 +140,8 @@ public:
     // A block has left its cell (tapped away, sent by a hint, picked up): the cell becomes 0 at
     // once and stops hiding its neighbours. Out-of-range ids are ignored.
     void RemoveCell(int id);
-    // Edit mode: drops a deleted block's object from blockList. The list no longer matches the
-    // grid, so every block is shown from then on.
+    // Edit mode: drops a deleted block's object from blockList and keeps the change for undo.
+    // The list no longer matches the grid, so every block is shown from then on.
     void RemoveEditBlock(const GameObject& obj);
 
     // ---- move rule ----
@@ -162,11 +172,32 @@ public:
     static constexpr const char* kChallengesResource = "challenges";
     static constexpr int kLives = 5;
 
-    // ---- shape editor and endless operations ----
-    // Their modes are not built yet: each logs one line and leaves the board as it is, so the
-    // flow around them runs.
+    // ---- shape editor (src/authoring/level_controller_editor.cpp) ----
     void SpawnRootBlock();
     void SpawnBlock(const RaycastHit& hit, Transform* obj);
+    // The current board sizes as a solid box of blocks that fly in as in play.
+    void SetEditLevel();
+    // Opens a shape line as edit-mode blocks, centred on the stack; false (board untouched)
+    // when the line is not a shape.
+    bool LoadEditShape(std::string_view shapeLine);
+    // Takes back the last add or delete; false when there is none.
+    bool UndoEdit();
+    // The edit-mode blocks still on the board.
+    int EditBlockCount() const;
+    // The palette of colour editing, and the palette buttons' choice.
+    void SetupColorMaterials();
+    void OnButtonSelectColor(int id);
+
+    // ---- level file generator wrappers: thin calls of LevelFileGenerators over the resource
+    // folder (assets/levels), with this controller's board and edit-mode blocks ----
+    GeneratorResult GenChallengeLevel();
+    GeneratorResult GenerateMulti();
+    GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
+    GeneratorResult OnButtonGenerateShapeWithColor();
+    GeneratorResult BoxShapeGenerate();
+
+    // ---- endless operations ----
+    // Endless mode is not built yet: this logs one line and leaves the board as it is.
     void ChangeSkinEndless();
 
     // ---- appearance ----
@@ -218,6 +249,9 @@ private:
 
     void SetChallengeLabel();
     void MarkLostLife(int index);
+    // An edit-mode block at a local position in a palette colour, appended to blockList.
+    GameObject* SpawnEditBlock(const Vector3& position, int color);
+    int EditBlockColor(const GameObject& obj) const;
 
     BoardOcclusion occlusion_{*this};
     CoroutineHandle lifeFx_{};

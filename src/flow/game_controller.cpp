@@ -71,8 +71,10 @@ void GameController::Start() {
     if (editing) {
         // 2. The shape editor starts from a root block in a wide view.
         if (camz) camz->orthographicSize = 100;
+        // Zooming as in play, with room for a large shape opened from a model.
+        SetZoomSize(30.f, 450.f);
         if (lc) {
-            lc->SpawnRootBlock();
+            if (lc->editStartShape.empty() || !lc->LoadEditShape(lc->editStartShape)) lc->SpawnRootBlock();
             if (lc->editWithColor && editWithColor) editWithColor->SetActive(true);
         }
     } else {

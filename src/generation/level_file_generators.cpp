@@ -27,10 +27,6 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     return true;
 }
 
-namespace {
-
-// Replaces the file's content through a temporary file, so an interrupted write never leaves
-// a half-written resource behind.
 bool WriteFileReplacing(const std::string& path, const std::string& text) {
     const std::string tmp = path + ".tmp";
     {
@@ -42,6 +38,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
     }
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
+
+namespace {
 
 GeneratorResult Fail(const std::string& file, int line, int field, const std::string& what, int written) {
     GeneratorResult r;

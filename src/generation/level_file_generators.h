@@ -43,6 +43,10 @@ struct EditBlock {
 // The whole file as bytes, line endings untouched; false when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& text);
 
+// Replaces the file's content through a temporary file and a rename, so an interrupted write
+// never leaves a half-written file behind; false when it cannot be written.
+bool WriteFileReplacing(const std::string& path, const std::string& text);
+
 // Resource "n" is the file <dir>/n.txt; a name with an extension is a file in <dir>; an absolute
 // path stays as it is.
 std::string ResourceFilePath(const std::string& dir, std::string_view nameOrFile);

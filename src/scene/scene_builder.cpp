@@ -1,5 +1,6 @@
 #include "scene/scene_builder.h"
 
+#include "authoring/shape_editor_screen.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/challenge/challenge_hud.h"
@@ -109,6 +110,26 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     GameObject* modes = GameObject::Create("Modes");
     s.endless = modes->AddComponent<EndlessController>();
     s.games = modes->AddComponent<GooglePlayServiceManager>();
+}
+
+// The shape editor: the game scene with its own screen in place of the play screen. The
+// camera stays where the editor puts it (no board to frame), and the colour palette gets one
+// material per colour of the preset.
+void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit& kit) {
+    GameController& gc = *s.gameController;
+    LevelController& lc = *s.levelController;
+    gc.editing = true;
+    lc.editWithColor = ev.withColor;
+    lc.editShapeFile = ev.shapeFile;
+    lc.editStartShape = ev.startShape;
+    if (ev.withColor) {
+        lc.colorPreset = ColorPreset::Default();
+        for (size_t j = 0; j < lc.colorPreset.colors.size(); ++j)
+            lc.baseColorMaterials.push_back(std::make_shared<Material>(*s.templates.look.bodyMaterial));
+    }
+    s.cameraFit->SetEnabled(false);
+    if (s.hud) s.hud->gameObject()->SetActive(false);
+    s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
 }
 
 }  // namespace
@@ -237,6 +258,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.cameraFit->gameController = gc;
     s.cameraFit->levelController = lc;
     s.cameraFit->margin = config.camera.fitMargin;
+    if (config.editor.editing) BuildEditor(s, config.editor, UiKit(style));
     return s;
 }
 

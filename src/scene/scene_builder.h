@@ -33,6 +33,7 @@ class PopupPuzzleFragment;
 class PopupSaveNotice;
 class PopupSetting;
 class Rigidbody;
+class ShapeEditorScreen;
 class SoundManager;
 class Transform;
 struct RenderSettings;
@@ -69,6 +70,7 @@ struct GameScene {
     PopupSaveNotice* saveNotice = nullptr;  // shown at start when the save could not be read
     EndlessController* endless = nullptr;
     GooglePlayServiceManager* games = nullptr;
+    ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor
 };
 
 // Builds the scene into the current World. `look` (the renderer's settings) may be null headless.

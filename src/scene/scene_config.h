@@ -93,6 +93,14 @@ struct SceneConfig {
         Color ink, panel, accent, coin, restart, hint, home;
     } hud;
 
+    // The shape editor run (quillow --edit): not in scene.json, set from the command line.
+    struct EditorValues {
+        bool editing = false;
+        bool withColor = false;  // colour editing: the palette panel, coloured exports
+        std::string shapeFile;   // where exports go
+        std::string startShape;  // a shape line to open instead of the root block
+    } editor;
+
     // Skin ids every per-skin table must cover.
     static constexpr int kSkinCount = 20;
     static constexpr int kFeatureButtons = 5;

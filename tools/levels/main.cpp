@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/model_to_shape.h"
 #include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
@@ -275,6 +276,48 @@ int CmdBoxShapes(Context& ctx) {
     return Report(s.files.BoxShapeGenerate(), s.files.ResourcePath("shape.txt"));
 }
 
+// CreateDataFromObject on a model file: one shape line added to --output (and a picture with
+// --preview). Everything is computed first, so bad input writes nothing.
+int CmdModel(Context& ctx) {
+    if (ctx.files.size() != 1) throw UsageError{"model wants one model file"};
+    const std::string& file = ctx.files[0];
+    const std::string cellsText = ctx.Get("cells", "");
+    if (cellsText.empty()) throw UsageError{"model needs --cells N"};
+    char* end = nullptr;
+    const long cells = std::strtol(cellsText.c_str(), &end, 10);
+    if (*end != '\0') throw UsageError{"--cells wants a whole number, got \"" + cellsText + "\""};
+    ModelShape shape;
+    {
+        ProgressBar bar("model " + std::filesystem::path(file).filename().string());
+        shape = ModelToShape(file, int(std::clamp(cells, -1L, 1000L)), [&](int done, int total) {
+            // A bar only for runs long enough to watch.
+            if (total >= 20000) bar.Update(done, total);
+        });
+    }
+    if (!shape.ok) {
+        std::cerr << "quillow-levels: " << shape.error << "\n";
+        return kExitFailed;
+    }
+    const std::string out = ResourceFilePath(ctx.resources, ctx.Get("output", "shape.txt"));
+    const std::string preview = ctx.Get("preview", "");
+    std::string error;
+    if (!preview.empty() && !WriteShapePreview(preview, shape.preview, error)) {
+        std::cerr << "quillow-levels: " << error << "\n";
+        return kExitFailed;
+    }
+    if (!AppendShapeLine(out, shape.line, error)) {
+        if (!preview.empty()) std::remove(preview.c_str());
+        std::cerr << "quillow-levels: " << error << "\n";
+        return kExitFailed;
+    }
+    const std::string sizes =
+        shape.line.substr(0, shape.line.find('|', shape.line.find('|', shape.line.find('|') + 1) + 1));
+    std::cout << file << ": " << shape.triangles << " triangles, " << shape.touched << " cubes touched, "
+              << shape.filled << " filled; shape " << sizes << " (" << shape.touched + shape.filled
+              << " cells) added to " << out << (preview.empty() ? "" : ", preview " + preview) << "\n";
+    return kExitOk;
+}
+
 int WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << kPlatformLineTerminator;
@@ -474,6 +517,14 @@ const std::vector<Command>& Commands() {
          {},
          {},
          CmdBoxShapes},
+        {"model",
+         "FILE --cells N [--output FILE] [--preview FILE.png]",
+         "CreateDataFromObject: a model file (OBJ, STL, PLY, glTF, FBX, ...) as one shape line added to FILE "
+         "(default shape.txt)",
+         {"cells", "output", "preview"},
+         {},
+         CmdModel,
+         true},
         {"level-set",
          "--output FILE [--curve easy|hard] [--count N] [--variants V] [--max-side S] [--shapes NAME]",
          "a numbered level set from the shapes, chosen and ordered by difficulty",

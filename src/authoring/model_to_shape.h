@@ -1,0 +1,45 @@
+// From a model file to a shape line: reads the model's triangles (Assimp: OBJ, STL, PLY, glTF,
+// FBX, ...), scales its bounding box so the longest side spans the lattice, runs
+// CreateDataFromObject, and writes the line and a preview picture. Used by quillow-levels model
+// and by the editor's --model start; synchronous, on the caller's thread.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "authoring/create_data_from_object.h"
+
+namespace quillow {
+
+inline constexpr int kMinModelCells = 1;
+inline constexpr int kMaxModelCells = 64;
+
+struct ModelShape {
+    bool ok = false;
+    std::string error;  // "FILE: what is wrong" when !ok
+    std::string line;   // the shape line (plain level string of 1 and -1)
+    int triangles = 0;
+    int touched = 0;                   // cubes a triangle overlaps
+    int filled = 0;                    // cubes FillBlock added
+    std::vector<PreviewCube> preview;  // BuildShape's copy
+};
+
+// The triangles of every mesh of the model, node transforms applied. False with `error` (naming
+// the file) when it is missing, unreadable, of a kind no importer knows, or holds no triangle.
+bool ReadModelTriangles(const std::string& path, std::vector<Triangle>& triangles, std::string& error);
+
+// The whole tool on triangles already read; `name` is the file named in errors.
+ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, const std::string& name,
+                            const std::function<void(int, int)>& progress = {});
+// Reads the model, then TrianglesToShape.
+ModelShape ModelToShape(const std::string& path, int cells,
+                        const std::function<void(int, int)>& progress = {});
+
+// Appends one line to a shape file (created when missing) through a temporary file and a rename;
+// an old last line without its line feed gets one first. False with `error` on failure.
+bool AppendShapeLine(const std::string& path, const std::string& line, std::string& error);
+
+// A PNG picture of the cubes, seen from above one corner; false with `error` on failure.
+bool WriteShapePreview(const std::string& path, const std::vector<PreviewCube>& cubes, std::string& error);
+
+}  // namespace quillow

@@ -1,0 +1,44 @@
+// The shape editor's screen: the block counter, the mode button and label, undo, a new shape,
+// export to the shape file, and in colour editing the palette panel. Built by the scene builder
+// when the game runs as the editor (quillow --edit), shown for the whole run; reads Ctrl+Z and
+// refreshes its labels once per frame.
+#pragma once
+#include <string>
+
+#include "platform/engine/object.h"
+#include "screens/screen_stack.h"
+
+namespace quillow {
+
+class GameController;
+class GameObject;
+class Image;
+class LevelController;
+class Text;
+class UiKit;
+
+class ShapeEditorScreen final : public UiScreen {
+public:
+    ObjectRef<GameController> gameController;
+    ObjectRef<LevelController> levelController;
+    ObjectRef<Text> counterTxt;  // "Blocks: N"
+    ObjectRef<Text> statusTxt;   // the file exports go to, or what the last export did
+    bool withColor = false;      // exports coloured shape lines
+    std::string shapeFile;       // where exports go; created empty when missing
+
+    void Update() override;
+    // The editor is the whole scene: back has nothing to close here.
+    bool OnBack() override { return false; }
+
+    // Appends the board as one shape line to shapeFile; true when it was written.
+    bool OnButtonExport();
+    void OnButtonUndo();
+    void OnButtonNew();
+};
+
+// Builds the screen (and in colour editing the palette panel, GameController::editWithColor)
+// under the canvas, wires the mode button and label into the game controller, and shows it.
+ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameController& gc,
+                                          LevelController& lc, bool withColor, const std::string& shapeFile);
+
+}  // namespace quillow

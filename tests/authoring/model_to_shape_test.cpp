@@ -1,0 +1,265 @@
+// The model-to-shape tool: the lattice rules of CreateDataFromObject (fill, line order, preview),
+// models written by the tests through the real reader, every bad input of quillow-levels model,
+// and a shape from a model turned into a level that validates.
+#include "authoring/model_to_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "authoring/create_data_from_object.h"
+#include "authoring/model_files.h"
+#include "core/level_string.h"
+#include "support/files.h"
+#include "support/process.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A lattice with exactly the given cubes active (no model, no fill).
+CreateDataFromObject Lattice(int size, const std::vector<glm::ivec3>& active) {
+    CreateDataFromObject t;
+    t.MaxSize = size;
+    t.Start();
+    for (const glm::ivec3& p : active) t.At(p.x, p.y, p.z).Active = true;
+    return t;
+}
+
+// Every cube of a size^3 lattice for which `keep` holds.
+std::vector<glm::ivec3> Cubes(int size, const std::function<bool(int, int, int)>& keep) {
+    std::vector<glm::ivec3> out;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            for (int z = 0; z < size; ++z)
+                if (keep(x, y, z)) out.push_back({x, y, z});
+    return out;
+}
+
+Board ParseShape(const std::string& line) {
+    LevelParseOptions relaxed;
+    relaxed.checkCellCodes = false;
+    LevelParseResult r = ParseLevelString(line, relaxed);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.board;
+}
+
+int Inside(const Board& b) {
+    return int(std::count_if(b.blocks.begin(), b.blocks.end(), [](int c) { return c != -1; }));
+}
+
+TEST(CreateDataFromObjectTest, CentreCubeAloneIsTheOneCellLine) {
+    CreateDataFromObject t = Lattice(3, {{1, 1, 1}});
+    t.CountAndFill();
+    EXPECT_EQ(t.CountActive, 1);
+    EXPECT_EQ(t.GenShape(), "1|1|1|1");
+    ASSERT_EQ(t.BuildShape().size(), 1u);
+    EXPECT_EQ(t.BuildShape()[0].name, "1_1_1");
+    EXPECT_EQ(t.BuildShape()[0].position, glm::vec3(31, 1, 1));
+}
+
+TEST(CreateDataFromObjectTest, LineIsZThenXThenYSpansWithYOutermostCells) {
+    // Spans: x 2, y 2, z 3. Cell index = z + 3 * (x + 2 * y), so the line's first size is the
+    // z span (columns), then x (rows), then y (layers).
+    CreateDataFromObject t = Lattice(4, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 1, 2}});
+    EXPECT_EQ(t.GenShape(), "3|2|2|1|-1|-1|1|-1|-1|-1|-1|-1|1|-1|1");
+    std::vector<std::string> names;
+    for (const PreviewCube& c : t.BuildShape()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"1_0_0", "2_0_0", "2_1_0", "2_1_2"}));
+}
+
+TEST(CreateDataFromObjectTest, FillTakesCubesEnclosedOnAllSixRays) {
+    struct Case {
+        const char* what;
+        int size;
+        std::function<bool(int, int, int)> active;
+        int fills;
+    };
+    auto onFace = [](int n) {
+        return [n](int x, int y, int z) {
+            return x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1;
+        };
+    };
+    const Case cases[] = {
+        {"a hollow box fills solid", 5, onFace(5), 27},
+        // A cup: the box without its top; every inside cube looks out through the open top.
+        {"a notch open along y stays empty", 5,
+         [](int x, int y, int z) { return (x == 0 || x == 4 || z == 0 || z == 4 || y == 0) && y < 5; }, 0},
+        // A one-cube tunnel along z through a solid block: the tunnel's cubes see out along z.
+        {"a tunnel open along z stays empty", 3, [](int x, int y, int) { return !(x == 1 && y == 1); }, 0},
+        // A box with a hole in one face: the cube behind it sees out, its neighbours do not.
+        {"a hole in one face empties the line behind it", 5,
+         [](int x, int y, int z) {
+             return (x == 0 || y == 0 || z == 0 || x == 4 || y == 4 || z == 4) &&
+                    !(x == 2 && y == 2 && z == 4);
+         },
+         24},
+    };
+    for (const Case& c : cases) {
+        CreateDataFromObject t = Lattice(c.size, Cubes(c.size, c.active));
+        const int before = int(Cubes(c.size, c.active).size());
+        t.CountAndFill();
+        EXPECT_EQ(t.CountActive - before, c.fills) << c.what;
+        // Faces of the lattice are never filled.
+        for (const CubeData& cube : t.ListBlock)
+            if (cube.pos.x == 0 || cube.pos.y == 0 || cube.pos.z == 0 || cube.pos.x == c.size - 1 ||
+                cube.pos.y == c.size - 1 || cube.pos.z == c.size - 1)
+                EXPECT_EQ(cube.Active, c.active(cube.pos.x, cube.pos.y, cube.pos.z)) << c.what;
+    }
+}
+
+TEST(CreateDataFromObjectTest, NoActiveCubeGivesNoLine) {
+    // A line of sizes without cells ("-100|-100|-100") would corrupt the shape file: no line at all.
+    CreateDataFromObject t = Lattice(4, {});
+    t.MarkTriangles({{glm::vec3(10, 10, 10), glm::vec3(11, 10, 10), glm::vec3(10, 11, 10)}});
+    EXPECT_EQ(t.GenShape(), "");
+    EXPECT_TRUE(t.BuildShape().empty());
+}
+
+TEST(TriangleBoxTest, ExactOverlapNotBoundingBox) {
+    // A slanted triangle whose bounding box covers the unit box at the origin, but which passes
+    // by its corner.
+    const Triangle t{glm::vec3(0.9f, 2, 0), glm::vec3(2, 0.9f, 0), glm::vec3(2, 2, 0)};
+    EXPECT_FALSE(TriangleOverlapsBox(t, glm::vec3(1, 1, 0), glm::vec3(0.05f)));
+    EXPECT_TRUE(TriangleOverlapsBox(t, glm::vec3(1.5f, 1.5f, 0), glm::vec3(0.05f)));
+    // Separated only by the triangle's plane.
+    const Triangle slab{glm::vec3(-5, -5, 0.6f), glm::vec3(5, -5, 0.6f), glm::vec3(0, 5, 0.6f)};
+    EXPECT_FALSE(TriangleOverlapsBox(slab, glm::vec3(0), glm::vec3(0.5f)));
+    EXPECT_TRUE(TriangleOverlapsBox(slab, glm::vec3(0, 0, 0.2f), glm::vec3(0.5f)));
+}
+
+class ModelFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir{"models"};
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir.path() / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    ModelShape Convert(const std::string& name, const std::string& text, int cells) {
+        ModelShape r = ModelToShape(Write(name, text), cells);
+        EXPECT_TRUE(r.ok) << r.error;
+        return r;
+    }
+};
+
+TEST_F(ModelFileTest, BoxFillsItsLatticeAndKeepsItsProportions) {
+    ModelShape cube = Convert("cube.obj", test::BoxObj(2, 2, 2), 4);
+    EXPECT_EQ(cube.touched, 56);  // the 4^3 lattice's shell; faces touch no cube outside it
+    EXPECT_EQ(cube.filled, 8);
+    EXPECT_EQ(Inside(ParseShape(cube.line)), 64);
+    // x 8 long, y 4, z 2: the line's sizes are z | x | y, each exactly its share of 8 cells.
+    ModelShape box = Convert("box.obj", test::BoxObj(4, 2, 1), 8);
+    const Board b = ParseShape(box.line);
+    EXPECT_EQ(b.xSize, 2);
+    EXPECT_EQ(b.ySize, 8);
+    EXPECT_EQ(b.height, 4);
+    EXPECT_EQ(Inside(b), 64);
+}
+
+TEST_F(ModelFileTest, BoxWithAMissingFaceStaysHollowBehindIt) {
+    const int n = 6;
+    ModelShape open = Convert("cup.obj", test::BoxObj(1, 1, 1, false), n);
+    EXPECT_EQ(open.filled, 0);
+    EXPECT_EQ(Inside(ParseShape(open.line)), n * n * n - (n - 2) * (n - 2) * (n - 1));
+}
+
+TEST_F(ModelFileTest, SphereCountIsCloseToItsVolume) {
+    const int n = 32;
+    ModelShape s = Convert("sphere.obj", test::SphereObj(1.f, 48, 96), n);
+    const Board b = ParseShape(s.line);
+    EXPECT_EQ(b.xSize, n);
+    EXPECT_EQ(b.ySize, n);
+    EXPECT_EQ(b.height, n);
+    const double volume = 3.14159265 / 6.0 * n * n * n;  // a ball of diameter n cells
+    // The surface layer counts whole cubes, so the count runs a little above the volume.
+    EXPECT_GT(Inside(b), volume);
+    EXPECT_LT(Inside(b), volume * 1.2) << Inside(b) << " cells for a volume of " << volume;
+    EXPECT_GT(s.filled, s.touched);  // most of a ball is its inside
+    const int c = n / 2;
+    EXPECT_NE(b.blocks[size_t(c + n * (c + n * c))], -1);
+    EXPECT_EQ(b.blocks[0], -1);  // the corner of the box is outside the ball
+}
+
+TEST_F(ModelFileTest, TorusKeepsItsHoleAndFillsItsTube) {
+    const int n = 24;
+    ModelShape t = Convert("torus.obj", test::TorusObj(2.f, 1.f, 96, 48), n);
+    const Board b = ParseShape(t.line);
+    // Lying flat about y: 24 across (z and x), 8 high (y).
+    EXPECT_EQ(b.xSize, n);
+    EXPECT_EQ(b.ySize, n);
+    EXPECT_EQ(b.height, 8);
+    auto at = [&](int col, int row, int layer) { return b.blocks[size_t(col + n * (row + n * layer))]; };
+    for (int layer = 0; layer < b.height; ++layer)
+        for (int d = -1; d <= 0; ++d)
+            EXPECT_EQ(at(n / 2 + d, n / 2 + d, layer), -1) << "hole, layer " << layer;
+    EXPECT_NE(at(n / 2, 2, 4), -1);  // inside the tube
+    EXPECT_GT(t.filled, 0);
+}
+
+// ---- quillow-levels model ----
+
+class ModelCommandTest : public ModelFileTest {
+protected:
+    test::ProcessResult Run(const std::string& args) {
+        return test::RunProcess("cd '" + dir.path().string() +
+                                "' && '" QUILLOW_LEVELS_TOOL "' --resources '" + dir.path().string() + "' " +
+                                args + " 2>&1");
+    }
+};
+
+TEST_F(ModelCommandTest, BadInputNamesTheFileAndWritesNothing) {
+    Write("empty.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    Write("flat.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+    Write("point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
+    Write("junk.xyz", "hello\n");
+    Write("cube.obj", test::BoxObj(1, 1, 1));
+    fs::create_directory(dir.path() / "folder.obj");
+    struct Case {
+        std::string args, file, reason;
+    };
+    const Case cases[] = {
+        {"model missing.obj --cells 8", "missing.obj", "no such file"},
+        {"model folder.obj --cells 8", "folder.obj", "is a folder"},
+        {"model junk.xyz --cells 8", "junk.xyz", "not a model file"},
+        {"model empty.obj --cells 8", "empty.obj", "no triangles"},
+        {"model flat.obj --cells 8", "flat.obj", "flat"},
+        {"model point.obj --cells 8", "point.obj", "zero size"},
+        {"model cube.obj --cells 0", "cube.obj", "--cells must be from 1 to 64"},
+        {"model cube.obj --cells 65", "cube.obj", "--cells must be from 1 to 64"},
+    };
+    for (const Case& c : cases) {
+        const test::ProcessResult r = Run(c.args + " --output out.txt --preview out.png");
+        EXPECT_EQ(r.exit, 1) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.file + ": "), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir.path() / "out.txt")) << c.args;
+        EXPECT_FALSE(fs::exists(dir.path() / "out.png")) << c.args;
+    }
+    EXPECT_EQ(Run("model cube.obj").exit, 2);  // no --cells: a wrong argument
+}
+
+TEST_F(ModelCommandTest, AppendsOneLineAndWritesThePreview) {
+    Write("cube.obj", test::BoxObj(1, 1, 1));
+    Write("shapes.txt", "1|1|1|1");  // an old last line without its line feed
+    const test::ProcessResult r = Run("model cube.obj --cells 2 --output shapes.txt --preview cube.png");
+    ASSERT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(test::ReadFile(dir.path() / "shapes.txt"), "1|1|1|1\n2|2|2|1|1|1|1|1|1|1|1\n");
+    EXPECT_EQ(test::ReadFile(dir.path() / "cube.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(fs::exists(dir.path() / "shapes.txt.tmp"));
+}
+
+TEST_F(ModelCommandTest, ShapeFromAModelBecomesALevelThatValidates) {
+    Write("sphere.obj", test::SphereObj(1.f, 16, 32));
+    ASSERT_EQ(Run("model sphere.obj --cells 6 --output shape.txt").exit, 0);
+    const test::ProcessResult level = Run("--seed 3 level-from-shape --output ball.txt");
+    ASSERT_EQ(level.exit, 0) << level.output;
+    const test::ProcessResult check = Run("validate ball.txt --kind level");
+    EXPECT_EQ(check.exit, 0) << check.output;
+    EXPECT_NE(check.output.find("ball.txt:1: ok 6x6x6"), std::string::npos) << check.output;
+}
+
+}  // namespace
+}  // namespace quillow

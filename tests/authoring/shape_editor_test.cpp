@@ -1,0 +1,259 @@
+// The shape editor in the game's own scene (quillow --edit): blocks added on tapped faces,
+// delete mode, a new shape, undo, the counter, export through GenerateShapeData, colour editing,
+// opening a shape line, and the level controller's generator wrappers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "authoring/shape_editor_screen.h"
+#include "generation/level_file_generators.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+#include "support/input.h"
+#include "support/test_scene.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct V {
+    int x, y, z;
+    auto operator<=>(const V&) const = default;
+};
+
+class ShapeEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { PlayerPrefs::OpenInMemory(); }
+
+    void Open(bool withColor = false, const std::string& startShape = "") {
+        test::TestSceneOptions o;
+        o.configure = [&](SceneConfig& c) {
+            c.editor.editing = true;
+            c.editor.withColor = withColor;
+            c.editor.shapeFile = (files.path() / "shapes.txt").string();
+            c.editor.startShape = startShape;
+        };
+        s = std::make_unique<test::TestScene>(o);
+        s->Step();
+    }
+
+    std::vector<V> Positions() const {
+        std::vector<V> out;
+        for (const ObjectRef<GameObject>& ref : s->lc->blockList)
+            if (GameObject* o = ref.get(); o && !o->destroyPending()) {
+                const Vector3 p = o->transform()->localPosition();
+                out.push_back({int(p.x), int(p.y), int(p.z)});
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    GameObject* BlockAtPlace(V p) const {
+        for (const ObjectRef<GameObject>& ref : s->lc->blockList)
+            if (GameObject* o = ref.get();
+                o && !o->destroyPending() &&
+                V{int(o->transform()->localPosition().x), int(o->transform()->localPosition().y),
+                  int(o->transform()->localPosition().z)} == p)
+                return o;
+        return nullptr;
+    }
+
+    // A tap on one face of the block at `p`, through the physics ray as the game casts it.
+    void TapFace(V p, Vector3 localNormal) {
+        GameObject* block = BlockAtPlace(p);
+        ASSERT_NE(block, nullptr);
+        s->Step();  // new blocks join the physics world on a step
+        const Vector3 centre = block->transform()->position();
+        const Vector3 n = s->stack->TransformDirection(localNormal);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray(centre + 30.f * n, -n), 100.f, s->gc->blockLayer, hit, false));
+        ASSERT_EQ(hit.gameObject(), block);
+        s->gc->SpawnBlock(hit, hit.transform());
+    }
+
+    std::string Counter() const { return s->scene.shapeEditor->counterTxt->text; }
+
+    test::TempDir files{"editor"};
+    std::unique_ptr<test::TestScene> s;
+};
+
+TEST_F(ShapeEditorTest, StartsFromTheRootInAWideView) {
+    Open();
+    EXPECT_TRUE(s->gc->editing);
+    EXPECT_FLOAT_EQ(s->camera->orthographicSize, 100.f);
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
+    s->Step();
+    EXPECT_EQ(Counter(), "Blocks: 1");
+}
+
+TEST_F(ShapeEditorTest, TappedFacesAddTheNeighbourOnce) {
+    Open();
+    s->stack->SetLocalEulerAngles(Vector3(-25.f, 40.f, 10.f));  // any view: normals go to the stack's frame
+    TapFace({0, 0, 0}, Vector3(0, 1, 0));
+    TapFace({0, 10, 0}, Vector3(0, 1, 0));
+    for (Vector3 n : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1), Vector3(0, 0, -1)})
+        TapFace({0, 0, 0}, n);
+    EXPECT_EQ(Positions(),
+              (std::vector<V>{
+                  {-10, 0, 0}, {0, 0, -10}, {0, 0, 0}, {0, 0, 10}, {0, 10, 0}, {0, 20, 0}, {10, 0, 0}}));
+    // The same face again, and the face that leads back onto the root: nothing is added twice.
+    // Both faces are covered by then, so the hits are made as the ray would report them.
+    for (auto [from, n] :
+         {std::pair{V{0, 0, 0}, Vector3(0, 1, 0)}, std::pair{V{0, 10, 0}, Vector3(0, -1, 0)}}) {
+        RaycastHit hit;
+        hit.normal = s->stack->TransformDirection(n);
+        s->gc->SpawnBlock(hit, BlockAtPlace(from)->transform());
+    }
+    EXPECT_EQ(Positions().size(), 7u);
+    s->Step();
+    EXPECT_EQ(Counter(), "Blocks: 7");
+}
+
+TEST_F(ShapeEditorTest, PositionsRoundHalvesToEven) {
+    Open();
+    s->stack->SetLocalEulerAngles(Vector3(0.f));
+    s->Step();
+    GameObject* root = BlockAtPlace({0, 0, 0});
+    RaycastHit hit;
+    hit.normal = Vector3(0.25f, 1.f, 0.75f);  // 2.5 and 7.5 away along x and z
+    s->lc->SpawnBlock(hit, root->transform());
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {2, 10, 8}}));
+}
+
+TEST_F(ShapeEditorTest, DeleteModeRemovesTheRootAndANewShapeStartsAgain) {
+    Open();
+    Input::Enqueue(InputEvent::KeyDown(KeyCode::D));
+    s->Step();
+    Input::Enqueue(InputEvent::KeyUp(KeyCode::D));
+    ASSERT_TRUE(s->gc->delete_);
+    s->Step();
+    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: DELETE");
+    EXPECT_EQ(s->gc->editModeBtnImg->color, Color(1, 0, 0, 1));
+    s->Tap(test::ScreenPoint(*s->camera, BlockAtPlace({0, 0, 0})->transform()->position()));
+    s->Step(2);
+    EXPECT_TRUE(Positions().empty());
+    EXPECT_EQ(Counter(), "Blocks: 0");
+    s->gc->CreateNewShape();
+    s->Step();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
+    s->gc->OnButtonChangeEditMode();
+    s->Step();
+    EXPECT_FALSE(s->gc->delete_);
+    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: CREATE");
+    EXPECT_EQ(s->gc->editModeBtnImg->color, Color(0, 1, 0, 1));
+}
+
+TEST_F(ShapeEditorTest, CtrlZTakesBackDeletesAndAddsLastFirst) {
+    Open();
+    TapFace({0, 0, 0}, Vector3(1, 0, 0));
+    TapFace({10, 0, 0}, Vector3(1, 0, 0));
+    BlockAtPlace({10, 0, 0})->GetComponent<Block>()->MoveAway();  // deleted in delete mode
+    s->gc->delete_ = true;
+    s->Step();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {20, 0, 0}}));
+    auto undo = [&] {
+        Input::Enqueue(InputEvent::KeyDown(KeyCode::LeftControl));
+        Input::Enqueue(InputEvent::KeyDown(KeyCode::Z));
+        s->Step();
+        Input::Enqueue(InputEvent::KeyUp(KeyCode::Z));
+        Input::Enqueue(InputEvent::KeyUp(KeyCode::LeftControl));
+        s->Step();
+    };
+    undo();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+    undo();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {10, 0, 0}}));
+    undo();
+    undo();  // nothing left to take back: the root stays
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
+    EXPECT_EQ(Counter(), "Blocks: 1");
+    // A new shape leaves nothing of the old one to take back.
+    TapFace({0, 0, 0}, Vector3(0, 0, 1));
+    BlockAtPlace({0, 0, 10})->GetComponent<Block>()->MoveAway();
+    s->gc->CreateNewShape();
+    s->Step();
+    undo();
+    EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
+}
+
+TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
+    Open();
+    // Cells run along z (columns), x (rows) and y (layers): root at column 1, the -z block at 0.
+    TapFace({0, 0, 0}, Vector3(0, 1, 0));
+    TapFace({0, 0, 0}, Vector3(0, 0, -1));
+    ShapeEditorScreen* editor = s->scene.shapeEditor;
+    // A missing file is created; an old last line without a line feed gets one first.
+    ASSERT_TRUE(editor->OnButtonExport());
+    const fs::path file = files.path() / "shapes.txt";
+    EXPECT_EQ(test::ReadFile(file), "2|1|2|1|1|-1|1\n");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "1|1|1|1";
+    ASSERT_TRUE(editor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(file), "1|1|1|1\n2|1|2|1|1|-1|1\n");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_EQ(editor->statusTxt->text, "Saved to shapes.txt");
+}
+
+TEST_F(ShapeEditorTest, ColourEditingPaintsWithThePaletteAndExportsColours) {
+    Open(true);
+    LevelController* lc = s->lc;
+    ASSERT_EQ(lc->baseColorMaterials.size(), ColorPreset::Default().colors.size());
+    ASSERT_NE(s->gc->editWithColor.get(), nullptr);
+    EXPECT_TRUE(s->gc->editWithColor->activeSelf());
+    EXPECT_EQ(lc->colorBtns[3]->color, ColorPreset::Default().colors[3]);
+    s->TapButton(lc->colorBtns[3]->gameObject());
+    s->Step();
+    EXPECT_EQ(lc->currentColor, 3);
+    EXPECT_EQ(lc->selected->transform()->localPosition(), lc->colorBtns[3]->transform()->localPosition());
+    TapFace({0, 0, 0}, Vector3(0, 1, 0));
+    Renderer* body = BlockAtPlace({0, 10, 0})->GetComponentsInChildren<Renderer>(true)[0];
+    EXPECT_EQ(body->sharedMaterial(), lc->baseColorMaterials[3]);
+    ASSERT_TRUE(s->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), "1|1|2|1,0|1,3\n");
+    // Colour editing relabels the mode as well.
+    s->gc->OnButtonChangeEditMode();
+    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: DELETE");
+}
+
+TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
+    const std::string line = "3|2|2|1|-1|1|1|1|1|-1|-1|1|1|-1|-1";
+    Open(false, line);
+    EXPECT_EQ(Positions().size(), 7u);
+    s->Step();
+    EXPECT_EQ(Counter(), "Blocks: 7");
+    ASSERT_TRUE(s->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+}
+
+TEST_F(ShapeEditorTest, SetEditLevelAndTheGeneratorWrappers) {
+    Open();
+    LevelController* lc = s->lc;
+    lc->xSize = 2, lc->ySize = 1, lc->height = 2;
+    lc->SetEditLevel();
+    EXPECT_EQ(lc->blocks, std::vector<int>(4, 1));
+    EXPECT_EQ(lc->blockList.size(), 4u);
+    // The wrappers write where the generators do: the resource folder.
+    const fs::path levels = s->assets->dir() / "levels";
+    std::ofstream(levels / "shape.txt", std::ios::binary);
+    ASSERT_TRUE(lc->BoxShapeGenerate().ok);
+    std::string text;
+    ASSERT_TRUE(ReadTextFile((levels / "shape.txt").string(), text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
+    EXPECT_TRUE(text.starts_with("10|11|10|1|"));
+    lc->multi = 2;
+    ASSERT_TRUE(lc->GenerateMulti().ok);
+    EXPECT_TRUE(test::ReadFile(levels / "test.txt").starts_with("4|2|4|"));
+    lc->startIds = {0};
+    lc->escapeIds = {1};
+    ASSERT_TRUE(lc->GenChallengeLevel().ok);
+    EXPECT_TRUE(test::ReadFile(levels / "test.txt").starts_with("2|1|2|1|"));
+}
+
+}  // namespace
+}  // namespace quillow
