@@ -17,6 +17,7 @@
 #include "app/frame_log.h"
 #include "app/input_script.h"
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -192,6 +193,16 @@ struct SdlGuard {
     ~SdlGuard() { SDL_Quit(); }
 };
 
+// Opens the mode --start asked for, as the home screen's button would.
+void StartMode(const StartRequest& start, const GameScene& scene) {
+    GameController* gc = scene.gameController;
+    if (!gc) return;
+    if (start.mode == StartRequest::Mode::Endless) {
+        Log("Start: endless mode (--start endless)");
+        gc->LoadEndless();
+    }
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -300,7 +311,7 @@ int RunApp(int argc, char** argv) {
         Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
-        BuildGameScene(*sceneConfig, &renderer->settings);
+        const GameScene scene = BuildGameScene(*sceneConfig, &renderer->settings);
 
         // A script without its own quit ends one second after its last event.
         double scriptEnd = -1.0;
@@ -355,6 +366,8 @@ int RunApp(int argc, char** argv) {
                 }
             }
             world.Step();
+            // The start-up ran in the first step; a requested mode opens over what it loaded.
+            if (frame == 1 && opts.start) StartMode(*opts.start, scene);
             // Changes a locked save held back go in as soon as it is free; this never waits.
             PlayerPrefs::RetryPendingWrites();
             clock = frameEnd;

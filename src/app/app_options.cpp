@@ -27,6 +27,8 @@ std::string AppUsage() {
            "  --seed N           seed the random draws with N (0 to 4294967295), so a run with\n"
            "                     --frames or --script repeats exactly (default: a fresh seed,\n"
            "                     logged at the start)\n"
+           "  --start MODE       open in a mode as if chosen from the home screen:\n"
+           "                     endless\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
            "full screen.\n"
@@ -80,6 +82,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (value.empty() || ec != std::errc() || ptr != end)
                 return fail("option --seed needs a whole number from 0 to 4294967295, not \"" + value + "\"");
             o.seed = seed;
+        } else if (arg == "--start") {
+            if (!takeValue() || value.empty()) return fail("option --start needs a value");
+            StartRequest start;
+            if (value == "endless")
+                start.mode = StartRequest::Mode::Endless;
+            else
+                return fail("option --start needs a mode (endless), not \"" + value + "\"");
+            o.start = start;
         } else if (arg == "--size") {
             if (!takeValue()) return fail("option --size needs a value");
             size_t x = value.find('x');

@@ -8,6 +8,13 @@
 
 namespace quillow {
 
+// --start: the mode the game opens in, as if the player had chosen it from the home screen.
+struct StartRequest {
+    enum class Mode { Level, Challenge, Endless };
+    Mode mode = Mode::Level;
+    int number = 0;  // the level or challenge as shown on screen (1 for the first); unused for endless
+};
+
 struct AppOptions {
     std::string dataDir;     // --data-dir DIR (empty: the usual data folder)
     std::string screenshot;  // --screenshot FILE
@@ -16,7 +23,8 @@ struct AppOptions {
     std::string assetsDir;   // --assets DIR
     int width = 540;         // --size WxH
     int height = 960;
-    std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
+    std::optional<uint32_t> seed;       // --seed N (absent: a fresh seed from the system)
+    std::optional<StartRequest> start;  // --start MODE (absent: where the player left off)
     bool help = false;
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.

@@ -788,14 +788,14 @@ void LevelController::SpawnBlock(const RaycastHit&, Transform*) {
 void LevelController::SaveChallenge() {
     NotBuiltYet("SaveChallenge");
 }
+void LevelController::LoadChallenge() {
+    NotBuiltYet("LoadChallenge");
+}
 void LevelController::ReloadChallenge() {
     NotBuiltYet("ReloadChallenge");
 }
 void LevelController::ChallengeWrongMove() {
     NotBuiltYet("ChallengeWrongMove");
-}
-void LevelController::ChangeSkinEndless() {
-    NotBuiltYet("ChangeSkinEndless");
 }
 
 }  // namespace quillow

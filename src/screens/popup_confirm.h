@@ -1,7 +1,6 @@
-// PopupConfirm: the yes/no question popup (restart endless mode, resume a challenge). This
-// first version shows the question and remembers its id; the yes and no actions come with the
-// popups work. Scene object under the canvas, inactive until something asks a question; the
-// back action hides it without an answer.
+// PopupConfirm: the yes/no question asked before two risky actions: restarting endless mode
+// (id 0) and resuming a saved challenge (id 1). A modal card under the canvas, inactive until a
+// question is asked; the buttons answer it, and the back action closes it as a No.
 #pragma once
 #include <string>
 
@@ -10,18 +9,32 @@
 
 namespace quillow {
 
+class GameObject;
 class Text;
+struct UiStyle;
 
 class PopupConfirm : public UiScreen {
 public:
-    ObjectRef<Text> contentTxt;  // the question line
-    int id = -1;                 // which question is asked: 0 restart endless, 1 resume challenge
-    std::string content;         // the question shown
+    static constexpr int kRestartEndless = 0;
+    static constexpr int kResumeChallenge = 1;
 
-    // Shows the question: stores id and text, activates the popup and pops it in.
+    int Id = -1;  // the question shown
+    ObjectRef<Text> TextContent;
+    ObjectRef<Text> TextYes;  // its colour is set per question
+    ObjectRef<Text> TextNo;
+
+    // Asks question `id` with `text`: activates the popup and colours the two captions.
     void Show(int id, const std::string& text);
-    // Deactivates it.
     void Hide();
+    // Hide, then the answer's action for the question shown.
+    void OnButtonYes();
+    void OnButtonNo();
+
+    bool OnBack() override;
+    void OnSubmit() override { OnButtonYes(); }
 };
+
+// Builds the popup under `canvas` with the interface kit, inactive.
+PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style);
 
 }  // namespace quillow

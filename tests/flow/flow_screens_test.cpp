@@ -69,8 +69,8 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     s.gc->OnButtonChallenge();
     EXPECT_FALSE(Shown(s.challengeList));
     ASSERT_TRUE(Shown(s.confirm)) << "a cached challenge: the continue prompt";
-    EXPECT_EQ(s.confirm->id, 1);
-    EXPECT_EQ(s.confirm->content, "Continue your challenge progress?");
+    EXPECT_EQ(s.confirm->Id, 1);
+    EXPECT_EQ(s.confirm->TextContent->text, "Continue your challenge progress?");
 
     s.gc->ShowHome();
     s.gc->ShowPopupSetting();
@@ -185,8 +185,8 @@ TEST_F(FlowScreensTest, RestartInEndlessModeAsksFirst) {
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     s.gc->OnButtonRestart();
     ASSERT_TRUE(Shown(s.confirm));
-    EXPECT_EQ(s.confirm->id, 0);
-    EXPECT_EQ(s.confirm->content,
+    EXPECT_EQ(s.confirm->Id, 0);
+    EXPECT_EQ(s.confirm->TextContent->text,
               "Are you sure to restart \r\nEndless Mode?\r\nYou will lose your current Score too");
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore)
         << "nothing else happens before the answer";
@@ -206,6 +206,7 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     s.gc->btnLevel2 = button("btnLevel2", true);
     s.gc->btnAdsEndless = button("btnAdsEndless", false);
     s.gc->btnAdNormal = button("btnAdNormal", true);
+    s.gc->featureBtns.clear();
     for (int i = 0; i < 5; ++i) s.gc->featureBtns.push_back(button("feature", true));
     GameObject* label = GameObject::Create("levelTxt");
     s.gc->levelTxt = label->AddComponent<Text>();
@@ -214,16 +215,17 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     EXPECT_TRUE(s.gc->endless);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(3), 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), 0) << "the level being left is cached";
-    EXPECT_EQ(s.endless->loadCount, 1);
-    EXPECT_TRUE(Shown(s.loading));
+    EXPECT_EQ(s.endless->stages.size(), 3u) << "a first visit builds a new game";
+    EXPECT_FALSE(Shown(s.loading)) << "the cover goes once the stages stand";
     EXPECT_EQ(s.gc->levelTxt->text, "Endless");
     EXPECT_TRUE(s.gc->btnLeaderboard->activeSelf() && s.gc->btnLevel->activeSelf());
     EXPECT_TRUE(s.gc->btnAdsEndless->activeSelf());
     EXPECT_FALSE(s.gc->btnLevel2->activeSelf() || s.gc->btnAdNormal->activeSelf());
     for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
     EXPECT_TRUE(s.lc->blocks.empty()) << "the numbered board is cleared";
+    const std::vector<int> outer = s.endless->stages[0].blocks;
     s.gc->LoadEndless();
-    EXPECT_EQ(s.endless->loadCount, 1) << "entering twice does nothing";
+    EXPECT_EQ(s.endless->stages[0].blocks, outer) << "entering twice does nothing";
 
     s.gc->LeaveEndless();
     EXPECT_FALSE(s.gc->endless);

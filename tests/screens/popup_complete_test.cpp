@@ -148,6 +148,7 @@ TEST_F(PopupCompleteTest, ContinueAfterAWonChallengeLeavesItAndBringsTheLevelBac
     s.gc->challengeReward.push_back(item);
     GameObject* btnLevel2 = GameObject::Create("btnLevel2");
     s.gc->btnLevel2 = btnLevel2;
+    s.gc->featureBtns.clear();  // this test's own buttons instead of the HUD's
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature");
         b->SetActive(i == 0);
