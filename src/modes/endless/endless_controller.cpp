@@ -7,6 +7,7 @@
 #include "flow/game_controller.h"
 #include "generation/level_generator.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/material.h"
@@ -72,10 +73,16 @@ void EndlessController::Update() {
 void EndlessController::LoadEndlessLevel() {
     score = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
     stages.clear();
-    if (PlayerPrefs::GetInt(keys::kEndlessStageCount, 0) != 0)
+    if (PlayerPrefs::GetInt(keys::kEndlessStageCount, 0) != 0) {
         LoadEndless();
-    else
+        // What a bug report needs to say where the resumed game stood.
+        Log("Endless: resumed " + std::to_string(stages.size()) + " stages from the save, score " +
+            std::to_string(score) + ", colour offset " + std::to_string(currentColor) + ", stages cleared " +
+            std::to_string(cleared));
+    } else {
         SetNewEndless();
+        Log("Endless: a new game of " + std::to_string(stages.size()) + " stages");
+    }
 }
 
 void EndlessController::SetZoomLimits(float minZoom) {

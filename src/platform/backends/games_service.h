@@ -60,7 +60,7 @@ public:
     void Initialize(bool debugLogging) override;
     void Authenticate(std::function<void(bool)> done) override;
     void ReportScore(int64_t score, const std::string& leaderboardId,
-                     std::function<void(bool)> done) override;
+                     std::function<void(bool)> done = {}) override;
     void ShowLeaderboard(const std::string& leaderboardId) override;
 
     // The screen that shows a leaderboard; none: ShowLeaderboard only logs.
