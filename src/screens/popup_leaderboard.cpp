@@ -57,6 +57,8 @@ PopupLeaderboard* BuildPopupLeaderboard(GameObject* canvas, const UiStyle& style
     Transform* card =
         kit.Card(root->transform(), "Card", {Vector2(920, height), Vector2(0)}, 56.f)->transform();
     UiKit::Panel(card, "Band", {Vector2(920, 170), Vector2(0), UiBox::kTop}, kit.style.band, 56.f);
+    // Square lower corners: the band meets the white of the card along a straight edge.
+    UiKit::Panel(card, "BandEdge", {Vector2(920, 60), Vector2(0, -110), UiBox::kTop}, kit.style.band, 0.f);
     UiKit::Label(card, "Title", {Vector2(860, 150), Vector2(0, -10), UiBox::kTop}, kit.style.titleSize * 0.8f,
                  kit.style.buttonInk, "Leaderboard");
     UiKit::Label(card, "Subtitle", {Vector2(860, 80), Vector2(0, -185), UiBox::kTop}, kit.style.hintSize,
