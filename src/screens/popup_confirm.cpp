@@ -58,11 +58,6 @@ void PopupConfirm::OnButtonNo() {
     }
 }
 
-bool PopupConfirm::OnBack() {
-    OnButtonNo();
-    return true;
-}
-
 PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style) {
     const UiKit kit(style);
     GameObject* root = GameObject::Create("PopupConfirm", canvas->transform());

@@ -1,6 +1,6 @@
 // PopupConfirm: the yes/no question asked before two risky actions: restarting endless mode
 // (id 0) and resuming a saved challenge (id 1). A modal card under the canvas, inactive until a
-// question is asked; the buttons answer it, and the back action closes it as a No.
+// question is asked; the buttons answer it, and the back action closes it without an answer.
 #pragma once
 #include <string>
 
@@ -29,9 +29,6 @@ public:
     // Hide, then the answer's action for the question shown.
     void OnButtonYes();
     void OnButtonNo();
-
-    bool OnBack() override;
-    void OnSubmit() override { OnButtonYes(); }
 };
 
 // Builds the popup under `canvas` with the interface kit, inactive.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "screens/popup_confirm.h"
+#include "screens/screen_stack.h"
 #include "support/play.h"
 #include "support/seed.h"
 #include "support/test_scene.h"
@@ -291,6 +293,10 @@ TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     confirm->OnButtonNo();
     EXPECT_FALSE(confirm->gameObject()->activeSelf());
     EXPECT_GT(ec->score, 0) << "no keeps the run";
+    s->gc->OnButtonRestart();
+    ASSERT_TRUE(ScreenStack::Instance && ScreenStack::Instance->Back());
+    EXPECT_FALSE(confirm->gameObject()->activeSelf());
+    EXPECT_GT(ec->score, 0) << "the back action answers nothing";
 
     s->gc->OnButtonRestart();
     confirm->OnButtonYes();
@@ -307,6 +313,50 @@ TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     while (!IsOccupied(ec->stages[0].blocks[size_t(id)])) ++id;
     ec->RemoveBlock(0, id);
     EXPECT_EQ(ec->score, 5) << "points start again at 5";
+}
+
+TEST(EndlessSave, EveryChangeReachesTheFileAsOneCommit) {
+    test::TempDir dir{"endless-save"};
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    test::SkipTutorials();
+    {
+        test::TestScene s;
+        ASSERT_TRUE(s.WaitForPlay());
+        s.gc->LoadEndless();
+        EndlessController& ec = *s.scene.endless;
+        auto commitsOf = [](const std::function<void()>& change) {
+            const int before = PlayerPrefs::CommitCount();
+            change();
+            return PlayerPrefs::CommitCount() - before;
+        };
+        auto firstBlock = [&](int stage) {
+            int id = 0;
+            while (!IsOccupied(ec.stages[size_t(stage)].blocks[size_t(id)])) ++id;
+            return id;
+        };
+        EXPECT_EQ(commitsOf([&] { ec.AddState(); }), 1) << "an added stage";
+        EXPECT_EQ(commitsOf([&] { ec.RemoveBlock(1, firstBlock(1)); }), 1) << "a removal with its score";
+        // The last block of the outermost stage: removal, the save of the rebuild and its reload.
+        for (int i = 0; i < 125; ++i)
+            if (IsOccupied(ec.stages[0].blocks[size_t(i)]) && i != 124) ec.stages[0].blocks[size_t(i)] = 0;
+        ec.stages[0].blocks[124] = 1;
+        EXPECT_EQ(commitsOf([&] { ec.RemoveBlock(0, 124); }), 1) << "a rebuild";
+        EXPECT_EQ(ec.cleared, 1);
+        EXPECT_EQ(commitsOf([&] { ec.Restart(); }), 1) << "a restart";
+    }
+    PlayerPrefs::Close();
+}
+
+TEST_F(EndlessScene, ASkinChangeReDressesEveryBlockInPlace) {
+    std::map<Block*, Vector3> before;
+    for (Block* b : Blocks()) before[b] = b->transform()->localPosition();
+    s->gc->ChangeSkin(16);
+    ASSERT_EQ(Blocks().size(), before.size());
+    for (Block* b : Blocks()) {
+        EXPECT_NEAR(b->transform()->localScale().x, 8.f * std::pow(0.6f, b->sizeEndless), kEps);
+        EXPECT_EQ(b->transform()->localPosition(), before[b]);
+    }
+    EXPECT_EQ(ec->boxMatList.size(), ec->colors.size()) << "a special skin has one material per stage colour";
 }
 
 TEST_F(EndlessScene, ATappedBlockFliesOutOrStopsAtTheBlockInItsWayAndRestsAgainstIt) {
