@@ -19,6 +19,7 @@
 #include "app/start_request.h"
 #include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -320,7 +321,7 @@ int RunApp(int argc, char** argv) {
         Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
 
         renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
-        BuildGameScene(*sceneConfig, &renderer->settings);
+        const GameScene scene = BuildGameScene(*sceneConfig, &renderer->settings);
 
         // A script without its own quit ends one second after its last event.
         double scriptEnd = -1.0;

@@ -22,12 +22,16 @@ std::optional<StartRequest> ParseStartRequest(const std::string& value, std::str
     const size_t colon = value.find(':');
     const std::string mode = value.substr(0, colon);
     StartRequest r;
+    if (value == "endless") {
+        r.mode = StartRequest::Mode::Endless;
+        return r;
+    }
     if (mode == "level")
         r.mode = StartRequest::Mode::Level;
     else if (mode == "challenge")
         r.mode = StartRequest::Mode::Challenge;
     else
-        return fail("option --start needs level:N or challenge:N, not \"" + value + "\"");
+        return fail("option --start needs level:N, challenge:N or endless, not \"" + value + "\"");
     if (colon == std::string::npos || !ParseInt(value.substr(colon + 1), r.number) || r.number < 1)
         return fail("option --start " + mode +
                     ":N needs N, a whole number from 1 (as shown on screen), not \"" + value + "\"");
@@ -47,7 +51,8 @@ std::string AppUsage() {
            "  --seed N           seed the random draws with N (0 to 4294967295), so a run with\n"
            "                     --frames or --script repeats exactly (default: a fresh seed,\n"
            "                     logged at the start)\n"
-           "  --start level:N    open level N (as shown on screen) at once; also challenge:N.\n"
+           "  --start level:N    open level N (as shown on screen) at once; also challenge:N\n"
+           "                     or endless.\n"
            "                     A locked level or challenge is refused (exit code 2)\n"
            "  --edit [SHAPE-FILE] run as the shape editor; Export adds a line to SHAPE-FILE\n"
            "                     (default shape.txt here, shape-color.txt with --color)\n"

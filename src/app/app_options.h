@@ -10,12 +10,12 @@ namespace quillow {
 
 // What --start opens at once, as if the player had chosen it from the home screen.
 struct StartRequest {
-    enum class Mode { None, Level, Challenge };
+    enum class Mode { None, Level, Challenge, Endless };
     Mode mode = Mode::None;
-    int number = 0;  // as the screen shows it: level or challenge 1 is the first
+    int number = 0;  // as the screen shows it: level or challenge 1 is the first; unused for endless
 };
 
-// Reads the value of --start ("level:N", "challenge:N"). On a wrong value: empty, and `error`
+// Reads the value of --start ("level:N", "challenge:N", "endless"). On a wrong value: empty, and `error`
 // says why.
 std::optional<StartRequest> ParseStartRequest(const std::string& value, std::string* error);
 

@@ -22,6 +22,11 @@ std::string ApplyStartRequest(const StartRequest& request) {
     Data* data = Data::Instance;
     if (request.mode == StartRequest::Mode::None) return {};
     if (!gc || !lc || !data) return "the game has not started";
+    if (request.mode == StartRequest::Mode::Endless) {
+        Log("Starting endless mode (--start)");
+        gc->LoadEndless();
+        return {};
+    }
     const std::string n = std::to_string(request.number);
     const int index = request.number - 1;
     if (request.mode == StartRequest::Mode::Level) {

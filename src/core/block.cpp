@@ -5,6 +5,7 @@
 #include "core/fading_object.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/time.h"
@@ -104,8 +105,13 @@ void Block::Update() {
         t->SetLocalPosition(t->localPosition() + Down() * speed * dt);
         speed += acc * dt;
         if (endless) {
-            // Endless blocks leave through the endless controller's boundary test, which
-            // reports and fades them; that controller is built with endless mode.
+            EndlessController* ec = EndlessController::Instance;
+            // A block of a stack being rebuilt this frame is no longer the controller's to count.
+            if (!hide && ec && !gameObject()->destroyPending() && ec->OutOfBoundary(t->localPosition())) {
+                hide = true;
+                ec->RemoveBlock(stageId, id);
+                StartCoroutine(FadeObjectOut(fading));
+            }
         } else if (!hide && math::Distance(originPos, t->localPosition()) >= 10) {
             hide = true;
             StartCoroutine(FadeObjectOut(fading));
@@ -147,7 +153,8 @@ void Block::MoveAway() {
     if (endless) {
         if (PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
         canCollide = true;
-        // The endless controller counts the stage's progress here once endless mode exists.
+        EndlessController* ec = EndlessController::Instance;
+        if (ec && stageId == ec->currentAppeared) ec->AddState();
     } else if (lc && lc->currentLevel >= 9) {
         lc->doubleAdsBlock = !lc->doubleAdsBlock;
         if (lc->doubleAdsBlock && PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
@@ -235,6 +242,13 @@ Coroutine Block::BackToOriginColor() {
     ChangeColor(-1);
 }
 
+void Block::Remove() {
+    // A block already counted (it left the play area) is not counted a second time.
+    if (hide) return;
+    hide = true;
+    StartCoroutine(FadeObjectOutRemove(fading));
+}
+
 void Block::PuzzleBlockDisappear() {
     // The shrink is a puzzle block's fade-out.
     hide = true;
@@ -289,7 +303,8 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
         LevelController* lc = LevelController::instance;
         if (lc && lc->playTut) lc->ShowTut();
     }
-    // Removing an endless block reports it to the endless controller here once endless mode exists.
+    if (removing && endless && !gameObject()->destroyPending())
+        if (EndlessController* ec = EndlessController::Instance) ec->RemoveBlockRapid(stageId, id);
     gameObject()->SetActive(false);
 }
 

@@ -54,6 +54,8 @@ public:
     // Tints the body (the first renderer's slot 0; the arrow keeps its colour): -1 the skin's
     // own colour, otherwise an entry of the status colours.
     void ChangeColor(int status);
+    // Endless mode: fades the block out, then reports it as removed (RemoveBlockRapid).
+    void Remove();
     // Shrinks a puzzle block to nothing and flies its fragment icon.
     void PuzzleBlockDisappear();
     // False once the block has begun to leave (flying off, fading or shrinking): a tap ray

@@ -773,14 +773,4 @@ void LevelController::Show(int index, const CellOcclusion& view) {
     }
 }
 
-namespace {
-void NotBuiltYet(const char* operation) {
-    Log(std::string("LevelController::") + operation + " is not built yet");
-}
-}  // namespace
-
-void LevelController::ChangeSkinEndless() {
-    NotBuiltYet("ChangeSkinEndless");
-}
-
 }  // namespace quillow

@@ -196,8 +196,15 @@ public:
     GeneratorResult OnButtonGenerateShapeWithColor();
     GeneratorResult BoxShapeGenerate();
 
-    // ---- endless operations ----
-    // Endless mode is not built yet: this logs one line and leaves the board as it is.
+    // ---- endless mode (level_controller_endless.cpp) ----
+    // Spawns the blocks of one endless stage in place: no fly-in, no cell list, so the move
+    // rule answers free for every endless block and each block stops at what it hits.
+    void SetBlockForEndlessStage(float startX, float startY, float startH, float blockSize,
+                                 const std::vector<int>& list,
+                                 const std::vector<std::shared_ptr<Material>>& mats, int stageId);
+    // The reward of the stage-removal advert: fades the outermost stage's blocks out.
+    void RemoveStage();
+    // Re-dresses every endless block in place with the selected skin.
     void ChangeSkinEndless();
 
     // ---- appearance ----

@@ -77,6 +77,15 @@ BlockTemplates MakeBlockTemplates() {
         return root;
     });
 
+    // Endless stages: the arrow block marked as endless; the endless controller dresses it.
+    t.baseEndless = Template([look](Transform* parent) {
+        GameObject* root = Root(parent, "EndlessBlock", true);
+        root->GetComponent<Block>()->endless = true;
+        Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
+        Child(root, "Sign", nullptr, {look.signMaterial});
+        return root;
+    });
+
     t.basePuzzleBlock = Template([look](Transform* parent) {
         GameObject* root = Root(parent, "PuzzleBlock", true);
         root->GetComponent<Block>()->puzzle = true;
@@ -94,6 +103,7 @@ void AssignBlockTemplates(LevelController& levelController, const BlockTemplates
     levelController.nullObject = templates.nullObject;
     levelController.baseBlock = templates.baseBlock;
     levelController.basePuzzleBlock = templates.basePuzzleBlock;
+    levelController.baseEndless = templates.baseEndless;
     levelController.defaultBodyColor = templates.look.bodyMaterial->color();
 }
 

@@ -39,6 +39,7 @@ struct BlockTemplates {
     Template nullObject;
     Template baseBlock;
     Template basePuzzleBlock;
+    Template baseEndless;  // an arrow block with its endless flag set
 };
 
 // Builds the look and the three templates. Each block root carries a Block and a FadingObject,

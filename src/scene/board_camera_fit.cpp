@@ -21,6 +21,13 @@ void BoardCameraFit::LateUpdate() {
     GameController* gc = gameController.get();
     LevelController* lc = levelController.get();
     if (!cam || !gc || !lc) return;
+    // Endless mode frames its stack at sizes of its own (90, the 150-to-90 zoom of a rebuild),
+    // which fit a portrait screen as they are.
+    if (gc->endless) {
+        applied_ = 1.f;
+        lastMaxZoom_ = gc->maxZoom;
+        return;
+    }
     // New zoom bounds mean a freshly framed board: its values are unscaled again.
     if (gc->maxZoom != lastMaxZoom_) applied_ = 1.f;
     const float designSize = gc->maxZoom / 1.2f / applied_;

@@ -7,6 +7,7 @@
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
+#include "platform/backends/games_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
@@ -25,6 +26,7 @@
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
+#include "screens/popup_leaderboard.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
 #include "screens/popup_puzzle.h"
@@ -100,11 +102,18 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     gc.popupChallenge = s.popupChallenge =
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
     gc.popupSetting = s.popupSetting = AddScreen<PopupSetting>(canvas, "PopupSetting");
-    gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit);
+    gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit.style);
     gc.popupHomeUI = s.homeUI = AddScreen<HomeUI>(canvas, "HomeUI");
     gc.popupLevel = s.popupLevel = AddScreen<PopupLevel>(canvas, "PopupLevel");
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
+
+    // The desktop's leaderboard screen, shown by the local games service.
+    s.popupLeaderboard = BuildPopupLeaderboard(canvas, kit.style);
+    ObjectRef<PopupLeaderboard> board(s.popupLeaderboard);
+    LocalGamesService::Shared().SetPresenter([board](const std::string&, std::vector<LeaderboardEntry> rows) {
+        if (PopupLeaderboard* p = board.get()) p->Show(rows);
+    });
 
     // The mode and games components register themselves (EndlessController::Instance, ...).
     GameObject* modes = GameObject::Create("Modes");
@@ -130,6 +139,21 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.cameraFit->SetEnabled(false);
     if (s.hud) s.hud->gameObject()->SetActive(false);
     s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
+}
+
+// Endless mode's scene values. Every skin id gets the default block look until the skins
+// bring their own meshes and materials; the stages' colours come from the skin's palette.
+void ConfigureEndless(EndlessController& ec, const SceneConfig& config, const BlockTemplates& t) {
+    ec.boundary = config.endless.boundary;
+    ec.colors = config.endless.colors;
+    for (int i = 0; i < SceneConfig::kSkinCount; ++i) {
+        ec.meshTypes.push_back(t.look.blockMesh);
+        ec.boxMats.push_back(t.look.bodyMaterial);
+        ec.frontMats.push_back(t.look.bodyMaterial);
+        ec.backMats.push_back(t.look.bodyMaterial);
+        ec.arrowMats.push_back(t.look.arrowMaterial);
+        ec.frontSignMats.push_back(t.look.signMaterial);
+    }
 }
 
 }  // namespace
@@ -248,6 +272,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
         gc->popupComplete = s.popupComplete;
     }
     BuildScreens(s, *gc, UiKit(style), config);
+    ConfigureEndless(*s.endless, config, s.templates);
+    s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

@@ -15,6 +15,7 @@ class BoardCameraFit;
 class Camera;
 class Data;
 class EndlessController;
+class PopupLeaderboard;
 class EventSystem;
 class GameController;
 class GameHud;
@@ -67,7 +68,8 @@ struct GameScene {
     HomeUI* homeUI = nullptr;
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
-    PopupSaveNotice* saveNotice = nullptr;  // shown at start when the save could not be read
+    PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
+    PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
     EndlessController* endless = nullptr;
     GooglePlayServiceManager* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor

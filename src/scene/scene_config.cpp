@@ -286,6 +286,18 @@ SceneConfig Read(const json& root) {
         }
     }
     {
+        Section s = top.Object("endless");
+        // Stage 0 reaches 25 units from the centre; a smaller area would count blocks at rest.
+        c.endless.boundary = s.Number("boundary", 30.f, false, 10000.f);
+        c.endless.colors = s.Colours("colors", 1);
+        s.Done();
+    }
+    {
+        Section s = top.Object("leaderboard");
+        c.leaderboard.android_leaderboardId = s.String("android_leaderboardId", false);
+        s.Done();
+    }
+    {
         Section s = top.Object("popupComplete");
         c.popupComplete.congratStrs = s.Strings("congratStrs", 1);
         s.Done();

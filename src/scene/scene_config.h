@@ -85,6 +85,15 @@ struct SceneConfig {
 
     std::vector<ChallengeEntry> challenges;  // index = challenge id
 
+    struct EndlessValues {
+        float boundary{};           // half-width of endless mode's play area
+        std::vector<Color> colors;  // stage colours of the special skins; the colour-offset modulus
+    } endless;
+
+    struct LeaderboardValues {
+        std::string android_leaderboardId;  // the maker's account value (placeholder of its form)
+    } leaderboard;
+
     struct PopupValues {
         std::vector<std::string> congratStrs;
     } popupComplete;

@@ -157,6 +157,51 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     hand->SetActive(false);
     hud->handTut = hand;
 
+    // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
+    // The entry sits where the home button will; endless mode hides it while it runs and shows
+    // its way back to the levels in the same place.
+    if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
+    Button* endlessBtn =
+        kit.RoundButton(r, "BtnEndless", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
+                        look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
+                            if (GameController* g = gcRef.get()) g->LoadEndless();
+                        });
+    kit.Caption(endlessBtn->transform(), "Endless");
+    gc.featureBtns[3] = endlessBtn->gameObject();
+    Button* levelsBtn =
+        kit.RoundButton(r, "BtnLevels", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
+                        look.home, "\u2190", look.smallGlyphSize, [gcRef] {
+                            if (GameController* g = gcRef.get()) g->LeaveEndless();
+                        });
+    kit.Caption(levelsBtn->transform(), "Levels");
+    levelsBtn->gameObject()->SetActive(false);
+    gc.btnLevel = levelsBtn->gameObject();
+    Button* boardBtn = kit.RoundButton(
+        r, "BtnLeaderboard", {Vector2(kTopButton), Vector2(-kEdge, -kEdge - 150.f), UiBox::kTopRight},
+        look.coin, "\u2605", look.smallGlyphSize, [gcRef] {
+            if (GameController* g = gcRef.get()) g->OnButtonLeaderboard();
+        });
+    kit.Caption(boardBtn->transform(), "Best");
+    boardBtn->gameObject()->SetActive(false);
+    gc.btnLeaderboard = boardBtn->gameObject();
+    Button* skipBtn = kit.RoundButton(
+        r, "BtnAdsEndless", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
+        look.hint, "\u25b6", look.glyphSize * 0.8f, [gcRef] {
+            if (GameController* g = gcRef.get()) g->OnButtonAdsEndless();
+        });
+    kit.Caption(skipBtn->transform(), "Skip stage");
+    skipBtn->gameObject()->SetActive(false);
+    gc.btnAdsEndless = skipBtn->gameObject();
+    // The score under the mode's name; its caption is a child so both show and hide together.
+    Text* score = UiKit::Label(r, "EndlessScore",
+                               {Vector2(420, 110), Vector2(0, -kEdge - kTopButton - 40.f), UiBox::kTop},
+                               look.headingSize, look.accent, "0");
+    score->wrap = false;
+    UiKit::Label(score->transform(), "Caption", {Vector2(420, 50), Vector2(0, 10), UiBox::kTop},
+                 look.captionSize, look.ink, "SCORE");
+    score->gameObject()->SetActive(false);
+    gc.endlessScore = score;
+
     gc.levelTxt = level;
     gc.btnAdNormal = hud->hintBtn->gameObject();
     lc.handTut = hand;

@@ -3,6 +3,7 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
@@ -13,18 +14,24 @@
 namespace quillow {
 
 namespace {
-const Color kGreen(0, 1, 0, 1);
-const Color kRed(1, 0, 0, 1);
+
+const Color kRed(1.f, 0.f, 0.f, 1.f);
+const Color kGreen(0.f, 1.f, 0.f, 1.f);
+
 }  // namespace
 
 void PopupConfirm::Show(int id, const std::string& text) {
     Id = id;
     if (Text* t = TextContent.get()) t->text = text;
     gameObject()->SetActive(true);
-    // The restart question warns (Yes in red); the resume question invites (Yes in green).
-    if (id == 1 || id == 0) {
-        if (Text* yes = TextYes.get()) yes->color = id == 1 ? kGreen : kRed;
-        if (Text* no = TextNo.get()) no->color = id == 1 ? kRed : kGreen;
+    Text* yes = TextYes.get();
+    Text* no = TextNo.get();
+    if (id == kResumeChallenge) {
+        if (yes) yes->color = kGreen;
+        if (no) no->color = kRed;
+    } else if (id == kRestartEndless) {
+        if (yes) yes->color = kRed;
+        if (no) no->color = kGreen;
     }
 }
 
@@ -34,8 +41,10 @@ void PopupConfirm::Hide() {
 
 void PopupConfirm::OnButtonYes() {
     Hide();
-    GameController* gc = GameController::Instance;
-    if (Id == 1) {
+    if (Id == kRestartEndless) {
+        if (EndlessController::Instance) EndlessController::Instance->Restart();
+    } else if (Id == kResumeChallenge) {
+        GameController* gc = GameController::Instance;
         if (gc && gc->endless) gc->LeaveEndless();
         if (LevelController::instance) LevelController::instance->LoadChallenge();
     }
@@ -43,31 +52,35 @@ void PopupConfirm::OnButtonYes() {
 
 void PopupConfirm::OnButtonNo() {
     Hide();
-    GameController* gc = GameController::Instance;
-    if (Id == 1 && gc && gc->popupChallenge) gc->popupChallenge->Show();
+    if (Id == kResumeChallenge) {
+        GameController* gc = GameController::Instance;
+        if (gc && gc->popupChallenge) gc->popupChallenge->Show();
+    }
 }
 
-PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiKit& kit) {
+PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style) {
+    const UiKit kit(style);
     GameObject* root = GameObject::Create("PopupConfirm", canvas->transform());
     kit.Backdrop(root);
-    auto* popup = root->AddComponent<PopupConfirm>();
+    PopupConfirm* popup = root->AddComponent<PopupConfirm>();
+    popup->modal = true;  // nothing beneath (a restart, a tap) may act before the answer
     ObjectRef<PopupConfirm> self(popup);
-    Transform* card = kit.Card(root->transform(), "Card", {Vector2(860, 600)}, 56.f)->transform();
-    Text* question = UiKit::Label(card, "TextContent", {Vector2(780, 300), Vector2(0, 90)},
-                                  kit.style.bodySize, kit.style.cardInk);
-    popup->TextContent = question;
-    // The captions carry the answer colour, so the buttons are light pills behind them.
-    const Color pill(0.93f, 0.95f, 0.98f, 1.f);
-    Button* yes = kit.PillButton(card, "BtnYes", {Vector2(330, 130), Vector2(-190, 90), UiBox::kBottom}, pill,
+    Transform* card = kit.Card(root->transform(), "Card", {Vector2(900, 640), Vector2(0)}, 56.f)->transform();
+    Text* content = UiKit::Label(card, "TextContent", {Vector2(800, 330), Vector2(0, -50), UiBox::kTop},
+                                 kit.style.bodySize, kit.style.cardInk);
+    popup->TextContent = content;
+    // Dark faces, so both the red and the green caption of an answer read clearly.
+    const Color face = kit.style.cardInk;
+    Button* yes = kit.PillButton(card, "BtnYes", {Vector2(360, 130), Vector2(-200, 70), UiBox::kBottom}, face,
                                  "Yes", kit.style.buttonSize, [self] {
                                      if (PopupConfirm* p = self.get()) p->OnButtonYes();
                                  });
-    Button* no = kit.PillButton(card, "BtnNo", {Vector2(330, 130), Vector2(190, 90), UiBox::kBottom}, pill,
+    Button* no = kit.PillButton(card, "BtnNo", {Vector2(360, 130), Vector2(200, 70), UiBox::kBottom}, face,
                                 "No", kit.style.buttonSize, [self] {
                                     if (PopupConfirm* p = self.get()) p->OnButtonNo();
                                 });
-    popup->TextYes = yes->GetComponentInChildren<Text>();
-    popup->TextNo = no->GetComponentInChildren<Text>();
+    popup->TextYes = yes->gameObject()->GetComponentInChildren<Text>(true);
+    popup->TextNo = no->gameObject()->GetComponentInChildren<Text>(true);
     root->SetActive(false);
     return popup;
 }

@@ -1,9 +1,7 @@
 // PopupConfirm: the yes/no question asked before two risky actions: restarting endless mode
-// (id 0) and resuming a saved challenge (id 1). A scene object under the canvas, inactive until
-// GameController or the home screen asks; its buttons answer, the back action closes it with
-// no answer.
+// (id 0) and resuming a saved challenge (id 1). A modal card under the canvas, inactive until a
+// question is asked; the buttons answer it, and the back action closes it without an answer.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -13,25 +11,27 @@ namespace quillow {
 
 class GameObject;
 class Text;
-class UiKit;
+struct UiStyle;
 
 class PopupConfirm : public UiScreen {
 public:
-    // ---- scene values, in declaration order ----
-    int32_t Id = -1;              // which question is shown
-    ObjectRef<Text> TextContent;  // the question
-    ObjectRef<Text> TextYes;      // Yes caption; coloured per question
-    ObjectRef<Text> TextNo;       // No caption; coloured per question
+    static constexpr int kRestartEndless = 0;
+    static constexpr int kResumeChallenge = 1;
 
-    // Shows `text` as question `id` and activates the popup.
+    int Id = -1;  // the question shown
+    ObjectRef<Text> TextContent;
+    ObjectRef<Text> TextYes;  // its colour is set per question
+    ObjectRef<Text> TextNo;
+
+    // Asks question `id` with `text`: activates the popup and colours the two captions.
     void Show(int id, const std::string& text);
     void Hide();
-    // Hide first, then the answer of the current question; other ids do nothing.
+    // Hide, then the answer's action for the question shown.
     void OnButtonYes();
     void OnButtonNo();
 };
 
-// Builds the popup under the screen canvas (a card with the question and two buttons), inactive.
-PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiKit& kit);
+// Builds the popup under `canvas` with the interface kit, inactive.
+PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style);
 
 }  // namespace quillow

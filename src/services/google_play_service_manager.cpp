@@ -2,17 +2,62 @@
 
 #include "platform/backends/games_service.h"
 #include "platform/engine/object.h"
+#include "platform/engine/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
 
 namespace quillow {
 
+namespace {
+
+void InitializeService(IGamesService& games) {
+    // Default client configuration, debug logging on, the active social platform.
+    games.Initialize(true);
+}
+
+}  // namespace
+
 void GooglePlayServiceManager::Awake() {
     if (!Instance) Instance = this;
+    loggedin = PlayerPrefs::GetInt(keys::kLoginGG, 0) != 0;
+    if (loggedin) DoLogin();
+}
+
+void GooglePlayServiceManager::Start() {
+    // Every removal stores the endless score in the same commit as the stages, so the save
+    // holds the best a kill may have kept from the board; the board ignores a score it has.
+    const int stored = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
+    if (stored > 0) Report(stored);
 }
 
 void GooglePlayServiceManager::OnDestroy() {
+    FlushScore();
     if (Instance == this) Instance = nullptr;
+}
+
+void GooglePlayServiceManager::Update() {
+    sinceReport_ += Time::unscaledDeltaTime();
+    if (pending_ && sinceReport_ >= postInterval) FlushScore();
+}
+
+void GooglePlayServiceManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) FlushScore();
+}
+
+void GooglePlayServiceManager::OnApplicationPause(bool paused) {
+    if (paused) FlushScore();
+}
+
+void GooglePlayServiceManager::OnApplicationQuit() {
+    FlushScore();
+}
+
+void GooglePlayServiceManager::DoLogin() {
+    if (!loggedin) return;
+    firstLogin = true;
+    IGamesService& games = IGamesService::Default();
+    InitializeService(games);
+    games.Authenticate([](bool) {});
 }
 
 void GooglePlayServiceManager::DoLoginAndLeaderboard() {
@@ -21,7 +66,7 @@ void GooglePlayServiceManager::DoLoginAndLeaderboard() {
         return;
     }
     IGamesService& games = IGamesService::Default();
-    games.Initialize(true);
+    InitializeService(games);
     ObjectRef<GooglePlayServiceManager> self(this);
     games.Authenticate([self](bool signedIn) {
         GooglePlayServiceManager* m = self.get();
@@ -34,7 +79,26 @@ void GooglePlayServiceManager::DoLoginAndLeaderboard() {
 }
 
 void GooglePlayServiceManager::ShowLeaderboard() {
+    // The board shows what the player has reached, including a score still held back.
+    FlushScore();
     IGamesService::Default().ShowLeaderboard(android_leaderboardId);
+}
+
+void GooglePlayServiceManager::PostScoreToLeaderboard(int score) {
+    pending_ = score;
+    if (sinceReport_ >= postInterval) FlushScore();
+}
+
+void GooglePlayServiceManager::FlushScore() {
+    if (!pending_) return;
+    const int score = *pending_;
+    pending_.reset();
+    Report(score);
+}
+
+void GooglePlayServiceManager::Report(int score) {
+    sinceReport_ = 0.f;
+    IGamesService::Default().ReportScore(score, android_leaderboardId, [](bool) {});
 }
 
 }  // namespace quillow

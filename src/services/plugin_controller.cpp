@@ -1,6 +1,7 @@
 #include "services/plugin_controller.h"
 
 #include "core/level_controller.h"
+#include "flow/game_controller.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 
@@ -79,8 +80,14 @@ void PluginController::OnRewarded() {
     if (video == -1) return;
     const int kind = video;
     video = -1;
-    // Only the hint has its reward in the game so far; the other kinds grant nothing yet.
-    if (kind == 2 && LevelController::instance) LevelController::instance->AutoEscape();
+    // Coins (kind 0) arrive with the skin shop.
+    LevelController* lc = LevelController::instance;
+    if (kind == 1 && lc) {
+        // The player may have left endless mode while the advert played: then nothing is owed.
+        if (GameController::Instance && GameController::Instance->endless) lc->RemoveStage();
+    } else if (kind == 2 && lc) {
+        lc->AutoEscape();
+    }
 }
 
 }  // namespace quillow

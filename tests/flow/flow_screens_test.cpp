@@ -238,16 +238,17 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     EXPECT_TRUE(s.gc->endless);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(3), 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), 0) << "the level being left is cached";
-    EXPECT_EQ(s.endless->loadCount, 1);
-    EXPECT_TRUE(Shown(s.loading));
+    EXPECT_EQ(s.endless->stages.size(), 3u) << "a first visit builds a new game";
+    EXPECT_FALSE(Shown(s.loading)) << "the cover goes once the stages stand";
     EXPECT_EQ(s.gc->levelTxt->text, "Endless");
     EXPECT_TRUE(s.gc->btnLeaderboard->activeSelf() && s.gc->btnLevel->activeSelf());
     EXPECT_TRUE(s.gc->btnAdsEndless->activeSelf());
     EXPECT_FALSE(s.gc->btnLevel2->activeSelf() || s.gc->btnAdNormal->activeSelf());
     for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
     EXPECT_TRUE(s.lc->blocks.empty()) << "the numbered board is cleared";
+    const std::vector<int> outer = s.endless->stages[0].blocks;
     s.gc->LoadEndless();
-    EXPECT_EQ(s.endless->loadCount, 1) << "entering twice does nothing";
+    EXPECT_EQ(s.endless->stages[0].blocks, outer) << "entering twice does nothing";
 
     s.gc->LeaveEndless();
     EXPECT_FALSE(s.gc->endless);

@@ -632,7 +632,7 @@ TEST_F(FlowTest, HintButtonScalesInAndHidesAfterItsTween) {
 
 TEST_F(FlowTest, FeatureButtonsShowHideAndAnnounce) {
     FlowScene& s = Make();
-    s.gc->featureBtns.clear();
+    s.gc->featureBtns.clear();  // this test's own buttons instead of the HUD's
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature" + std::to_string(i));
         b->SetActive(false);

@@ -1,8 +1,40 @@
 #include "modes/endless/endless_controller.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "generation/level_generator.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/material.h"
+#include "platform/ui/text.h"
+#include "progress/data.h"
+#include "progress/packed_int_array.h"
+#include "progress/stored_keys.h"
+#include "services/google_play_service_manager.h"
 
 namespace quillow {
+
+namespace {
+
+constexpr float kRestCamSize = 90.f;      // the camera size every endless stack is framed at
+constexpr float kRebuildCamSize = 150.f;  // a rebuilt stack starts this far out: 90 / 0.6
+constexpr int kNewGameStages = 3;
+constexpr int kColourSkins = 13;  // skin ids 0-12 colour their stages from the skin's palette
+
+Camera* GameCamera() {
+    GameController* gc = GameController::Instance;
+    return gc ? gc->camz.get() : nullptr;
+}
+
+}  // namespace
+
+EndlessController::EndlessController() : generator(std::make_shared<LevelGenerator>()) {}
+EndlessController::~EndlessController() = default;
 
 void EndlessController::Awake() {
     if (!Instance) Instance = this;
@@ -12,9 +44,241 @@ void EndlessController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+int EndlessController::SelectedSkin() {
+    return GameController::Instance ? GameController::Instance->selectedId : 0;
+}
+
+int EndlessController::ColorCount() const {
+    const int skin = SelectedSkin();
+    if (skin >= 0 && skin < kColourSkins) return 4;
+    return std::max(1, int(colors.size()));
+}
+
+void EndlessController::Update() {
+    if (GameController* gc = GameController::Instance)
+        if (Text* t = gc->endlessScore.get()) t->text = std::to_string(score);
+    if (!scaleCam) return;
+    Camera* cam = GameCamera();
+    if (!cam) {
+        scaleCam = false;
+        return;
+    }
+    cam->orthographicSize -= speedCam * Time::deltaTime();
+    if (cam->orthographicSize <= targetCamSize) {
+        cam->orthographicSize = targetCamSize;
+        scaleCam = false;
+    }
+}
+
 void EndlessController::LoadEndlessLevel() {
-    ++loadCount;
-    Log("EndlessController: the endless stages are not built yet");
+    score = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
+    stages.clear();
+    if (PlayerPrefs::GetInt(keys::kEndlessStageCount, 0) != 0) {
+        LoadEndless();
+        // What a bug report needs to say where the resumed game stood.
+        Log("Endless: resumed " + std::to_string(stages.size()) + " stages from the save, score " +
+            std::to_string(score) + ", colour offset " + std::to_string(currentColor) + ", stages cleared " +
+            std::to_string(cleared));
+    } else {
+        SetNewEndless();
+        Log("Endless: a new game of " + std::to_string(stages.size()) + " stages");
+    }
+}
+
+void EndlessController::SetZoomLimits(float minZoom) {
+    GameController* gc = GameController::Instance;
+    if (!gc) return;
+    gc->minZoom = minZoom;
+    gc->maxZoom = kRestCamSize;
+    gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
+    gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
+}
+
+void EndlessController::PlaceStage(int position) {
+    LevelController* lc = LevelController::instance;
+    if (!lc || position < 0 || position >= int(stages.size())) return;
+    const float start = endless::StageStart(position);
+    lc->SetBlockForEndlessStage(start, start, start, float(position), stages[size_t(position)].blocks,
+                                GetEndlessMaterials(position), position);
+}
+
+void EndlessController::SetNewEndless() {
+    currentCleared = 0;
+    if (Camera* cam = GameCamera()) cam->orthographicSize = kRestCamSize;
+    for (int i = 0; i < kNewGameStages; ++i)
+        stages.push_back(EndlessStage{i, generator->GenerateEndlessStage()});
+    currentAppeared = kNewGameStages - 1;
+    SetZoomLimits(kRestCamSize * std::pow(endless::kStageShrink, float(kNewGameStages - 1)));
+    ResetMatListEndless();
+    for (int i = 0; i < int(stages.size()); ++i) PlaceStage(i);
+    if (GameController* gc = GameController::Instance) gc->HidePopupLoading();
+}
+
+void EndlessController::LoadEndless() {
+    if (Camera* cam = GameCamera()) cam->orthographicSize = kRestCamSize;
+    const int count = PlayerPrefs::GetInt(keys::kEndlessStageCount, 0);
+    cleared = PlayerPrefs::GetInt(keys::kEndlessCleared, 0);
+    currentAppeared = count - 1;
+    currentCleared = 0;
+    SetZoomLimits(kRestCamSize * std::pow(endless::kStageShrink, float(count - 1)));
+    currentColor = PlayerPrefs::GetInt(keys::kCurrentEndlessColor, 0);
+    ResetMatListEndless();
+    for (int i = 0; i < count; ++i) {
+        stages.push_back(EndlessStage{i, PackedIntArray::Get(keys::EndlessKey(i))});
+        PlaceStage(i);
+    }
+    if (GameController* gc = GameController::Instance) gc->HidePopupLoading();
+}
+
+void EndlessController::SaveEndless() {
+    // One commit: a kill keeps either the whole old game or the whole new one.
+    PlayerPrefs::WriteGroup group;
+    int p = 0;
+    for (int i = currentCleared; i < int(stages.size()); ++i, ++p)
+        PackedIntArray::Set(keys::EndlessKey(p), stages[size_t(i)].blocks);
+    PlayerPrefs::SetInt(keys::kEndlessCleared, currentCleared + cleared);
+    PlayerPrefs::SetInt(keys::kEndlessStageCount, p);
+    PlayerPrefs::SetInt(keys::kCurrentEndlessColor,
+                        (currentCleared + currentColor) % std::max(1, int(colors.size())));
+}
+
+void EndlessController::Restart() {
+    // The run being thrown away may still hold its best score back from the leaderboard.
+    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance) games->FlushScore();
+    if (LevelController* lc = LevelController::instance) lc->ClearAllBlock(true);
+    stages.clear();
+    score = 0;
+    cleared = 0;
+    currentColor = 0;
+    PlayerPrefs::WriteGroup group;
+    PlayerPrefs::SetInt(keys::kEndlessScore, 0);
+    PlayerPrefs::SetInt(keys::kEndlessCleared, 0);
+    PlayerPrefs::SetInt(keys::kEndlessStageCount, 0);
+    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
+    SetNewEndless();
+    SaveEndless();
+}
+
+void EndlessController::ResetMatListEndless() {
+    boxMatList.clear();
+    frontMatList.clear();
+    backMatList.clear();
+    const int skin = SelectedSkin();
+    auto base = [&](const std::vector<std::shared_ptr<Material>>& mats) -> std::shared_ptr<Material> {
+        if (skin < 0 || skin >= int(mats.size()) || !mats[size_t(skin)])
+            return Material::Create(Color::White());
+        return std::make_shared<Material>(*mats[size_t(skin)]);
+    };
+    if (skin >= 0 && skin < kColourSkins) {
+        const Data* data = Data::Instance;
+        const std::vector<Color>* palette = nullptr;
+        if (data && skin < int(data->skinColorCollections.size()))
+            palette = &data->skinColorCollections[size_t(skin)].colors;
+        const int n = palette ? int(palette->size()) : 0;
+        for (int j = 0; j < n; ++j) {
+            std::shared_ptr<Material> m = base(boxMats);
+            m->SetColor((*palette)[size_t(j % 4)]);
+            boxMatList.push_back(m);
+            frontMatList.push_back(m);
+            backMatList.push_back(m);
+        }
+        return;
+    }
+    for (size_t j = 0; j < colors.size(); ++j) {
+        boxMatList.push_back(base(boxMats));
+        frontMatList.push_back(base(frontMats));
+        backMatList.push_back(base(backMats));
+    }
+}
+
+std::vector<std::shared_ptr<Material>> EndlessController::GetEndlessMaterials(int stageId) const {
+    const int n = ColorCount();
+    const int k = ((stageId + currentColor) % n + n) % n;
+    auto at = [k](const std::vector<std::shared_ptr<Material>>& list) {
+        return k < int(list.size()) ? list[size_t(k)] : nullptr;
+    };
+    return {at(boxMatList), at(frontMatList), at(backMatList)};
+}
+
+void EndlessController::AddState() {
+    const int k = ++currentAppeared;
+    if (GameController* gc = GameController::Instance) {
+        gc->minZoom = kRestCamSize * std::pow(endless::kStageShrink, float(k));
+        gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
+        gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
+    }
+    stages.push_back(EndlessStage{k, generator->GenerateEndlessStage()});
+    // The list position and the size step stay equal: the new stage is always the last one.
+    PlaceStage(int(stages.size()) - 1);
+    SaveEndless();
+}
+
+bool EndlessController::OutOfBoundary(const Vector3& pos) const {
+    const float b = boundary;
+    return pos.z > b + 5 || pos.y > b || pos.x > b + 5 || pos.y < -b || pos.x < 5 - b || pos.z < 5 - b;
+}
+
+void EndlessController::SkipEmptiedStages() {
+    while (currentCleared < int(stages.size()) - 1 && stages[size_t(currentCleared)].CheckAllOut())
+        ++currentCleared;
+}
+
+void EndlessController::StartZoom(float from, float speedFactor) {
+    scaleCam = true;
+    Camera* cam = GameCamera();
+    if (cam) cam->orthographicSize = from;
+    targetCamSize = kRestCamSize;
+    speedCam = (from - targetCamSize) * speedFactor;
+}
+
+void EndlessController::RemoveBlock(int stageId, int blockId) {
+    if (stageId < 0 || stageId >= int(stages.size())) return;
+    EndlessStage& stage = stages[size_t(stageId)];
+    if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
+    // The score and the stages it belongs with reach the save together.
+    PlayerPrefs::WriteGroup group;
+    stage.blocks[size_t(blockId)] = 0;
+    score += 5 * (stageId + cleared) + 5;
+    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
+        games->PostScoreToLeaderboard(score);
+    if (stageId == currentCleared && stage.CheckAllOut()) {
+        ++currentCleared;
+        SkipEmptiedStages();
+        SaveEndless();
+        if (LevelController* lc = LevelController::instance) lc->ClearAllBlock(true);
+        stages.clear();
+        LoadEndless();
+        StartZoom(kRebuildCamSize, 0.5f);
+        return;
+    }
+    SaveEndless();
+}
+
+void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
+    if (stageId < 0 || stageId >= int(stages.size())) return;
+    EndlessStage& stage = stages[size_t(stageId)];
+    if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
+    PlayerPrefs::WriteGroup group;
+    stage.blocks[size_t(blockId)] = 0;
+    score += 5 * (stageId + cleared) + 5;
+    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    if (!stage.CheckAllOut()) return;
+    ++currentCleared;
+    SkipEmptiedStages();
+    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
+        games->PostScoreToLeaderboard(score);
+    SaveAndReload();
+}
+
+void EndlessController::SaveAndReload() {
+    PlayerPrefs::WriteGroup group;
+    AddState();
+    SaveEndless();
+    if (LevelController* lc = LevelController::instance) lc->ClearAllBlock(true);
+    stages.clear();
+    LoadEndless();
+    StartZoom(kRebuildCamSize, 2.f);
 }
 
 }  // namespace quillow

@@ -1,22 +1,75 @@
-// EndlessController: endless mode's stages. This first version holds what the flow reads and
-// calls (the camera-zoom flag, entering the mode) and logs the entry; the stages come with
-// endless mode. Registered in Instance while it exists.
+// EndlessController: endless mode, a nest of hollow 5x5x5 stages generated while playing. It
+// holds the stages, places them through the level controller, counts removed blocks, adds a
+// stage inside when the innermost is touched, rebuilds one stage further in (with a camera
+// zoom) when the outermost is empty, and stores the game after every change. One per scene,
+// registered in Instance; updated once per frame on the main loop.
 #pragma once
+#include <memory>
+#include <vector>
+
+#include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace quillow {
 
+class LevelGenerator;
+class Material;
+class Mesh;
+
 class EndlessController : public Component {
 public:
-    static inline EndlessController* Instance = nullptr;
+    EndlessController();
+    ~EndlessController() override;
 
+    // ---- fields, in declaration order ----
+    int currentAppeared = 0;                    // list position of the innermost stage built
+    std::vector<EndlessStage> stages;           // outermost first; position = size step
+    std::shared_ptr<LevelGenerator> generator;  // draws from the engine's random stream
+    std::vector<Color> colors;                  // stage colours of the special skins; colour-offset modulus
+    static inline EndlessController* Instance = nullptr;
+    float boundary = 0;      // half-width of the play area
+    int currentCleared = 0;  // stages emptied since the list was last built
+    int currentColor = 0;    // colour offset of list position 0
+    int cleared = 0;         // stages emptied before list position 0, over the whole game
+    int score = 0;
+    std::vector<std::shared_ptr<Mesh>> meshTypes;  // per skin id
+    std::vector<std::shared_ptr<Material>> boxMats, arrowMats, frontMats, backMats, frontSignMats;
+    std::vector<std::shared_ptr<Material>> boxMatList, frontMatList, backMatList;  // per stage colour
+    float targetCamSize = 0;
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
-    int loadCount = 0;      // times the mode was entered, for the flow's scene tests
+    float speedCam = 0;     // camera size units per second
 
     void Awake() override;
+    void Update() override;  // score label and the zoom
     void OnDestroy() override;
-    // Builds the endless board when the mode is entered.
+
     void LoadEndlessLevel();
+    void SetNewEndless();
+    void LoadEndless();
+    void SaveEndless();
+    void Restart();
+    void ResetMatListEndless();
+    // Box, front and back materials of a stage position.
+    std::vector<std::shared_ptr<Material>> GetEndlessMaterials(int stageId) const;
+    void AddState();
+    bool OutOfBoundary(const Vector3& pos) const;
+    void RemoveBlock(int stageId, int blockId);
+    void RemoveBlockRapid(int stageId, int blockId);
+    void SaveAndReload();
+
+    // Number of stage colours in use: 4 for a colour skin, else the length of colors.
+    int ColorCount() const;
+
+private:
+    // Places stage `position` of the list with its size step, codes and colour.
+    void PlaceStage(int position);
+    void SetZoomLimits(float minZoom);
+    void StartZoom(float from, float speedFactor);
+    // An inner stage emptied before the ones around it has no block left to finish it: it is
+    // dropped together with the emptied outer one, so a rebuild never starts on an empty stage.
+    void SkipEmptiedStages();
+    static int SelectedSkin();
 };
 
 }  // namespace quillow

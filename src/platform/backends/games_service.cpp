@@ -1,37 +1,218 @@
 #include "platform/backends/games_service.h"
 
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
+#include "platform/prefs/player_prefs.h"
 
 namespace quillow {
 
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS profile(id INTEGER PRIMARY KEY CHECK(id = 1), name TEXT NOT NULL,"
+    " signed_in INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores(id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,"
+    " player TEXT NOT NULL, score INTEGER NOT NULL, time INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS scores_board ON scores(board, score DESC);";
+
+std::string DesktopUserName() {
+    for (const char* var : {"USER", "LOGNAME", "USERNAME"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    return "Player";
+}
+
+}  // namespace
+
+struct LocalGamesService::Db {
+    sqlite3* db = nullptr;
+    ~Db() {
+        if (db) sqlite3_close(db);
+    }
+    bool Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+        Log(std::string("Leaderboard: ") + (err ? err : "error"));
+        sqlite3_free(err);
+        return false;
+    }
+};
+
 IGamesService& IGamesService::Default() {
-    static LocalGamesService local;
-    return default_ ? *default_ : local;
+    return default_ ? *default_ : LocalGamesService::Shared();
 }
 
 void IGamesService::SetDefault(IGamesService* service) {
     default_ = service;
 }
 
+LocalGamesService::LocalGamesService() = default;
+LocalGamesService::~LocalGamesService() = default;
+
+LocalGamesService& LocalGamesService::Shared() {
+    static LocalGamesService local;
+    return local;
+}
+
+bool LocalGamesService::OpenFile(const std::string& file) {
+    auto db = std::make_unique<Db>();
+    if (sqlite3_open(file.c_str(), &db->db) != SQLITE_OK) {
+        Log("Leaderboard: cannot open " + file + ": " + sqlite3_errmsg(db->db));
+        db_.reset();
+        return false;
+    }
+    sqlite3_busy_timeout(db->db, 200);
+    if (!db->Exec(kSchema)) {
+        db_.reset();
+        return false;
+    }
+    db_ = std::move(db);
+    writes_ = 0;
+    return true;
+}
+
+bool LocalGamesService::Ready() {
+    if (db_) return true;
+    // Beside the save; a save kept in memory keeps its leaderboard in memory too.
+    const auto save = PlayerPrefs::DatabasePath();
+    return OpenFile(save.empty() ? std::string(":memory:") : (save.parent_path() / kFileName).string());
+}
+
 void LocalGamesService::Initialize(bool) {
-    Log("Games service: none on this machine; sign-in fails and scores are not kept");
+    Ready();
+}
+
+bool LocalGamesService::SignedIn() {
+    if (!Ready()) return false;
+    sqlite3_stmt* st = nullptr;
+    bool in = false;
+    if (sqlite3_prepare_v2(db_->db, "SELECT signed_in FROM profile WHERE id = 1", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        in = sqlite3_column_int(st, 0) != 0;
+    sqlite3_finalize(st);
+    return in;
 }
 
 void LocalGamesService::Authenticate(std::function<void(bool)> done) {
-    MainThreadQueue::Post([done = std::move(done)] {
-        if (done) done(false);
+    bool ok = false;
+    if (Ready()) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_->db,
+                               "INSERT INTO profile(id, name, signed_in) VALUES(1, ?, 1)"
+                               " ON CONFLICT(id) DO UPDATE SET signed_in = 1",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const std::string name = DesktopUserName();
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+    }
+    MainThreadQueue::Post([done = std::move(done), ok] {
+        if (done) done(ok);
     });
 }
 
-void LocalGamesService::ReportScore(int64_t, const std::string&, std::function<void(bool)> done) {
-    MainThreadQueue::Post([done = std::move(done)] {
-        if (done) done(false);
+void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboardId,
+                                    std::function<void(bool)> done) {
+    bool ok = false;
+    if (Ready()) {
+        std::string player = DesktopUserName();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_->db, "SELECT name FROM profile WHERE id = 1", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            player = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        // The run in play is the board's last row: a higher score raises it, an equal one is
+        // already kept, and a lower one means a new run began.
+        int64_t lastId = -1, lastScore = 0;
+        if (sqlite3_prepare_v2(db_->db,
+                               "SELECT id, score FROM scores WHERE board = ? ORDER BY id DESC LIMIT 1", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                lastId = sqlite3_column_int64(st, 0);
+                lastScore = sqlite3_column_int64(st, 1);
+            }
+        }
+        sqlite3_finalize(st);
+        const int64_t now = int64_t(std::time(nullptr));
+        if (lastId >= 0 && score == lastScore) {
+            ok = true;
+        } else if (lastId >= 0 && score > lastScore) {
+            if (sqlite3_prepare_v2(db_->db, "UPDATE scores SET score = ?, time = ? WHERE id = ?", -1, &st,
+                                   nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(st, 1, score);
+                sqlite3_bind_int64(st, 2, now);
+                sqlite3_bind_int64(st, 3, lastId);
+                ok = sqlite3_step(st) == SQLITE_DONE;
+            }
+            sqlite3_finalize(st);
+            writes_ += ok;
+        } else {
+            if (sqlite3_prepare_v2(db_->db,
+                                   "INSERT INTO scores(board, player, score, time) VALUES(?, ?, ?, ?)", -1,
+                                   &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 2, player.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(st, 3, score);
+                sqlite3_bind_int64(st, 4, now);
+                ok = sqlite3_step(st) == SQLITE_DONE;
+            }
+            sqlite3_finalize(st);
+            writes_ += ok;
+        }
+    }
+    MainThreadQueue::Post([done = std::move(done), ok] {
+        if (done) done(ok);
     });
 }
 
-void LocalGamesService::ShowLeaderboard(const std::string&) {
-    Log("Games service: no leaderboard screen on this machine");
+std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& leaderboardId, int limit) {
+    std::vector<LeaderboardEntry> rows;
+    if (!Ready()) return rows;
+    int64_t latest = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_->db, "SELECT MAX(id) FROM scores WHERE board = ?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            latest = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(
+            db_->db,
+            "SELECT id, score, time, player FROM scores WHERE board = ? ORDER BY score DESC, id ASC"
+            " LIMIT ?",
+            -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, limit);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            LeaderboardEntry e;
+            e.latest = sqlite3_column_int64(st, 0) == latest;
+            e.score = sqlite3_column_int64(st, 1);
+            e.time = sqlite3_column_int64(st, 2);
+            e.player = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            rows.push_back(std::move(e));
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void LocalGamesService::ShowLeaderboard(const std::string& leaderboardId) {
+    if (!presenter_) {
+        Log("Games service: no leaderboard screen in this program");
+        return;
+    }
+    MainThreadQueue::Post([presenter = presenter_, leaderboardId, rows = TopScores(leaderboardId)]() mutable {
+        presenter(leaderboardId, std::move(rows));
+    });
 }
 
 }  // namespace quillow

@@ -1,11 +1,12 @@
 // IGamesService: the games service with leaderboards: set-up (default client configuration,
 // debug logging, active social platform), sign-in of the local player, score reports and the
 // leaderboard screen. Results of sign-in and score reports arrive later on the main loop; calls
-// are main loop only. LocalGamesService has no service behind it; RecordingGamesService lets a
-// test choose each result and when it arrives.
+// are main loop only. LocalGamesService keeps a local profile and leaderboard on this machine;
+// RecordingGamesService lets a test choose each result and when it arrives.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,59 @@ public:
     virtual void ShowLeaderboard(const std::string& leaderboardId) = 0;
 
     static IGamesService& Default();
-    static void SetDefault(IGamesService* service);  // nullptr: back to LocalGamesService
+    static void SetDefault(IGamesService* service);  // nullptr: back to LocalGamesService::Shared()
 
 private:
     static inline IGamesService* default_ = nullptr;
 };
 
-// No games service on this machine: sign-in and score reports fail, and asking for the
-// leaderboard screen only logs that there is none.
+// One row of a leaderboard as the local backend keeps it.
+struct LeaderboardEntry {
+    int64_t score = 0;
+    int64_t time = 0;     // when the score was reached, seconds since 1970 (UTC)
+    std::string player;   // the local profile's name
+    bool latest = false;  // the run being played (the last one reported)
+};
+
+// The desktop's games service: a local player profile and a local leaderboard kept in SQLite
+// in leaderboard.db beside the save (in memory when the save is). Sign-in signs the profile
+// in (named after the desktop user); each leaderboard keeps one row per run with its best
+// score and the date it was reached, a run ending when a lower score is reported. Showing
+// the leaderboard hands the top rows to the presenter the game set, on the main loop.
 class LocalGamesService final : public IGamesService {
 public:
+    static constexpr const char* kFileName = "leaderboard.db";
+    static constexpr int kShownRows = 10;
+    using Presenter =
+        std::function<void(const std::string& leaderboardId, std::vector<LeaderboardEntry> rows)>;
+
+    LocalGamesService();
+    ~LocalGamesService() override;
+    // The instance Default() returns when no other backend is set.
+    static LocalGamesService& Shared();
+
     void Initialize(bool debugLogging) override;
     void Authenticate(std::function<void(bool)> done) override;
     void ReportScore(int64_t score, const std::string& leaderboardId,
-                     std::function<void(bool)> done) override;
+                     std::function<void(bool)> done = {}) override;
     void ShowLeaderboard(const std::string& leaderboardId) override;
+
+    // The screen that shows a leaderboard; none: ShowLeaderboard only logs.
+    void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+    // The best rows first (ties: the earlier first), at most `limit`.
+    std::vector<LeaderboardEntry> TopScores(const std::string& leaderboardId, int limit = kShownRows);
+    bool SignedIn();
+    // Opens `file` instead of the one beside the save (":memory:" for none); for tests.
+    bool OpenFile(const std::string& file);
+    // Rows written to the file since it was opened: the cost a fast player's posts make.
+    int WriteCount() const { return writes_; }
+
+private:
+    struct Db;
+    bool Ready();
+    std::unique_ptr<Db> db_;
+    Presenter presenter_;
+    int writes_ = 0;
 };
 
 // Sign-in answers signInSucceeds and reports answer reportSucceeds, both read when asked;

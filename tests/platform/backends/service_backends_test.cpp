@@ -66,9 +66,10 @@ TEST(ServiceBackendsTest, GamesServiceResultsArriveOnTheMainLoop) {
         bool holdUntilReleased;
         bool signedIn;
     };
-    for (Case c : {Case{true, false, false}, Case{false, false, true}, Case{false, true, false}}) {
+    for (Case c : {Case{true, false, true}, Case{false, false, true}, Case{false, true, false}}) {
         SCOPED_TRACE(c.local ? "local" : c.holdUntilReleased ? "recording, held" : "recording");
-        LocalGamesService local;
+        LocalGamesService local;  // signs the desktop's local profile in
+        local.OpenFile(":memory:");
         RecordingGamesService recording;
         recording.signInSucceeds = c.signedIn;
         recording.completions.hold = c.holdUntilReleased;

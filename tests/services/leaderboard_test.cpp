@@ -1,0 +1,157 @@
+// The leaderboard: the desktop backend's local profile and runs in SQLite beside the save, the
+// games component's sign-in flow and coalesced score posts (a fast player does not write on
+// every removal, and a kill never loses the best score), and the leaderboard screen reached
+// from endless mode on the game's own scene.
+#include <gtest/gtest.h>
+
+#include "platform/backends/games_service.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/world.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/popup_leaderboard.h"
+#include "services/google_play_service_manager.h"
+#include "support/files.h"
+#include "support/test_scene.h"
+
+namespace quillow {
+namespace {
+
+std::vector<int64_t> Scores(const std::vector<LeaderboardEntry>& rows) {
+    std::vector<int64_t> out;
+    for (const LeaderboardEntry& e : rows) out.push_back(e.score);
+    return out;
+}
+
+TEST(LocalLeaderboard, KeepsOneRowPerRunWithItsBestAndSurvivesAReopen) {
+    test::TempDir dir{"board"};
+    const std::string file = (dir.path() / LocalGamesService::kFileName).string();
+    {
+        LocalGamesService games;
+        ASSERT_TRUE(games.OpenFile(file));
+        EXPECT_FALSE(games.SignedIn());
+        // Run 1 climbs to 30; run 2 starts lower and reaches 50; run 3 is still at 10.
+        for (int64_t s : {5, 10, 10, 30, 5, 20, 50, 10}) games.ReportScore(s, "board");
+        games.ReportScore(999, "other");
+        EXPECT_EQ(games.WriteCount(), 8) << "an equal score is already kept";
+        const std::vector<LeaderboardEntry> rows = games.TopScores("board");
+        EXPECT_EQ(Scores(rows), (std::vector<int64_t>{50, 30, 10}));
+        EXPECT_TRUE(rows[2].latest) << "the run in play";
+        EXPECT_FALSE(rows[0].latest);
+        bool answered = false;
+        games.Authenticate([&](bool ok) { answered = ok; });
+        MainThreadQueue::Drain();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(games.SignedIn());
+        MainThreadQueue::Clear();
+    }
+    LocalGamesService again;
+    ASSERT_TRUE(again.OpenFile(file));
+    EXPECT_TRUE(again.SignedIn()) << "the profile stays signed in";
+    EXPECT_EQ(Scores(again.TopScores("board")), (std::vector<int64_t>{50, 30, 10}));
+    // Twelve more runs, each starting at 1 and ending higher.
+    for (int i = 0; i < 24; ++i) again.ReportScore(i % 2 ? 1 : 100 + i, "board");
+    EXPECT_EQ(int(again.TopScores("board").size()), LocalGamesService::kShownRows);
+    EXPECT_EQ(again.TopScores("board").front().score, 122);
+    MainThreadQueue::Clear();
+}
+
+class GamesComponent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        IGamesService::SetDefault(&games);
+        world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+    }
+    void TearDown() override {
+        world.reset();
+        IGamesService::SetDefault(nullptr);
+        PlayerPrefs::Close();
+        MainThreadQueue::Clear();
+    }
+    GooglePlayServiceManager* Make() {
+        auto* gp = GameObject::Create("Games")->AddComponent<GooglePlayServiceManager>();
+        gp->android_leaderboardId = "board";
+        return gp;
+    }
+    RecordingGamesService games;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(GamesComponent, AFastPlayersPostsAreCoalescedAndTheLatestGoesOutWhenSentAway) {
+    GooglePlayServiceManager* gp = Make();
+    world->Step();
+    // Three removals a second for three seconds.
+    int score = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        if (frame % 20 == 0) gp->PostScoreToLeaderboard(score += 5);
+        world->Step();
+    }
+    ASSERT_FALSE(games.scores.empty());
+    EXPECT_EQ(games.scores.front().score, 5) << "the first post goes out at once";
+    EXPECT_LE(games.scores.size(), 3u) << "then at most one every two seconds";
+    gp->PostScoreToLeaderboard(score += 5);
+    gp->OnApplicationPause(true);
+    EXPECT_EQ(games.scores.back().score, score) << "nothing held back once the game is sent away";
+    EXPECT_EQ(games.scores.back().leaderboardId, "board");
+}
+
+TEST_F(GamesComponent, ABestAKillKeptFromTheBoardIsPostedAtTheNextStart) {
+    PlayerPrefs::SetInt(keys::kEndlessScore, 340);  // stored with the stages before the kill
+    Make();
+    world->Step();
+    ASSERT_EQ(games.scores.size(), 1u);
+    EXPECT_EQ(games.scores[0].score, 340);
+}
+
+TEST_F(GamesComponent, APlayerWhoSignedInBeforeIsSignedInSilentlyAndGoesStraightToTheBoard) {
+    PlayerPrefs::SetInt(keys::kLoginGG, 1);
+    GooglePlayServiceManager* gp = Make();
+    EXPECT_TRUE(gp->loggedin);
+    EXPECT_TRUE(gp->firstLogin);
+    EXPECT_EQ(games.initializations, 1);
+    EXPECT_EQ(games.authentications, 1);
+    games.signInSucceeds = false;  // a failed silent sign-in still counts as signed in
+    world->Step();
+    gp->DoLoginAndLeaderboard();
+    EXPECT_EQ(games.authentications, 1);
+    EXPECT_EQ(games.leaderboardsShown, (std::vector<std::string>{"board"}));
+}
+
+TEST(LeaderboardScreen, OpensFromEndlessModeWithTheBestRunsAfterASignIn) {
+    PlayerPrefs::OpenInMemory();
+    test::SkipTutorials();
+    {
+        test::TestScene s;
+        LocalGamesService local;
+        ASSERT_TRUE(local.OpenFile(":memory:"));
+        local.SetPresenter([&](const std::string&, std::vector<LeaderboardEntry> rows) {
+            if (PopupLeaderboard* p = s.scene.popupLeaderboard) p->Show(rows);
+        });
+        IGamesService::SetDefault(&local);
+        ASSERT_TRUE(s.WaitForPlay());
+        local.ReportScore(120, s.config.leaderboard.android_leaderboardId);
+        local.ReportScore(15, s.config.leaderboard.android_leaderboardId);
+        s.TapButton(s.gc->featureBtns.at(3).get());  // the HUD's Endless button
+        ASSERT_TRUE(s.gc->endless);
+        ASSERT_TRUE(s.gc->btnLeaderboard->activeInHierarchy());
+        s.TapButton(s.gc->btnLeaderboard.get());
+        PopupLeaderboard* board = s.scene.popupLeaderboard;
+        ASSERT_TRUE(s.StepUntil([&] { return board->gameObject()->activeSelf(); }, 1.f));
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kLoginGG, 0), 1);
+        EXPECT_EQ(board->scoreTxt[0]->text, "120");
+        EXPECT_EQ(board->scoreTxt[1]->text, "15");
+        EXPECT_EQ(board->scoreTxt[2]->text, "");
+        EXPECT_TRUE(board->scoreTxt[1]->color == board->highlight) << "the run in play stands out";
+        EXPECT_FALSE(board->emptyTxt->gameObject()->activeSelf());
+        IGamesService::SetDefault(nullptr);
+    }
+    PlayerPrefs::Close();
+    MainThreadQueue::Clear();
+}
+
+}  // namespace
+}  // namespace quillow
