@@ -1,9 +1,12 @@
 // Game scene benchmarks, headless on a fixed 1/60 s clock: the frame update (every component's
-// Update, physics and routines, no drawing) while a large board is in play, and the time from
-// building the scene to the end of its first frame. Drawing is measured in bench/render.
+// Update, physics and routines, no drawing) while a large board is in play and while it flies
+// in, and the time from building the scene to the end of its first frame. Drawing is measured in
+// bench/render.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +86,49 @@ void BM_FrameUpdateInPlay(benchmark::State& state) {
     PlayerPrefs::Close();
 }
 BENCHMARK(BM_FrameUpdateInPlay)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Frames while the board flies in, from the first frame to the one where every block has
+// landed: blocks swirl through each other, so every collider moves on every physics step. The
+// time is the mean frame; `worst_ms` is the slowest frame of all runs, `frames` the frames per
+// fly-in. Building the scene is not timed.
+void BM_FrameUpdateFlyIn(benchmark::State& state) {
+    const int side = int(state.range(0));
+    BoardAssets assets(side);
+    const SceneConfig config = Config(assets.dir());
+    Screen::SetSize(540, 960);
+    double worst = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        PlayerPrefs::OpenInMemory();
+        auto world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        GameScene scene = BuildGameScene(config);
+        double total = 0;
+        frames = 0;
+        while (!scene.levelController->started && frames < 1200) {
+            const auto start = std::chrono::steady_clock::now();
+            world->Step();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total += seconds;
+            worst = std::max(worst, seconds);
+            ++frames;
+        }
+        if (!scene.levelController->started) state.SkipWithError("the board never landed");
+        state.SetIterationTime(total / std::max(frames, 1));
+        world.reset();
+        PlayerPrefs::Close();
+    }
+    state.counters["blocks"] = double(side * side * side);
+    state.counters["frames"] = frames;
+    state.counters["worst_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_FrameUpdateFlyIn)
+    ->Arg(20)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     // The shipped assets: the first level of level-easy, as a new player sees it.

@@ -139,8 +139,9 @@ TEST(LineMasks, LineEndsAreTheFreeBlocksBeforeAndAfterEachRemoval) {
         std::set<int> ends;
         masks.ForEachLineEnd([&](int c, int freeCode) {
             ASSERT_TRUE(IsOccupied(b.cells[size_t(c)])) << "cell " << c;
-            if (b.cells[size_t(c)] == freeCode)
+            if (b.cells[size_t(c)] == freeCode) {
                 ASSERT_TRUE(ends.insert(c).second) << "cell " << c << " twice";
+            }
         });
         ASSERT_EQ(ends, freeArrows());
 
