@@ -15,6 +15,7 @@
 
 #include "core/level_controller.h"
 #include "platform/engine/log.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -68,7 +69,9 @@ SceneConfig Config(const fs::path& dir) {
     return *config;
 }
 
-void BM_FrameUpdateInPlay(benchmark::State& state) {
+// A landed board at rest, or (turning) while the player spins the stack: every collider
+// moves in the world but none relative to the others.
+void FrameUpdateInPlay(benchmark::State& state, bool turning) {
     const int side = int(state.range(0));
     BoardAssets assets(side);
     const SceneConfig config = Config(assets.dir());
@@ -80,12 +83,22 @@ void BM_FrameUpdateInPlay(benchmark::State& state) {
         GameScene scene = BuildGameScene(config);
         for (int i = 0; i < 1200 && !scene.levelController->started; ++i) world->Step();
         if (!scene.levelController->started) state.SkipWithError("the board never landed");
-        for (auto _ : state) world->Step();
+        for (auto _ : state) {
+            if (turning) scene.stackBody->angularVelocity = Vector3(0.f, 2.f, 0.f);
+            world->Step();
+        }
         state.counters["blocks"] = double(side * side * side);
     }
     PlayerPrefs::Close();
 }
+void BM_FrameUpdateInPlay(benchmark::State& state) {
+    FrameUpdateInPlay(state, false);
+}
+void BM_FrameUpdateTurning(benchmark::State& state) {
+    FrameUpdateInPlay(state, true);
+}
 BENCHMARK(BM_FrameUpdateInPlay)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateTurning)->Arg(9)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // Frames while the board flies in, from the first frame to the one where every block has
 // landed: blocks swirl through each other, so every collider moves on every physics step. The
