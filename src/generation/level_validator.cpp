@@ -129,10 +129,12 @@ public:
         loose_.clear();
         if (n_ == 0) return;
         lines_.Build(board.xSize, board.ySize, board.height, cells_, false);
-        occupied_ = lines_.Count();
-        // A puzzle cell has no line: free from the start.
-        for (int i = 0; i < n_; ++i)
-            if (!IsArrow(cells_[size_t(i)]) && IsOccupied(cells_[size_t(i)])) loose_.push_back(i);
+        for (int i = 0; i < n_; ++i) {
+            const int code = cells_[size_t(i)];
+            occupied_ += IsOccupied(code) ? 1 : 0;
+            // A puzzle cell has no line: free from the start.
+            if (!IsArrow(code) && IsOccupied(code)) loose_.push_back(i);
+        }
     }
     ~MaskedPlay() { s_.inUse = false; }
     MaskedPlay(const MaskedPlay&) = delete;

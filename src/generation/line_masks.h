@@ -98,13 +98,6 @@ public:
             }
     }
 
-    // Occupied cells in all.
-    int Count() const {
-        int n = 0;
-        for (uint64_t row : rows_) n += __builtin_popcountll(row);
-        return n;
-    }
-
     int X(int cell) const { return cx_[size_t(cell)]; }
     int Y(int cell) const { return cy_[size_t(cell)]; }
     int H(int cell) const { return ch_[size_t(cell)]; }

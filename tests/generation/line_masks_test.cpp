@@ -135,7 +135,6 @@ TEST(LineMasks, LineEndsAreTheFreeBlocksBeforeAndAfterEachRemoval) {
         };
         LineMasks masks;
         masks.Build(x, y, h, b.cells, false);
-        ASSERT_EQ(masks.Count(), int(std::count_if(b.cells.begin(), b.cells.end(), IsOccupied)));
         std::set<int> ends;
         masks.ForEachLineEnd([&](int c, int freeCode) {
             ASSERT_TRUE(IsOccupied(b.cells[size_t(c)])) << "cell " << c;
@@ -160,7 +159,6 @@ TEST(LineMasks, LineEndsAreTheFreeBlocksBeforeAndAfterEachRemoval) {
             for (int c : freeArrows())
                 if (!before.count(c)) want.insert(c);
             ASSERT_EQ(freed, want) << "removed " << cell;
-            ASSERT_EQ(masks.Count(), int(std::count_if(b.cells.begin(), b.cells.end(), IsOccupied)));
         }
     }
 }
@@ -173,11 +171,9 @@ TEST(LineMasks, ACellListShorterThanTheGridLeavesTheMissingCellsEmpty) {
     EXPECT_FALSE(masks.LineClear(0, Code(BlockType::RIGHT)));
     EXPECT_TRUE(masks.LineClear(2, Code(BlockType::RIGHT)));
     EXPECT_FALSE(masks.LineClear(3, Code(BlockType::LEFT)));
-    EXPECT_EQ(masks.Count(), 2);
     // Cut inside the second row: the row before it is whole, the rest is empty.
     const std::vector<int> cut = {1, 1, 1, 1, Code(BlockType::LEFT), 0, Code(BlockType::RIGHT)};
     masks.Build(4, 3, 1, cut, false);
-    EXPECT_EQ(masks.Count(), 6);
     EXPECT_TRUE(masks.LineClear(4, Code(BlockType::LEFT)));
     EXPECT_TRUE(masks.LineClear(6, Code(BlockType::RIGHT)));
     EXPECT_FALSE(masks.LineClear(4, Code(BlockType::BACK)));
