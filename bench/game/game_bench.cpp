@@ -1,10 +1,12 @@
 // Game scene benchmarks, headless on a fixed 1/60 s clock: the frame update (every component's
-// Update, physics and routines, no drawing) while a large board is in play, and the time from
-// building the scene to the end of its first Step. Drawing is measured in bench/render, the real
-// binary by bench/game_binary/run.py.
+// Update, physics and routines, no drawing) while a large board is in play and while it flies
+// in, and the time from building the scene to the end of its first Step. Drawing is measured in
+// bench/render, the real binary by bench/game_binary/run.py.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "core/level_controller.h"
 #include "platform/engine/log.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
@@ -66,7 +69,9 @@ SceneConfig Config(const fs::path& dir) {
     return *config;
 }
 
-void BM_FrameUpdateInPlay(benchmark::State& state) {
+// A landed board at rest, or (turning) while the player spins the stack: every collider
+// moves in the world but none relative to the others.
+void FrameUpdateInPlay(benchmark::State& state, bool turning) {
     const int side = int(state.range(0));
     BoardAssets assets(side);
     const SceneConfig config = Config(assets.dir());
@@ -78,12 +83,65 @@ void BM_FrameUpdateInPlay(benchmark::State& state) {
         GameScene scene = BuildGameScene(config);
         for (int i = 0; i < 1200 && !scene.levelController->started; ++i) world->Step();
         if (!scene.levelController->started) state.SkipWithError("the board never landed");
-        for (auto _ : state) world->Step();
+        for (auto _ : state) {
+            if (turning) scene.stackBody->angularVelocity = Vector3(0.f, 2.f, 0.f);
+            world->Step();
+        }
         state.counters["blocks"] = double(side * side * side);
     }
     PlayerPrefs::Close();
 }
+void BM_FrameUpdateInPlay(benchmark::State& state) {
+    FrameUpdateInPlay(state, false);
+}
+void BM_FrameUpdateTurning(benchmark::State& state) {
+    FrameUpdateInPlay(state, true);
+}
 BENCHMARK(BM_FrameUpdateInPlay)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateTurning)->Arg(9)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Frames while the board flies in, from the first frame to the one where every block has
+// landed: blocks swirl through each other, so every collider moves on every physics step. The
+// time is the mean frame; `worst_ms` is the slowest frame of all runs, `frames` the frames per
+// fly-in. Building the scene is not timed.
+void BM_FrameUpdateFlyIn(benchmark::State& state) {
+    const int side = int(state.range(0));
+    BoardAssets assets(side);
+    const SceneConfig config = Config(assets.dir());
+    Screen::SetSize(540, 960);
+    double worst = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        PlayerPrefs::OpenInMemory();
+        auto world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        GameScene scene = BuildGameScene(config);
+        double total = 0;
+        frames = 0;
+        while (!scene.levelController->started && frames < 1200) {
+            const auto start = std::chrono::steady_clock::now();
+            world->Step();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total += seconds;
+            worst = std::max(worst, seconds);
+            ++frames;
+        }
+        if (!scene.levelController->started) state.SkipWithError("the board never landed");
+        state.SetIterationTime(total / std::max(frames, 1));
+        world.reset();
+        PlayerPrefs::Close();
+    }
+    state.counters["blocks"] = double(side * side * side);
+    state.counters["frames"] = frames;
+    state.counters["worst_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_FrameUpdateFlyIn)
+    ->Arg(20)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 
 // The game's own share of start-up: building the scene and its first Step, headless. No window,
 // GL context, shader compilation, draw or present: bench/game_binary/run.py times the real

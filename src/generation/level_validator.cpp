@@ -79,6 +79,13 @@ public:
     int Cell(int id) const { return cells_[size_t(id)]; }
     bool IsFree(int id) const { return IsOccupied(cells_[size_t(id)]) && blockers_[size_t(id)] == 0; }
 
+    // Calls f for every block free before any removal, lowest index first.
+    template <class F>
+    void ForEachFree(F&& f) const {
+        for (int i = 0; i < n_; ++i)
+            if (IsFree(i)) f(i);
+    }
+
     // Sets the cell to 0 and calls onFreed for each block that this removal frees.
     template <class F>
     void Remove(int id, F&& onFreed) {
@@ -112,37 +119,73 @@ public:
     static bool Fits(const Board& b) { return LineMasks::Fits(b.xSize, b.ySize, b.height); }
 
     explicit MaskedPlay(const Board& board)
-        : n_(LiveCellCount(board)), cells_(board.blocks.begin(), board.blocks.begin() + n_) {
+        : n_(LiveCellCount(board)),
+          s_(threadScratch_.inUse ? ownScratch_ : threadScratch_),
+          cells_(s_.cells),
+          loose_(s_.loose),
+          lines_(s_.lines) {
+        s_.inUse = true;
+        cells_.assign(board.blocks.begin(), board.blocks.begin() + n_);
+        loose_.clear();
         if (n_ == 0) return;
         lines_.Build(board.xSize, board.ySize, board.height, cells_, false);
-        occupied_ = int(std::count_if(cells_.begin(), cells_.end(), IsOccupied));
+        for (int i = 0; i < n_; ++i) {
+            const int code = cells_[size_t(i)];
+            occupied_ += IsOccupied(code) ? 1 : 0;
+            // A puzzle cell has no line: free from the start.
+            if (!IsArrow(code) && IsOccupied(code)) loose_.push_back(i);
+        }
     }
+    ~MaskedPlay() { s_.inUse = false; }
+    MaskedPlay(const MaskedPlay&) = delete;
+    MaskedPlay& operator=(const MaskedPlay&) = delete;
 
     int CellCount() const { return n_; }
     int Occupied() const { return occupied_; }
     int Cell(int id) const { return cells_[size_t(id)]; }
-    bool IsFree(int id) const {
-        return IsOccupied(cells_[size_t(id)]) && lines_.LineClear(id, cells_[size_t(id)]);
+
+    // Calls f for every block free before any removal, in no particular order: the cells without
+    // a line, then the line ends that point out of their line.
+    template <class F>
+    void ForEachFree(F&& f) const {
+        for (int i : loose_) f(i);
+        lines_.ForEachLineEnd([&](int c, int freeCode) {
+            if (cells_[size_t(c)] == freeCode) f(c);
+        });
     }
 
     template <class F>
     void Remove(int id, F&& onFreed) {
         cells_[size_t(id)] = Code(BlockType::NONE);
         --occupied_;
-        lines_.Clear(id);
         // A neighbour facing the removed cell is freed when nothing is left beyond it; it cannot
         // have been free before, since the removed cell stood on its line.
-        lines_.ForEachNearest(id, [&](int c, int facingCode) {
-            if (cells_[size_t(c)] == facingCode && lines_.LineClear(c, facingCode)) onFreed(c);
+        lines_.ClearAndForEachNewEnd(id, [&](int c, int facingCode) {
+            if (cells_[size_t(c)] == facingCode) onFreed(c);
         });
     }
 
 private:
+    // Working memory kept per thread between plays: the level tools validate thousands of
+    // boards of a few sizes, and the masks map a size's cells only once. A play started while
+    // another is alive on the thread works in memory of its own.
+    struct Scratch {
+        std::vector<int> cells;
+        std::vector<int> loose;
+        LineMasks lines;
+        bool inUse = false;
+    };
+    static thread_local Scratch threadScratch_;
+
     int n_;
-    std::vector<int> cells_;
-    LineMasks lines_;
+    Scratch ownScratch_;
+    Scratch& s_;
+    std::vector<int>& cells_;
+    std::vector<int>& loose_;  // occupied cells without a line
+    LineMasks& lines_;
     int occupied_ = 0;
 };
+thread_local MaskedPlay::Scratch MaskedPlay::threadScratch_;
 
 // The greedy play in full: each step removes the lowest free index. With a min-heap of the free
 // blocks this is exactly the order of the passes, since removing a block never blocks another.
@@ -150,8 +193,7 @@ template <class Play>
 std::vector<int> GreedyOrder(Play& play, int maxMoves) {
     std::vector<int> order;
     std::priority_queue<int, std::vector<int>, std::greater<int>> freeCells;
-    for (int i = 0; i < play.CellCount(); ++i)
-        if (play.IsFree(i)) freeCells.push(i);
+    play.ForEachFree([&](int i) { freeCells.push(i); });
     while (!freeCells.empty() && (maxMoves < 0 || int(order.size()) < maxMoves)) {
         const int id = freeCells.top();
         freeCells.pop();
@@ -164,13 +206,13 @@ std::vector<int> GreedyOrder(Play& play, int maxMoves) {
 // Plays until no block is free, in any order: the verdict does not depend on it.
 template <class Play>
 void PlayOut(Play& play) {
-    std::vector<int> stack;
-    for (int i = 0; i < play.CellCount(); ++i)
-        if (play.IsFree(i)) stack.push_back(i);
-    while (!stack.empty()) {
-        const int id = stack.back();
-        stack.pop_back();
-        play.Remove(id, [&](int freed) { stack.push_back(freed); });
+    // Each block is freed once at most, so the stack never holds more than the occupied cells.
+    std::vector<int> stack(size_t(play.Occupied()));
+    size_t top = 0;
+    play.ForEachFree([&](int i) { stack[top++] = i; });
+    while (top > 0) {
+        const int id = stack[--top];
+        play.Remove(id, [&](int freed) { stack[top++] = freed; });
     }
 }
 
@@ -178,8 +220,8 @@ template <class Play>
 std::vector<std::vector<int>> Rounds(Play& play) {
     std::vector<std::vector<int>> rounds;
     std::vector<int> round;
-    for (int i = 0; i < play.CellCount(); ++i)
-        if (play.IsFree(i)) round.push_back(i);
+    play.ForEachFree([&](int i) { round.push_back(i); });
+    std::sort(round.begin(), round.end());
     while (!round.empty()) {
         std::vector<int> next;
         for (int id : round) play.Remove(id, [&](int freed) { next.push_back(freed); });

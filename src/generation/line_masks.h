@@ -3,6 +3,7 @@
 // line crosses a cell come out of a mask or two instead of a line walk. Working memory of the
 // generator's growth pass and of the validator's play; built from a board, then kept up to date.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,8 +17,9 @@ constexpr uint64_t BitsBelow(int i) {
     return (1ull << i) - 1;
 }
 constexpr uint64_t BitsAbove(int i) {
-    return i >= 63 ? 0 : ~((2ull << i) - 1);
+    return ~((2ull << i) - 1);  // at 63 the shift leaves 0, so no bit is above
 }
+static_assert(BitsAbove(63) == 0 && BitsAbove(62) == 1ull << 63);
 // Position of the highest or lowest set bit; -1 when none is set.
 constexpr int HighestBit(uint64_t bits) {
     return bits ? 63 - __builtin_clzll(bits) : -1;
@@ -47,13 +49,15 @@ public:
     void Build(int xSize, int ySize, int height, std::span<const int> blocks, bool trackDirections) {
         const size_t n = size_t(xSize) * size_t(ySize) * size_t(height);
         // The coordinate tables outlive a build, so a generator reusing one size maps cells only once.
+        // Walked in index order (x fastest), so no cell needs a division to find its place.
         if (xs_ != xSize || ys_ != ySize || hs_ != height || cx_.size() != n) {
             xs_ = xSize, ys_ = ySize, hs_ = height, layer_ = xSize * ySize;
             cx_.resize(n), cy_.resize(n), ch_.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const GridPos p = CellCoords(xSize, ySize, int(i));
-                cx_[i] = uint8_t(p.x), cy_[i] = uint8_t(p.y), ch_[i] = uint8_t(p.h);
-            }
+            size_t i = 0;
+            for (int h = 0; h < height; ++h)
+                for (int y = 0; y < ySize; ++y)
+                    for (int x = 0; x < xSize; ++x, ++i)
+                        cx_[i] = uint8_t(x), cy_[i] = uint8_t(y), ch_[i] = uint8_t(h);
         }
         rows_.assign(size_t(ySize) * size_t(height), 0);
         columns_.assign(size_t(xSize) * size_t(height), 0);
@@ -69,8 +73,29 @@ public:
                 dir_[code].assign(columns_.size(), 0);
         }
         const size_t live = blocks.size() < n ? blocks.size() : n;
-        for (size_t i = 0; i < live; ++i)
-            if (IsOccupied(blocks[i])) Set(int(i), blocks[i]);
+        if (directions_) {
+            for (size_t i = 0; i < live; ++i)
+                if (IsOccupied(blocks[i])) Set(int(i), blocks[i]);
+            return;
+        }
+        // Row by row, without branching on the cells: a board's cells hold no pattern to predict.
+        const int* cell = blocks.data();
+        for (int h = 0; h < height; ++h)
+            for (int y = 0; y < ySize; ++y) {
+                const size_t start = (size_t(h) * size_t(ySize) + size_t(y)) * size_t(xSize);
+                if (start >= live) return;
+                const int count = int(std::min(size_t(xSize), live - start));
+                uint64_t* column = &columns_[size_t(xs_) * size_t(h)];
+                uint64_t* pillar = &pillars_[size_t(xs_) * size_t(y)];
+                uint64_t row = 0;
+                for (int x = 0; x < count; ++x, ++cell) {
+                    const uint64_t bit = IsOccupied(*cell) ? 1 : 0;
+                    row |= bit << x;
+                    column[x] |= bit << y;
+                    pillar[x] |= bit << h;
+                }
+                Row(y, h) = row;
+            }
     }
 
     int X(int cell) const { return cx_[size_t(cell)]; }
@@ -145,6 +170,40 @@ public:
         Nearest(LowestBit(pillar & BitsAbove(h)), pillarBase, layer_, Code(BlockType::DOWN), f);
     }
 
+    // Calls f(end, freeCode) for the first and the last occupied cell of every line, with the
+    // code that leaves the line from that end: the arrow blocks free before any removal are
+    // exactly the ends that hold their line's code.
+    template <class F>
+    void ForEachLineEnd(F&& f) const {
+        for (int h = 0; h < hs_; ++h)
+            for (int y = 0; y < ys_; ++y)
+                Ends(Row(y, h), layer_ * h + xs_ * y, 1, Code(BlockType::LEFT), Code(BlockType::RIGHT), f);
+        for (int h = 0; h < hs_; ++h)
+            for (int x = 0; x < xs_; ++x)
+                Ends(Column(x, h), x + layer_ * h, xs_, Code(BlockType::BACK), Code(BlockType::FRONT), f);
+        for (int y = 0; y < ys_; ++y)
+            for (int x = 0; x < xs_; ++x)
+                Ends(Pillar(x, y), x + xs_ * y, layer_, Code(BlockType::DOWN), Code(BlockType::UP), f);
+    }
+
+    // Marks the cell empty (as Clear) and calls f(neighbour, facingCode) for the nearest occupied
+    // cell on each side that now has nothing beyond it on the far side, with the code a block
+    // there needs to face the emptied cell. Such a block had only this cell ahead, so a
+    // neighbour holding facingCode is free now and was not before. Sides in ForEachNearest's order.
+    template <class F>
+    void ClearAndForEachNewEnd(int cell, F&& f) {
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        uint64_t& row = Row(y, h);
+        uint64_t& column = Column(x, h);
+        uint64_t& pillar = Pillar(x, y);
+        row &= ~(1ull << x);
+        column &= ~(1ull << y);
+        pillar &= ~(1ull << h);
+        NewEnds(row, x, cell - x, 1, Code(BlockType::RIGHT), Code(BlockType::LEFT), f);
+        NewEnds(column, y, cell - xs_ * y, xs_, Code(BlockType::FRONT), Code(BlockType::BACK), f);
+        NewEnds(pillar, h, cell - layer_ * h, layer_, Code(BlockType::UP), Code(BlockType::DOWN), f);
+    }
+
     // Calls f(block) for every arrow block whose line runs through `cell`; needs a build with
     // directions.
     template <class F>
@@ -183,6 +242,20 @@ private:
     template <class F>
     static void Nearest(int bit, int base, int stride, int facingCode, F& f) {
         if (bit >= 0) f(base + stride * bit, facingCode);
+    }
+    template <class F>
+    static void Ends(uint64_t line, int base, int stride, int lowCode, int highCode, F& f) {
+        if (!line) return;
+        f(base + stride * LowestBit(line), lowCode);
+        f(base + stride * HighestBit(line), highCode);
+    }
+    // `line` no longer holds bit i: the nearest cell below faces up the line (highCode), the
+    // nearest above faces down it (lowCode); each is a new end when the other side is empty.
+    template <class F>
+    static void NewEnds(uint64_t line, int i, int base, int stride, int highCode, int lowCode, F& f) {
+        const uint64_t below = line & BitsBelow(i), above = line & BitsAbove(i);
+        if (below && !above) f(base + stride * HighestBit(below), highCode);
+        if (above && !below) f(base + stride * LowestBit(above), lowCode);
     }
 
     int xs_ = 0, ys_ = 0, hs_ = 0, layer_ = 0;

@@ -115,6 +115,54 @@ TEST(LineMasks, AgreeWithTheMoveRuleOnRandomBoardsAndAfterRemovals) {
     }
 }
 
+// The validator's play asks the masks only for line ends: before any removal the free arrow
+// blocks are the line ends holding their line's code, and a removal frees exactly the new ends
+// that face the emptied cell.
+TEST(LineMasks, LineEndsAreTheFreeBlocksBeforeAndAfterEachRemoval) {
+    const uint32_t seed = Seed();
+    std::printf("line ends seed %u (QUILLOW_TEST_SEED replays it)\n", seed);
+    Random random(seed);
+    for (auto [x, y, h] : {std::tuple{1, 1, 1}, {4, 3, 5}, {7, 7, 7}, {64, 1, 3}, {2, 63, 2}, {1, 2, 64}}) {
+        SCOPED_TRACE(testing::Message() << x << "x" << y << "x" << h << " seed " << seed);
+        RandomBoard b = MakeBoard(random, x, y, h);
+        const int n = int(b.cells.size());
+        auto freeArrows = [&] {
+            std::set<int> out;
+            for (int c = 0; c < n; ++c)
+                if (IsArrow(b.cells[size_t(c)]) && CheckFreeToMove(x, y, h, b.cells, c, b.cells[size_t(c)]))
+                    out.insert(c);
+            return out;
+        };
+        LineMasks masks;
+        masks.Build(x, y, h, b.cells, false);
+        std::set<int> ends;
+        masks.ForEachLineEnd([&](int c, int freeCode) {
+            ASSERT_TRUE(IsOccupied(b.cells[size_t(c)])) << "cell " << c;
+            if (b.cells[size_t(c)] == freeCode) {
+                ASSERT_TRUE(ends.insert(c).second) << "cell " << c << " twice";
+            }
+        });
+        ASSERT_EQ(ends, freeArrows());
+
+        for (int round = 0; round < 2 * n; ++round) {
+            const int cell = random.Range(0, n);
+            if (!IsOccupied(b.cells[size_t(cell)])) continue;
+            std::set<int> before = freeArrows();
+            before.erase(cell);
+            b.cells[size_t(cell)] = Code(BlockType::NONE);
+            std::set<int> freed;
+            masks.ClearAndForEachNewEnd(cell, [&](int c, int facing) {
+                ASSERT_TRUE(IsOccupied(b.cells[size_t(c)])) << "cell " << c;
+                if (b.cells[size_t(c)] == facing) freed.insert(c);
+            });
+            std::set<int> want;
+            for (int c : freeArrows())
+                if (!before.count(c)) want.insert(c);
+            ASSERT_EQ(freed, want) << "removed " << cell;
+        }
+    }
+}
+
 TEST(LineMasks, ACellListShorterThanTheGridLeavesTheMissingCellsEmpty) {
     // Four columns but a list of three cells: cell 3 is missing, so it blocks no one.
     const std::vector<int> cells = {Code(BlockType::RIGHT), -1, Code(BlockType::LEFT)};
@@ -123,6 +171,14 @@ TEST(LineMasks, ACellListShorterThanTheGridLeavesTheMissingCellsEmpty) {
     EXPECT_FALSE(masks.LineClear(0, Code(BlockType::RIGHT)));
     EXPECT_TRUE(masks.LineClear(2, Code(BlockType::RIGHT)));
     EXPECT_FALSE(masks.LineClear(3, Code(BlockType::LEFT)));
+    // Cut inside the second row: the row before it is whole, the rest is empty.
+    const std::vector<int> cut = {1, 1, 1, 1, Code(BlockType::LEFT), 0, Code(BlockType::RIGHT)};
+    masks.Build(4, 3, 1, cut, false);
+    EXPECT_TRUE(masks.LineClear(4, Code(BlockType::LEFT)));
+    EXPECT_TRUE(masks.LineClear(6, Code(BlockType::RIGHT)));
+    EXPECT_FALSE(masks.LineClear(4, Code(BlockType::BACK)));
+    EXPECT_TRUE(masks.LineClear(3, Code(BlockType::FRONT)));  // cells 7 and 11 are missing
+    EXPECT_FALSE(masks.LineClear(2, Code(BlockType::FRONT)));
 }
 
 TEST(LineMasks, OnlyBoardsOfOneTo64CellsASideFit) {

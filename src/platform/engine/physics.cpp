@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -64,6 +63,9 @@ bool BoxCollider::UpdateWorldShape() const {
         }
     sphereCenter_ = worldCenter_;
     sphereRadius_ = std::sqrt(r2);
+    const Vector3 extent = glm::abs(halfAxes_[0]) + glm::abs(halfAxes_[1]) + glm::abs(halfAxes_[2]);
+    boundsMin_ = worldCenter_ - extent;
+    boundsMax_ = worldCenter_ + extent;
     return true;
 }
 
@@ -128,6 +130,10 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
 bool BoxCollider::Overlaps(const BoxCollider& other) const {
     UpdateWorldShape();
     other.UpdateWorldShape();
+    return OverlapsCurrent(other);
+}
+
+bool BoxCollider::OverlapsCurrent(const BoxCollider& other) const {
     if (!shapeValid_ || !other.shapeValid_) return false;
     const Vector3* a = halfAxes_;
     const Vector3* b = other.halfAxes_;
@@ -238,15 +244,49 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
 
 // --- PhysicsScene ---
 
+// The broad phase. Colliders are binned into a uniform grid of world-axis cells whose side is
+// the diameter of a typical collider, so a box sits in at most eight cells and its candidates
+// are the colliders sharing one of them. A collider too large for the grid (or off any sane
+// coordinate) is "loose": every changed collider and every ray also looks at the loose ones.
+// The grid is rebuilt in one pass whenever it is needed and something moved: a fly-in moves
+// every collider anyway, and a board at rest keeps its grid.
 struct PhysicsScene::Impl {
     struct Entry {
         Collider* c = nullptr;
+        BoxCollider* box = nullptr;  // c as a box, or nullptr for another shape
+        Transform* t = nullptr;
         Transform* root = nullptr;
+        // The shape as last read, kept here so the pair tests stay in one array.
+        Vector3 boundsMin{0.f}, boundsMax{0.f}, center{0.f};
+        float radius = 0;
+        bool trigger = false;
         uint64_t sig = 0;
+        uint64_t stamp = 0;  // shape version seen by the last step
         bool active = false;
         bool relChanged = false;    // pose relative to its root, activity or shape changed
         bool worldChanged = false;  // world pose changed (the root moved)
+        bool scan = false;          // this step looks for its new overlaps
+        // Grid placement: the cell holding its centre on a level, unless loose.
+        bool inGrid = false;
+        bool loose = false;
+        uint64_t gridStamp = 0;  // shape version the grid holds
+        int level = 0;
+        int32_t cell[3] = {0, 0, 0};
+        uint32_t rayMark = 0;
     };
+    struct Item {
+        uint64_t cell;
+        uint32_t entry;
+    };
+    // Colliders of one size class: cells `cell` wide, holding centres in cells lo..hi, none
+    // with a half extent over `extent` (at most `cell`).
+    struct Level {
+        float cell = 1;
+        float extent = 0;
+        int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        std::vector<uint32_t> members;
+    };
+
     std::vector<Entry> entries;
     std::vector<uint32_t> freeIdx, pendingFree;
     std::vector<Rigidbody*> bodies;
@@ -254,121 +294,263 @@ struct PhysicsScene::Impl {
 
     // Scratch, kept between steps so a step does not allocate once warmed up.
     std::vector<uint64_t> newPairs, entered;
-    std::vector<uint32_t> activeList, relList, movedList;
+    std::vector<uint32_t> activeList, relList, movedList, scanList;
     std::vector<float> radii;
-    std::vector<int32_t> cellX, cellY, cellZ;
-    std::vector<uint32_t> bucketStart, bucketItems, fillCursor, normalList, bigList;
-    std::unordered_map<Transform*, int> rootCounts;
+
+    // The grid: items grouped by hashed cell (counting sort), plus the loose colliders.
+    float baseCell = 1;
+    bool gridValid = false;
+    std::vector<Level> levels;
+    std::vector<uint32_t> bucketStart, fillCursor;
+    std::vector<Item> items;
+    std::vector<uint32_t> looseList, liveList;
+    uint32_t rayMark = 0;
+
+    static constexpr int kLevels = 32;
+    static constexpr float kMaxCellCoord = float(1 << 18);
 
     static uint64_t Key(uint32_t a, uint32_t b) {
         if (a > b) std::swap(a, b);
         return (uint64_t(a) << 32) | b;
+    }
+    static uint64_t StampOf(const Collider* c) {
+        return (uint64_t(c->seenVersion_) << 32) | c->paramsSerial_;
     }
 
     bool Active(const Collider* c) const {
         return c->enabled() && c->gameObject() && c->gameObject()->activeInHierarchy();
     }
 
+    // --- grid ---
+
+    static uint64_t CellKey(int level, int32_t x, int32_t y, int32_t z) {
+        constexpr uint32_t kMask = (1u << 19) - 1;
+        return (uint64_t(level) << 57) | (uint64_t(uint32_t(x) & kMask) << 38) |
+               (uint64_t(uint32_t(y) & kMask) << 19) | uint64_t(uint32_t(z) & kMask);
+    }
+    uint32_t Bucket(uint64_t cell) const {
+        const uint64_t h = cell * 0x9E3779B97F4A7C15ull;
+        return uint32_t(h >> 32) & uint32_t(bucketStart.size() - 2);
+    }
+
+    static void ReadShape(Entry& e) {
+        const Collider* c = e.c;
+        e.t = c->transform();
+        e.boundsMin = c->boundsMin_;
+        e.boundsMax = c->boundsMax_;
+        e.center = c->sphereCenter_;
+        e.radius = c->sphereRadius_;
+        e.trigger = c->isTrigger;
+    }
+
+    static float HalfExtent(const Entry& e) {
+        const Vector3 h = (e.boundsMax - e.boundsMin) * 0.5f;
+        return std::max(h.x, std::max(h.y, h.z));
+    }
+
+    // Bins the given colliders (active, valid shapes, read by ReadShape) afresh. Each sits in
+    // the one cell that holds its centre, on the level whose cells are at least as wide as its
+    // half extent; the cells of level 0 are two median half extents wide.
+    void BuildGrid(const std::vector<uint32_t>& live) {
+        for (Entry& e : entries) e.inGrid = false;
+        looseList.clear();
+        for (Level& l : levels) l.members.clear();
+        radii.clear();
+        for (uint32_t i : live) {
+            Entry& e = entries[i];
+            e.inGrid = true;
+            e.gridStamp = StampOf(e.c);
+            radii.push_back(HalfExtent(e));
+        }
+        float m = 1.f;
+        if (!radii.empty()) {
+            std::nth_element(radii.begin(), radii.begin() + long(radii.size() / 2), radii.end());
+            m = radii[radii.size() / 2];
+        }
+        baseCell = std::isfinite(m) && m > 1e-4f ? 2.f * m : 2e-4f;
+
+        for (uint32_t i : live) {
+            Entry& e = entries[i];
+            const float half = HalfExtent(e);
+            e.loose = true;
+            if (!std::isfinite(half)) {
+                looseList.push_back(i);
+                continue;
+            }
+            int level = 0;
+            float size = baseCell;
+            while (half > size && level < kLevels - 1) ++level, size *= 2.f;
+            const Vector3 c = (e.boundsMin + e.boundsMax) * 0.5f / size;
+            if (half > size || !(std::fabs(c.x) < kMaxCellCoord && std::fabs(c.y) < kMaxCellCoord &&
+                                 std::fabs(c.z) < kMaxCellCoord)) {
+                looseList.push_back(i);
+                continue;
+            }
+            e.loose = false;
+            e.level = level;
+            for (int a = 0; a < 3; ++a) e.cell[a] = int32_t(std::floor(c[a]));
+            if (levels.size() <= size_t(level)) levels.resize(size_t(level) + 1);
+            Level& l = levels[size_t(level)];
+            if (l.members.empty()) {
+                l.cell = size;
+                l.extent = 0;
+                for (int a = 0; a < 3; ++a) l.lo[a] = e.cell[a], l.hi[a] = e.cell[a];
+            }
+            l.members.push_back(i);
+            l.extent = std::max(l.extent, half);
+            for (int a = 0; a < 3; ++a)
+                l.lo[a] = std::min(l.lo[a], e.cell[a]), l.hi[a] = std::max(l.hi[a], e.cell[a]);
+        }
+
+        size_t count = 0;
+        for (const Level& l : levels) count += l.members.size();
+        size_t tableSize = 2;
+        while (tableSize < count) tableSize <<= 1;
+        bucketStart.assign(tableSize + 1, 0);
+        items.resize(count);
+        for (const Level& l : levels)
+            for (uint32_t i : l.members) {
+                const Entry& e = entries[i];
+                bucketStart[Bucket(CellKey(e.level, e.cell[0], e.cell[1], e.cell[2])) + 1]++;
+            }
+        for (size_t b = 0; b < tableSize; ++b) bucketStart[b + 1] += bucketStart[b];
+        fillCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
+        for (const Level& l : levels)
+            for (uint32_t i : l.members) {
+                const Entry& e = entries[i];
+                const uint64_t key = CellKey(e.level, e.cell[0], e.cell[1], e.cell[2]);
+                items[fillCursor[Bucket(key)]++] = Item{key, i};
+            }
+        gridValid = true;
+    }
+
+    // Rebuilds the grid when a collider came, went or changed shape since it was built.
+    void EnsureGrid() {
+        liveList.clear();
+        bool same = gridValid;
+        for (uint32_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            const bool live = e.c && Active(e.c) && (e.c->UpdateWorldShape(), e.c->shapeValid_);
+            if (live != e.inGrid || (live && StampOf(e.c) != e.gridStamp)) same = false;
+            if (live) liveList.push_back(i);
+        }
+        if (same) return;
+        for (uint32_t i : liveList) ReadShape(entries[i]);
+        BuildGrid(liveList);
+    }
+
+    // Calls f(j) for each collider of the cells x, y, z in the given ranges of one level.
+    template <class F>
+    void ForEachInCells(int level, const int32_t lo[3], const int32_t hi[3], F&& f) const {
+        for (int32_t x = lo[0]; x <= hi[0]; ++x)
+            for (int32_t y = lo[1]; y <= hi[1]; ++y)
+                for (int32_t z = lo[2]; z <= hi[2]; ++z) {
+                    const uint64_t key = CellKey(level, x, y, z);
+                    const uint32_t b = Bucket(key);
+                    for (uint32_t s = bucketStart[b]; s < bucketStart[b + 1]; ++s)
+                        if (items[s].cell == key) f(items[s].entry);
+                }
+    }
+
+    // Calls f(j) for every other collider whose box may overlap collider i's: on each level, the
+    // ones centred within that level's largest half extent of i's box; and every loose one.
+    template <class F>
+    void ForEachCandidate(uint32_t i, F&& f) {
+        const Entry& e = entries[i];
+        if (e.loose) {
+            for (uint32_t j : activeList)
+                if (j != i) f(j);
+            return;
+        }
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const Level& l = levels[k];
+            if (l.members.empty()) continue;
+            int32_t lo[3], hi[3];
+            int64_t cells = 1;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::max(l.lo[a], int32_t(std::floor((e.boundsMin[a] - l.extent) / l.cell)));
+                hi[a] = std::min(l.hi[a], int32_t(std::floor((e.boundsMax[a] + l.extent) / l.cell)));
+                cells *= std::max<int64_t>(0, int64_t(hi[a]) - lo[a] + 1);
+            }
+            if (cells == 0) continue;
+            if (cells > int64_t(l.members.size())) {
+                for (uint32_t j : l.members)
+                    if (j != i) f(j);
+            } else {
+                ForEachInCells(int(k), lo, hi, [&](uint32_t j) {
+                    if (j != i) f(j);
+                });
+            }
+        }
+        for (uint32_t j : looseList)
+            if (j != i) f(j);
+    }
+
+    // --- trigger contacts ---
+
     void TestPair(uint32_t i, uint32_t j) {
-        Collider* a = entries[i].c;
-        Collider* b = entries[j].c;
-        if (!a->isTrigger && !b->isTrigger) return;
-        Vector3 d = a->sphereCenter_ - b->sphereCenter_;
-        float r = a->sphereRadius_ + b->sphereRadius_;
+        const Entry& ea = entries[i];
+        const Entry& eb = entries[j];
+        if (!ea.trigger && !eb.trigger) return;
+        for (int k = 0; k < 3; ++k)
+            if (ea.boundsMax[k] < eb.boundsMin[k] || eb.boundsMax[k] < ea.boundsMin[k]) return;
+        Vector3 d = ea.center - eb.center;
+        float r = ea.radius + eb.radius;
         if (glm::dot(d, d) >= r * r) return;
-        Transform* ta = a->transform();
-        Transform* tb = b->transform();
+        Transform* ta = ea.t;
+        Transform* tb = eb.t;
         // An object and its own children never trigger each other.
-        if (ta->IsChildOf(tb) || tb->IsChildOf(ta)) return;
-        auto* ba = dynamic_cast<BoxCollider*>(a);
-        auto* bb = dynamic_cast<BoxCollider*>(b);
-        if (ba && bb && !ba->Overlaps(*bb)) return;
+        if (ta == tb || ta->IsChildOf(tb) || tb->IsChildOf(ta)) return;
+        if (ea.box && eb.box && !ea.box->OverlapsCurrent(*eb.box)) return;
         newPairs.push_back(Key(i, j));
     }
 
-    void FullPass() {
-        newPairs.clear();
-        const size_t n = activeList.size();
-        if (n < 2) return;
-        radii.clear();
-        for (uint32_t i : activeList) radii.push_back(entries[i].c->sphereRadius_);
-        size_t k = (n * 9) / 10;
-        std::nth_element(radii.begin(), radii.begin() + long(k), radii.end());
-        float r90 = std::max(radii[k], 1e-3f);
-        float cell = 2.f * r90;
-        normalList.clear();
-        bigList.clear();
-        for (uint32_t i : activeList) (entries[i].c->sphereRadius_ > r90 ? bigList : normalList).push_back(i);
-
-        // Hash grid with cells as wide as two normal radii: overlapping normal colliders are
-        // at most one cell apart on every axis.
-        size_t tableSize = 1;
-        while (tableSize < normalList.size() * 2) tableSize <<= 1;
-        const uint32_t mask = uint32_t(tableSize - 1);
-        auto hash = [mask](int32_t x, int32_t y, int32_t z) {
-            uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-            return h & mask;
-        };
-        size_t m = normalList.size();
-        cellX.resize(m);
-        cellY.resize(m);
-        cellZ.resize(m);
-        bucketStart.assign(tableSize + 1, 0);
-        for (size_t q = 0; q < m; ++q) {
-            Vector3 c = entries[normalList[q]].c->sphereCenter_ / cell;
-            cellX[q] = int32_t(std::floor(c.x));
-            cellY[q] = int32_t(std::floor(c.y));
-            cellZ[q] = int32_t(std::floor(c.z));
-            bucketStart[hash(cellX[q], cellY[q], cellZ[q]) + 1]++;
-        }
-        for (size_t b = 0; b < tableSize; ++b) bucketStart[b + 1] += bucketStart[b];
-        bucketItems.resize(m);
-        fillCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (size_t q = 0; q < m; ++q)
-            bucketItems[fillCursor[hash(cellX[q], cellY[q], cellZ[q])]++] = uint32_t(q);
-        for (size_t q = 0; q < m; ++q) {
-            uint32_t i = normalList[q];
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dz = -1; dz <= 1; ++dz) {
-                        uint32_t h = hash(cellX[q] + dx, cellY[q] + dy, cellZ[q] + dz);
-                        for (uint32_t s = bucketStart[h]; s < bucketStart[h + 1]; ++s) {
-                            uint32_t j = normalList[bucketItems[s]];
-                            if (j > i) TestPair(i, j);
-                        }
-                    }
-        }
-        for (uint32_t b : bigList)
-            for (uint32_t j : activeList)
-                if (j != b && !(entries[j].c->sphereRadius_ > r90 && j < b)) TestPair(b, j);
-        std::sort(newPairs.begin(), newPairs.end());
-        newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
+    // Whether the pair's overlap can have changed this step: pairs inside one moved tree whose
+    // poses relative to it stayed keep their state.
+    bool NeedsTest(const Entry& a, const Entry& b) const {
+        return a.relChanged || b.relChanged || (a.root != b.root && (a.worldChanged || b.worldChanged));
     }
 
-    void IncrementalPass() {
+    // Tests i against candidate j unless the pair keeps its state or j tests it itself.
+    void Consider(uint32_t i, uint32_t j) {
+        const Entry& b = entries[j];
+        if (!b.active || !NeedsTest(entries[i], b)) return;
+        if (b.scan && j < i) return;
+        TestPair(i, j);
+    }
+
+    void FindPairs() {
         newPairs.clear();
+        // Pairs whose overlap cannot have changed.
         for (uint64_t key : pairs) {
             const Entry& a = entries[uint32_t(key >> 32)];
             const Entry& b = entries[uint32_t(key)];
-            if (a.relChanged || b.relChanged || !a.active || !b.active) continue;
-            if (a.root != b.root && (a.worldChanged || b.worldChanged)) continue;
+            if (!a.active || !b.active || NeedsTest(a, b)) continue;
             newPairs.push_back(key);
         }
-        for (uint32_t i : relList) {
-            if (!entries[i].active) continue;
-            for (uint32_t j : activeList) {
-                if (j == i || (entries[j].relChanged && j < i)) continue;
-                TestPair(i, j);
-            }
+        // The colliders that look for new overlaps: the changed ones, and the ones that moved
+        // with their tree when another tree holds colliders.
+        scanList.clear();
+        for (uint32_t i : relList)
+            if (entries[i].active) scanList.push_back(i);
+        if (!movedList.empty()) {
+            bool severalTrees = false;
+            for (uint32_t i : activeList) severalTrees |= entries[i].root != entries[activeList[0]].root;
+            if (severalTrees) scanList.insert(scanList.end(), movedList.begin(), movedList.end());
         }
-        for (uint32_t i : movedList) {
-            for (uint32_t j : activeList) {
-                const Entry& e = entries[j];
-                if (e.root == entries[i].root || e.relChanged) continue;
-                if (e.worldChanged && j < i) continue;
-                TestPair(i, j);
-            }
+        for (uint32_t i : scanList) entries[i].scan = true;
+
+        // A few changed colliders test against all; beyond that, the grid finds the candidates.
+        const size_t n = activeList.size();
+        if (scanList.size() * n <= 16 * n + 1024) {
+            for (uint32_t i : scanList)
+                for (uint32_t j : activeList)
+                    if (j != i) Consider(i, j);
+        } else {
+            BuildGrid(activeList);
+            for (uint32_t i : scanList) ForEachCandidate(i, [&](uint32_t j) { Consider(i, j); });
         }
+        for (uint32_t i : scanList) entries[i].scan = false;
         std::sort(newPairs.begin(), newPairs.end());
         newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
     }
@@ -408,7 +590,12 @@ struct PhysicsScene::Impl {
             bool act = Active(e.c);
             bool shapeChanged = false;
             if (act) {
-                shapeChanged = e.c->UpdateWorldShape();
+                e.c->UpdateWorldShape();
+                // The shape's own version, not UpdateWorldShape's answer: a ray cast between
+                // steps may have brought the shape up to date already.
+                const uint64_t stamp = StampOf(e.c);
+                shapeChanged = stamp != e.stamp;
+                e.stamp = stamp;
                 if (!e.c->shapeValid_) act = false;
             }
             Transform* root = nullptr;
@@ -421,6 +608,8 @@ struct PhysicsScene::Impl {
                 for (; t->parent(); t = t->parent()) sig += t->localVersion();
                 root = t;
             }
+            if (act && (shapeChanged || e.t == nullptr)) ReadShape(e);
+            if (act) e.trigger = e.c->isTrigger;
             e.relChanged = act != e.active || (act && (root != e.root || sig != e.sig));
             e.worldChanged = act && (shapeChanged || e.relChanged);
             e.active = act;
@@ -436,21 +625,7 @@ struct PhysicsScene::Impl {
             }
         }
         if (anyChange) {
-            // Pairs inside one moved tree keep their state; only pairs across trees and pairs
-            // with a changed collider need a test. Beyond a budget a full pass is cheaper.
-            const double n = double(activeList.size());
-            double cost = double(relList.size()) * n;
-            if (!movedList.empty()) {
-                rootCounts.clear();
-                for (uint32_t i : activeList) rootCounts[entries[i].root]++;
-                if (rootCounts.size() > 1)
-                    for (uint32_t i : movedList) cost += n - double(rootCounts[entries[i].root]);
-            }
-            if (cost > 64.0 * n + 4096.0)
-                FullPass();
-            else
-                IncrementalPass();
-
+            FindPairs();
             entered.clear();
             std::set_difference(newPairs.begin(), newPairs.end(), pairs.begin(), pairs.end(),
                                 std::back_inserter(entered));
@@ -470,6 +645,141 @@ struct PhysicsScene::Impl {
         }
         pendingFree.clear();
     }
+
+    // --- ray casts ---
+
+    bool Castable(const Collider* c, int layerMask, bool hitTriggers) const {
+        if (!c || !Active(c) || (!hitTriggers && c->isTrigger)) return false;
+        return (uint32_t(layerMask) & (1u << uint32_t(c->layer()))) != 0;
+    }
+
+    // Calls visit(entry) for every collider whose box the ray may meet within [0, maxDistance],
+    // each once: the loose ones, then level by level the colliders centred next to the cells
+    // the ray passes, from the origin on. visit returns the distance beyond which nothing more
+    // is wanted. False when the grid does not suit the ray (a walk through too many empty
+    // cells); then nothing was visited.
+    template <class F>
+    bool WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, F&& visit) {
+        EnsureGrid();
+        ++rayMark;
+        int64_t walk = 0;
+        for (const Level& l : levels) {
+            if (l.members.empty()) continue;
+            int64_t span = 0;
+            for (int a = 0; a < 3; ++a) span += int64_t(l.hi[a]) - l.lo[a] + 3;
+            walk += span * 27;
+        }
+        // A step of the walk looks up 27 cells, about the work of testing four colliders.
+        if (walk > 16 * int64_t(items.size()) + 4096) return false;
+
+        float limit = maxDistance;
+        for (uint32_t j : looseList) {
+            entries[j].rayMark = rayMark;
+            limit = std::min(limit, visit(j));
+        }
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const Level& l = levels[k];
+            if (l.members.empty()) continue;
+            // A collider of this level reaches at most one cell beyond the one holding its
+            // centre, so the walk covers the level's cells and one more all round.
+            const int32_t reach = int32_t(std::ceil(l.extent / l.cell));
+            int32_t lo[3], hi[3];
+            float t0 = 0, t1 = limit;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = l.lo[a] - reach;
+                hi[a] = l.hi[a] + reach;
+                const float wlo = float(lo[a]) * l.cell, whi = float(hi[a] + 1) * l.cell;
+                if (std::fabs(dir[a]) < 1e-12f) {
+                    if (origin[a] < wlo || origin[a] > whi) t1 = -1;
+                    continue;
+                }
+                float ta = (wlo - origin[a]) / dir[a], tb = (whi - origin[a]) / dir[a];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+            }
+            if (!(t0 <= t1)) continue;
+            int32_t cell[3], step[3];
+            float tMax[3], tDelta[3];
+            const Vector3 start = origin + dir * t0;
+            for (int a = 0; a < 3; ++a) {
+                cell[a] = std::clamp(int32_t(std::floor(start[a] / l.cell)), lo[a], hi[a]);
+                if (std::fabs(dir[a]) < 1e-12f) {
+                    step[a] = 0;
+                    tMax[a] = tDelta[a] = std::numeric_limits<float>::infinity();
+                    continue;
+                }
+                step[a] = dir[a] > 0 ? 1 : -1;
+                const float boundary = float(cell[a] + (step[a] > 0 ? 1 : 0)) * l.cell;
+                tMax[a] = (boundary - origin[a]) / dir[a];
+                tDelta[a] = l.cell / std::fabs(dir[a]);
+            }
+            for (;;) {
+                int32_t nlo[3], nhi[3];
+                for (int a = 0; a < 3; ++a) nlo[a] = cell[a] - reach, nhi[a] = cell[a] + reach;
+                ForEachInCells(int(k), nlo, nhi, [&](uint32_t j) {
+                    Entry& e = entries[j];
+                    if (e.rayMark == rayMark) return;
+                    e.rayMark = rayMark;
+                    limit = std::min(limit, visit(j));
+                });
+                const int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
+                // Every hit nearer than the cell's far side lies next to a cell walked so far.
+                if (tMax[a] > limit || tMax[a] > t1) break;
+                cell[a] += step[a];
+                if (cell[a] < lo[a] || cell[a] > hi[a]) break;
+                tMax[a] += tDelta[a];
+            }
+        }
+        return true;
+    }
+
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) {
+        bool found = false;
+        float best = maxDistance;
+        uint32_t bestEntry = 0;
+        RaycastHit tmp;
+        // Nearest first; of equal distances the earliest registered collider wins.
+        auto visit = [&](uint32_t j) {
+            Collider* c = entries[j].c;
+            if (Castable(c, layerMask, hitTriggers) && c->Raycast(ray, best, tmp) &&
+                (!found || tmp.distance < best || (tmp.distance == best && j < bestEntry))) {
+                best = tmp.distance;
+                bestEntry = j;
+                hit = tmp;
+                found = true;
+            }
+            return found ? best : maxDistance;
+        };
+        const Vector3 dir = math::Normalized(ray.direction);
+        if (dir == Vector3(0.f)) return false;
+        if (!WalkRay(ray.origin, dir, maxDistance, visit))
+            for (uint32_t j = 0; j < entries.size(); ++j) visit(j);
+        return found;
+    }
+
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
+        std::vector<std::pair<uint32_t, RaycastHit>> found;
+        RaycastHit tmp;
+        auto visit = [&](uint32_t j) {
+            Collider* c = entries[j].c;
+            if (Castable(c, layerMask, hitTriggers) && c->Raycast(ray, maxDistance, tmp))
+                found.emplace_back(j, tmp);
+            return maxDistance;
+        };
+        const Vector3 dir = math::Normalized(ray.direction);
+        if (dir == Vector3(0.f)) return {};
+        if (!WalkRay(ray.origin, dir, maxDistance, visit))
+            for (uint32_t j = 0; j < entries.size(); ++j) visit(j);
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return a.second.distance != b.second.distance ? a.second.distance < b.second.distance
+                                                          : a.first < b.first;
+        });
+        std::vector<RaycastHit> out;
+        out.reserve(found.size());
+        for (auto& f : found) out.push_back(f.second);
+        return out;
+    }
 };
 
 PhysicsScene::PhysicsScene() : impl_(new Impl) {}
@@ -488,7 +798,9 @@ void PhysicsScene::AddCollider(Collider* c) {
     }
     impl_->entries[idx] = Impl::Entry{};
     impl_->entries[idx].c = c;
+    impl_->entries[idx].box = dynamic_cast<BoxCollider*>(c);
     c->physicsIndex_ = int32_t(idx);
+    impl_->gridValid = false;
 }
 
 void PhysicsScene::RemoveCollider(Collider* c) {
@@ -496,9 +808,11 @@ void PhysicsScene::RemoveCollider(Collider* c) {
     auto& e = impl_->entries[size_t(c->physicsIndex_)];
     if (e.c != c) return;
     e.c = nullptr;
+    e.box = nullptr;
     // The slot is reused only after the next detection has dropped its pairs.
     impl_->pendingFree.push_back(uint32_t(c->physicsIndex_));
     c->physicsIndex_ = -1;
+    impl_->gridValid = false;
 }
 
 void PhysicsScene::AddBody(Rigidbody* b) {
@@ -531,35 +845,12 @@ void PhysicsScene::DetectTriggers() {
 
 bool PhysicsScene::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
                            bool hitTriggers) {
-    bool found = false;
-    float best = maxDistance;
-    RaycastHit tmp;
-    for (auto& e : impl_->entries) {
-        Collider* c = e.c;
-        if (!c || !impl_->Active(c) || (!hitTriggers && c->isTrigger)) continue;
-        if (!(uint32_t(layerMask) & (1u << uint32_t(c->layer())))) continue;
-        if (c->Raycast(ray, best, tmp) && (!found || tmp.distance < best)) {
-            best = tmp.distance;
-            hit = tmp;
-            found = true;
-        }
-    }
-    return found;
+    return impl_->Raycast(ray, maxDistance, layerMask, hit, hitTriggers);
 }
 
 std::vector<RaycastHit> PhysicsScene::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                                  bool hitTriggers) {
-    std::vector<RaycastHit> out;
-    RaycastHit tmp;
-    for (auto& e : impl_->entries) {
-        Collider* c = e.c;
-        if (!c || !impl_->Active(c) || (!hitTriggers && c->isTrigger)) continue;
-        if (!(uint32_t(layerMask) & (1u << uint32_t(c->layer())))) continue;
-        if (c->Raycast(ray, maxDistance, tmp)) out.push_back(tmp);
-    }
-    std::sort(out.begin(), out.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return out;
+    return impl_->RaycastAll(ray, maxDistance, layerMask, hitTriggers);
 }
 
 size_t PhysicsScene::colliderCount() const {

@@ -42,6 +42,7 @@ protected:
     friend class PhysicsScene;
     mutable Vector3 sphereCenter_{0.f};
     mutable float sphereRadius_ = 0;
+    mutable Vector3 boundsMin_{0.f}, boundsMax_{0.f};  // world-axis box around it; every shape sets it
     mutable uint32_t seenVersion_ = 0xFFFFFFFFu;
     mutable bool shapeValid_ = false;    // false for a degenerate (zero-scale) box
     mutable uint32_t paramsSerial_ = 0;  // counts changes of the shape's own values
@@ -63,6 +64,9 @@ public:
     void worldAxes(Vector3 out[3]) const;
 
 private:
+    friend class PhysicsScene;
+    // Overlaps on shapes already brought up to date.
+    bool OverlapsCurrent(const BoxCollider& other) const;
     mutable Matrix4x4 world_{1.f};
     mutable Matrix4x4 inverse_{1.f};
     mutable Vector3 worldCenter_{0.f};
@@ -136,7 +140,9 @@ public:
     static int LayerMaskOf(int layer) { return (layer >= 0 && layer < 32) ? int(1u << layer) : 0; }
 };
 
-// Internal: the World's collider and body registry and the step. One per World.
+// Internal: the World's collider and body registry and the step. One per World. Trigger
+// contacts and ray casts find their candidates in a uniform grid of world-axis cells sized
+// from the colliders (see docs/engine.md, "Broad phase").
 class PhysicsScene {
 public:
     PhysicsScene();
