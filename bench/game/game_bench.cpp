@@ -102,14 +102,16 @@ BENCHMARK(BM_FrameUpdateTurning)->Arg(9)->Arg(20)->Unit(benchmark::kMicrosecond)
 
 // Frames while the board flies in, from the first frame to the one where every block has
 // landed: blocks swirl through each other, so every collider moves on every physics step. The
-// time is the mean frame; `worst_ms` is the slowest frame of all runs, `frames` the frames per
-// fly-in. Building the scene is not timed.
+// time is the mean frame; `worst_ms` is the slowest frame of all runs and `worst_later_ms` the
+// slowest after the first (which also starts every component of the board), `frames` the
+// frames per fly-in. Building the scene is not timed. Wall-clock figures: they depend on the
+// machine's load, so compare runs made back to back.
 void BM_FrameUpdateFlyIn(benchmark::State& state) {
     const int side = int(state.range(0));
     BoardAssets assets(side);
     const SceneConfig config = Config(assets.dir());
     Screen::SetSize(540, 960);
-    double worst = 0;
+    double worst = 0, worstLater = 0;
     int frames = 0;
     for (auto _ : state) {
         PlayerPrefs::OpenInMemory();
@@ -125,6 +127,7 @@ void BM_FrameUpdateFlyIn(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             total += seconds;
             worst = std::max(worst, seconds);
+            if (frames > 0) worstLater = std::max(worstLater, seconds);
             ++frames;
         }
         if (!scene.levelController->started) state.SkipWithError("the board never landed");
@@ -135,6 +138,7 @@ void BM_FrameUpdateFlyIn(benchmark::State& state) {
     state.counters["blocks"] = double(side * side * side);
     state.counters["frames"] = frames;
     state.counters["worst_ms"] = worst * 1e3;
+    state.counters["worst_later_ms"] = worstLater * 1e3;
 }
 BENCHMARK(BM_FrameUpdateFlyIn)
     ->Arg(20)
