@@ -140,9 +140,10 @@ void BM_FrameUpdateFlyIn(benchmark::State& state) {
     state.counters["worst_ms"] = worst * 1e3;
     state.counters["worst_later_ms"] = worstLater * 1e3;
 }
+// 20 a side is the largest board the game plays (8,000 cells, see kPlayableBoard); larger boards
+// are refused when they are read, so there is no fly-in of them to measure.
 BENCHMARK(BM_FrameUpdateFlyIn)
     ->Arg(20)
-    ->Arg(30)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMicrosecond);
