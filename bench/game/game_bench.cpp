@@ -142,11 +142,7 @@ void BM_FrameUpdateFlyIn(benchmark::State& state) {
 }
 // 20 a side is the largest board the game plays (8,000 cells, see kPlayableBoard); larger boards
 // are refused when they are read, so there is no fly-in of them to measure.
-BENCHMARK(BM_FrameUpdateFlyIn)
-    ->Arg(20)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateFlyIn)->Arg(20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 // The game's own share of start-up: building the scene and its first Step, headless. No window,
 // GL context, shader compilation, draw or present: bench/game_binary/run.py times the real
