@@ -249,7 +249,6 @@ private:
     void TapBlock(Block& block, const RaycastHit& hit);
     // The pointer's world point at depth 10 from the main camera.
     Vector3 PointerWorldPoint() const;
-    void SetCell(int id, int code);
     int ChallengeRewardCoin(int challengeId) const;
     // Records and pays a finished board; returns the reward.
     int PayLevelEnd(bool challenge, int challengeId, bool challengeR);

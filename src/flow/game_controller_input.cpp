@@ -299,7 +299,7 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
     currentBlock = &block;
     if (block.puzzle) {
         Play(Cue::Puzzle);
-        SetCell(block.id, 0);
+        if (lc) lc->RemoveCell(block.id);
         block.PuzzleBlockDisappear();
         return;
     }
@@ -316,7 +316,7 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
         } else {
             block.MoveAway();
         }
-        if (!endless) SetCell(block.id, 0);
+        if (!endless && lc) lc->RemoveCell(block.id);
     } else {
         if (changeColor) block.ChangeColor(0);
         Play(Cue::Fail);
@@ -325,12 +325,6 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
             lc->ChallengeWrongMove();
         }
     }
-}
-
-void GameController::SetCell(int id, int code) {
-    // A tap only ever empties a cell; the level controller keeps the board and its bookkeeping.
-    if (code != 0) return;
-    if (LevelController* lc = levelController.get()) lc->RemoveCell(id);
 }
 
 void GameController::HandleKeys() {
