@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-      libglm-dev libsqlite3-dev sqlite3 libstb-dev nlohmann-json3-dev libassimp-dev
+      libglm-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev libstb-dev nlohmann-json3-dev libassimp-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-quicksand fonts-dejavu-core
       clang-format xvfb xauth xdotool python3

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/app_options.h"
+#include "app/desktop_services.h"
 #include "app/frame_log.h"
 #include "app/input_script.h"
 #include "app/start_request.h"
@@ -266,6 +267,7 @@ int RunApp(int argc, char** argv) {
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
     LogFolderGuard logFolder(dataDir);
     PrefsGuard prefs(dataDir);
+    DesktopServices services(dataDir);
 
     // The sounds build on a worker while the window and the renderer start.
     SoundManager::PrepareClips();

@@ -35,10 +35,12 @@
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
+#include "services/adjust_config_manager.h"
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/google_play_service_manager.h"
 #include "services/plugin_controller.h"
+#include "services/services_config.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
 
@@ -101,7 +103,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     // The list's entries are the challenges' reward table, index = challenge id.
     gc.popupChallenge = s.popupChallenge =
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
-    gc.popupSetting = s.popupSetting = AddScreen<PopupSetting>(canvas, "PopupSetting");
+    gc.popupSetting = s.popupSetting = BuildPopupSetting(canvas, kit);
     gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit.style);
     gc.popupHomeUI = s.homeUI = AddScreen<HomeUI>(canvas, "HomeUI");
     gc.popupLevel = s.popupLevel = AddScreen<PopupLevel>(canvas, "PopupLevel");
@@ -191,6 +193,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.plugin->TimeNextBlockAds = config.plugin.TimeNextBlockAds;
     s.analytics = services->AddComponent<AnalyticsController>();
     s.adjust = services->AddComponent<AdjustTracking>();
+    services->AddComponent<AdjustConfigManager>();
     GameObject* soundObj = GameObject::Create("SoundManager");
     s.sound = soundObj->AddComponent<SoundManager>();
 
@@ -238,6 +241,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     gc->hidingY = gv.hidingY;
     gc->featureUnlockLevels = gv.featureUnlockLevels;
     gc->tutorialDoneToken = gv.tutorialDoneToken;
+    // The maker's own token, when the services file has a well-formed set.
+    if (ServicesConfig::Active().attributionOn)
+        gc->tutorialDoneToken = ServicesConfig::Active().tutorialDoneToken;
 
     // ---- progress store ----
     GameObject* dataObj = GameObject::Create("Data");

@@ -1,10 +1,17 @@
-// PopupSetting: the settings popup opened from the home screen. This first version only shows
-// and hides itself; the music and vibration switches come with the settings work. Scene object
-// under the canvas, inactive until GameController::ShowPopupSetting; the back action hides it.
+// PopupSetting: the settings popup opened from the home screen. For now it holds the
+// "Share anonymous usage data" switch and a close button; the music and vibration switches come
+// with the settings work. Scene object under the canvas, inactive until
+// GameController::ShowPopupSetting; the back action hides it.
 #pragma once
+#include <string>
+
 #include "screens/screen_stack.h"
 
 namespace quillow {
+
+class GameObject;
+class Text;
+class UiKit;
 
 class PopupSetting : public UiScreen {
 public:
@@ -12,8 +19,18 @@ public:
     void Show();
     // Deactivates it.
     void Hide();
+    // Flips the stored usage-data choice and the switch's caption.
+    void OnButtonShareUsage();
 
     int showCount = 0;  // for the flow's scene tests
+    GameObject* btnShareUsage = nullptr;
+    Text* shareUsageState = nullptr;  // "On" or "Off"
+
+private:
+    void ShowShareUsage();
 };
+
+// The popup's card with its rows, inactive under the canvas.
+PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

@@ -1,10 +1,11 @@
 #include "services/adjust_tracking.h"
 
-#include <cstdio>
 #include <exception>
 
+#include "platform/backends/ad_mediation.h"
 #include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
+#include "services/services_config.h"
 
 namespace quillow {
 
@@ -15,17 +16,12 @@ const std::vector<int>& AdjustTracking::LevelMilestoneIndices() {
 }
 
 AdjustTracking::AdjustTracking() {
-    // Placeholders of the service's token form (six lower-case letters and digits); the maker's
-    // own tokens replace them from the service settings.
-    char buf[16];
-    for (int index : LevelMilestoneIndices()) {
-        std::snprintf(buf, sizeof buf, "lv%04d", index);
-        levelMilestoneTokens.push_back(buf);
-    }
-    for (int day = 0; day < 8; ++day) {
-        std::snprintf(buf, sizeof buf, "dp%04d", day);
-        dayPlayTokens.push_back(buf);
-    }
+    // Without well-formed account values the milestones have no token and are not sent.
+    const ServicesConfig& services = ServicesConfig::Active();
+    if (!services.attributionOn) return;
+    levelMilestoneTokens = services.levelMilestoneTokens;
+    dayPlayTokens = services.dayPlayTokens;
+    adRevenueSource = services.adRevenueSource;
 }
 
 // The last one created wins.
@@ -38,11 +34,43 @@ void AdjustTracking::OnDestroy() {
 }
 
 void AdjustTracking::LogEvent(const std::string& eventName) {
+    if (eventName.empty()) {
+        LogWarning("Attribution: an event without a token is not sent (see services.json)");
+        return;
+    }
     try {
         IAttribution::Default().TrackEvent(eventName);
     } catch (const std::exception& e) {
         LogWarning(std::string("Attribution: ") + e.what());
     }
+}
+
+namespace {
+
+void ReportRevenue(const std::string& source, const std::string& adUnitId) {
+    try {
+        const AdInfo info = IAdMediation::Default().GetAdInfo(adUnitId);
+        AdRevenueRecord record;
+        record.source = source;
+        record.revenue = info.revenue;
+        record.currency = "USD";
+        record.network = info.networkName;
+        record.adUnit = info.adUnitId;
+        record.placement = info.placement;
+        IAttribution::Default().TrackAdRevenue(record);
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Attribution: ") + e.what());
+    }
+}
+
+}  // namespace
+
+void AdjustTracking::RevenueInterstitialAds(const std::string& adUnitId) {
+    ReportRevenue(adRevenueSource, adUnitId);
+}
+
+void AdjustTracking::RevenueRewardAds(const std::string& adUnitId) {
+    ReportRevenue(adRevenueSource, adUnitId);
 }
 
 std::string AdjustTracking::LevelMilestoneToken(int levelIndex) const {

@@ -1,6 +1,7 @@
-// AdjustTracking: sends attribution events by token to the attribution service
-// (IAttribution::Default at the moment of sending); a failing service is logged, never passed
-// on. One per scene, registered in AdjustTracking::Instance when it awakes; main loop only.
+// AdjustTracking: sends attribution events by token and advert revenue records to the
+// attribution service (IAttribution::Default at the moment of sending); a failing service is
+// logged, never passed on. Its tokens come from ServicesConfig::Active() when it is made. One
+// per scene, registered in AdjustTracking::Instance when it awakes; main loop only.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,12 +19,18 @@ public:
     std::vector<std::string> levelMilestoneTokens;
     // One token per play day 0 to 7.
     std::vector<std::string> dayPlayTokens;
+    // The ad mediation platform as the revenue records name their source.
+    std::string adRevenueSource;
 
     AdjustTracking();
     void Awake() override;
     void OnDestroy() override;
 
     void LogEvent(const std::string& eventName);
+    // Reports the revenue of the advert loaded in that ad unit (the ad mediation service's
+    // information), in US dollars.
+    void RevenueInterstitialAds(const std::string& adUnitId);
+    void RevenueRewardAds(const std::string& adUnitId);
     // The milestone token of a level index, or "" when that index has none.
     std::string LevelMilestoneToken(int levelIndex) const;
     // The token of a play day, or "" outside days 0 to 7.

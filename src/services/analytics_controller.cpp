@@ -3,13 +3,32 @@
 #include <exception>
 
 #include "platform/backends/analytics.h"
+#include "platform/backends/event_outbox.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
 
 namespace quillow {
+namespace {
+
+template <class F>
+void Guarded(F&& send) {
+    try {
+        send(IAnalytics::Default());
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Analytics: ") + e.what());
+    }
+}
+
+}  // namespace
 
 // The last one created wins.
 void AnalyticsController::Awake() {
     Instance = this;
+}
+
+void AnalyticsController::Start() {
+    Guarded([](IAnalytics& a) { a.LogLogin(); });
 }
 
 void AnalyticsController::OnDestroy() {
@@ -17,11 +36,42 @@ void AnalyticsController::OnDestroy() {
 }
 
 void AnalyticsController::LogEvent(const std::string& eventName) {
-    try {
-        IAnalytics::Default().LogEvent(AnalyticsEvent{eventName, {}});
-    } catch (const std::exception& e) {
-        LogWarning(std::string("Analytics: ") + e.what());
-    }
+    Guarded([&](IAnalytics& a) { a.LogEvent(AnalyticsEvent{eventName, {}}); });
+}
+
+void AnalyticsController::LogRewardEvent() {
+    LogEvent("watch_ads_reward");
+}
+
+void AnalyticsController::LogInterEvent() {
+    LogEvent("watch_ads_interstitial");
+}
+
+void AnalyticsController::LogEvent(const std::string& eventName, const std::string& subName,
+                                   const std::vector<EventParam>& eventParams) {
+    AnalyticsEvent event{eventName + "_" + subName, {}};
+    for (const EventParam& p : eventParams) event.params.push_back({p.ParamName, double(p.Value)});
+    IAnalytics::Default().LogEvent(event);
+}
+
+void AnalyticsController::LogEvent(const std::string& eventName, const std::string& paramName,
+                                   float paramValue) {
+    Guarded([&](IAnalytics& a) { a.LogEvent(AnalyticsEvent{eventName, {{paramName, double(paramValue)}}}); });
+}
+
+void AnalyticsController::LogEvent(const std::string& eventName, const std::string& paramName,
+                                   const std::string& paramValue) {
+    Guarded([&](IAnalytics& a) { a.LogEvent(AnalyticsEvent{eventName, {{paramName, paramValue}}}); });
+}
+
+bool AnalyticsController::ShareUsageData() {
+    return PlayerPrefs::GetInt(keys::kShareUsageData, 1) != 0;
+}
+
+void AnalyticsController::SetShareUsageData(bool on) {
+    PlayerPrefs::SetInt(keys::kShareUsageData, on ? 1 : 0);
+    if (EventOutbox* outbox = EventOutbox::Active()) outbox->SetEnabled(on);
+    Log(std::string("Sharing anonymous usage data ") + (on ? "on" : "off"));
 }
 
 }  // namespace quillow

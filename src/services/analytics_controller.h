@@ -1,21 +1,50 @@
 // AnalyticsController: sends named events to the analytics service (IAnalytics::Default at the
-// moment of sending); a failing service is logged, never passed on. One per scene, registered
-// in AnalyticsController::Instance when it awakes; main loop only.
+// moment of sending), and the service's login event when the scene starts; a failing service is
+// logged, never passed on, except by the form with an EventParam list. One per scene,
+// registered in AnalyticsController::Instance when it awakes; main loop only.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/component.h"
 
 namespace quillow {
 
+// One numeric parameter of an event.
+struct EventParam {
+    EventParam(std::string paramName, float value) : ParamName(std::move(paramName)), Value(value) {}
+    std::string ParamName;
+    float Value;
+};
+
 class AnalyticsController : public Component {
 public:
+    static inline const std::string WATCH_ADS = "watch_ads";
+    static inline const std::string WATCH_ADS_TYPE = "type";
     static inline AnalyticsController* Instance = nullptr;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     void LogEvent(const std::string& eventName);
+    void LogRewardEvent();
+    void LogInterEvent();
+    // The event eventName + "_" + subName with one numeric parameter per record, in order. A
+    // failing service reaches the caller.
+    void LogEvent(const std::string& eventName, const std::string& subName,
+                  const std::vector<EventParam>& eventParams);
+    void LogEvent(const std::string& eventName, const std::string& paramName, float paramValue);
+    void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& paramValue);
+    void LogEvent(const std::string& eventName, const std::string& paramName, const char* paramValue) {
+        LogEvent(eventName, paramName, std::string(paramValue));
+    }
+
+    // The player's "Share anonymous usage data" choice (on unless switched off). Off, the
+    // desktop outbox keeps and sends nothing and drops what still waits.
+    static bool ShareUsageData();
+    static void SetShareUsageData(bool on);
 };
 
 }  // namespace quillow

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/backends/event_outbox.h"
 #include "platform/engine/log.h"
 
 namespace quillow {
@@ -35,6 +36,29 @@ void LocalAnalytics::LogEvent(const AnalyticsEvent& event) {
 }
 
 void LocalAnalytics::LogLogin() {
+    Log("Analytics event login");
+}
+
+}  // namespace quillow
+
+namespace quillow {
+
+void OutboxAnalytics::LogEvent(const AnalyticsEvent& event) {
+    if (!outbox_.enabled()) return;  // the player chose not to share: not even a log line
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const AnalyticsParam& p : event.params) {
+        if (const double* d = std::get_if<double>(&p.value))
+            params[p.name] = *d;
+        else
+            params[p.name] = std::get<std::string>(p.value);
+    }
+    outbox_.Append("analytics", event.name, params);
+    Log(DescribeAnalyticsEvent(event));
+}
+
+void OutboxAnalytics::LogLogin() {
+    if (!outbox_.enabled()) return;  // the player chose not to share: not even a log line
+    outbox_.Append("analytics", "login", nlohmann::ordered_json::object());
     Log("Analytics event login");
 }
 

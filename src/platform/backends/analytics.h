@@ -1,6 +1,7 @@
 // IAnalytics: the analytics service: named events with numeric or text parameters, and the
 // service's predefined login event. A failing service throws from the call. LocalAnalytics
-// writes each event to the log; RecordingAnalytics keeps them and fails when told. Main loop only.
+// writes each event to the log; OutboxAnalytics keeps each in the data folder's outbox (sent on
+// when an endpoint is set); RecordingAnalytics keeps them and fails when told. Main loop only.
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,20 @@ class LocalAnalytics final : public IAnalytics {
 public:
     void LogEvent(const AnalyticsEvent& event) override;
     void LogLogin() override;
+};
+
+class EventOutbox;
+
+// The desktop backend: each event one "analytics" row of the outbox (the login as "login"),
+// its parameters a JSON object in the order given; each is also logged.
+class OutboxAnalytics final : public IAnalytics {
+public:
+    explicit OutboxAnalytics(EventOutbox& outbox) : outbox_(outbox) {}
+    void LogEvent(const AnalyticsEvent& event) override;
+    void LogLogin() override;
+
+private:
+    EventOutbox& outbox_;
 };
 
 class RecordingAnalytics final : public IAnalytics {

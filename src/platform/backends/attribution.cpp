@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/backends/event_outbox.h"
 #include "platform/engine/log.h"
 
 namespace quillow {
@@ -30,6 +31,38 @@ void LocalAttribution::TrackAdRevenue(const AdRevenueRecord& r) {
     out << "Attribution ad revenue " << r.revenue << ' ' << r.currency << " from " << r.source << " ("
         << r.network << ", " << r.adUnit << ", " << r.placement << ')';
     Log(out.str());
+}
+
+}  // namespace quillow
+
+namespace quillow {
+
+void OutboxAttribution::Start(const AttributionConfig& config) {
+    const char* env = config.environment == AttributionEnvironment::Sandbox ? "sandbox" : "production";
+    // Kept in memory only, so batches carry it once the player switches sharing on.
+    outbox_.SetBatchField("attribution", {{"app_token", config.appToken}, {"environment", env}});
+    if (!outbox_.enabled()) return;  // the player chose not to share: not even a log line
+    outbox_.Append("attribution", "start", {{"environment", env}});
+    Log(std::string("Attribution: started (") + env + ")");
+}
+
+void OutboxAttribution::TrackEvent(const std::string& token) {
+    if (!outbox_.enabled()) return;  // the player chose not to share: not even a log line
+    outbox_.Append("attribution", token, nlohmann::ordered_json::object());
+    Log("Attribution event " + token);
+}
+
+void OutboxAttribution::TrackAdRevenue(const AdRevenueRecord& r) {
+    if (!outbox_.enabled()) return;  // the player chose not to share: not even a log line
+    nlohmann::ordered_json p;
+    p["source"] = r.source;
+    p["revenue"] = r.revenue;
+    p["currency"] = r.currency;
+    p["network"] = r.network;
+    p["ad_unit"] = r.adUnit;
+    p["placement"] = r.placement;
+    outbox_.Append("attribution", "ad_revenue", p);
+    Log("Attribution ad revenue " + p.dump());
 }
 
 }  // namespace quillow

@@ -1,6 +1,7 @@
 // IAttribution: the attribution service: started once with an app token and an environment,
 // then events identified by their token, and advert revenue records. A failing service throws
-// from the call. LocalAttribution logs each call; RecordingAttribution keeps them and fails
+// from the call. LocalAttribution logs each call; OutboxAttribution keeps each in the data
+// folder's outbox (sent on when an endpoint is set); RecordingAttribution keeps them and fails
 // when told. Main loop only.
 #pragma once
 #include <stdexcept>
@@ -45,6 +46,22 @@ public:
     void Start(const AttributionConfig& config) override;
     void TrackEvent(const std::string& token) override;
     void TrackAdRevenue(const AdRevenueRecord& record) override;
+};
+
+class EventOutbox;
+
+// The desktop backend: the start, each event (a row named by its token) and each
+// revenue record ("ad_revenue") are "attribution" rows of the outbox; the app token and the
+// environment travel with every batch sent, not in the rows.
+class OutboxAttribution final : public IAttribution {
+public:
+    explicit OutboxAttribution(EventOutbox& outbox) : outbox_(outbox) {}
+    void Start(const AttributionConfig& config) override;
+    void TrackEvent(const std::string& token) override;
+    void TrackAdRevenue(const AdRevenueRecord& record) override;
+
+private:
+    EventOutbox& outbox_;
 };
 
 class RecordingAttribution final : public IAttribution {
