@@ -171,13 +171,25 @@ TEST_F(SkinShop, BuyingSkin18With12000CoinsLeaves2000AndSelectsIt) {
     EXPECT_FALSE(item->Buy->activeSelf());
     EXPECT_FALSE(shop->colorOption->activeSelf()) << "a special skin has no colour choice";
 
-    // Skin 19 at 2000 coins: the tap does nothing; a drag over it scrolls and buys nothing.
+    // Skin 19 at 2000 coins: the tap does nothing.
     scene->TapButton(Entry(19)->ImageCube->gameObject());
-    scene->Drag(test::TestScene::ScreenOf(Entry(19)->ImageCube->gameObject()), Vector2(0, -20), 8);
     scene->Step();
     EXPECT_EQ(gc->coin, 2000);
     EXPECT_EQ(gc->selectedId, 18);
+    EXPECT_TRUE(Entry(19)->Buy->activeSelf());
+
+    // A drag that starts and ends on an owned skin scrolls the grid and selects nothing.
+    gc->ChangeSkin(0);
+    const Vector2 on18 = test::TestScene::ScreenOf(item->ImageCube->gameObject());
+    scene->Drag(on18, Vector2(0, -3), 8);
+    scene->Step();
+    EXPECT_EQ(gc->selectedId, 0);
     EXPECT_LT(shop->content->localPosition().y, shop->MaxScroll());
+    EXPECT_NEAR(test::TestScene::ScreenOf(item->ImageCube->gameObject()).y, on18.y - 24.f, 1.f)
+        << "the entry follows the pointer, so the release lands on it";
+    scene->TapButton(item->ImageCube->gameObject());
+    scene->Step();
+    EXPECT_EQ(gc->selectedId, 18) << "a tap still selects";
 }
 
 TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
