@@ -41,6 +41,7 @@
 #include "services/google_play_service_manager.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
+#include "skins/owned_skins.h"
 #include "skins/popup_cube_skin.h"
 
 namespace quillow {
@@ -82,6 +83,7 @@ void GameController::Start() {
         maxLevel = PlayerPrefs::GetInt(keys::kMaxLevel, 0);
         coin = PlayerPrefs::GetInt(keys::kCoin, 0);
         for (int v : PackedIntArray::Get(keys::kUnlockedSkins, 0, 1)) unlockedSkins.push_back(v);
+        RepairOwnedSkins(unlockedSkins);
         if (PlayerPrefs::GetInt(keys::kOldSkin, 0) == 0) {
             // The renumbered list and its flag in one commit: done twice, 13 would move again.
             PlayerPrefs::WriteGroup group;

@@ -43,6 +43,7 @@
 #include "services/services_config.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
+#include "skins/skin_shop_builder.h"
 
 namespace quillow {
 
@@ -98,7 +99,8 @@ PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& k
 void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const SceneConfig& config) {
     GameObject* canvas = s.canvas;
     gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
-    gc.popupCubeSkin = s.popupCubeSkin = AddScreen<PopupCubeSkin>(canvas, "PopupCubeSkin");
+    gc.popupCubeSkin = s.popupCubeSkin =
+        BuildPopupCubeSkin(canvas, kit, config.skins.colorCollections, SceneConfig::kSkinCount);
     gc.popupPuzzle = s.popupPuzzle = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
     // The list's entries are the challenges' reward table, index = challenge id.
     gc.popupChallenge = s.popupChallenge =

@@ -168,6 +168,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
                         });
     kit.Caption(endlessBtn->transform(), "Endless");
     gc.featureBtns[3] = endlessBtn->gameObject();
+    // The skin shop, under the top-left button.
+    Button* skinBtn = kit.RoundButton(
+        r, "BtnSkin", {Vector2(kTopButton), Vector2(kEdge, -kEdge - kTopButton - 70.f), UiBox::kTopLeft},
+        look.coin, "\u25a3", look.smallGlyphSize, [gcRef] {
+            if (GameController* g = gcRef.get()) g->OnButtonSkin();
+        });
+    kit.Caption(skinBtn->transform(), "Skins");
+    gc.featureBtns[0] = skinBtn->gameObject();
     Button* levelsBtn =
         kit.RoundButton(r, "BtnLevels", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
                         look.home, "\u2190", look.smallGlyphSize, [gcRef] {

@@ -4,6 +4,7 @@
 #include "flow/game_controller.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "skins/popup_cube_skin.h"
 
 namespace quillow {
 
@@ -80,9 +81,12 @@ void PluginController::OnRewarded() {
     if (video == -1) return;
     const int kind = video;
     video = -1;
-    // Coins (kind 0) arrive with the skin shop.
     LevelController* lc = LevelController::instance;
-    if (kind == 1 && lc) {
+    if (kind == 0) {
+        // The shop's advert pays what the shop offered when it was asked for.
+        if (GameController::Instance && PopupCubeSkin::Instance)
+            GameController::Instance->AddCoinFromAds(PopupCubeSkin::Instance->coinAdd);
+    } else if (kind == 1 && lc) {
         // The player may have left endless mode while the advert played: then nothing is owed.
         if (GameController::Instance && GameController::Instance->endless) lc->RemoveStage();
     } else if (kind == 2 && lc) {
