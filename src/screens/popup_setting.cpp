@@ -3,6 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
+#include "services/notification_controller.h"
 
 namespace quillow {
 
@@ -15,6 +16,14 @@ void PopupSetting::Show() {
 
 void PopupSetting::Hide() {
     gameObject()->SetActive(false);
+}
+
+void PopupSetting::OnButtonReminders() {
+    NotificationController::SetConsent(!RemindersOn());
+}
+
+bool PopupSetting::RemindersOn() const {
+    return NotificationController::Consent();
 }
 
 }  // namespace quillow

@@ -12,6 +12,9 @@ public:
     void Show();
     // Deactivates it.
     void Hide();
+    // The reminders switch: flips the player's consent to reminders, kept in the save.
+    void OnButtonReminders();
+    bool RemindersOn() const;
 
     int showCount = 0;  // for the flow's scene tests
 };
