@@ -316,5 +316,63 @@ TEST_F(RemoteConfigSceneTest, AFileSourceAndTheCacheExpiry) {
     EXPECT_EQ(source.Info().lastFetchStatus, LastFetchStatus::Failure);
 }
 
+// The service's own answers decide: its fetch information, not the task's outcome; every end
+// raises doneFirebase, and only a successful one changes anything.
+TEST_F(RemoteConfigSceneTest, EveryAnswerOfTheServiceEndsTheStartUp) {
+    struct Case {
+        const char* name;
+        DependencyStatus dependencies;
+        FetchInfo info;
+        FetchOutcome outcome;
+        const char* logged;
+        bool applied;
+    };
+    const std::vector<Case> cases = {
+        {"dependencies unavailable",
+         DependencyStatus::UnavailableUpdating,
+         {},
+         FetchOutcome::Completed,
+         "UnavailableUpdating",
+         false},
+        {"throttled",
+         DependencyStatus::Available,
+         {LastFetchStatus::Failure, FetchFailureReason::Throttled},
+         FetchOutcome::Faulted,
+         "Fetch throttled until",
+         false},
+        {"still pending",
+         DependencyStatus::Available,
+         {LastFetchStatus::Pending},
+         FetchOutcome::Canceled,
+         "Latest Fetch call still pending.",
+         false},
+        {"a faulted task whose information says success",
+         DependencyStatus::Available,
+         {LastFetchStatus::Success},
+         FetchOutcome::Faulted,
+         "Remote data loaded and ready",
+         true},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        test::TestSceneOptions o;
+        o.remoteConfig = true;
+        test::TestScene s(o);
+        s.remoteConfig.dependencyStatus = c.dependencies;
+        s.remoteConfig.nextFetchInfo = c.info;
+        s.remoteConfig.nextOutcome = c.outcome;
+        s.remoteConfig.serverValues = {{"time_watchads", 45.9}, {"rotate_version", int64_t(2)}};
+        LogCapture log;
+        s.StepUntil([&] { return s.gc->doneFirebase; });
+        EXPECT_TRUE(s.gc->doneFirebase) << c.name;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        EXPECT_EQ(s.remoteConfig.fetches.size(), c.dependencies == DependencyStatus::Available ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(int(s.plugin->TimeNextAds), c.applied ? 45 : 60) << c.name;
+        EXPECT_FLOAT_EQ(s.gc->rotateSpeed, c.applied ? 180.f : 500.f) << c.name;
+        EXPECT_EQ(PlayerPrefs::HasKey(keys::kRotateStyle), c.applied) << c.name << ": stored only on success";
+    }
+}
+
 }  // namespace
 }  // namespace quillow
