@@ -21,6 +21,8 @@
 #include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "platform/backends/notifications_desktop.h"
+#include "platform/backends/remote_config_http.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -36,8 +38,10 @@
 #include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "services/services_config.h"
 #include "services/sound_manager.h"
 
 namespace quillow {
@@ -195,6 +199,16 @@ struct PrefsGuard {
 struct SdlGuard {
     ~SdlGuard() { SDL_Quit(); }
 };
+struct ServiceGuard {
+    ServiceGuard(IRemoteConfig& remote, INotifications& reminders) {
+        IRemoteConfig::SetDefault(&remote);
+        INotifications::SetDefault(&reminders);
+    }
+    ~ServiceGuard() {
+        IRemoteConfig::SetDefault(nullptr);
+        INotifications::SetDefault(nullptr);
+    }
+};
 
 }  // namespace
 
@@ -305,6 +319,13 @@ int RunApp(int argc, char** argv) {
 
     int exitCode = kExitOk;
     {
+        // The desktop's remote configuration source and reminders; they outlive the scene.
+        // --remote-config wins over services.json; with neither, every fetch fails and the
+        // stored values stay.
+        HttpRemoteConfig remoteConfig(opts.remoteConfig.empty() ? ServicesConfig::Active().remoteConfigUrl
+                                                                : opts.remoteConfig);
+        DesktopNotifications reminders{std::string(keys::kReminderSchedule)};
+        ServiceGuard remoteAndReminders(remoteConfig, reminders);
         World world;
         const bool fixed = opts.fixedClock();
         if (fixed) world.SetFixedClock(float(kFixedFrame));

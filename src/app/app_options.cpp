@@ -60,6 +60,8 @@ std::string AppUsage() {
            "  --model FILE       with --edit: open the shape of a model file (OBJ, STL, PLY,\n"
            "                     glTF, FBX, ...) for touching up; needs --cells\n"
            "  --cells N          with --model: cells along the model's longest side, 1 to 64\n"
+           "  --remote-config URL  read the remote configuration from URL (http://, https://\n"
+           "                     or file://) instead of the configured one\n"
            "  --help             show this text\n"
            "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
            "full screen. In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
@@ -109,6 +111,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 o.shapeFile = args[++i];
             if (inlineValue && value.empty()) return fail("option --edit= needs a file name");
+        } else if (arg == "--remote-config") {
+            if (!takeValue() || value.empty()) return fail("option --remote-config needs a URL");
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0 &&
+                value.rfind("file://", 0) != 0)
+                return fail("option --remote-config needs an http://, https:// or file:// address, not \"" +
+                            value + "\"");
+            o.remoteConfig = value;
         } else if (arg == "--color") {
             if (inlineValue) return fail("option --color takes no value");
             o.editColor = true;

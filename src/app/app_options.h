@@ -33,8 +33,9 @@ struct AppOptions {
     bool edit = false;
     std::string shapeFile;  // where exports go (default shape.txt, or shape-color.txt with --color)
     bool editColor = false;
-    std::string model;  // a model file opened as a shape
-    int cells = 0;      // lattice size for --model
+    std::string model;         // a model file opened as a shape
+    int cells = 0;             // lattice size for --model
+    std::string remoteConfig;  // --remote-config URL (empty: the configured source)
     bool help = false;
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.

@@ -86,6 +86,12 @@ inline constexpr std::string_view kRotateStyle = "RotateStyle";          // int,
 inline constexpr std::string_view kNewRotateStyle = "newRotateStyle";    // int, default 1
 inline constexpr std::string_view kNewRotateStyle2 = "newRotateStyle2";  // int, default 1
 
+// Reminders
+inline constexpr std::string_view kRemindersConsent =
+    "RemindersConsent";  // int: absent not asked, 0 no, 1 yes
+inline constexpr std::string_view kReminderSchedule =
+    "ReminderSchedule";  // text: JSON list of {title, text, due (epoch seconds), unit}, default "[]"
+
 // Analytics, attribution and leaderboard
 inline constexpr std::string_view kLogDayPlayPrefix = "LogDayPlay";  // + day number: flag, default 0
 inline std::string LogDayPlayKey(int day) {

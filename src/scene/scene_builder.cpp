@@ -31,6 +31,7 @@
 #include "screens/popup_loading.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_reminders.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
@@ -39,6 +40,8 @@
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/google_play_service_manager.h"
+#include "services/my_fire_base_remote_config.h"
+#include "services/notification_controller.h"
 #include "services/plugin_controller.h"
 #include "services/services_config.h"
 #include "services/sound_manager.h"
@@ -196,6 +199,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.analytics = services->AddComponent<AnalyticsController>();
     s.adjust = services->AddComponent<AdjustTracking>();
     services->AddComponent<AdjustConfigManager>();
+    s.remoteConfig = services->AddComponent<MyFireBaseRemoteConfig>();
+    s.remoteConfig->levelSets = int(config.levelController.levelsFile.size());
+    s.remoteConfig->skinCount = SceneConfig::kSkinCount;
+    s.notifications = services->AddComponent<NotificationController>();
     GameObject* soundObj = GameObject::Create("SoundManager");
     s.sound = soundObj->AddComponent<SoundManager>();
 
@@ -282,6 +289,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config, s.templates);
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
+    s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
+    s.notifications->popupReminders = s.popupReminders;
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

@@ -22,6 +22,8 @@ class GameHud;
 class GooglePlayServiceManager;
 class HomeUI;
 class LevelController;
+class MyFireBaseRemoteConfig;
+class NotificationController;
 class PluginController;
 class PopupChallenge;
 class PopupComplete;
@@ -31,6 +33,7 @@ class PopupLevel;
 class PopupLoading;
 class PopupPuzzle;
 class PopupPuzzleFragment;
+class PopupReminders;
 class PopupSaveNotice;
 class PopupSetting;
 class Rigidbody;
@@ -53,6 +56,8 @@ struct GameScene {
     PluginController* plugin = nullptr;
     AnalyticsController* analytics = nullptr;
     AdjustTracking* adjust = nullptr;
+    MyFireBaseRemoteConfig* remoteConfig = nullptr;
+    NotificationController* notifications = nullptr;
     SoundManager* sound = nullptr;
     GameObject* canvas = nullptr;
     GameHud* hud = nullptr;
@@ -68,6 +73,7 @@ struct GameScene {
     HomeUI* homeUI = nullptr;
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
+    PopupReminders* popupReminders = nullptr;      // the one-time reminders question
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
     EndlessController* endless = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/ui/text.h"
 #include "screens/ui_kit.h"
 #include "services/analytics_controller.h"
+#include "services/notification_controller.h"
 
 namespace quillow {
 
@@ -52,6 +53,14 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
     self->shareUsageState = share->gameObject()->GetComponentInChildren<Text>(true);
     root->SetActive(false);
     return self.get();
+}
+
+void PopupSetting::OnButtonReminders() {
+    NotificationController::SetConsent(!RemindersOn());
+}
+
+bool PopupSetting::RemindersOn() const {
+    return NotificationController::Consent();
 }
 
 }  // namespace quillow

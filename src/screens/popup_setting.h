@@ -21,6 +21,9 @@ public:
     void Hide();
     // Flips the stored usage-data choice and the switch's caption.
     void OnButtonShareUsage();
+    // The reminders switch: flips the player's consent to reminders, kept in the save.
+    void OnButtonReminders();
+    bool RemindersOn() const;
 
     int showCount = 0;  // for the flow's scene tests
     GameObject* btnShareUsage = nullptr;

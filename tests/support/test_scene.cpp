@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/block.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
@@ -12,6 +14,9 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "scene/scene_builder.h"
+#include "services/my_fire_base_remote_config.h"
+#include "services/notification_controller.h"
 #include "support/play.h"
 
 namespace quillow::test {
@@ -63,6 +68,8 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
     IGamesService::SetDefault(&gamesService);
     IAnalytics::SetDefault(&recordedAnalytics);
     IAttribution::SetDefault(&recordedAttribution);
+    IRemoteConfig::SetDefault(&remoteConfig);
+    INotifications::SetDefault(&notifications);
     world = std::make_unique<World>();
     world->SetFixedClock(1.f / 60.f);
     Screen::SetSize(options.width, options.height);
@@ -73,6 +80,8 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
     gc->rotateStyle = options.rotateStyle;
     gc->newRotateStyle = options.newRotateStyle;
     gc->newRotateStyle2 = options.newRotateStyle2;
+    if (!options.remoteConfig) scene.remoteConfig->SetEnabled(false);
+    if (!options.reminderQuestion) scene.notifications->askLevel = std::numeric_limits<int>::max();
 
     camera = scene.camera;
     stack = scene.stack;
@@ -108,6 +117,8 @@ TestScene::~TestScene() {
     IGamesService::SetDefault(nullptr);
     IAnalytics::SetDefault(nullptr);
     IAttribution::SetDefault(nullptr);
+    IRemoteConfig::SetDefault(nullptr);
+    INotifications::SetDefault(nullptr);
     if (!assets) Resources::SetAssetsDir({});
 }
 

@@ -20,6 +20,8 @@
 #include "platform/backends/audio.h"
 #include "platform/backends/games_service.h"
 #include "platform/backends/haptics.h"
+#include "platform/backends/notifications.h"
+#include "platform/backends/remote_config.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
 #include "platform/engine/physics.h"
@@ -66,6 +68,11 @@ struct TestSceneOptions {
     // The rotation styles remote configuration would choose.
     int rotateStyle = 1, newRotateStyle = 1, newRotateStyle2 = 1;
     int width = 540, height = 960;
+    // Runs the remote configuration at start (stored values, the fetch through `remoteConfig`,
+    // doneFirebase). Off, the scene keeps its own values and doneFirebase stays down.
+    bool remoteConfig = false;
+    // Lets the one-time reminders question appear on later levels.
+    bool reminderQuestion = false;
     // Any other change of a scene.json value, applied after the ones above.
     std::function<void(SceneConfig&)> configure;
 };
@@ -109,6 +116,8 @@ public:
     RecordingGamesService gamesService;
     RecordingAnalytics recordedAnalytics;
     RecordingAttribution recordedAttribution;
+    RecordingRemoteConfig remoteConfig;
+    RecordingNotifications notifications;
     SceneConfig config;  // what the scene was built from
     std::unique_ptr<World> world;
     GameScene scene;

@@ -1,13 +1,15 @@
 // IRemoteConfig: the remote configuration service: a dependency check, local defaults, a fetch
 // with a cache expiry, the information about the last fetch, activation of what was fetched and
 // typed reads. Every asynchronous step completes later on the main loop; calls are main loop
-// only. LocalRemoteConfig has no source yet and fails each fetch; RecordingRemoteConfig serves
+// only. LocalRemoteConfig has no source and fails each fetch (HttpRemoteConfig, in
+// remote_config_http.h, is the desktop's source over HTTP); RecordingRemoteConfig serves
 // what the test puts on its "server", with the outcome and timing the test chooses.
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,12 +58,17 @@ public:
     void StoreFetched(RemoteValues values);
     // Makes the last fetched values active; false when there were none waiting.
     bool Activate();
+    // The raw value a read would use (active, else default), or nullptr.
+    const RemoteValue* Find(const std::string& key) const;
+    std::optional<RemoteValue> Value(const std::string& key) const {
+        const RemoteValue* v = Find(key);
+        return v ? std::optional<RemoteValue>(*v) : std::nullopt;
+    }
     double GetDouble(const std::string& key) const;
     bool GetBool(const std::string& key) const;
     std::string GetString(const std::string& key) const;
 
 private:
-    const RemoteValue* Find(const std::string& key) const;
     RemoteValues fetched_;
     bool waiting_ = false;
 };
@@ -79,6 +86,8 @@ public:
     virtual double GetDouble(const std::string& key) const = 0;
     virtual bool GetBool(const std::string& key) const = 0;
     virtual std::string GetString(const std::string& key) const = 0;
+    // The value as the source delivered it, so a reader can tell a number from text or a flag.
+    virtual std::optional<RemoteValue> GetValue(const std::string& key) const = 0;
 
     static IRemoteConfig& Default();
     static void SetDefault(IRemoteConfig* service);  // nullptr: back to LocalRemoteConfig
@@ -99,6 +108,7 @@ public:
     double GetDouble(const std::string& key) const override { return values_.GetDouble(key); }
     bool GetBool(const std::string& key) const override { return values_.GetBool(key); }
     std::string GetString(const std::string& key) const override { return values_.GetString(key); }
+    std::optional<RemoteValue> GetValue(const std::string& key) const override { return values_.Value(key); }
 
 private:
     RemoteConfigValues values_;
@@ -118,6 +128,7 @@ public:
     double GetDouble(const std::string& key) const override { return values.GetDouble(key); }
     bool GetBool(const std::string& key) const override { return values.GetBool(key); }
     std::string GetString(const std::string& key) const override { return values.GetString(key); }
+    std::optional<RemoteValue> GetValue(const std::string& key) const override { return values.Value(key); }
 
     DependencyStatus dependencyStatus = DependencyStatus::Available;
     RemoteValues serverValues;

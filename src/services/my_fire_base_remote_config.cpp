@@ -1,0 +1,200 @@
+#include "services/my_fire_base_remote_config.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "flow/game_controller.h"
+#include "platform/engine/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/data.h"
+#include "progress/stored_keys.h"
+#include "services/plugin_controller.h"
+
+namespace quillow {
+
+namespace {
+
+// Longest interstitial pause a server may ask for: a day.
+constexpr int kMaxAdsInterval = 24 * 60 * 60;
+// The swipe style is a count; anything past this is a server fault, not a style.
+constexpr int kMaxSwipeStyle = 100;
+
+std::string TimeText(std::chrono::system_clock::time_point t) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void Reject(const char* key, const std::string& why, int current) {
+    LogWarning(std::string("Remote config: \"") + key + "\" " + why + "; keeping " + std::to_string(current));
+}
+
+}  // namespace
+
+void MyFireBaseRemoteConfig::Start() {
+    ApplyStored();
+    ObjectRef<MyFireBaseRemoteConfig> self(this);
+    IRemoteConfig::Default().CheckAndFixDependencies([self](DependencyStatus status) {
+        MyFireBaseRemoteConfig* me = self.get();
+        if (!me) return;
+        me->dependencyStatus = int(status);
+        if (status != DependencyStatus::Available) {
+            me->Done();
+            LogError(std::string("Could not resolve all remote config dependencies: ") +
+                     DependencyStatusName(status));
+            return;
+        }
+        const RemoteValues defaults = {{"config_test_string", std::string("default local string")},
+                                       {"config_test_int", int64_t(1)},
+                                       {"config_test_float", 1.0},
+                                       {"config_test_bool", false}};
+        IRemoteConfig::Default().SetDefaults(defaults, [self] {
+            MyFireBaseRemoteConfig* me = self.get();
+            if (!me) return;
+            Log("RemoteConfig configured and ready!");
+            me->isFirebaseInitialized = true;
+            me->FetchDataAsync();
+        });
+    });
+}
+
+void MyFireBaseRemoteConfig::ApplyStored() {
+    if (PluginController* pc = PluginController::Instance) {
+        pc->TimeNextAds = float(PlayerPrefs::GetInt(keys::kTimeWatchAds, 60));
+        pc->TimeNextBlockAds = float(PlayerPrefs::GetInt(keys::kTimeAdsBlock, 60));
+    }
+    if (GameController* gc = GameController::Instance) {
+        gc->difficult = PlayerPrefs::GetInt(keys::kDifficultLevel, 0);
+        gc->rotateSpeed = float(PlayerPrefs::GetInt(keys::kRotateSpeed, 500));
+        gc->rotateStyle = PlayerPrefs::GetInt(keys::kRotateStyle, 1);
+        gc->newRotateStyle = PlayerPrefs::GetInt(keys::kNewRotateStyle, 1);
+        gc->newRotateStyle2 = PlayerPrefs::GetInt(keys::kNewRotateStyle2, 1);
+    }
+    if (Data* data = Data::Instance) data->firstSkin = PlayerPrefs::GetInt(keys::kFirstSkin, 7);
+}
+
+void MyFireBaseRemoteConfig::FetchFireBase() {
+    FetchDataAsync();
+}
+
+void MyFireBaseRemoteConfig::FetchDataAsync() {
+    Log("Fetching data...");
+    ObjectRef<MyFireBaseRemoteConfig> self(this);
+    IRemoteConfig::Default().Fetch(std::chrono::seconds(0), [self](FetchOutcome outcome) {
+        if (MyFireBaseRemoteConfig* me = self.get()) me->FetchComplete(outcome);
+    });
+}
+
+void MyFireBaseRemoteConfig::FetchComplete(FetchOutcome outcome) {
+    if (outcome == FetchOutcome::Canceled)
+        Log("Fetch canceled.");
+    else if (outcome == FetchOutcome::Faulted)
+        Log("Fetch encountered an error.");
+    else
+        Log("Fetch completed successfully!");
+    IRemoteConfig& service = IRemoteConfig::Default();
+    const FetchInfo info = service.Info();
+    switch (info.lastFetchStatus) {
+        case LastFetchStatus::Success: {
+            ObjectRef<MyFireBaseRemoteConfig> self(this);
+            service.Activate([self, fetchTime = info.fetchTime](bool) {
+                MyFireBaseRemoteConfig* me = self.get();
+                if (!me) return;
+                me->ShowData();
+                me->Store();
+                Log("Remote data loaded and ready (last fetch time " + TimeText(fetchTime) + ").");
+            });
+            break;
+        }
+        case LastFetchStatus::Failure:
+            if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
+                Log("Fetch throttled until " + TimeText(info.throttledEndTime));
+            else if (info.lastFetchFailureReason == FetchFailureReason::Error)
+                Log("Fetch failed for unknown reason");
+            Done();
+            break;
+        case LastFetchStatus::Pending:
+            Done();
+            Log("Latest Fetch call still pending.");
+            break;
+    }
+}
+
+int MyFireBaseRemoteConfig::ReadInt(const char* key, int lo, int hi, int current) const {
+    const std::optional<RemoteValue> value = IRemoteConfig::Default().GetValue(key);
+    if (!value) return 0;  // a key the server does not deliver reads as 0
+    double d = 0;
+    if (const int64_t* i = std::get_if<int64_t>(&*value))
+        d = double(*i);
+    else if (const double* f = std::get_if<double>(&*value))
+        d = *f;
+    else {
+        Reject(key, "is not a number", current);
+        return current;
+    }
+    if (!std::isfinite(d) || d < lo || std::trunc(d) > hi) {
+        Reject(key, "is outside " + std::to_string(lo) + ".." + std::to_string(hi), current);
+        return current;
+    }
+    return int(std::trunc(d));
+}
+
+int MyFireBaseRemoteConfig::ReadFlag(const char* key, int current) const {
+    const std::optional<RemoteValue> value = IRemoteConfig::Default().GetValue(key);
+    if (!value) return 0;
+    if (const bool* b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
+    if (const int64_t* i = std::get_if<int64_t>(&*value); i && (*i == 0 || *i == 1)) return int(*i);
+    Reject(key, "is not a flag", current);
+    return current;
+}
+
+void MyFireBaseRemoteConfig::ShowData() {
+    IRemoteConfig& service = IRemoteConfig::Default();
+    Log("Test value:  -- time = " + std::to_string(service.GetDouble("time_watchads")));
+    PluginController* pc = PluginController::Instance;
+    GameController* gc = GameController::Instance;
+    Data* data = Data::Instance;
+    if (pc) {
+        pc->TimeNextAds = float(ReadInt("time_watchads", 0, kMaxAdsInterval, int(pc->TimeNextAds)));
+        pc->TimeNextBlockAds =
+            float(ReadInt("time_ads_block", 0, kMaxAdsInterval, int(pc->TimeNextBlockAds)));
+    }
+    if (gc) gc->difficult = ReadInt("level_difficulty", 0, levelSets - 1, gc->difficult);
+    if (data) {
+        data->firstSkin = ReadInt("next_theme", 0, skinCount - 1, data->firstSkin);
+        data->music = ReadFlag("default_music", data->music);
+        data->haptic = ReadFlag("default_haptic", data->haptic);
+    }
+    if (gc) {
+        gc->rotateStyle = ReadInt("rotate_version", 0, 2, gc->rotateStyle);
+        gc->newRotateStyle = ReadInt("new_rotate_version", 0, 1, gc->newRotateStyle);
+        gc->newRotateStyle2 = ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, gc->newRotateStyle2);
+        static constexpr float kSpeedOfStyle[] = {800.f, 500.f, 180.f};
+        if (gc->rotateStyle >= 0 && gc->rotateStyle <= 2) gc->rotateSpeed = kSpeedOfStyle[gc->rotateStyle];
+    }
+    Done();
+}
+
+void MyFireBaseRemoteConfig::Store() {
+    if (PluginController* pc = PluginController::Instance) {
+        PlayerPrefs::SetInt(keys::kTimeWatchAds, int(pc->TimeNextAds));
+        PlayerPrefs::SetInt(keys::kTimeAdsBlock, int(pc->TimeNextBlockAds));
+    }
+    if (GameController* gc = GameController::Instance) {
+        PlayerPrefs::SetInt(keys::kDifficultLevel, gc->difficult);
+        PlayerPrefs::SetInt(keys::kRotateSpeed, int(gc->rotateSpeed));
+        PlayerPrefs::SetInt(keys::kRotateStyle, gc->rotateStyle);
+        PlayerPrefs::SetInt(keys::kNewRotateStyle, gc->newRotateStyle);
+        PlayerPrefs::SetInt(keys::kNewRotateStyle2, gc->newRotateStyle2);
+    }
+    if (Data* data = Data::Instance) PlayerPrefs::SetInt(keys::kFirstSkin, data->firstSkin);
+}
+
+void MyFireBaseRemoteConfig::Done() {
+    if (GameController* gc = GameController::Instance) gc->doneFirebase = true;
+}
+
+}  // namespace quillow

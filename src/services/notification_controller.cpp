@@ -1,0 +1,120 @@
+#include "services/notification_controller.h"
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
+#include "screens/popup_reminders.h"
+#include "screens/screen_stack.h"
+
+namespace quillow {
+
+namespace {
+
+constexpr std::chrono::hours kDay(24);
+
+}  // namespace
+
+bool NotificationController::ConsentAsked() {
+    return PlayerPrefs::HasKey(keys::kRemindersConsent);
+}
+
+bool NotificationController::Consent() {
+    return PlayerPrefs::GetInt(keys::kRemindersConsent, 0) == 1;
+}
+
+void NotificationController::SetConsent(bool agreed) {
+    PlayerPrefs::SetInt(keys::kRemindersConsent, agreed ? 1 : 0);
+    // Turned off: nothing already scheduled may still arrive.
+    if (!agreed) INotifications::Default().CancelAll();
+}
+
+void NotificationController::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void NotificationController::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void NotificationController::BehaviourStart() {
+    CancelAllNotification();
+    NotificationChannel& c = m_AndroidNotificationChannel;
+    c.id = NOTIFICATION_CHANNEL_ID;
+    c.name = "Quillow Notification Channel";
+    c.description = "Generic Notification Channel";
+    c.group.clear();
+    c.importance = NotificationImportance::High;
+    c.canBypassDnd = false;
+    c.canShowBadge = false;
+    c.enableLights = false;
+    c.enableVibration = false;
+    c.vibrationPattern.clear();
+    c.lockScreenVisibility = LockScreenVisibility::Private;
+    INotifications::Default().RegisterChannel(c);
+}
+
+void NotificationController::Update() {
+    if (ConsentAsked()) return;
+    PopupReminders* popup = popupReminders.get();
+    const LevelController* lc = LevelController::instance;
+    const GameController* gc = GameController::Instance;
+    const ScreenStack* stack = ScreenStack::Instance;
+    // A quiet moment on a later numbered level: playing, no tutorial hand, no screen open.
+    if (!popup || !lc || !gc || !stack || popup->gameObject()->activeSelf()) return;
+    if (!lc->started || lc->challenge || lc->playTut || gc->endless || gc->editing) return;
+    if (firstPlayedLevel_ < 0) firstPlayedLevel_ = lc->currentLevel;
+    if (lc->currentLevel == firstPlayedLevel_ || lc->currentLevel < askLevel || stack->Top()) return;
+    popup->Show();
+}
+
+void NotificationController::OnApplicationPause(bool paused) {
+    if (paused) RegisterNotification();
+}
+
+void NotificationController::OnApplicationQuit() {
+    RegisterNotification();
+}
+
+std::string NotificationController::RandomMessage() {
+    if (notiMsg.empty()) return "";
+    return notiMsg[size_t(Random::Engine().Range(0, int(notiMsg.size())))];
+}
+
+void NotificationController::RegisterNotification() {
+    CancelAllNotification();
+    if (!Consent()) return;
+    struct Row {
+        const char* title;
+        std::chrono::seconds delay;
+    };
+    static const Row kSchedule[] = {
+        {"Hey You,", kDay * 1}, {"Hey You,", kDay * 2}, {"We miss you", kDay * 7}};
+    for (const Row& row : kSchedule) {
+        const std::string message = RandomMessage();
+        ScheduleNotification(row.title, message, row.delay);
+    }
+}
+
+void NotificationController::CancelAllNotification() {
+    INotifications::Default().CancelAll();
+}
+
+void NotificationController::ScheduleNotification(const std::string& title, const std::string& message,
+                                                  std::chrono::seconds timeSpan) {
+    ScheduleNotificationAndroid(title, message, timeSpan);
+}
+
+void NotificationController::ScheduleNotificationAndroid(const std::string& title, const std::string& message,
+                                                         std::chrono::seconds timeSpan) {
+    ScheduledNotification n;
+    n.title = title;
+    n.text = message;
+    n.fireTime = std::chrono::system_clock::now() + timeSpan;
+    n.channelId = NOTIFICATION_CHANNEL_ID;
+    INotifications::Default().Send(n);
+}
+
+}  // namespace quillow
