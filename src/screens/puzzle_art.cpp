@@ -811,21 +811,30 @@ Sprite PuzzleFragmentIconSprite(int position) {
     static std::array<Sprite, 9> cache;
     Sprite& s = cache[size_t(position)];
     if (s) return s;
-    const int n = 200;
+    // A dark tile under the grid, so the icon reads over any board or background colour.
+    const int n = 256;
+    const float pad = 26.f, cell = (n - 2 * pad) / 3.f;
     auto tex = std::make_shared<Texture>(n, n);
-    const float cell = n / 3.f;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const V p(x + 0.5f, n - 0.5f - float(y));  // y down, so position 0 is the top left
-            const int cx = std::clamp(int(p.x / cell), 0, 2), cy = std::clamp(int(p.y / cell), 0, 2);
-            const V c((float(cx) + 0.5f) * cell, (float(cy) + 0.5f) * cell);
+            const float tile = DBox(p, V(n / 2.f), V(n / 2.f - 2.f), 44.f);
+            Color col = Lerp(Hex(0x4A5A96), Hex(0x2E3A6A), p.y / float(n));
+            float alpha = std::clamp(0.5f - tile, 0.f, 1.f);
+            const int cx = std::clamp(int((p.x - pad) / cell), 0, 2),
+                      cy = std::clamp(int((p.y - pad) / cell), 0, 2);
+            const V c(pad + (float(cx) + 0.5f) * cell, pad + (float(cy) + 0.5f) * cell);
             const bool lit = cy * 3 + cx == position;
-            const float d = DBox(p, c, V(cell * 0.5f - 5.f), 12.f);
-            const float a = std::clamp(0.5f - d, 0.f, 1.f);
-            Color col = lit ? Lerp(Hex(0xFFD54A), Hex(0xF39A1E), p.y / float(n)) : Hex(0xFFFFFF, 0.55f);
-            // The lit piece wears a thin rim so it reads on any board colour.
-            if (lit) col = Lerp(col, Hex(0xB8610C), std::clamp(d + 5.f, 0.f, 1.f));
-            tex->SetPixel(x, y, Color(col.r, col.g, col.b, col.a * a));
+            const float d = DBox(p, c, V(cell * 0.5f - 6.f), 14.f);
+            const float in = std::clamp(0.5f - d, 0.f, 1.f);
+            Color piece = Hex(0xFFFFFF, 0.28f);
+            if (lit) {
+                piece = Lerp(Hex(0xFFE27A), Hex(0xF5A623), (p.y - c.y + cell * 0.5f) / cell);
+                piece = Lerp(piece, Hex(0xFFFFFF),
+                             0.6f * std::clamp(d + 6.f, 0.f, 1.f) * (p.y < c.y ? 1.f : 0.f));
+            }
+            col = Lerp(col, Color(piece.r, piece.g, piece.b, 1.f), in * piece.a);
+            tex->SetPixel(x, y, Color(col.r, col.g, col.b, alpha));
         }
     s = Sprite{tex};
     return s;

@@ -30,7 +30,7 @@ void BuildPuzzleHud(Transform* hud, const UiKit& kit, GameController& gc) {
                                     Color(0.98f, 0.72f, 0.30f, 1.f), "", kit.style.smallGlyphSize, [gcRef] {
                                         if (GameController* g = gcRef.get()) g->ShowPopupPuzzle();
                                     });
-    UiKit::Icon(album->transform(), "Glyph", {Vector2(70.f)}, PuzzleFragmentIconSprite(4));
+    UiKit::Icon(album->transform(), "Glyph", {Vector2(76.f)}, PuzzleFragmentIconSprite(4));
     kit.Caption(album->transform(), "Album");
     album->gameObject()->SetActive(false);  // shown once its level is unlocked
     if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
@@ -47,11 +47,11 @@ void BuildPuzzleHud(Transform* hud, const UiKit& kit, GameController& gc) {
     // The resting icon sits on the target; the flying one lives in the HUD's own space, where
     // the flight maps the block's screen point. Neither catches a tap.
     Image* rest =
-        UiKit::Icon(target->transform(), "PuzzleFragIconf", {Vector2(200.f)}, PuzzleFragmentIconSprite(0));
+        UiKit::Icon(target->transform(), "PuzzleFragIconf", {Vector2(256.f)}, PuzzleFragmentIconSprite(0));
     rest->transform()->SetLocalScale(Vector3(kRestScale));
     rest->gameObject()->SetActive(false);
     gc.puzzleFragIconf = rest;
-    Image* flying = UiKit::Icon(hud, "PuzzleFragIcon", {Vector2(200.f)}, PuzzleFragmentIconSprite(0));
+    Image* flying = UiKit::Icon(hud, "PuzzleFragIcon", {Vector2(256.f)}, PuzzleFragmentIconSprite(0));
     flying->gameObject()->SetActive(false);
     gc.puzzleFragIcon = flying;
 }

@@ -156,6 +156,7 @@ TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
     TestScene& t = Make();
     ASSERT_TRUE(t.WaitForPlay());
     GameController& gc = *t.gc;
+    t.lc->havePuzzle = true;  // as a puzzle board has it
     t.lc->puzzleFragId = 247;
     gc.PuzzleIconMove(t.BlockAt(0)->transform()->position());
     Image* flying = gc.puzzleFragIcon.get();
@@ -180,6 +181,32 @@ TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
     const Vector2 target = TestScene::ScreenOf(gc.puzzleIconTarget->gameObject());
     EXPECT_NEAR(end.x, target.x, 1.f);
     EXPECT_NEAR(end.y, target.y, 1.f);
+}
+
+}  // namespace
+}  // namespace quillow::test
+
+namespace quillow::test {
+namespace {
+
+// The puzzle block tapped last ends the level while its icon is still flying: the level end
+// hides both icons, and the end of the flight must not bring the resting one back.
+TEST_F(PuzzleScreensTest, IconsStayHiddenWhenTheLevelEndsDuringTheFlight) {
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 4);
+    TestSceneOptions o;
+    o.levels = std::vector<std::string>(6, "1|1|1|1");
+    s = std::make_unique<TestScene>(o);
+    TestScene& t = *s;
+    t.Step();
+    t.gc->OnButtonRestart();  // read afresh now that the puzzle levels are listed
+    ASSERT_TRUE(t.WaitForPlay());
+    ASSERT_TRUE(t.lc->havePuzzle);
+    ASSERT_EQ(t.lc->blocks, std::vector<int>{7});
+    t.TapCell(0);
+    ASSERT_TRUE(t.StepUntil([&] { return t.fragmentPopup->btnContinue->activeInHierarchy(); }));
+    t.StepSeconds(1.f);
+    EXPECT_FALSE(t.gc->puzzleFragIcon->gameObject()->activeSelf());
+    EXPECT_FALSE(t.gc->puzzleFragIconf->gameObject()->activeSelf());
 }
 
 }  // namespace
