@@ -6,6 +6,7 @@
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/puzzle_art.h"
 #include "screens/puzzle_picture.h"
@@ -32,6 +33,13 @@ void PopupPuzzleFragment::Show(int fragmentId) {
     view->transform()->SetLocalScale(Vector3(0.f));
     view->gameObject()->SetActive(true);
     view->SetPieces();  // the piece just gained is already uncovered
+    if (GameObject* frame = highlight.get()) {
+        const int k = fragmentId % 10;
+        const float cell = PictureImage(*view)->rectTransform()->sizeDelta.x / 3.f;
+        frame->transform()->SetLocalPosition(
+            Vector3((float(k % 3) - 1.f) * cell, (1.f - float(k / 3)) * cell, 0.f));
+        frame->SetActive(k >= 0 && k < 9);
+    }
     ObjectRef<PopupPuzzleFragment> self(this);
     Tween::Scale(view->transform(), 1.f, 0.2f).OnComplete([self] {
         if (PopupPuzzleFragment* p = self.get())
@@ -72,6 +80,10 @@ PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& k
     PuzzlePicture* view =
         BuildPuzzlePicture(card, "Picture", 620.f, Vector2(0, -40), 0, 0, Color(0.80f, 0.84f, 0.93f, 1.f));
     popup->picture = view;
+    Image* frame =
+        UiKit::Icon(view->transform(), "NewPiece", {Vector2(620.f / 3.f + 16.f)}, PuzzleHighlightSprite());
+    frame->gameObject()->SetActive(false);
+    popup->highlight = frame->gameObject();
     ObjectRef<PopupPuzzleFragment> ref(popup);
     Button* next = kit.PillButton(card, "BtnContinue", {Vector2(460, 130), Vector2(0, 60), UiBox::kBottom},
                                   kit.style.go, "Continue", kit.style.smallButtonSize, [ref] {

@@ -21,7 +21,8 @@ public:
 
     ObjectRef<PuzzlePicture> picture;  // the view in the popup; its object carries the image
     ObjectRef<GameObject> btnContinue;
-    ObjectRef<Text> caption;  // which puzzle the piece belongs to
+    ObjectRef<Text> caption;          // which puzzle the piece belongs to
+    ObjectRef<GameObject> highlight;  // the frame around the piece just gained
 
     std::vector<int> shownFragments;  // every fragment id shown, in order
 

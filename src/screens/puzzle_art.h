@@ -18,6 +18,8 @@ Sprite PuzzlePictureSprite(int puzzleId, int picId);
 Sprite PuzzleFragmentIconSprite(int position);
 // The cover over a missing fragment: a soft tile with a piece outline, tinted by the image.
 Sprite PuzzleCoverSprite();
+// A gold frame laid around the piece just gained.
+Sprite PuzzleHighlightSprite();
 // A puzzle's theme as the album names it ("Landscapes", ...).
 std::string PuzzleTheme(int puzzleId);
 

@@ -183,12 +183,6 @@ TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
     EXPECT_NEAR(end.y, target.y, 1.f);
 }
 
-}  // namespace
-}  // namespace quillow::test
-
-namespace quillow::test {
-namespace {
-
 // The puzzle block tapped last ends the level while its icon is still flying: the level end
 // hides both icons, and the end of the flight must not bring the resting one back.
 TEST_F(PuzzleScreensTest, IconsStayHiddenWhenTheLevelEndsDuringTheFlight) {
