@@ -169,11 +169,10 @@ public:
         }
     }
 
-    Sprite ToSprite() const {
-        auto tex = std::make_shared<Texture>(N, N);
+    void WriteTo(Texture& tex) const {
         for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x) tex->SetPixel(x, N - 1 - y, px[size_t(y) * N + x]);
-        return Sprite{tex};
+            for (int x = 0; x < N; ++x) tex.SetPixel(x, N - 1 - y, px[size_t(y) * N + x]);
+        tex.MarkChanged();
     }
 };
 
@@ -793,17 +792,38 @@ constexpr PaintFn kPictures[kPuzzleArtPuzzles][kPuzzleArtPictures] = {
 
 }  // namespace
 
+namespace {
+
+// One texture per picture for the whole run, handed out blank and painted when first shown:
+// painting all 24 would hold up the game's start for pictures few players open at once.
+struct PictureSlot {
+    Sprite sprite;
+    bool painted = false;
+};
+
+PictureSlot* Slot(int puzzleId, int picId) {
+    if (puzzleId < 0 || puzzleId >= kPuzzleArtPuzzles || picId < 0 || picId >= kPuzzleArtPictures)
+        return nullptr;
+    static std::array<PictureSlot, size_t(kPuzzleArtPuzzles * kPuzzleArtPictures)> slots;
+    PictureSlot& slot = slots[size_t(puzzleId * kPuzzleArtPictures + picId)];
+    if (!slot.sprite) slot.sprite = Sprite{std::make_shared<Texture>(Painter::N, Painter::N)};
+    return &slot;
+}
+
+}  // namespace
+
 Sprite PuzzlePictureSprite(int puzzleId, int picId) {
-    if (puzzleId < 0 || puzzleId >= kPuzzleArtPuzzles || picId < 0 || picId >= kPuzzleArtPictures) return {};
-    // Painted once per run: the scene is rebuilt by tests and every build shares the pictures.
-    static std::array<Sprite, size_t(kPuzzleArtPuzzles * kPuzzleArtPictures)> cache;
-    Sprite& s = cache[size_t(puzzleId * kPuzzleArtPictures + picId)];
-    if (!s) {
-        Painter g;
-        kPictures[puzzleId][picId](g);
-        s = g.ToSprite();
-    }
-    return s;
+    const PictureSlot* slot = Slot(puzzleId, picId);
+    return slot ? slot->sprite : Sprite{};
+}
+
+void PaintPuzzlePicture(int puzzleId, int picId) {
+    PictureSlot* slot = Slot(puzzleId, picId);
+    if (!slot || slot->painted) return;
+    Painter g;
+    kPictures[puzzleId][picId](g);
+    g.WriteTo(*slot->sprite.texture);
+    slot->painted = true;
 }
 
 Sprite PuzzleFragmentIconSprite(int position) {

@@ -10,6 +10,7 @@
 namespace quillow {
 
 void PuzzlePicture::SetPieces() {
+    PaintPuzzlePicture(puzzleId, picId);  // shown now: its picture must be there
     const Data* data = Data::Instance;
     for (int k = 0; k < int(puzzleFragments.size()); ++k)
         if (GameObject* cover = puzzleFragments[size_t(k)].get())

@@ -12,6 +12,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
@@ -73,7 +74,15 @@ TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
             EXPECT_EQ(Covered(view), AllBut({2, 8}));
         else
             EXPECT_EQ(Covered(view), AllBut({}));
-        EXPECT_TRUE(PictureImage(const_cast<PuzzlePicture&>(view))->sprite);
+    }
+
+    // Shown, every picture is painted, opaque, and unlike every other.
+    for (size_t i = 0; i < album->pictures.size(); ++i) {
+        const Texture& a = *PictureImage(*album->pictures[i])->sprite.texture;
+        EXPECT_EQ(a.GetPixel(a.width() / 2, a.height() / 2).a, 1.f) << "picture " << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(a.pixels(), PictureImage(*album->pictures[j])->sprite.texture->pixels())
+                << i << " and " << j;
     }
 
     // A fragment gained while the album is closed shows at its next opening.
