@@ -329,7 +329,11 @@ void GameController::PuzzleIconMove(const Vector3& pos) {
 }
 
 void GameController::PuzzleFragChange() {
-    if (puzzleFragIconf) puzzleFragIconf->gameObject()->SetActive(true);
+    // A flight that ends after its level (the puzzle block was the last one) finds the fragment
+    // already gained and its icons hidden: it must not bring the resting icon back.
+    const LevelController* lc = levelController.get();
+    const bool pending = lc && lc->havePuzzle && lc->puzzleFragId >= 0;
+    if (puzzleFragIconf) puzzleFragIconf->gameObject()->SetActive(pending);
     if (puzzleFragIcon) puzzleFragIcon->gameObject()->SetActive(false);
 }
 

@@ -67,7 +67,21 @@ void PuzzleData::SetData(std::string_view data, std::string_view source) {
                      " digits; skipped");
             continue;
         }
-        if (std::vector<int>* list = FragmentList(n / 10)) list->push_back(n % 10);
+        // Position 9 and pictures past 5 name no fragment, and an entry read twice is one
+        // fragment: counting either would make a damaged record look complete.
+        const int pic = n / 10, pos = n % 10;
+        std::vector<int>* list = FragmentList(pic);
+        if (!list || pos >= kFragmentsPerPicture) {
+            LogError("Puzzle record " + std::string(source) + ": entry " + std::to_string(n) +
+                     " names no fragment; skipped");
+            continue;
+        }
+        if (HaveFragment(pic, pos)) {
+            LogError("Puzzle record " + std::string(source) + ": entry " + std::to_string(n) +
+                     " appears twice; read once");
+            continue;
+        }
+        list->push_back(pos);
     }
 }
 

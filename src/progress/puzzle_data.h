@@ -22,8 +22,9 @@ public:
     std::vector<int> fragmentList6;
 
     // Adds the entries of a record text ("|"-separated picture*10 + position). Empty entries
-    // are skipped, entries of a picture outside 0..5 ignored; an entry that is not a
-    // non-negative decimal number is logged (naming `source`, e.g. the stored key) and skipped.
+    // are skipped. An entry that is not a non-negative decimal number, names no fragment
+    // (picture outside 0..5, position 9) or is owned already is logged (naming `source`, e.g.
+    // the stored key) and skipped.
     void SetData(std::string_view data, std::string_view source = {});
     // The record text: picture 0's entries in list order, then picture 1's, ... "|"-separated.
     std::string GetPuzzleData() const;

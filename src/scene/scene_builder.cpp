@@ -34,6 +34,7 @@
 #include "screens/popup_reminders.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
+#include "screens/puzzle_hud.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
 #include "services/adjust_config_manager.h"
@@ -79,32 +80,12 @@ T* AddScreen(GameObject* canvas, const char* name) {
     return screen;
 }
 
-// The gained-fragment popup. Until its picture view comes with the album it is a card with a
-// line and its continue button, so a puzzle level still goes on to the level-complete popup.
-PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& kit) {
-    GameObject* root = GameObject::Create("PopupPuzzleFragment", canvas->transform());
-    kit.Backdrop(root);
-    PopupPuzzleFragment* popup = root->AddComponent<PopupPuzzleFragment>();
-    Transform* card = kit.Card(root->transform(), "Card", {Vector2(760, 520), Vector2(0)}, 48.f)->transform();
-    UiKit::Label(card, "Text", {Vector2(700, 160), Vector2(0, -60), UiBox::kTop}, kit.style.titleSize * 2 / 3,
-                 kit.style.cardInk, "Puzzle piece found!");
-    ObjectRef<PopupPuzzleFragment> ref(popup);
-    Button* next = kit.PillButton(card, "BtnContinue", {Vector2(420, 130), Vector2(0, 60), UiBox::kBottom},
-                                  kit.style.go, "Continue", kit.style.smallButtonSize, [ref] {
-                                      if (PopupPuzzleFragment* p = ref.get()) p->OnButtonContinue();
-                                  });
-    next->gameObject()->SetActive(false);  // the popup shows it at the end of its show animation
-    popup->btnContinue = next->gameObject();
-    root->SetActive(false);
-    return popup;
-}
-
 void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const SceneConfig& config) {
     GameObject* canvas = s.canvas;
     gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
     gc.popupCubeSkin = s.popupCubeSkin =
         BuildPopupCubeSkin(canvas, kit, config.skins.colorCollections, SceneConfig::kSkinCount);
-    gc.popupPuzzle = s.popupPuzzle = AddScreen<PopupPuzzle>(canvas, "PopupPuzzle");
+    gc.popupPuzzle = s.popupPuzzle = BuildPopupPuzzle(canvas, kit, config.data.puzzleNum);
     // The list's entries are the challenges' reward table, index = challenge id.
     gc.popupChallenge = s.popupChallenge =
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
@@ -279,6 +260,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
     BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);
+    BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc);
 
     GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;

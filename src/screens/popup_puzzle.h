@@ -1,11 +1,44 @@
-// PopupPuzzle: the puzzle album, opened from its feature button. This first version only
-// slides in and out; the pictures and their fragments come with the album itself.
-// Scene object under the canvas, inactive until GameController::ShowPopupPuzzle.
+// PopupPuzzle: the puzzle album, opened from its feature button (GameController::ShowPopupPuzzle).
+// Every puzzle's six pictures with the owned fragments uncovered, in a list scrolled by the wheel
+// or a drag. Scene object under the canvas, inactive until shown; slides in and out.
 #pragma once
+#include <vector>
+
+#include "platform/engine/object.h"
 #include "screens/sliding_screen.h"
 
 namespace quillow {
 
-class PopupPuzzle : public SlidingScreen {};
+class GameObject;
+class PuzzlePicture;
+class RectTransform;
+class Text;
+class UiKit;
+
+class PopupPuzzle : public SlidingScreen {
+public:
+    ObjectRef<RectTransform> scrollView;  // the visible window of the list
+    ObjectRef<RectTransform> canvas;      // the list itself, moved up and down inside it
+
+    // Per puzzle: its owned-fragment count line and the line about its skin.
+    std::vector<ObjectRef<Text>> countTexts, rewardTexts;
+    std::vector<ObjectRef<PuzzlePicture>> pictures;
+
+    float scrollOffset = 0;  // canvas units the list is moved up from its top
+
+    void OnEnable() override;
+    void Update() override;
+
+    // How far the list can move: its height less the window's, never negative.
+    float MaxScroll() const;
+    void ScrollTo(float offset);
+
+private:
+    bool dragging_ = false;
+    void RefreshCounts();
+};
+
+// Builds the album under `canvas` for `puzzleNum` puzzles, inactive.
+PopupPuzzle* BuildPopupPuzzle(GameObject* canvas, const UiKit& kit, int puzzleNum);
 
 }  // namespace quillow

@@ -1,6 +1,6 @@
-// PopupPuzzleFragment: the popup that shows the fragment gained at the end of a puzzle level;
-// its continue button hands over to the level-complete flow. Scene object under the canvas,
-// shown by the level end and hidden by its own button. (The picture view comes with the album.)
+// PopupPuzzleFragment: the popup that shows the fragment gained at the end of a puzzle level, on
+// its picture with the pieces owned so far; its continue button hands over to the level-complete
+// flow. Scene object under the canvas, shown by the level end and hidden by its own button.
 // A modal screen: while it is up, no key acts (its button hands over to the next popup).
 #pragma once
 #include <vector>
@@ -11,12 +11,18 @@
 namespace quillow {
 
 class GameObject;
+class PuzzlePicture;
+class Text;
+class UiKit;
 
 class PopupPuzzleFragment : public UiScreen {
 public:
     PopupPuzzleFragment() { modal = true; }
 
+    ObjectRef<PuzzlePicture> picture;  // the view in the popup; its object carries the image
     ObjectRef<GameObject> btnContinue;
+    ObjectRef<Text> caption;          // which puzzle the piece belongs to
+    ObjectRef<GameObject> highlight;  // the frame around the piece just gained
 
     std::vector<int> shownFragments;  // every fragment id shown, in order
 
@@ -28,5 +34,8 @@ public:
 private:
     bool continuePressed_ = false;  // one press per showing
 };
+
+// Builds the popup under `canvas`, inactive.
+PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

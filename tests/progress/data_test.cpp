@@ -281,7 +281,7 @@ TEST(PuzzleDataTest, OutOfRangeAndDamagedEntriesAreSkipped) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "x1"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "-3"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "PuzzleData0"));
-    EXPECT_FALSE(log.Contains("72"));  // a picture past 5 is ignored silently
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "entry 72 names no fragment"));  // no picture 7
 
     // Ten digits and more never reach the int: the entry is skipped, its text shown cut short.
     PuzzleData longEntries;
@@ -345,6 +345,110 @@ TEST_F(DataTest, StartUpGrantsSkinOfAnAlreadyFilledPuzzle) {
 
     SceneRun again(kFirstDay, 10, {0, 13});  // already owned: not granted twice
     EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 13}));
+}
+
+// A stored record the game did not write is logged and read for what it holds, and never
+// counts as a complete puzzle on entries that name no real fragment or one fragment twice.
+TEST_F(DataTest, DamagedPuzzleRecordsGrantNothing) {
+    const std::string realMinusSix = RecordWithout({0, 1, 2, 3, 4, 5});
+    const struct {
+        const char* name;
+        std::string text;
+        std::string readsAs;
+    } cases[] = {
+        {"one fragment 54 times",
+         [] {
+             std::string t = "0";
+             for (int i = 1; i < 54; ++i) t += "|0";
+             return t;
+         }(),
+         "0"},
+        {"six entries of position 9", realMinusSix + "|9|19|29|39|49|59", realMinusSix},
+        {"garbage", "abc|||--|\x01", ""},
+        {"huge numbers", "99999999999|2147483647|4294967296", ""},
+        {"negative", "-5|-0|-52", ""},
+        {"out-of-range pictures", "72|600|60", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetString(keys::PuzzleDataKey(0), c.text);
+        LogCapture log;
+        SceneRun run(kFirstDay, 10, {0});
+        EXPECT_FALSE(run.data->puzzleDatas[0].IsFilled());
+        EXPECT_EQ(run.data->puzzleDatas[0].GetPuzzleData(), c.readsAs);
+        EXPECT_EQ(run.game->unlockedSkins, std::vector<int>{0});
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "PuzzleData0"));
+        EXPECT_NE(run.data->GetPuzzleFragmentId(), -1) << "the puzzle is still open";
+        PlayerPrefs::Close();
+    }
+}
+
+// Filling a puzzle grants its skin at once; the next start finds it stored and grants nothing
+// more, however often the game restarts.
+TEST_F(DataTest, CompletedPuzzleGrantsItsSkinOnceAcrossRestarts) {
+    PlayerPrefs::SetString(keys::PuzzleDataKey(1), RecordWithout({33}));
+    {
+        SceneRun run(kFirstDay, 10, {0, 2});
+        run.data->AddPuzzleFragment(133);
+        run.data->AddPuzzleFragment(133);
+        EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 2, 14}));
+    }
+    for (int restart = 0; restart < 2; ++restart) {
+        // The owned skins are what the last run stored, not a list the test hands in.
+        const std::vector<int> stored = PackedIntArray::Get(keys::kUnlockedSkins);
+        ASSERT_EQ(stored, (std::vector<int>{0, 2, 14})) << "restart " << restart;
+        SceneRun again(kFirstDay, 10, stored);
+        EXPECT_TRUE(again.data->puzzleDatas[1].IsFilled());
+        EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 2, 14})) << "restart " << restart;
+    }
+}
+
+// The promised fragment is one the player lacks, of a puzzle still open, for every owned set.
+TEST_F(DataTest, PromisedFragmentIsAlwaysOneNotOwned) {
+    const uint32_t seed = test::TestSeed();
+    SCOPED_TRACE("QUILLOW_TEST_SEED=" + std::to_string(seed));
+    Random::Engine().InitState(seed);
+    std::set<int> notPicture3;
+    for (int pic = 0; pic < 6; ++pic)
+        for (int pos = 0; pos < 9; ++pos)
+            if (pic != 3) notPicture3.insert(pic * 10 + pos);
+    const std::string full = RecordWithout({});
+    const struct {
+        const char* name;
+        std::vector<std::string> records;  // puzzles 0..3
+    } cases[] = {
+        {"none owned", {"", "", "", ""}},
+        {"one picture full, the other puzzles complete", {RecordWithout(notPicture3), full, full, full}},
+        {"all but one owned", {full, full, RecordWithout({57}), full}},
+        {"all owned", {full, full, full, full}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::OpenInMemory();
+        for (int p = 0; p < 4; ++p) PlayerPrefs::SetString(keys::PuzzleDataKey(p), c.records[size_t(p)]);
+        SceneRun run(kFirstDay, 10, {0, 13, 14, 15, 16});
+        std::set<int> missing;
+        for (int p = 0; p < 4; ++p)
+            for (int pic = 0; pic < 6; ++pic)
+                for (int pos = 0; pos < 9; ++pos)
+                    if (!run.data->HaveFragment(p, pic, pos)) missing.insert(p * 100 + pic * 10 + pos);
+        std::set<int> drawn;
+        for (int i = 0; i < 1500; ++i) drawn.insert(run.data->GetPuzzleFragmentId());
+        if (missing.empty()) {
+            EXPECT_EQ(drawn, std::set<int>{-1});
+        } else if (missing.size() <= 45) {
+            EXPECT_EQ(drawn, missing) << "every missing fragment can come, and nothing else";
+        } else {
+            std::set<int> puzzles;
+            for (int id : drawn) {
+                EXPECT_TRUE(missing.count(id)) << id;
+                puzzles.insert(id / 100);
+            }
+            EXPECT_EQ(puzzles, (std::set<int>{0, 1, 2, 3}));
+        }
+        PlayerPrefs::Close();
+    }
 }
 
 TEST_F(DataTest, FromLevel30OnlyPuzzlesZeroAndOneArePromised) {

@@ -1,0 +1,216 @@
+// The picture-puzzle screens in the game's own scene: the album (covers over the fragments not
+// owned, refreshed when shown, scrolled by wheel and drag, opened from its play-screen button),
+// the gained-fragment popup (its picture, one continue per showing) and the fragment icon's
+// flight to its resting place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "flow/game_controller.h"
+#include "platform/backends/ad_mediation.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/transform.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "progress/data.h"
+#include "progress/stored_keys.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "screens/puzzle_picture.h"
+#include "support/input.h"
+#include "support/test_scene.h"
+
+namespace quillow::test {
+namespace {
+
+class PuzzleScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+    }
+    void TearDown() override {
+        s.reset();
+        PlayerPrefs::Close();
+    }
+    TestScene& Make() {
+        s = std::make_unique<TestScene>();
+        s->Step();  // start-up: the puzzle records are read
+        return *s;
+    }
+    // Positions whose cover is shown, per view of the album, for puzzle p and picture pic.
+    static std::vector<int> Covered(const PuzzlePicture& view) {
+        std::vector<int> shown;
+        for (int k = 0; k < int(view.puzzleFragments.size()); ++k)
+            if (view.puzzleFragments[size_t(k)]->activeSelf()) shown.push_back(k);
+        return shown;
+    }
+    static std::vector<int> AllBut(std::initializer_list<int> owned) {
+        std::vector<int> v;
+        for (int k = 0; k < 9; ++k)
+            if (std::find(owned.begin(), owned.end(), k) == owned.end()) v.push_back(k);
+        return v;
+    }
+
+    std::unique_ptr<TestScene> s;
+};
+
+TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
+    PlayerPrefs::SetString(keys::PuzzleDataKey(1), "0|52|58");
+    TestScene& t = Make();
+    PopupPuzzle* album = t.album;
+    ASSERT_EQ(album->pictures.size(), size_t(t.data->puzzleNum * 6));
+    t.gc->ShowPopupPuzzle();
+    t.StepSeconds(0.3f);
+    for (const auto& ref : album->pictures) {
+        const PuzzlePicture& view = *ref;
+        SCOPED_TRACE(testing::Message() << "puzzle " << view.puzzleId << " picture " << view.picId);
+        if (view.puzzleId == 1 && view.picId == 0)
+            EXPECT_EQ(Covered(view), AllBut({0}));
+        else if (view.puzzleId == 1 && view.picId == 5)
+            EXPECT_EQ(Covered(view), AllBut({2, 8}));
+        else
+            EXPECT_EQ(Covered(view), AllBut({}));
+    }
+
+    // Shown, every picture is painted, opaque, and unlike every other.
+    for (size_t i = 0; i < album->pictures.size(); ++i) {
+        const Texture& a = *PictureImage(*album->pictures[i])->sprite.texture;
+        EXPECT_EQ(a.GetPixel(a.width() / 2, a.height() / 2).a, 1.f) << "picture " << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(a.pixels(), PictureImage(*album->pictures[j])->sprite.texture->pixels())
+                << i << " and " << j;
+    }
+
+    // A fragment gained while the album is closed shows at its next opening.
+    album->HideFx();
+    t.StepSeconds(0.3f);
+    t.data->AddPuzzleFragment(334);
+    t.gc->ShowPopupPuzzle();
+    t.Step();
+    const PuzzlePicture& p3 = *album->pictures[size_t(3 * 6 + 3)];
+    ASSERT_EQ(p3.puzzleId * 10 + p3.picId, 33);
+    EXPECT_EQ(Covered(p3), AllBut({4}));
+}
+
+TEST_F(PuzzleScreensTest, AlbumScrollsByWheelAndDragWithinItsList) {
+    TestScene& t = Make();
+    PopupPuzzle* album = t.album;
+    t.gc->ShowPopupPuzzle();
+    t.StepSeconds(0.3f);
+    ASSERT_GT(album->MaxScroll(), 3000.f) << "four puzzles of six pictures do not fit one screen";
+    const Vector2 middle(270.f, 480.f);
+    Input::Enqueue(InputEvent::PointerMove(middle));
+    Input::Enqueue(InputEvent::Wheel(-2));  // towards the player: further down the list
+    t.Step();
+    const float afterWheel = album->scrollOffset;
+    EXPECT_GT(afterWheel, 0.f);
+    Input::Enqueue(InputEvent::Wheel(1));
+    t.Step();
+    EXPECT_NEAR(album->scrollOffset, afterWheel / 2, 0.5f);
+
+    // Dragging up by 100 pixels moves the list up by as many canvas units (two per pixel here).
+    const float before = album->scrollOffset;
+    t.Drag(middle, Vector2(0.f, 10.f), 10);
+    EXPECT_NEAR(album->scrollOffset, before + 200.f, 1.f);
+
+    // Never past either end.
+    Input::Enqueue(InputEvent::Wheel(-500));
+    t.Step();
+    EXPECT_FLOAT_EQ(album->scrollOffset, album->MaxScroll());
+    t.Drag(middle, Vector2(0.f, -200.f), 20);
+    EXPECT_FLOAT_EQ(album->scrollOffset, 0.f);
+    EXPECT_TRUE(t.lc->started) << "the board under the album is untouched";
+}
+
+TEST_F(PuzzleScreensTest, AlbumButtonOpensTheAlbum) {
+    TestScene& t = Make();
+    GameObject* button = t.gc->featureBtns.at(1).get();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(t.WaitForPlay());
+    button->SetActive(true);  // as ShowButtonUI does once its level is unlocked
+    t.TapButton(button);
+    t.Step();
+    EXPECT_TRUE(t.album->gameObject()->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::FeatureBtnKey(1), 0), 1);
+}
+
+TEST_F(PuzzleScreensTest, FragmentPopupShowsItsPictureWithTheNewPieceAndContinuesOnce) {
+    TestScene& t = Make();
+    t.data->AddPuzzleFragment(152);
+    PopupPuzzleFragment* popup = t.fragmentPopup;
+    popup->Show(152);
+    PuzzlePicture& view = *popup->picture;
+    EXPECT_EQ(PictureImage(view)->sprite.texture, t.gc->puzzlePicture.at(11).texture);
+    EXPECT_EQ(view.puzzleId, 1);
+    EXPECT_EQ(view.picId, 5);
+    EXPECT_EQ(Covered(view), AllBut({2}));
+    EXPECT_FALSE(popup->btnContinue->activeSelf()) << "not before the picture has grown";
+    t.StepSeconds(0.3f);
+    ASSERT_TRUE(popup->btnContinue->activeInHierarchy());
+
+    const int offers = t.ads.ReadinessChecks(AdFormat::Interstitial);
+    t.TapButton(popup->btnContinue.get());
+    t.TapButton(popup->btnContinue.get());  // a second press while it shrinks
+    t.StepSeconds(0.4f);
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
+    EXPECT_EQ(t.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1) << "the level end runs once";
+    EXPECT_TRUE(t.popupComplete->gameObject()->activeSelf());
+}
+
+TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
+    TestScene& t = Make();
+    ASSERT_TRUE(t.WaitForPlay());
+    GameController& gc = *t.gc;
+    t.lc->havePuzzle = true;  // as a puzzle board has it
+    t.lc->puzzleFragId = 247;
+    gc.PuzzleIconMove(t.BlockAt(0)->transform()->position());
+    Image* flying = gc.puzzleFragIcon.get();
+    Image* resting = gc.puzzleFragIconf.get();
+    const Vector2 start = TestScene::ScreenOf(flying->gameObject());
+    EXPECT_NEAR(start.x, t.ScreenOf(0).x, 1.f);
+    EXPECT_NEAR(start.y, t.ScreenOf(0).y, 1.f);
+    EXPECT_EQ(flying->sprite.texture, gc.puzzleFragmentIcons.at(7).texture);
+    EXPECT_EQ(resting->sprite.texture, gc.puzzleFragmentIcons.at(7).texture);
+
+    t.StepSeconds(0.3f);
+    ASSERT_TRUE(flying->gameObject()->activeSelf());
+    const float midScale = flying->transform()->localScale().x;
+    EXPECT_GT(midScale, 0.f);
+    EXPECT_LT(midScale, 0.4f);
+    EXPECT_FALSE(resting->gameObject()->activeSelf());
+
+    t.StepSeconds(0.4f);
+    EXPECT_FALSE(flying->gameObject()->activeSelf());
+    EXPECT_TRUE(resting->gameObject()->activeSelf());
+    const Vector2 end = TestScene::ScreenOf(flying->gameObject());
+    const Vector2 target = TestScene::ScreenOf(gc.puzzleIconTarget->gameObject());
+    EXPECT_NEAR(end.x, target.x, 1.f);
+    EXPECT_NEAR(end.y, target.y, 1.f);
+}
+
+// The puzzle block tapped last ends the level while its icon is still flying: the level end
+// hides both icons, and the end of the flight must not bring the resting one back.
+TEST_F(PuzzleScreensTest, IconsStayHiddenWhenTheLevelEndsDuringTheFlight) {
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 4);
+    TestSceneOptions o;
+    o.levels = std::vector<std::string>(6, "1|1|1|1");
+    s = std::make_unique<TestScene>(o);
+    TestScene& t = *s;
+    t.Step();
+    t.gc->OnButtonRestart();  // read afresh now that the puzzle levels are listed
+    ASSERT_TRUE(t.WaitForPlay());
+    ASSERT_TRUE(t.lc->havePuzzle);
+    ASSERT_EQ(t.lc->blocks, std::vector<int>{7});
+    t.TapCell(0);
+    ASSERT_TRUE(t.StepUntil([&] { return t.fragmentPopup->btnContinue->activeInHierarchy(); }));
+    t.StepSeconds(1.f);
+    EXPECT_FALSE(t.gc->puzzleFragIcon->gameObject()->activeSelf());
+    EXPECT_FALSE(t.gc->puzzleFragIconf->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace quillow::test
