@@ -95,8 +95,16 @@ void PopupLevel::BuildEntries() {
     OnButtonSelect(tab);
 }
 
+void PopupLevel::SetMessage(bool shown) {
+    if (GameObject* m = clearedMessage.get()) m->SetActive(shown);
+    // The entries start below the line while it shows, right under the tabs otherwise.
+    for (auto& view : scrollView)
+        if (RectTransform* v = view.get())
+            v->SetOffsetMax(Vector2(v->offsetMax().x, shown ? clearedListTop : listTop));
+}
+
 void PopupLevel::Show() {
-    if (GameObject* m = clearedMessage.get()) m->SetActive(false);
+    SetMessage(false);
     SlidingScreen::Show();
     BuildEntries();
     // Each showing refreshes the entries (a level finished since the last one is open now).
@@ -105,7 +113,7 @@ void PopupLevel::Show() {
 
 void PopupLevel::ShowAllCleared() {
     Show();
-    if (GameObject* m = clearedMessage.get()) m->SetActive(true);
+    SetMessage(true);
 }
 
 void PopupLevel::OnButtonSelect(int id) {
@@ -289,10 +297,13 @@ PopupLevel* BuildPopupLevel(GameObject* canvas, const UiKit& kit) {
         if (Text* t = b->GetComponentInChildren<Text>(true)) t->color = look.cardInk;
         list->btnSelect[size_t(i)] = b->gameObject();
     }
-    Text* cleared =
-        UiKit::Label(c, "AllCleared", {Vector2(900, 70), Vector2(0, -240), UiBox::kTop}, look.hintSize,
-                     look.highlight, "All levels cleared! Pick any level to play again.");
-    cleared->wrap = false;
+    Color tint = look.highlight;
+    tint.a = 0.14f;
+    Image* cleared =
+        UiKit::Panel(c, "AllCleared", {Vector2(900, 84), Vector2(0, -290), UiBox::kTop}, tint, 42.f);
+    UiKit::Label(cleared->transform(), "Text", {Vector2(880, 84)}, look.hintSize, look.highlight,
+                 "All levels cleared! Pick any level to play again.")
+        ->wrap = false;
     cleared->gameObject()->SetActive(false);
     list->clearedMessage = cleared->gameObject();
 
@@ -300,7 +311,7 @@ PopupLevel* BuildPopupLevel(GameObject* canvas, const UiKit& kit) {
     for (int i = 0; i < PopupLevel::kTabs; ++i) {
         GameObject* view = UiKit::Layer(c, "ScrollView");
         auto* vr = view->GetComponent<RectTransform>();
-        vr->SetOffsetMax(Vector2(-30.f, -320.f));
+        vr->SetOffsetMax(Vector2(-30.f, list->listTop));
         vr->SetOffsetMin(Vector2(30.f, -7.f));  // the list's start raises it by 47 more
         view->AddComponent<RectMask>();
         list->scrollView[size_t(i)] = vr;

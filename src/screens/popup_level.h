@@ -56,6 +56,9 @@ public:
     float rowHeight = 200.f;
 
     int tab = 0;  // the tab shown
+    // The top edge of the scroll views below the card's top, without and with the message line.
+    float listTop = -290.f;
+    float clearedListTop = -390.f;
 
     // The list over the board; after the last level, with the "all levels cleared" line.
     void Show();
@@ -76,6 +79,7 @@ public:
 
 private:
     void BuildEntries();
+    void SetMessage(bool shown);
     bool built_ = false;
     bool dragging_ = false;
     bool pressed_ = false;
