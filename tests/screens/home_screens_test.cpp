@@ -97,6 +97,32 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
     }
 }
 
+TEST_F(HomeScreensTest, HomePopsInOneAfterAnotherAndOutTheSameWay) {
+    Make();
+    ASSERT_TRUE(s->WaitForPlay());
+    HomeUI* home = s->home;
+    const size_t n = home->objs.size();
+    ASSERT_GE(n, 3u);
+    auto scale = [&](size_t i) { return home->objs[i]->transform()->localScale().x; };
+    s->gc->ShowHome();
+    s->StepSeconds(0.15f);
+    EXPECT_GT(scale(0), 0.5f);
+    EXPECT_EQ(scale(n - 1), 0.f) << "the last one waits its turn";
+    EXPECT_FALSE(home->btnContinue->activeSelf());
+    s->StepSeconds(0.1f * float(n + 1) - 0.15f + 0.05f);
+    EXPECT_TRUE(home->btnContinue->activeSelf()) << "continue comes (n + 1) x 0.1 s after the show";
+    s->StepSeconds(0.3f);
+
+    home->HideFx();
+    EXPECT_FALSE(home->btnContinue->activeSelf()) << "continue goes at once";
+    s->StepSeconds(0.15f);
+    EXPECT_LT(scale(0), 0.5f);
+    EXPECT_EQ(scale(n - 1), 1.f);
+    EXPECT_TRUE(Shown(home));
+    s->StepSeconds(0.1f * float(n + 1));
+    EXPECT_FALSE(Shown(home)) << "inactive once the last one has popped out";
+}
+
 TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
     Make();  // the shipped unlock levels: challenges from level 10, endless from 15
     OpenHome();
