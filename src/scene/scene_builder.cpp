@@ -104,7 +104,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
     gc.popupSetting = s.popupSetting = BuildPopupSetting(canvas, kit);
     gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit.style);
-    gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit, gc);
+    gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
     gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;

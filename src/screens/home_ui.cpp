@@ -124,7 +124,7 @@ void HomeUI::OnButtonEndless() {
     if (GameController::Instance) GameController::Instance->LoadEndless();
 }
 
-HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit, GameController& gc) {
+HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     const UiStyle& look = kit.style;
     GameObject* root = GameObject::Create("HomeUI", canvas->transform());
     kit.Backdrop(root);
@@ -153,6 +153,11 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit, GameController& gc) {
 
     Button* go = kit.PillButton(s, "BtnContinue", {Vector2(560, 170), Vector2(0, -10)}, look.go, "Continue",
                                 look.buttonSize, call(&HomeUI::OnButtonContinue));
+    // A slow pulse says where play goes on.
+    auto* pulse = go->gameObject()->AddComponent<ScaleInOut>();
+    pulse->minScale = Vector3(1.f);
+    pulse->maxScale = Vector3(1.05f, 1.05f, 1.f);
+    pulse->speed = 0.12f;
     home->btnContinue = go->gameObject();
 
     // The row of what else there is to do; each button a round kit button with its caption.
@@ -188,7 +193,6 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit, GameController& gc) {
         home->objs.push_back(b->gameObject());
         if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});
     }
-    (void)gc;
     root->SetActive(false);
     return home;
 }

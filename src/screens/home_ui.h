@@ -3,6 +3,7 @@
 // hands its work to GameController. Built by BuildHomeUI under the canvas, inactive until
 // GameController::ShowHome.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/engine/coroutine.h"
@@ -12,7 +13,6 @@
 namespace quillow {
 
 class Button;
-class GameController;
 class GameObject;
 class Text;
 class UiKit;
@@ -58,7 +58,7 @@ private:
     bool hiding_ = false;
 };
 
-// Builds the home screen under `canvas` and gives it to the game controller.
-HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit, GameController& gc);
+// Builds the home screen under `canvas`; its buttons reach GameController::Instance.
+HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow
