@@ -208,7 +208,11 @@ PopupCubeSkin* GameController::Shop() const {
 
 void GameController::OnButtonNextLevel() {
     LevelController* lc = levelController.get();
-    if (lc && lc->currentLevel < lc->maxLevel - 1) lc->GetNextLevel();
+    if (!lc) return;
+    if (lc->currentLevel < lc->maxLevel - 1)
+        lc->GetNextLevel();
+    else if (!lc->challenge)
+        ShowAllLevelsCleared();  // no next level: the list instead of a cleared board
 }
 
 void GameController::NextLevel() {

@@ -202,6 +202,8 @@ public:
     void OnButtonAdsEndless();
     void ShowHome();
     void ShowPopupLevel();
+    // After the last level: the level list with its "all levels cleared" line.
+    void ShowAllLevelsCleared();
     void HidePopupLevel();
     void ShowPopupSetting();
     void ShowPopupLoading();

@@ -184,6 +184,10 @@ void GameController::ShowPopupLevel() {
     if (popupLevel) popupLevel->Show();
 }
 
+void GameController::ShowAllLevelsCleared() {
+    if (popupLevel) popupLevel->ShowAllCleared();
+}
+
 void GameController::HidePopupLevel() {
     if (popupLevel) popupLevel->HideFx();
 }
@@ -215,8 +219,8 @@ void GameController::GoBack() {
         LeaveChallenge();
     else if (endless)
         LeaveEndless();
-    // On a numbered level back would open the home screen, which has no content yet: an empty
-    // screen helps no one, so back does nothing there until the home screen is built.
+    else
+        ShowHome();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "scene/board_camera_fit.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
+#include "screens/layout_helpers.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_leaderboard.h"
@@ -91,8 +92,8 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
     gc.popupSetting = s.popupSetting = BuildPopupSetting(canvas, kit);
     gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit.style);
-    gc.popupHomeUI = s.homeUI = AddScreen<HomeUI>(canvas, "HomeUI");
-    gc.popupLevel = s.popupLevel = AddScreen<PopupLevel>(canvas, "PopupLevel");
+    gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
+    gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
 
@@ -257,6 +258,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.canvas = canvasObj;
     // Every screen shown under the canvas pushes itself here; Escape and back pop the top.
     canvasObj->AddComponent<ScreenStack>();
+    // Wide windows scale the screens by their height; narrow ones keep the blend above.
+    canvasObj->AddComponent<CanvasController>()->canvasList.push_back(scaler);
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
     BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);

@@ -98,7 +98,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
                         look.home, "\u2302", look.smallGlyphSize, [gcRef] {
                             if (GameController* g = gcRef.get()) g->ShowHome();
                         });
-    hud->homeBtn->gameObject()->SetActive(false);  // HomeUI has no content yet: it would open an empty screen
+    kit.Caption(hud->homeBtn->transform(), "Home");
     Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
                                look.headingSize, look.ink, "Level 1");
     level->wrap = false;
@@ -158,15 +158,17 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     hud->handTut = hand;
 
     // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
-    // The entry sits where the home button will; endless mode hides it while it runs and shows
-    // its way back to the levels in the same place.
+    // The entry sits under the coins, where endless mode shows its leaderboard; the home button
+    // makes way for the mode's way back to the levels (both toggle with the feature buttons).
     if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
-    Button* endlessBtn =
-        kit.RoundButton(r, "BtnEndless", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
-                        look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
-                            if (GameController* g = gcRef.get()) g->LoadEndless();
-                        });
+    gc.featureBtns[4] = hud->homeBtn->gameObject();
+    Button* endlessBtn = kit.RoundButton(
+        r, "BtnEndless", {Vector2(kTopButton), Vector2(-kEdge, -kEdge - 150.f), UiBox::kTopRight},
+        look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
+            if (GameController* g = gcRef.get()) g->LoadEndless();
+        });
     kit.Caption(endlessBtn->transform(), "Endless");
+    endlessBtn->gameObject()->SetActive(false);  // shown once its level is unlocked (ShowButtonUI)
     gc.featureBtns[3] = endlessBtn->gameObject();
     // The skin shop, under the top-left button.
     Button* skinBtn = kit.RoundButton(

@@ -1,11 +1,64 @@
-// HomeUI: the home screen over the board (home button). This first version only slides in
-// and out; its buttons come with the home screen work. Scene object under the canvas,
-// inactive until GameController::ShowHome.
+// HomeUI: the home screen, an overlay over the running board (home button, Escape on a
+// numbered level). Its elements pop in one after another and out the same way; every button
+// hands its work to GameController. Built by BuildHomeUI under the canvas, inactive until
+// GameController::ShowHome.
 #pragma once
-#include "screens/sliding_screen.h"
+#include <string>
+#include <vector>
+
+#include "platform/engine/coroutine.h"
+#include "platform/engine/object.h"
+#include "screens/screen_stack.h"
 
 namespace quillow {
 
-class HomeUI : public SlidingScreen {};
+class Button;
+class GameObject;
+class Text;
+class UiKit;
+
+class HomeUI : public UiScreen {
+public:
+    std::vector<ObjectRef<GameObject>> objs;  // popped in and out in this order
+    ObjectRef<GameObject> btnContinue;
+    ObjectRef<GameObject> levelUnlock;  // the line naming the level Continue plays
+    ObjectRef<GameObject> locks;        // the row of feature buttons
+
+    // A feature button and the feature it opens (GameController::featureBtns index): it is
+    // pressable once that feature's level is unlocked, and says from which level before.
+    struct Feature {
+        ObjectRef<Button> button;
+        ObjectRef<Text> caption;
+        int feature = 0;
+        std::string name;
+    };
+    std::vector<Feature> features;
+
+    void Show();
+    // Hides btnContinue at once and pops the elements out; then the screen is inactive.
+    void HideFx();
+    void Hide();
+
+    void OnButtonContinue();
+    void OnButtonSkin();
+    void OnButtonChallenge();
+    void OnButtonLevels();
+    void OnButtonSetting();
+    void OnButtonEndless();
+
+    // Back from the home screen goes on playing.
+    bool OnBack() override;
+
+    int showCount = 0;  // times Show ran, for the flow's scene tests
+
+private:
+    Coroutine ShowRoutine();
+    Coroutine HideRoutine();
+    void Refresh();
+    bool hiding_ = false;
+};
+
+// Builds the home screen under `canvas`; its buttons reach GameController::Instance.
+HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

@@ -3,64 +3,199 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/layout_helpers.h"
 #include "screens/ui_kit.h"
 #include "services/analytics_controller.h"
 #include "services/notification_controller.h"
+#include "services/sound_manager.h"
 
 namespace quillow {
+
+namespace {
+constexpr float kRowHeight = 150.f;
+constexpr float kRowsTop = -200.f;  // the first row's top, below the card's band
+}  // namespace
+
+// ---- SettingSwitch ----
+
+bool SettingSwitch::On() const {
+    return PlayerPrefs::GetInt(key, defaultValue) == 1;
+}
+
+void SettingSwitch::SetStatus() {
+    const bool on = On();
+    if (GameObject* o = look[1].get()) o->SetActive(on);
+    if (GameObject* o = look[0].get()) o->SetActive(!on);
+}
+
+void SettingSwitch::Toggle() {
+    // The stored value decides, whatever the services hold right now.
+    const int value = PlayerPrefs::GetInt(key, defaultValue) == 1 ? 0 : 1;
+    if (onChange) onChange(value);
+    PlayerPrefs::SetInt(key, value);
+    SetStatus();
+}
+
+// ---- PopupSetting ----
 
 void PopupSetting::Show() {
     gameObject()->SetActive(true);
     ++showCount;
-    ShowShareUsage();
-    transform()->SetLocalScale(Vector3(0.f));
-    Tween::Scale(transform(), 1.f, 0.2f);
+    Tween::LocalMove(transform(), Vector3(0.f), 0.2f);
+}
+
+void PopupSetting::HideFx() {
+    ObjectRef<PopupSetting> self(this);
+    Tween::LocalMove(transform(), Vector3(-800.f, 0.f, 0.f), 0.2f).OnComplete([self] {
+        if (PopupSetting* p = self.get()) p->Hide();
+    });
 }
 
 void PopupSetting::Hide() {
     gameObject()->SetActive(false);
 }
 
+void PopupSetting::Start() {
+    SetVibrationStatus();
+    SetSoundStatus();
+    SetMusicStatus();
+    for (auto& s : switches)
+        if (s) s->SetStatus();
+}
+
+SettingSwitch* PopupSetting::Switch(std::string_view key) const {
+    for (const auto& s : switches)
+        if (s && s->key == key) return s.get();
+    return nullptr;
+}
+
+SettingSwitch* PopupSetting::AddSwitch(const std::string& label, std::string_view key,
+                                       std::function<void(int value)> onChange) {
+    if (!makeRow) return nullptr;
+    SettingSwitch* row = makeRow(label, key);
+    if (!row) return nullptr;
+    row->onChange = std::move(onChange);
+    if (auto* rt = row->GetComponent<RectTransform>())
+        rt->SetAnchoredPosition(Vector2(0.f, kRowsTop - float(switches.size()) * kRowHeight));
+    switches.push_back(row);
+    // The card grows with its rows.
+    if (Transform* r = rows.get())
+        if (auto* card = r->GetComponent<RectTransform>())
+            card->sizeDelta.y = -kRowsTop + float(switches.size()) * kRowHeight + 60.f;
+    row->SetStatus();
+    return row;
+}
+
+void PopupSetting::SetMusicStatus() {
+    if (SettingSwitch* s = Switch(keys::kMusic)) s->SetStatus();
+}
+void PopupSetting::SetSoundStatus() {
+    if (SettingSwitch* s = Switch(keys::kSound)) s->SetStatus();
+}
+void PopupSetting::SetVibrationStatus() {
+    if (SettingSwitch* s = Switch(keys::kHaptic)) s->SetStatus();
+}
+
+void PopupSetting::OnButtonSound() {
+    if (SettingSwitch* s = Switch(keys::kSound)) s->Toggle();
+}
+void PopupSetting::OnButtonMusic() {
+    if (SettingSwitch* s = Switch(keys::kMusic)) s->Toggle();
+}
+void PopupSetting::OnButtonVibration() {
+    if (SettingSwitch* s = Switch(keys::kHaptic)) s->Toggle();
+}
 void PopupSetting::OnButtonShareUsage() {
-    AnalyticsController::SetShareUsageData(!AnalyticsController::ShareUsageData());
-    ShowShareUsage();
+    if (SettingSwitch* s = Switch(keys::kShareUsageData)) s->Toggle();
 }
-
-void PopupSetting::ShowShareUsage() {
-    if (shareUsageState) shareUsageState->text = AnalyticsController::ShareUsageData() ? "On" : "Off";
-}
-
-PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
-    GameObject* root = GameObject::Create("PopupSetting", canvas->transform());
-    kit.Backdrop(root);
-    ObjectRef<PopupSetting> self(root->AddComponent<PopupSetting>());
-    Transform* card = kit.Card(root->transform(), "Panel", {Vector2(920, 640)}, 64)->transform();
-    UiKit::Label(card, "Title", {Vector2(820, 120), Vector2(0, 200)}, kit.style.titleSize, kit.style.cardInk,
-                 "Settings");
-    UiKit::Label(card, "ShareUsage", {Vector2(560, 100), Vector2(-150, 20)}, kit.style.hintSize,
-                 kit.style.cardInk, "Share anonymous usage data");
-    Button* share = kit.PillButton(card, "BtnShareUsage", {Vector2(220, 110), Vector2(300, 20)},
-                                   kit.style.accent, "On", kit.style.smallButtonSize, [self] {
-                                       if (PopupSetting* p = self.get()) p->OnButtonShareUsage();
-                                   });
-    kit.PillButton(card, "BtnClose", {Vector2(420, 120), Vector2(0, -200)}, kit.style.go, "Close",
-                   kit.style.smallButtonSize, [self] {
-                       if (PopupSetting* p = self.get()) p->Hide();
-                   });
-    self->btnShareUsage = share->gameObject();
-    self->shareUsageState = share->gameObject()->GetComponentInChildren<Text>(true);
-    root->SetActive(false);
-    return self.get();
-}
-
 void PopupSetting::OnButtonReminders() {
-    NotificationController::SetConsent(!RemindersOn());
+    if (SettingSwitch* s = Switch(keys::kRemindersConsent)) s->Toggle();
 }
-
 bool PopupSetting::RemindersOn() const {
     return NotificationController::Consent();
+}
+
+// ---- the scene's popup ----
+
+PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
+    const UiStyle& look = kit.style;
+    GameObject* root = GameObject::Create("PopupSetting", canvas->transform());
+    kit.Backdrop(root);
+    PopupSetting* popup = root->AddComponent<PopupSetting>();
+    ObjectRef<PopupSetting> ref(popup);
+    GameObject* safe = UiKit::Layer(root->transform(), "Safe");
+    root->AddComponent<SafeAreaFitter>()->SafeAreaTransform = safe->GetComponent<RectTransform>();
+    Image* card = kit.Card(safe->transform(), "Card", {Vector2(860, 300)}, 48.f);
+    Transform* c = card->transform();
+    popup->rows = c;
+    Image* band = UiKit::Panel(c, "Band", {Vector2(860, 150), Vector2(0), UiBox::kTop}, look.band, 48.f);
+    UiKit::Label(band->transform(), "Title", {Vector2(600, 150)}, look.titleSize * 0.8f, look.buttonInk,
+                 "Settings")
+        ->wrap = false;
+    kit.RoundButton(c, "BtnClose", {Vector2(100), Vector2(-25, -25), UiBox::kTopRight}, look.home, "\u2715",
+                    look.smallGlyphSize * 0.8f, [ref] {
+                        if (PopupSetting* p = ref.get()) p->HideFx();
+                    });
+
+    const UiKit rowKit = kit;
+    popup->makeRow = [c, rowKit](const std::string& label, std::string_view key) -> SettingSwitch* {
+        const UiStyle& st = rowKit.style;
+        GameObject* row = GameObject::Create("Switch", c);
+        UiKit::Place(row, {Vector2(760, kRowHeight - 20.f), Vector2(0), UiBox::kTop});
+        SettingSwitch* sw = row->AddComponent<SettingSwitch>();
+        sw->key = std::string(key);
+        Text* name = UiKit::Label(row->transform(), "Label", {Vector2(480, 100), Vector2(0), UiBox::kLeft},
+                                  st.bodySize, st.cardInk, label);
+        name->alignment = TextAnchor::MiddleLeft;
+        ObjectRef<SettingSwitch> s(sw);
+        auto press = [s] {
+            if (SettingSwitch* w = s.get()) w->Toggle();
+        };
+        // Two looks of one switch: a grey "OFF" pill and a green "ON" pill in the same place.
+        Button* off =
+            rowKit.PillButton(row->transform(), "Off", {Vector2(210, 96), Vector2(0), UiBox::kRight},
+                              Color(0.72f, 0.75f, 0.82f, 1.f), "OFF", st.smallButtonSize * 0.8f, press);
+        Button* on = rowKit.PillButton(row->transform(), "On", {Vector2(210, 96), Vector2(0), UiBox::kRight},
+                                       st.go, "ON", st.smallButtonSize * 0.8f, press);
+        sw->look = {off->gameObject(), on->gameObject()};
+        return sw;
+    };
+
+    // The design's volume formulas: a switch turned on sets the volume to 0.5, off to 0.
+    popup->AddSwitch("Music", keys::kMusic, [](int value) {
+        if (SoundManager* m = SoundManager::Instance) {
+            const float x = float(value) * 0.5f;
+            m->MusicVolume = x;
+            m->SetVolumeMusic(x);
+        }
+    });
+    popup->AddSwitch("Sound", keys::kSound, [](int value) {
+        if (SoundManager* m = SoundManager::Instance) m->SoundVolume = float(value) * 0.5f;
+    });
+    popup->AddSwitch("Vibration", keys::kHaptic, [](int value) {
+        if (SoundManager* m = SoundManager::Instance) m->haptic = value;
+    });
+    // Off stops keeping and sending events and drops what still waits.
+    popup->AddSwitch("Share anonymous usage data", keys::kShareUsageData,
+                     [](int value) { AnalyticsController::SetShareUsageData(value == 1); });
+    // Never asked reads as off: nothing is scheduled without a yes.
+    SettingSwitch* reminders = popup->AddSwitch("Reminders", keys::kRemindersConsent, [](int value) {
+        NotificationController::SetConsent(value == 1);
+    });
+    if (reminders) {
+        reminders->defaultValue = 0;
+        reminders->SetStatus();
+    }
+    popup->musicStatus = popup->Switch(keys::kMusic)->look;
+    popup->soundStatus = popup->Switch(keys::kSound)->look;
+    popup->vibrationStatus = popup->Switch(keys::kHaptic)->look;
+    root->SetActive(false);
+    return popup;
 }
 
 }  // namespace quillow

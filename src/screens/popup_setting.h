@@ -1,39 +1,77 @@
-// PopupSetting: the settings popup opened from the home screen. For now it holds the
-// "Share anonymous usage data" switch and a close button; the music and vibration switches come
-// with the settings work. Scene object under the canvas, inactive until
-// GameController::ShowPopupSetting; the back action hides it.
+// PopupSetting: the settings popup opened from the home screen: one switch row per stored flag
+// (music, sound, vibration, sharing usage data, reminders), each shown from its stored value and
+// flipping it when pressed.
+// Scene object under the canvas, inactive until GameController::ShowPopupSetting; its close
+// control slides it out, the back action closes it at once. More rows are one AddSwitch each.
 #pragma once
+#include <array>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/engine/object.h"
 #include "screens/screen_stack.h"
 
 namespace quillow {
 
 class GameObject;
-class Text;
+class Transform;
 class UiKit;
+
+// One switch of the popup: its on and off looks and the stored flag it shows (1 on, any other
+// value off, default 1 when absent).
+class SettingSwitch final : public Component {
+public:
+    std::string key;                            // the stored flag
+    int defaultValue = 1;                       // what an absent flag reads as
+    std::array<ObjectRef<GameObject>, 2> look;  // 0 the off look, 1 the on look
+    // What a press does after the flag is flipped (the volume, the service to tell).
+    std::function<void(int value)> onChange;
+
+    bool On() const;
+    // Shows the look of the stored value.
+    void SetStatus();
+    // Stores 1 - stored value, tells onChange, shows the new look.
+    void Toggle();
+};
 
 class PopupSetting : public UiScreen {
 public:
-    // Activates the popup and pops it in (scale 0 to 1 over 0.2 s).
+    // Index 0 the off look, 1 the on look, as the switch rows show them.
+    std::array<ObjectRef<GameObject>, 2> soundStatus, vibrationStatus, musicStatus;
+    std::vector<ObjectRef<SettingSwitch>> switches;  // rows, top first
+    ObjectRef<Transform> rows;                       // where AddSwitch puts a row
+    std::function<SettingSwitch*(const std::string& label, std::string_view key)> makeRow;
+
+    // Activates the popup and slides it to local (0, 0, 0) over 0.2 s.
     void Show();
-    // Deactivates it.
+    // Slides it to local (-800, 0, 0) over 0.2 s, then Hide().
+    void HideFx();
     void Hide();
-    // Flips the stored usage-data choice and the switch's caption.
+
+    void OnButtonMusic();
+    void OnButtonSound();
+    void OnButtonVibration();
     void OnButtonShareUsage();
     // The reminders switch: flips the player's consent to reminders, kept in the save.
     void OnButtonReminders();
     bool RemindersOn() const;
+    void SetMusicStatus();
+    void SetSoundStatus();
+    void SetVibrationStatus();
+
+    // Adds a switch row under the others for a stored flag; `onChange` runs after each press.
+    SettingSwitch* AddSwitch(const std::string& label, std::string_view key,
+                             std::function<void(int value)> onChange = {});
+    SettingSwitch* Switch(std::string_view key) const;
+
+    void Start() override;
 
     int showCount = 0;  // for the flow's scene tests
-    GameObject* btnShareUsage = nullptr;
-    Text* shareUsageState = nullptr;  // "On" or "Off"
-
-private:
-    void ShowShareUsage();
 };
 
-// The popup's card with its rows, inactive under the canvas.
+// Builds the settings popup with its music, sound and vibration rows under `canvas`.
 PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

@@ -78,6 +78,7 @@ struct UiBox {
     static constexpr Vector2 kTop{0.5f, 1.f};
     static constexpr Vector2 kBottom{0.5f, 0.f};
     static constexpr Vector2 kLeft{0.f, 0.5f};
+    static constexpr Vector2 kRight{1.f, 0.5f};
     static constexpr Vector2 kTopLeft{0.f, 1.f};
     static constexpr Vector2 kTopRight{1.f, 1.f};
     static constexpr Vector2 kBottomLeft{0.f, 0.f};

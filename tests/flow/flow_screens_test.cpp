@@ -138,7 +138,10 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
     EXPECT_FALSE(Shown(s.shop));
     EXPECT_FALSE(Shown(s.home));
     Key(KeyCode::Escape);
-    EXPECT_FALSE(Shown(s.home)) << "the home screen has no content yet: back opens nothing";
+    EXPECT_TRUE(Shown(s.home)) << "back from a numbered level goes home";
+    Key(KeyCode::Escape);
+    s.StepSeconds(1.f);
+    EXPECT_FALSE(Shown(s.home)) << "and back from home goes on playing";
 
     s.TapCell(0);
     ASSERT_EQ(s.lc->blocks[0], 0);

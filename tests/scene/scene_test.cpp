@@ -277,7 +277,7 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
     }
     EXPECT_EQ(EndlessController::Instance, scene.endless);
     EXPECT_EQ(GooglePlayServiceManager::Instance, scene.games);
-    EXPECT_FALSE(scene.hud->homeBtn->gameObject()->activeSelf()) << "no home screen to open yet";
+    EXPECT_TRUE(scene.hud->homeBtn->gameObject()->activeSelf());
 
     ASSERT_TRUE(WaitForPlay());
     EXPECT_EQ(GameController::Instance, gc);

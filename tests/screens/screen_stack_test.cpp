@@ -16,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "screens/home_ui.h"
 #include "screens/popup_confirm.h"
+#include "screens/popup_level.h"
 #include "screens/popup_loading.h"
 #include "screens/popup_setting.h"
 
@@ -93,7 +94,7 @@ TEST_F(ScreenStackTest, ScreensStackInTheOrderShownAndLeaveWhenHiddenOrDestroyed
 
 TEST_F(ScreenStackTest, BackClosesFromTheTopDownEachScreenItsOwnWay) {
     auto* settings = Add<PopupSetting>("Settings");
-    auto* home = Add<HomeUI>("Home");
+    auto* home = Add<PopupLevel>("Levels");  // a sliding screen
     auto* loading = Add<PopupLoading>("Loading");
     settings->Show();
     home->Show();

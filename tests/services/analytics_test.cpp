@@ -190,10 +190,12 @@ TEST_F(AnalyticsTest, SharingSwitchedOffInSettingsKeepsNothing) {
 
     s.gc->ShowPopupSetting();
     s.Step(20);
-    ASSERT_EQ(s.settings->shareUsageState->text, "On");
-    s.TapButton(s.settings->btnShareUsage);
+    SettingSwitch* share = s.settings->Switch(keys::kShareUsageData);
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->On());
+    s.TapButton(share->look[1].get());
     s.Step();
-    EXPECT_EQ(s.settings->shareUsageState->text, "Off");
+    EXPECT_FALSE(share->On());
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kShareUsageData, 1), 0);
     EXPECT_EQ(outbox->PendingCount(), 0) << "what waited is dropped";
     s.settings->Hide();

@@ -125,7 +125,9 @@ TEST(LeaderboardScreen, OpensFromEndlessModeWithTheBestRunsAfterASignIn) {
     PlayerPrefs::OpenInMemory();
     test::SkipTutorials();
     {
-        test::TestScene s;
+        test::TestSceneOptions o;
+        o.configure = [](SceneConfig& c) { c.gameController.featureUnlockLevels[3] = 0; };  // endless open
+        test::TestScene s(o);
         LocalGamesService local;
         ASSERT_TRUE(local.OpenFile(":memory:"));
         local.SetPresenter([&](const std::string&, std::vector<LeaderboardEntry> rows) {

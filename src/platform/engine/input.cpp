@@ -243,6 +243,10 @@ constexpr KeyName kNamedKeys[] = {
     {KeyCode::RightControl, "right ctrl"},
     {KeyCode::LeftAlt, "left alt"},
     {KeyCode::RightAlt, "right alt"},
+    {KeyCode::PageUp, "page up"},
+    {KeyCode::PageDown, "page down"},
+    {KeyCode::Home, "home"},
+    {KeyCode::End, "end"},
     {KeyCode::Back, "back"},
 };
 }  // namespace

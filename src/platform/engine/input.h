@@ -77,6 +77,10 @@ enum class KeyCode : uint16_t {
     F10,
     F11,
     F12,
+    PageUp,
+    PageDown,
+    Home,
+    End,
     Back,  // the window's back action (a phone's back button or gesture)
     Count
 };

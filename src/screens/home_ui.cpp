@@ -1,0 +1,200 @@
+#include "screens/home_ui.h"
+
+#include <string>
+
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/tween.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/layout_helpers.h"
+#include "screens/ui_kit.h"
+
+namespace quillow {
+
+namespace {
+constexpr float kStep = 0.1f;  // between two elements popping
+constexpr float kPop = 0.2f;   // one element's pop
+}  // namespace
+
+void HomeUI::Show() {
+    gameObject()->SetActive(true);
+    ++showCount;
+    hiding_ = false;
+    StopAllCoroutines();
+    Refresh();
+    if (btnContinue) btnContinue->SetActive(false);
+    for (auto& o : objs)
+        if (o) o->transform()->SetLocalScale(Vector3(0.f));
+    StartCoroutine(ShowRoutine());
+}
+
+Coroutine HomeUI::ShowRoutine() {
+    for (size_t i = 0; i < objs.size(); ++i) {
+        if (GameObject* o = objs[i].get()) Tween::Scale(o->transform(), Vector3(1.f), kPop);
+        co_await WaitForSeconds{kStep};
+    }
+    co_await WaitForSeconds{kStep};
+    if (btnContinue) {
+        btnContinue->transform()->SetLocalScale(Vector3(1.f));
+        btnContinue->SetActive(true);
+    }
+}
+
+void HomeUI::HideFx() {
+    if (hiding_ || !gameObject()->activeSelf()) return;
+    hiding_ = true;
+    if (btnContinue) btnContinue->SetActive(false);
+    StopAllCoroutines();
+    StartCoroutine(HideRoutine());
+}
+
+Coroutine HomeUI::HideRoutine() {
+    for (size_t i = 0; i < objs.size(); ++i) {
+        if (GameObject* o = objs[i].get()) Tween::Scale(o->transform(), Vector3(0.f), kPop);
+        if (i + 1 < objs.size()) co_await WaitForSeconds{kStep};
+    }
+    co_await WaitForSeconds{kPop};
+    Hide();
+}
+
+void HomeUI::Hide() {
+    hiding_ = false;
+    gameObject()->SetActive(false);
+}
+
+bool HomeUI::OnBack() {
+    OnButtonContinue();
+    return true;
+}
+
+void HomeUI::Refresh() {
+    GameController* gc = GameController::Instance;
+    for (Feature& f : features) {
+        const bool open = !gc || gc->FeatureUnlocked(f.feature);
+        if (Button* b = f.button.get()) b->interactable = open;
+        if (Text* t = f.caption.get()) {
+            const int level = gc && f.feature < int(gc->featureUnlockLevels.size())
+                                  ? gc->featureUnlockLevels[size_t(f.feature)] + 1
+                                  : 1;
+            t->text = open ? f.name : "Level " + std::to_string(level);
+        }
+    }
+    if (GameObject* line = levelUnlock.get())
+        if (Text* t = line->GetComponent<Text>()) {
+            Text* hudLabel = gc ? gc->levelTxt.get() : nullptr;
+            t->text = hudLabel ? hudLabel->text : std::string();
+        }
+}
+
+void HomeUI::OnButtonContinue() {
+    HideFx();
+}
+
+void HomeUI::OnButtonSkin() {
+    HideFx();
+    if (GameController::Instance) GameController::Instance->OnButtonSkin();
+}
+
+void HomeUI::OnButtonChallenge() {
+    HideFx();
+    GameController* gc = GameController::Instance;
+    LevelController* lc = LevelController::instance;
+    if (lc && lc->challenge) return;
+    if (gc) gc->OnButtonChallenge();  // the list, or the prompt for a cached one; then SaveGame
+}
+
+void HomeUI::OnButtonLevels() {
+    HideFx();
+    if (GameController::Instance) GameController::Instance->ShowPopupLevel();
+}
+
+void HomeUI::OnButtonSetting() {
+    HideFx();
+    if (GameController::Instance) GameController::Instance->ShowPopupSetting();
+}
+
+void HomeUI::OnButtonEndless() {
+    HideFx();
+    if (GameController::Instance) GameController::Instance->LoadEndless();
+}
+
+HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
+    const UiStyle& look = kit.style;
+    GameObject* root = GameObject::Create("HomeUI", canvas->transform());
+    kit.Backdrop(root);
+    HomeUI* home = root->AddComponent<HomeUI>();
+    ObjectRef<HomeUI> ref(home);
+    auto call = [ref](void (HomeUI::*fn)()) {
+        return [ref, fn] {
+            if (HomeUI* h = ref.get()) (h->*fn)();
+        };
+    };
+    GameObject* safe = UiKit::Layer(root->transform(), "Safe");
+    root->AddComponent<SafeAreaFitter>()->SafeAreaTransform = safe->GetComponent<RectTransform>();
+    Transform* s = safe->transform();
+
+    // A centred column no wider or taller than the smallest canvas (1080 units either way),
+    // clear of the play screen's top bar and bottom buttons.
+    Text* title = UiKit::Label(s, "Title", {Vector2(900, 170), Vector2(0, 250)}, look.rewardSize * 1.3f,
+                               look.buttonInk, "Quillow");
+    title->wrap = false;
+    Text* level = UiKit::Label(s, "LevelLine", {Vector2(700, 90), Vector2(0, 130)}, look.headingSize * 0.8f,
+                               look.buttonInk, "Level 1");
+    level->wrap = false;
+    home->levelUnlock = level->gameObject();
+    home->objs.push_back(title->gameObject());
+    home->objs.push_back(level->gameObject());
+
+    Button* go = kit.PillButton(s, "BtnContinue", {Vector2(560, 170), Vector2(0, -10)}, look.go, "Continue",
+                                look.buttonSize, call(&HomeUI::OnButtonContinue));
+    // A slow pulse says where play goes on.
+    auto* pulse = go->gameObject()->AddComponent<ScaleInOut>();
+    pulse->minScale = Vector3(1.f);
+    pulse->maxScale = Vector3(1.05f, 1.05f, 1.f);
+    pulse->speed = 0.12f;
+    home->btnContinue = go->gameObject();
+
+    // The row of what else there is to do; each button a round kit button with its caption.
+    GameObject* row = GameObject::Create("Buttons", s);
+    UiKit::Place(row, {Vector2(1000, 260), Vector2(0, -270)});
+    home->locks = row;
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* glyph;
+        Color color;
+        int feature;  // -1: always open
+        void (HomeUI::*fn)();
+    };
+    const Entry entries[] = {
+        {"BtnLevels", "Levels", "\u2630", look.accent, -1, &HomeUI::OnButtonLevels},
+        {"BtnSkin", "Skins", "\u25a0", look.again, 0, &HomeUI::OnButtonSkin},
+        {"BtnChallenge", "Challenges", "\u2691", look.restart, 2, &HomeUI::OnButtonChallenge},
+        {"BtnEndless", "Endless", "\u221e", look.hint, 3, &HomeUI::OnButtonEndless},
+        {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
+    };
+    constexpr float kGap = 196.f;
+    const int n = int(std::size(entries));
+    for (int i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
+        Button* b =
+            kit.RoundButton(row->transform(), e.name, {Vector2(150), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
+                            e.color, e.glyph, look.smallGlyphSize, call(e.fn));
+        Text* caption = kit.Caption(b->transform(), e.caption);
+        caption->color = look.buttonInk;
+        caption->GetComponent<RectTransform>()->sizeDelta.x = 190.f;
+        caption->wrap = false;
+        home->objs.push_back(b->gameObject());
+        if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});
+    }
+    root->SetActive(false);
+    return home;
+}
+
+}  // namespace quillow

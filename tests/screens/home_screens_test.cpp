@@ -1,0 +1,340 @@
+// The home screen, the level list and the settings popup in the game's own scene: each home
+// button opens what it names, the list refuses a locked level and opens an unlocked one and
+// scrolls, the switches survive a restart, Continue after the last level opens the list, and no
+// element of these screens leaves the window at the extreme window sizes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "modes/challenge/popup_challenge.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "progress/stored_keys.h"
+#include "screens/game_hud.h"
+#include "screens/home_ui.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_level.h"
+#include "screens/popup_setting.h"
+#include "skins/popup_cube_skin.h"
+#include "support/test_scene.h"
+
+namespace quillow::test {
+namespace {
+
+GameObject* Find(GameObject* root, const std::string& name) {
+    if (root->name == name) return root;
+    for (Transform* child : root->transform()->children())
+        if (GameObject* hit = Find(child->gameObject(), name)) return hit;
+    return nullptr;
+}
+
+bool Shown(Component* c) {
+    return c && c->gameObject()->activeSelf();
+}
+
+class HomeScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+    }
+    void TearDown() override {
+        s.reset();
+        PlayerPrefs::Close();
+    }
+    TestScene& Make(TestSceneOptions o = {}) {
+        if (o.levels.size() == 1) o.levels = std::vector<std::string>(150, "1|1|1|1");
+        s = std::make_unique<TestScene>(o);
+        s->Step();
+        return *s;
+    }
+    // The home screen through the HUD's home button, its pop-in finished.
+    void OpenHome() {
+        ASSERT_TRUE(s->WaitForPlay());
+        s->TapButton(s->scene.hud->homeBtn->gameObject());
+        s->StepSeconds(1.f);
+        ASSERT_TRUE(Shown(s->home));
+    }
+    std::unique_ptr<TestScene> s;
+};
+
+TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
+    struct Case {
+        const char* button;
+        std::function<bool(TestScene&)> opened;
+    };
+    const Case cases[] = {
+        {"BtnContinue", [](TestScene& t) { return t.lc->started && !t.gc->endless; }},
+        {"BtnLevels", [](TestScene& t) { return Shown(t.levelList); }},
+        {"BtnSetting", [](TestScene& t) { return Shown(t.settings); }},
+        {"BtnSkin", [](TestScene& t) { return Shown(t.shop); }},
+        {"BtnChallenge", [](TestScene& t) { return Shown(t.challengeList); }},
+        {"BtnEndless", [](TestScene& t) { return t.gc->endless; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TearDown();
+        SetUp();
+        TestSceneOptions o;
+        o.challenges = {"1|2|1|1|1"};
+        // Every feature open from the first level.
+        o.configure = [](SceneConfig& cfg) { cfg.gameController.featureUnlockLevels = {0, 0, 0, 0, 0}; };
+        Make(o);
+        OpenHome();
+        GameObject* b = Find(s->home->gameObject(), c.button);
+        ASSERT_TRUE(b);
+        s->TapButton(b);
+        s->StepSeconds(1.f);
+        EXPECT_TRUE(c.opened(*s));
+        EXPECT_FALSE(Shown(s->home)) << "the home screen pops out";
+    }
+}
+
+TEST_F(HomeScreensTest, HomePopsInOneAfterAnotherAndOutTheSameWay) {
+    Make();
+    ASSERT_TRUE(s->WaitForPlay());
+    HomeUI* home = s->home;
+    const size_t n = home->objs.size();
+    ASSERT_GE(n, 3u);
+    auto scale = [&](size_t i) { return home->objs[i]->transform()->localScale().x; };
+    s->gc->ShowHome();
+    s->StepSeconds(0.15f);
+    EXPECT_GT(scale(0), 0.5f);
+    EXPECT_EQ(scale(n - 1), 0.f) << "the last one waits its turn";
+    EXPECT_FALSE(home->btnContinue->activeSelf());
+    s->StepSeconds(0.1f * float(n + 1) - 0.15f + 0.05f);
+    EXPECT_TRUE(home->btnContinue->activeSelf()) << "continue comes (n + 1) x 0.1 s after the show";
+    s->StepSeconds(0.3f);
+
+    home->HideFx();
+    EXPECT_FALSE(home->btnContinue->activeSelf()) << "continue goes at once";
+    s->StepSeconds(0.15f);
+    EXPECT_LT(scale(0), 0.5f);
+    EXPECT_EQ(scale(n - 1), 1.f);
+    EXPECT_TRUE(Shown(home));
+    s->StepSeconds(0.1f * float(n + 1));
+    EXPECT_FALSE(Shown(home)) << "inactive once the last one has popped out";
+}
+
+TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
+    Make();  // the shipped unlock levels: challenges from level 10, endless from 15
+    OpenHome();
+    for (const char* name : {"BtnChallenge", "BtnEndless"}) {
+        SCOPED_TRACE(name);
+        GameObject* b = Find(s->home->gameObject(), name);
+        ASSERT_TRUE(b);
+        EXPECT_FALSE(b->GetComponent<Button>()->interactable);
+        s->TapButton(b);
+        s->Step(3);
+        EXPECT_TRUE(Shown(s->home)) << "a locked feature does nothing";
+    }
+    EXPECT_EQ(Find(Find(s->home->gameObject(), "BtnEndless"), "Caption")->GetComponent<Text>()->text,
+              "Level 15");
+    EXPECT_FALSE(s->gc->endless);
+    EXPECT_FALSE(Shown(s->challengeList));
+}
+
+TEST_F(HomeScreensTest, TheLevelListRefusesALockedLevelAndOpensAnUnlockedOne) {
+    Make();
+    OpenHome();
+    s->TapButton(Find(s->home->gameObject(), "BtnLevels"));
+    s->StepSeconds(1.f);
+    PopupLevel* list = s->levelList;
+    ASSERT_TRUE(Shown(list));
+    ASSERT_EQ(list->Items().size(), 150u);
+    EXPECT_EQ(list->Item(149)->levelTxt->text, "LEVEL 150");
+    // A fresh install: the first level of each tab is open, every other entry locked.
+    for (int id : {0, 1, 30, 31, 70, 149}) {
+        const bool open = id == 0 || id == 30 || id == 70;
+        EXPECT_EQ(list->Item(id)->btnTxt->text, open ? "PLAY" : "LOCKED") << id;
+    }
+
+    s->TapButton(list->Item(1)->btnPlays[0]->gameObject());
+    s->Step(3);
+    EXPECT_TRUE(Shown(list)) << "a locked level does not open";
+    EXPECT_EQ(s->lc->currentLevel, 0);
+
+    s->TapButton(list->btnSelect[1].get());
+    s->Step();
+    ASSERT_EQ(list->tab, 1);
+    s->TapButton(list->Item(30)->btnPlays[0]->gameObject());
+    s->StepSeconds(1.f);
+    EXPECT_FALSE(Shown(list));
+    EXPECT_EQ(s->lc->currentLevel, 30);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), 0) << "opening a level keeps the stored one";
+    EXPECT_TRUE(s->WaitForPlay());
+}
+
+TEST_F(HomeScreensTest, TheLevelListScrollsByKeysWheelAndDrag) {
+    Make();
+    ASSERT_TRUE(s->WaitForPlay());
+    s->gc->ShowPopupLevel();
+    s->StepSeconds(1.f);
+    PopupLevel* list = s->levelList;
+    list->OnButtonSelect(2);  // LEVEL 71 to 150: longer than the view
+    ASSERT_GT(list->MaxScroll(), 0.f);
+    auto key = [&](KeyCode k) {
+        Input::Enqueue(InputEvent::KeyDown(k));
+        s->Step();
+        Input::Enqueue(InputEvent::KeyUp(k));
+        s->Step();
+    };
+    key(KeyCode::End);
+    EXPECT_FLOAT_EQ(list->Scroll(), list->MaxScroll());
+    key(KeyCode::Home);
+    EXPECT_FLOAT_EQ(list->Scroll(), 0.f);
+    key(KeyCode::DownArrow);
+    EXPECT_FLOAT_EQ(list->Scroll(), list->rowHeight);
+    key(KeyCode::PageDown);
+    EXPECT_GT(list->Scroll(), 2 * list->rowHeight);
+    key(KeyCode::Home);
+
+    const Vector2 centre = TestScene::ScreenOf(list->scrollView[2]->gameObject());
+    Input::Enqueue(InputEvent::PointerMove(centre));
+    Input::Enqueue(InputEvent::Wheel(-1.f));
+    s->Step(2);
+    EXPECT_GT(list->Scroll(), 0.f) << "the wheel towards the user scrolls down";
+    key(KeyCode::Home);
+
+    // A drag up that starts on an open entry scrolls and opens nothing.
+    const Vector2 from = TestScene::ScreenOf(list->Item(70)->btnPlays[0]->gameObject());
+    s->Drag(from, Vector2(0.f, 12.f), 10);
+    s->Step(2);
+    EXPECT_GT(list->Scroll(), 50.f);
+    EXPECT_TRUE(Shown(list));
+    EXPECT_EQ(s->lc->currentLevel, 0);
+}
+
+TEST_F(HomeScreensTest, ContinueAfterTheLastLevelOpensTheListWithAllClearedLine) {
+    TestSceneOptions o;
+    o.levels = {"1|1|1|1", "1|1|1|1"};
+    Make(o);
+    s->gc->LoadLevel(1);
+    ASSERT_TRUE(s->WaitForPlay());
+    s->TapCell(0);
+    ASSERT_TRUE(s->StepUntil([&] { return s->popupComplete->continueBtn->activeInHierarchy(); }));
+    s->TapButton(s->popupComplete->continueBtn.get());
+    s->StepSeconds(1.f);
+    ASSERT_TRUE(Shown(s->levelList));
+    EXPECT_TRUE(s->levelList->clearedMessage->activeSelf());
+    s->gc->HidePopupLevel();
+    s->StepSeconds(0.5f);
+    s->gc->ShowPopupLevel();
+    EXPECT_FALSE(s->levelList->clearedMessage->activeSelf()) << "only after the last level";
+}
+
+TEST(HomeSettingsTest, SwitchesPersistAcrossARestart) {
+    TempDir save("settings");
+    auto build = [] {
+        TestSceneOptions o;
+        return std::make_unique<TestScene>(o);
+    };
+    ASSERT_TRUE(PlayerPrefs::Open(save.path()));
+    {
+        auto s = build();
+        s->Step();
+        s->gc->ShowPopupSetting();
+        s->StepSeconds(0.5f);
+        PopupSetting* p = s->settings;
+        for (const char* key : {"Music", "Sound", "Haptic"})
+            EXPECT_TRUE(p->Switch(key)->look[1]->activeSelf()) << key;
+        s->TapButton(p->Switch("Music")->look[1].get());
+        s->Step();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kMusic, 1), 0);
+        EXPECT_FLOAT_EQ(s->sound->MusicVolume, 0.f);
+        EXPECT_TRUE(p->Switch("Music")->look[0]->activeSelf()) << "the off look";
+        // Twice on vibration: back where it was.
+        s->TapButton(p->Switch("Haptic")->look[1].get());
+        s->Step();
+        EXPECT_EQ(s->sound->haptic, 0);
+        s->TapButton(p->Switch("Haptic")->look[0].get());
+        s->Step();
+        EXPECT_EQ(s->sound->haptic, 1);
+        s->TapButton(p->Switch("Sound")->look[1].get());
+        s->Step();
+        EXPECT_FLOAT_EQ(s->sound->SoundVolume, 0.f);
+    }
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(save.path()));
+    {
+        auto s = build();
+        s->Step();
+        s->gc->ShowPopupSetting();
+        s->Step();
+        PopupSetting* p = s->settings;
+        EXPECT_TRUE(p->Switch("Music")->look[0]->activeSelf());
+        EXPECT_TRUE(p->Switch("Sound")->look[0]->activeSelf());
+        EXPECT_TRUE(p->Switch("Haptic")->look[1]->activeSelf());
+        EXPECT_FLOAT_EQ(s->sound->SoundVolume, 0.f);
+        s->TapButton(p->Switch("Music")->look[0].get());
+        s->Step();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kMusic, 0), 1);
+        EXPECT_FLOAT_EQ(s->sound->MusicVolume, 0.5f);
+    }
+    PlayerPrefs::Close();
+}
+
+// Every drawn element of a screen lies inside the window (the clipped list entries inside their
+// view, which lies inside the window).
+void ExpectInside(GameObject* go, int w, int h, const std::string& where, bool clipped = false) {
+    if (!go->activeSelf()) return;
+    const bool clips = go->GetComponent<RectMask>() != nullptr;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (rt && go->GetComponent<Graphic>() && !clipped) {
+        Vector3 c[4];
+        rt->GetWorldCorners(c);
+        for (const Vector3& p : c) {
+            EXPECT_TRUE(p.x >= -1.f && p.x <= float(w) + 1.f && p.y >= -1.f && p.y <= float(h) + 1.f)
+                << where << ": " << go->name << " at " << p.x << "," << p.y;
+        }
+    }
+    if (rt && clips && !clipped) ExpectInside(go, w, h, where, true);  // the view itself, below
+    for (Transform* child : go->transform()->children())
+        ExpectInside(child->gameObject(), w, h, where, clipped || clips);
+}
+
+TEST(HomeLayoutTest, NoElementOfTheNewScreensLeavesTheWindow) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{320, 480}, Size{480, 320}, Size{540, 960}, Size{1280, 720}, Size{2160, 3840},
+                      Size{3840, 2160}, Size{1000, 400}}) {
+        PlayerPrefs::OpenInMemory();
+        SkipTutorials();
+        {
+            TestSceneOptions o;
+            o.levels = std::vector<std::string>(150, "1|1|1|1");
+            o.width = size.w;
+            o.height = size.h;
+            TestScene s(o);
+            s.Step();
+            const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+            const std::function<void()> shows[] = {
+                [&] { s.gc->ShowHome(); },
+                [&] { s.gc->ShowPopupLevel(); },
+                [&] { s.gc->ShowAllLevelsCleared(); },
+                [&] { s.gc->ShowPopupSetting(); },
+            };
+            Component* screens[] = {s.home, s.levelList, s.levelList, s.settings};
+            for (int i = 0; i < 4; ++i) {
+                shows[i]();
+                s.StepSeconds(1.f);
+                ExpectInside(screens[i]->gameObject(), size.w, size.h,
+                             at + " " + screens[i]->gameObject()->name);
+                screens[i]->gameObject()->SetActive(false);
+                s.Step();
+            }
+        }
+        PlayerPrefs::Close();
+    }
+}
+
+}  // namespace
+}  // namespace quillow::test
