@@ -162,6 +162,8 @@ public:
     void SpawnBoxBreakEffect(const Vector3& pos);
     // Desktop keys: R restarts, Escape closes the top popup or goes back home.
     void HandleKeys();
+    // Arrow keys / WASD turn the stack, + and - zoom (the keyboard's drag and wheel).
+    void KeyboardTurnAndZoom();
 
     // ---- game flow ----
     void ShowPopupNext(bool challenge, int challengeId, bool challengeR);

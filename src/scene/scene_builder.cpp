@@ -24,6 +24,7 @@
 #include "scene/board_camera_fit.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
+#include "screens/key_legend.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_leaderboard.h"
@@ -274,6 +275,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config, s.templates);
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
+    s.keyLegend = BuildKeyLegend(canvasObj, style);
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

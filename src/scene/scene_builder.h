@@ -27,6 +27,7 @@ class PopupChallenge;
 class PopupComplete;
 class PopupConfirm;
 class PopupCubeSkin;
+class KeyLegend;
 class PopupLevel;
 class PopupLoading;
 class PopupPuzzle;
@@ -68,6 +69,7 @@ struct GameScene {
     HomeUI* homeUI = nullptr;
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
+    KeyLegend* keyLegend = nullptr;                // F1 or ?
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
     EndlessController* endless = nullptr;

@@ -98,6 +98,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
                         look.home, "\u2302", look.smallGlyphSize, [gcRef] {
                             if (GameController* g = gcRef.get()) g->ShowHome();
                         });
+    hud->homeBtn->tooltip = "Home";
     hud->homeBtn->gameObject()->SetActive(false);  // HomeUI has no content yet: it would open an empty screen
     Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
                                look.headingSize, look.ink, "Level 1");
@@ -125,12 +126,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
             if (GameController* g = gcRef.get()) g->OnButtonRestart();
         });
     kit.Caption(hud->restartBtn->transform(), "Restart");
+    hud->restartBtn->shortcut = KeyCode::R;
     hud->hintBtn = kit.RoundButton(
         r, "BtnHint", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
         look.hint, "?", look.glyphSize, [gcRef] {
             if (GameController* g = gcRef.get()) g->AutoEscape();
         });
     kit.Caption(hud->hintBtn->transform(), "Hint");
+    hud->hintBtn->shortcut = KeyCode::H;
     hud->hintRoot = hud->hintBtn->gameObject();
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
@@ -181,6 +184,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
         look.coin, "\u2605", look.smallGlyphSize, [gcRef] {
             if (GameController* g = gcRef.get()) g->OnButtonLeaderboard();
         });
+    boardBtn->tooltip = "Best scores";
     kit.Caption(boardBtn->transform(), "Best");
     boardBtn->gameObject()->SetActive(false);
     gc.btnLeaderboard = boardBtn->gameObject();
