@@ -342,8 +342,12 @@ void GameController::HandleKeys() {
     // Alt+Enter belongs to the window (full screen).
     const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
     const bool enter = down(KeyCode::Return) && !alt;
+    // H asks for the hint on every numbered level, also the first ones that show no hint button,
+    // so a player without a pointer can clear any board.
+    const bool hint =
+        down(KeyCode::H) && !editing && !endless && !(levelController && levelController->challenge);
     KeyboardTurnAndZoom();
-    if (!r && !back && !enter) return;
+    if (!r && !back && !enter && !hint) return;
     // A finished board waits for its popup: a restart or a trip home from under it would leave
     // the popup's continue pointing at the wrong board. A modal screen on top (the level-complete
     // popup, the gained fragment) therefore decides about every key alone.
@@ -356,6 +360,11 @@ void GameController::HandleKeys() {
         return;
     }
     if (r) OnButtonRestart();
+    if (hint) {
+        LevelController* lc = levelController.get();
+        const bool topFree = !stack || !stack->Top();
+        if (lc && lc->started && topFree) AutoEscape();
+    }
     if (back && !CloseTopPopup()) GoBack();
 }
 
