@@ -286,6 +286,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.cameraFit->gameController = gc;
     s.cameraFit->levelController = lc;
     s.cameraFit->margin = config.camera.fitMargin;
+    s.cameraFit->canvas = canvasObj->GetComponent<Canvas>();
+    s.cameraFit->reservedTop = GameHud::kTopBand;
+    s.cameraFit->reservedBottom = GameHud::kBottomBand;
     if (config.editor.editing) BuildEditor(s, config.editor, UiKit(style));
     return s;
 }
