@@ -212,6 +212,11 @@ public:
 
     // ---- hint advert button ----
     void AutoEscape();
+    // Turns the stack smoothly so that a cell on its far side faces the player (the hint's
+    // block is seen as it leaves); a cell already in view leaves the stack as it is.
+    void TurnToShowCell(int cell);
+    static Quaternion TurnShowingCell(const Quaternion& stackRotation, const Vector3& cellLocal);
+    static constexpr float kHintTurnSeconds = 0.45f;
     void BtnAdNormalShow();
     void BtnAdNormalHide();
     void HideBtnAdNormal();

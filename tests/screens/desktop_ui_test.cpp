@@ -11,9 +11,11 @@
 #include "core/level_controller.h"
 #include "flow/flow_scene.h"
 #include "flow/game_controller.h"
+#include "generation/level_validator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
+#include "platform/engine/math.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
@@ -22,11 +24,13 @@
 #include "platform/ui/graphic.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
+#include "screens/depth_arrow_hint.h"
 #include "screens/game_hud.h"
 #include "screens/key_legend.h"
 #include "screens/popup_complete.h"
 #include "screens/screen_stack.h"
 #include "support/input.h"
+#include "support/play.h"
 
 namespace quillow::test {
 namespace {
@@ -213,6 +217,58 @@ TEST_F(DesktopUi, ArrowsTurnTheStackTheWayADragDoesAndPlusMinusZoom) {
     Press(s, KeyCode::Minus);
     Press(s, KeyCode::Minus);
     EXPECT_GT(cam->orthographicSize, size);
+}
+
+TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
+    // Of the six directions, two point straight toward or away from the player.
+    std::vector<int> alongView;
+    for (int code = 1; code <= 6; ++code) {
+        SceneOptions o;
+        o.levels = {"1|1|1|" + std::to_string(code)};
+        scene = std::make_unique<FlowScene>(o);
+        ASSERT_TRUE(scene->WaitForPlay());
+        if (DepthArrowHint::BoardShowsDepthArrow(*scene->lc)) alongView.push_back(code);
+        scene.reset();
+    }
+    ASSERT_EQ(alongView.size(), 2u);
+
+    const std::string c = std::to_string(alongView[0]);
+    PlayerPrefs::SetInt(keys::kTutDepthArrows, 0);  // the boards above were explained already
+    SceneOptions o;
+    o.levels = {"1|2|1|4|" + c};
+    scene = std::make_unique<FlowScene>(o);
+    FlowScene& s = *scene;
+    ASSERT_TRUE(s.WaitForPlay());
+    s.Step();
+    GameObject* panel = s.canvas->transform()->Find("HUD/TutDepth")->gameObject();
+    EXPECT_TRUE(panel->activeSelf()) << "shown on the first board with such a block";
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kTutDepthArrows), 1);
+    Vector2 at;
+    ASSERT_GE(FindTappableFreeCell(*s.lc, *s.camera, &at), 0);
+    s.Tap(at);
+    s.Step(2);
+    EXPECT_FALSE(panel->activeSelf()) << "gone once a block has left";
+}
+
+TEST_F(DesktopUi, HintTurnsTheStackSoTheFreedBlockFacesThePlayer) {
+    SceneOptions o;
+    o.levels = {"2|2|2|4|4|4|4|4|4|4|4"};  // every block free, each one a possible hint
+    FlowScene& s = *(scene = std::make_unique<FlowScene>(o));
+    ASSERT_TRUE(s.WaitForPlay());
+    const int cell = FindNextMove(s.lc->CurrentBoard());
+    ASSERT_GE(cell, 0);
+    const Vector3 home = s.lc->GetOriginPos(cell);
+    // Turn the stack so the hint's block sits right at the back, out of sight.
+    s.stack->SetRotation(
+        glm::normalize(math::FromToRotation(math::Normalized(s.stack->rotation() * home), Vector3(0, 0, 1)) *
+                       s.stack->rotation()));
+    ASSERT_GT((s.stack->rotation() * home).z, 0.f);
+    s.lc->AutoEscape();
+    s.Step();
+    EXPECT_GT((s.stack->rotation() * home).z, 0.f) << "a smooth turn, not a jump";
+    s.StepSeconds(GameController::kHintTurnSeconds + 0.1f);
+    const Vector3 w = s.stack->rotation() * home;
+    EXPECT_LT(w.z, -0.8f * math::Magnitude(w)) << "the freed block's cell faces the player";
 }
 
 }  // namespace
