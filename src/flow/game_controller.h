@@ -162,6 +162,8 @@ public:
     void SpawnBoxBreakEffect(const Vector3& pos);
     // Desktop keys: R restarts, Escape closes the top popup or goes back home.
     void HandleKeys();
+    // Whether a modal screen is shown anywhere on the stack (also under another screen).
+    static bool ModalShown();
     // Arrow keys / WASD turn the stack, + and - zoom (the keyboard's drag and wheel).
     void KeyboardTurnAndZoom();
 

@@ -359,6 +359,11 @@ void GameController::HandleKeys() {
             top->OnSubmit();
         return;
     }
+    // A screen over a modal one (the key list) closes first; nothing else may act meanwhile.
+    if (ModalShown()) {
+        if (back) CloseTopPopup();
+        return;
+    }
     if (r) OnButtonRestart();
     if (hint) {
         LevelController* lc = levelController.get();
@@ -368,9 +373,16 @@ void GameController::HandleKeys() {
     if (back && !CloseTopPopup()) GoBack();
 }
 
-void GameController::KeyboardTurnAndZoom() {
+bool GameController::ModalShown() {
     ScreenStack* stack = ScreenStack::Instance;
-    if (UiScreen* top = stack ? stack->Top() : nullptr; top && top->modal) return;
+    if (!stack) return false;
+    for (UiScreen* screen : stack->Screens())
+        if (screen->modal) return true;
+    return false;
+}
+
+void GameController::KeyboardTurnAndZoom() {
+    if (ModalShown()) return;
     LevelController* lc = levelController.get();
     const bool playing = (lc && lc->started) || endless || editing;
     if (!playing) return;

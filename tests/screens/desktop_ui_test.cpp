@@ -125,6 +125,19 @@ TEST_F(DesktopUi, TabFocusesThePopupsButtonAndReturnPressesItOnce) {
     EXPECT_EQ(es->focusedButton(), nullptr) << "the closed popup's button lost focus";
 }
 
+TEST_F(DesktopUi, KeyListOverTheLevelCompletePopupLeavesTheBoardAlone) {
+    FlowScene& s = Make();
+    ASSERT_NO_FATAL_FAILURE(OpenPopup());
+    Press(s, KeyCode::F1);
+    ASSERT_EQ(ScreenStack::Instance->Top(), s.scene.keyLegend);
+    const int offers = s.ads.ReadinessChecks(AdFormat::Interstitial);
+    Press(s, KeyCode::R);
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers) << "no restart under the popup";
+    Press(s, KeyCode::Escape);
+    EXPECT_FALSE(s.scene.keyLegend->gameObject()->activeSelf());
+    EXPECT_EQ(ScreenStack::Instance->Top(), s.popupComplete) << "the popup is still up, its board finished";
+}
+
 TEST_F(DesktopUi, TabWalksThePlayScreenInReadingOrderAndShortcutsActOnce) {
     FlowScene& s = Make();
     ASSERT_TRUE(s.WaitForPlay());
