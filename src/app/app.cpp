@@ -18,6 +18,7 @@
 #include "app/frame_log.h"
 #include "app/input_script.h"
 #include "app/start_request.h"
+#include "app/window_memory.h"
 #include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
@@ -101,11 +102,24 @@ bool SaveScreenshot(FrameRenderer& renderer, const std::string& file) {
 }
 
 void ToggleFullscreen(Window& window) {
-    const bool full = (SDL_GetWindowFlags(window.sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window.sdl(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!window.ToggleFullscreen())
         LogWarning(std::string("Full screen could not be toggled: ") + SDL_GetError());
-    else
-        Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+}
+
+std::vector<DisplayBounds> Displays() {
+    std::vector<DisplayBounds> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+void RememberWindow(const Window& window, const std::filesystem::path& dataDir) {
+    WindowPlacement p;
+    window.WindowedPlacement(p.x, p.y, p.width, p.height);
+    if (!SaveWindowPlacement(dataDir, p)) LogWarning("The window's size could not be kept for the next run");
 }
 
 // Forwards one SDL event to the engine; returns false when it asks the program to quit.
@@ -155,9 +169,9 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
             return true;
         default: {
             // Mouse positions come in window units; the engine works in drawable pixels.
-            if (auto ev = InputEventFromSdl(e, window.width(), window.height())) {
-                ev->position.x *= window.pixelScaleX();
-                ev->position.y *= window.pixelScaleY();
+            if (auto ev = InputEventFromSdl(e, window.eventWidth(), window.eventHeight())) {
+                ev->position.x *= window.eventScaleX();
+                ev->position.y *= window.eventScaleY();
                 Input::Enqueue(*ev);
             }
             return true;
@@ -306,6 +320,26 @@ int RunApp(int argc, char** argv) {
     WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
+    wo.unitScale = opts.scale;
+    // The window comes back where and as large as it was, unless asked for a size or the
+    // display it was on is gone.
+    if (!opts.sizeGiven) {
+        if (std::optional<WindowPlacement> p = LoadWindowPlacement(dataDir)) {
+            WindowPlacement scaled = *p;
+            scaled.width *= opts.scale;
+            scaled.height *= opts.scale;
+            if (PlacementFits(scaled, Displays())) {
+                wo.width = p->width;
+                wo.height = p->height;
+                wo.placed = true;
+                wo.x = p->x;
+                wo.y = p->y;
+            } else {
+                Log("The remembered window " + std::to_string(p->width) + "x" + std::to_string(p->height) +
+                    " fits no display; the default size is used");
+            }
+        }
+    }
     std::unique_ptr<Window> window = Window::Open(wo, &error);
     if (!window) {
         NoDisplay(error);
@@ -377,6 +411,10 @@ int RunApp(int argc, char** argv) {
                 running = false;
             }
             if (!running) break;
+            // The layout follows the drawable after every resize and full-screen toggle, also
+            // where the size arrives without an event of its own.
+            if (window->pixelWidth() != Screen::width() || window->pixelHeight() != Screen::height())
+                Screen::SetSize(window->pixelWidth(), window->pixelHeight());
             ++frame;
             const double frameEnd = clock + kFixedFrame;
             std::vector<std::string> shots;
@@ -415,7 +453,9 @@ int RunApp(int argc, char** argv) {
             // Changes a locked save held back go in as soon as it is free; this never waits.
             PlayerPrefs::RetryPendingWrites();
             clock = frameEnd;
-            if (Input::GetKeyDown(KeyCode::F11)) ToggleFullscreen(*window);
+            const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+            if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return)))
+                ToggleFullscreen(*window);
             if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir));
 
             const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
@@ -470,6 +510,7 @@ int RunApp(int argc, char** argv) {
             world.BroadcastApplicationPause(true);
         }
         world.BroadcastApplicationQuit();
+        if (!refused) RememberWindow(*window, dataDir);
         Log("Quillow ends after " + std::to_string(frame) + " frames");
     }
     return exitCode;

@@ -44,7 +44,9 @@ std::string AppUsage() {
            "                     (default: $QUILLOW_DATA_DIR, else $XDG_DATA_HOME/quillow,\n"
            "                     else ~/.local/share/quillow)\n"
            "  --assets DIR       folder of the game's assets (default: the build's assets)\n"
-           "  --size WxH         window size, default 540x960\n"
+           "  --size WxH         window size, default 540x960 (or the size it had last time)\n"
+           "  --scale N          draw N pixels per window unit (1 to 4), as a high-density\n"
+           "                     screen does\n"
            "  --frames N         run N frames with a fixed 1/60 s clock, then exit\n"
            "  --script FILE      play timed input events from FILE (fixed 1/60 s clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (with --frames) or of frame 30\n"
@@ -63,8 +65,10 @@ std::string AppUsage() {
            "  --remote-config URL  read the remote configuration from URL (http://, https://\n"
            "                     or file://) instead of the configured one\n"
            "  --help             show this text\n"
-           "Keys: R restarts the level, Escape closes the top popup or goes back, F11 toggles\n"
-           "full screen. In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
+           "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom, H hints,\n"
+           "R restarts the level, Tab moves between buttons and Enter presses one, Escape\n"
+           "closes the top popup or goes back, F11 or Alt+Enter toggles full screen.\n"
+           "In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
            "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.\n";
 }
 
@@ -154,6 +158,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return fail("option --size needs WxH with each side from 64 to 8192, not \"" + value + "\"");
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
+        } else if (arg == "--scale") {
+            if (!takeValue()) return fail("option --scale needs a value");
+            if (!ParseInt(value, o.scale) || o.scale < 1 || o.scale > 4)
+                return fail("option --scale needs a whole number from 1 to 4, not \"" + value + "\"");
         } else {
             return fail("unknown argument \"" + args[i] + "\"");
         }

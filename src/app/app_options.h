@@ -27,6 +27,8 @@ struct AppOptions {
     std::string assetsDir;   // --assets DIR
     int width = 540;         // --size WxH
     int height = 960;
+    bool sizeGiven = false;        // --size was passed: the remembered window size is not used
+    int scale = 1;                 // --scale N: pixels per window unit, as on a high-density screen
     std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
     StartRequest start;            // --start MODE[:N]
     // The shape editor: --edit [SHAPE-FILE] [--color] [--model FILE --cells N].

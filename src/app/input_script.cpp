@@ -164,6 +164,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             if (a.key == KeyCode::None) return fail("unknown key \"" + arg(0) + "\"");
             add(ScriptAction::Kind::KeyDown, t);
             add(ScriptAction::Kind::KeyUp, t);
+        } else if (cmd == "keydown" || cmd == "keyup") {
+            // Held keys: an arrow held for a while, Shift+Tab, Alt+Enter.
+            if (argc != 1) return fail(cmd + " needs a key name");
+            a.key = KeyCodeFromName(arg(0));
+            if (a.key == KeyCode::None) return fail("unknown key \"" + arg(0) + "\"");
+            add(cmd == "keydown" ? ScriptAction::Kind::KeyDown : ScriptAction::Kind::KeyUp, t);
         } else if (cmd == "focus") {
             if (argc != 1 || (arg(0) != "lost" && arg(0) != "gained"))
                 return fail("focus needs lost or gained");

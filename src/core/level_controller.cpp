@@ -688,6 +688,8 @@ void LevelController::AutoEscape() {
         // Each pass chooses after the previous removal, so a block just freed can be next.
         const int next = FindNextMove(CurrentBoard());
         if (next >= 0) {
+            // The first freed block is brought into view; the stack turns while it sets off.
+            if (pass == 0 && GameController::Instance) GameController::Instance->TurnToShowCell(next);
             if (Block* b = BlockAt(next)) {
                 if (b->puzzle)
                     b->PuzzleBlockDisappear();

@@ -162,6 +162,10 @@ public:
     void SpawnBoxBreakEffect(const Vector3& pos);
     // Desktop keys: R restarts, Escape closes the top popup or goes back home.
     void HandleKeys();
+    // Whether a modal screen is shown anywhere on the stack (also under another screen).
+    static bool ModalShown();
+    // Arrow keys / WASD turn the stack, + and - zoom (the keyboard's drag and wheel).
+    void KeyboardTurnAndZoom();
 
     // ---- game flow ----
     void ShowPopupNext(bool challenge, int challengeId, bool challengeR);
@@ -212,6 +216,11 @@ public:
 
     // ---- hint advert button ----
     void AutoEscape();
+    // Turns the stack smoothly so that a cell on its far side faces the player (the hint's
+    // block is seen as it leaves); a cell already in view leaves the stack as it is.
+    void TurnToShowCell(int cell);
+    static Quaternion TurnShowingCell(const Quaternion& stackRotation, const Vector3& cellLocal);
+    static constexpr float kHintTurnSeconds = 0.45f;
     void BtnAdNormalShow();
     void BtnAdNormalHide();
     void HideBtnAdNormal();

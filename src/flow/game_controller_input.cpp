@@ -327,12 +327,27 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
     }
 }
 
+namespace {
+constexpr float kKeyTurnDegreesPerSecond = 120.f;
+}  // namespace
+
 void GameController::HandleKeys() {
-    const bool r = Input::GetKeyDown(KeyCode::R);
+    // A key the event system already gave a button (its shortcut, Return on the focused one)
+    // has done its work.
+    const EventSystem* es = EventSystem::current();
+    auto down = [es](KeyCode k) { return Input::GetKeyDown(k) && !(es && es->UsedKey(k)); };
+    const bool r = down(KeyCode::R);
     // Escape on a desktop, the window's back action on a phone.
-    const bool back = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back);
-    const bool enter = Input::GetKeyDown(KeyCode::Return);
-    if (!r && !back && !enter) return;
+    const bool back = down(KeyCode::Escape) || down(KeyCode::Back);
+    // Alt+Enter belongs to the window (full screen).
+    const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+    const bool enter = down(KeyCode::Return) && !alt;
+    // H asks for the hint on every numbered level, also the first ones that show no hint button,
+    // so a player without a pointer can clear any board.
+    const bool hint =
+        down(KeyCode::H) && !editing && !endless && !(levelController && levelController->challenge);
+    KeyboardTurnAndZoom();
+    if (!r && !back && !enter && !hint) return;
     // A finished board waits for its popup: a restart or a trip home from under it would leave
     // the popup's continue pointing at the wrong board. A modal screen on top (the level-complete
     // popup, the gained fragment) therefore decides about every key alone.
@@ -344,8 +359,53 @@ void GameController::HandleKeys() {
             top->OnSubmit();
         return;
     }
+    // A screen over a modal one (the key list) closes first; nothing else may act meanwhile.
+    if (ModalShown()) {
+        if (back) CloseTopPopup();
+        return;
+    }
     if (r) OnButtonRestart();
+    if (hint) {
+        LevelController* lc = levelController.get();
+        const bool topFree = !stack || !stack->Top();
+        if (lc && lc->started && topFree) AutoEscape();
+    }
     if (back && !CloseTopPopup()) GoBack();
+}
+
+bool GameController::ModalShown() {
+    ScreenStack* stack = ScreenStack::Instance;
+    if (!stack) return false;
+    for (UiScreen* screen : stack->Screens())
+        if (screen->modal) return true;
+    return false;
+}
+
+void GameController::KeyboardTurnAndZoom() {
+    if (ModalShown()) return;
+    LevelController* lc = levelController.get();
+    const bool playing = (lc && lc->started) || endless || editing;
+    if (!playing) return;
+    auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); };
+    // In the shape editor the letters are its own keys; the arrows still turn.
+    const KeyCode none = KeyCode::None;
+    const float yaw = float(held(KeyCode::RightArrow, editing ? none : KeyCode::D)) -
+                      float(held(KeyCode::LeftArrow, editing ? none : KeyCode::A));
+    const float pitch = float(held(KeyCode::UpArrow, editing ? none : KeyCode::W)) -
+                        float(held(KeyCode::DownArrow, editing ? none : KeyCode::S));
+    Transform* t = cubeRotate.get();
+    if ((yaw != 0.f || pitch != 0.f) && t && !(lc && lc->playTut)) {
+        DismissRotateHint();
+        // The same sense as a drag: right turns the front to the right, up tips it up.
+        const float step = kKeyTurnDegreesPerSecond * Time::deltaTime();
+        t->SetRotation(glm::normalize(math::AngleAxis(yaw * step, Vector3(0, -1, 0)) *
+                                      math::AngleAxis(pitch * step, Vector3(1, 0, 0)) * t->rotation()));
+        if (Rigidbody* body = motherCubeCom.get()) body->angularVelocity = Vector3(0.f);
+        rotateDir = Vector3(0.f);
+    }
+    // One press is one wheel notch: + shows the blocks larger, - shows more of the scene.
+    if (Input::GetKeyDown(KeyCode::Plus)) Zoom(-0.1f, MouseZoomSpeed);
+    if (Input::GetKeyDown(KeyCode::Minus)) Zoom(0.1f, MouseZoomSpeed);
 }
 
 // ---------------------------------------------------------------------------------------------

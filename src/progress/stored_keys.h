@@ -51,8 +51,9 @@ inline constexpr std::string_view kTutPrefix = "Tut";              // + level in
 inline std::string TutKey(int levelIndex) {
     return WithNumber(kTutPrefix, levelIndex);
 }
-inline constexpr std::string_view kTutRotate = "TutRotate";        // flag, default 0
-inline constexpr std::string_view kTutorialDone = "TutorialDone";  // flag, default 0
+inline constexpr std::string_view kTutRotate = "TutRotate";            // flag, default 0
+inline constexpr std::string_view kTutDepthArrows = "TutDepthArrows";  // flag, default 0
+inline constexpr std::string_view kTutorialDone = "TutorialDone";      // flag, default 0
 
 // Challenge mode
 inline constexpr std::string_view kCachedLevelChallenge = "CachedLevelChallenge";          // int, default -1

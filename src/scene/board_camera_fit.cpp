@@ -6,6 +6,7 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "platform/engine/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace quillow {
 
@@ -14,6 +15,15 @@ float BoardCameraFit::Factor(int xSize, int ySize, int height, float designSize,
     // However the stack is turned it stays inside the sphere of its half diagonal.
     const float radius = 5.f * std::sqrt(float(xSize * xSize + ySize * ySize + height * height)) + margin;
     return std::max(1.f, radius / (designSize * aspect));
+}
+
+float BoardCameraFit::ComfortFactor(int xSize, int ySize, int height, float designSize, float aspect,
+                                    float margin, float bandHeight) {
+    if (designSize <= 0.f || aspect <= 0.f || bandHeight <= 0.f) return 1.f;
+    const float radius = 5.f * std::sqrt(float(xSize * xSize + ySize * ySize + height * height)) + margin;
+    // The bars are kept clear on both sides, so the board stays centred on the screen.
+    const float need = std::max(radius / std::min(bandHeight, 1.f), radius / aspect);
+    return std::clamp(need / designSize, 0.5f, 1.f);
 }
 
 void BoardCameraFit::LateUpdate() {
@@ -31,7 +41,15 @@ void BoardCameraFit::LateUpdate() {
     // New zoom bounds mean a freshly framed board: its values are unscaled again.
     if (gc->maxZoom != lastMaxZoom_) applied_ = 1.f;
     const float designSize = gc->maxZoom / 1.2f / applied_;
-    const float f = Factor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin);
+    float f = Factor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin);
+    if (f <= 1.f && !gc->editing) {
+        const Canvas* c = canvas.get();
+        const float canvasHeight = c ? c->size().y : 0.f;
+        const float reserved = 2.f * std::max(reservedTop, reservedBottom);
+        if (canvasHeight > reserved)
+            f = ComfortFactor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin,
+                              (canvasHeight - reserved) / canvasHeight);
+    }
     if (std::abs(f - applied_) > 1e-4f) {
         const float k = f / applied_;
         cam->orthographicSize *= k;

@@ -24,6 +24,7 @@
 #include "scene/board_camera_fit.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
+#include "screens/key_legend.h"
 #include "screens/layout_helpers.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
@@ -276,6 +277,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;
+    s.keyLegend = BuildKeyLegend(canvasObj, style);
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).
@@ -286,6 +288,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.cameraFit->gameController = gc;
     s.cameraFit->levelController = lc;
     s.cameraFit->margin = config.camera.fitMargin;
+    s.cameraFit->canvas = canvasObj->GetComponent<Canvas>();
+    s.cameraFit->reservedTop = GameHud::kTopBand;
+    s.cameraFit->reservedBottom = GameHud::kBottomBand;
     if (config.editor.editing) BuildEditor(s, config.editor, UiKit(style));
     return s;
 }

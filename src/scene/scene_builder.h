@@ -29,6 +29,7 @@ class PopupChallenge;
 class PopupComplete;
 class PopupConfirm;
 class PopupCubeSkin;
+class KeyLegend;
 class PopupLevel;
 class PopupLoading;
 class PopupPuzzle;
@@ -74,6 +75,7 @@ struct GameScene {
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
     PopupReminders* popupReminders = nullptr;      // the one-time reminders question
+    KeyLegend* keyLegend = nullptr;                // F1 or ?
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
     EndlessController* endless = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "screens/depth_arrow_hint.h"
 #include "screens/string_format.h"
 #include "screens/ui_kit.h"
 
@@ -99,6 +100,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
                             if (GameController* g = gcRef.get()) g->ShowHome();
                         });
     kit.Caption(hud->homeBtn->transform(), "Home");
+    hud->homeBtn->tooltip = "Home";
     Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
                                look.headingSize, look.ink, "Level 1");
     level->wrap = false;
@@ -125,12 +127,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
             if (GameController* g = gcRef.get()) g->OnButtonRestart();
         });
     kit.Caption(hud->restartBtn->transform(), "Restart");
+    hud->restartBtn->shortcut = KeyCode::R;
     hud->hintBtn = kit.RoundButton(
         r, "BtnHint", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
         look.hint, "?", look.glyphSize, [gcRef] {
             if (GameController* g = gcRef.get()) g->AutoEscape();
         });
     kit.Caption(hud->hintBtn->transform(), "Hint");
+    hud->hintBtn->shortcut = KeyCode::H;
     hud->hintRoot = hud->hintBtn->gameObject();
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
@@ -145,6 +149,19 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
         ->wrap = false;
     rotate->gameObject()->SetActive(false);
     hud->tutRotate = rotate->gameObject();
+
+    // What the dot and the ring on a block mean, the first time one faces the player.
+    Image* depth = UiKit::Panel(
+        r, "TutDepth", {Vector2(900, 96), Vector2(0, bottomY + kBottomButton + 200.f), UiBox::kBottom},
+        look.panel, 48.f);
+    UiKit::Lift(depth, look.panelShadow);
+    UiKit::Label(depth->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize, look.ink,
+                 "\u25cf comes toward you   \u25cb goes away")
+        ->wrap = false;
+    depth->gameObject()->SetActive(false);
+    auto* depthHint = root->AddComponent<DepthArrowHint>();
+    depthHint->panel = depth->gameObject();
+    depthHint->levelController = &lc;
 
     // The tutorial hand lives in a full-screen area so the level controller can place it on a
     // block's screen point; it never catches a tap meant for the block under it.
@@ -191,6 +208,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
         look.coin, "\u2605", look.smallGlyphSize, [gcRef] {
             if (GameController* g = gcRef.get()) g->OnButtonLeaderboard();
         });
+    boardBtn->tooltip = "Best scores";
     kit.Caption(boardBtn->transform(), "Best");
     boardBtn->gameObject()->SetActive(false);
     gc.btnLeaderboard = boardBtn->gameObject();

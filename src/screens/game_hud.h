@@ -29,6 +29,10 @@ public:
 
 class GameHud final : public Component {
 public:
+    // Canvas units from the top and the bottom edge that the bars and their captions take.
+    static constexpr float kTopBand = 200.f;
+    static constexpr float kBottomBand = 330.f;
+
     ObjectRef<Text> levelTxt;
     ObjectRef<Text> coinTxt;
     ObjectRef<Button> homeBtn, restartBtn, hintBtn;

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/fit_to_canvas.h"
 #include "screens/popup_complete_art.h"
 #include "screens/string_format.h"
 #include "screens/ui_kit.h"
@@ -288,6 +289,8 @@ GameObject* BuildPopupComplete(GameObject* canvas, const UiStyle& style) {
 
     Transform* p =
         kit.Card(root->transform(), "Panel", {Vector2(900, 1000), Vector2(0, -60)}, 64)->transform();
+    // From the retry button's lower edge to the resting emoticon's top: shrunk to fit any window.
+    p->gameObject()->AddComponent<FitToCanvas>()->content = Rect{-450.f, -470.f, 900.f, 1090.f};
     // A coloured band at the top of the card carries the emoticon; the base squares off its
     // lower corners where it meets the white.
     UiKit::Panel(p, "Band", {Vector2(900, 260), Vector2(0, 370)}, s.band, 64);

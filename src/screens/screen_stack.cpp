@@ -4,6 +4,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 
 namespace quillow {
 
@@ -78,6 +79,12 @@ bool ScreenStack::Back() {
 
 void ScreenStack::Awake() {
     Instance = this;
+    // Tab, Return and shortcut keys reach the buttons of the top screen only, as a pointer
+    // reaches only what is in front.
+    EventSystem::focusScope = [] {
+        UiScreen* top = Instance ? Instance->Top() : nullptr;
+        return top ? top->gameObject() : nullptr;
+    };
 }
 
 void ScreenStack::Update() {
@@ -85,7 +92,10 @@ void ScreenStack::Update() {
 }
 
 void ScreenStack::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        EventSystem::focusScope = nullptr;
+    }
 }
 
 }  // namespace quillow

@@ -89,6 +89,8 @@ Text* UiKit::Caption(Transform* button, const std::string& text) const {
     Text* t = Label(button, "Caption", {Vector2(260, 50), Vector2(0, -56), UiBox::kBottom}, style.captionSize,
                     style.ink, text);
     t->wrap = false;
+    // The caption names the button for its tooltip too, unless the screen gave it other words.
+    if (Button* b = button->gameObject()->GetComponent<Button>(); b && b->tooltip.empty()) b->tooltip = text;
     return t;
 }
 
@@ -102,8 +104,10 @@ Button* UiKit::RoundButton(Transform* parent, const char* name, const UiBox& box
 
 Button* UiKit::PillButton(Transform* parent, const char* name, const UiBox& box, Color color,
                           const std::string& caption, float fontSize, std::function<void()> onClick) const {
-    return MakeButton(parent, name, box, color, box.size.y * 0.5f, style.pillButtonShadow, "Label", caption,
-                      fontSize, std::move(onClick));
+    Button* b = MakeButton(parent, name, box, color, box.size.y * 0.5f, style.pillButtonShadow, "Label",
+                           caption, fontSize, std::move(onClick));
+    b->tooltip = caption;
+    return b;
 }
 
 Button* UiKit::MakeButton(Transform* parent, const char* name, const UiBox& box, Color color, float radius,

@@ -114,13 +114,14 @@ public:
     // A line of text; it never catches pointers.
     static Text* Label(Transform* parent, const char* name, const UiBox& box, float fontSize, Color color,
                        const std::string& text = {});
-    // The small caption under a round button.
+    // The small caption under a round button; it is the button's tooltip as well.
     Text* Caption(Transform* button, const std::string& text) const;
 
     // A round button of diameter box.size.x with a glyph in the button ink.
     Button* RoundButton(Transform* parent, const char* name, const UiBox& box, Color color,
                         const std::string& glyph, float glyphSize, std::function<void()> onClick) const;
-    // A pill-shaped button with a caption in the button ink.
+    // A pill-shaped button with a caption in the button ink (also its tooltip). A button's
+    // `shortcut` key and `tooltip` words may be set on the returned Button.
     Button* PillButton(Transform* parent, const char* name, const UiBox& box, Color color,
                        const std::string& caption, float fontSize, std::function<void()> onClick) const;
 

@@ -8,6 +8,7 @@
 
 #include "app/input_script.h"
 #include "core/level_controller.h"
+#include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/world.h"
 #include "progress/packed_int_array.h"
@@ -77,6 +78,17 @@ void ScriptRecorder::Tap(Vector2 at) {
     ASSERT_TRUE(events[0].position == events[1].position && events[1].position == events[2].position);
     test::Tap(world_, events[1].position);
     frames_ += 2;
+}
+
+void ScriptRecorder::Key(const std::string& name) {
+    const std::string line = TimeOfNextFrame() + " key " + name;
+    text_ += line + "\n";
+    std::string error;
+    auto parsed = InputScript::Parse(line, "recorded", &error);
+    ASSERT_TRUE(parsed) << error;
+    for (const ScriptAction& a : parsed->actions())
+        if (a.IsInput()) Input::Enqueue(a.ToInputEvent(window_.width, window_.height));
+    Step();
 }
 
 void ScriptRecorder::BackgroundAndBack() {

@@ -56,6 +56,8 @@ public:
     // The window loses focus and the game goes to the background (the board is cached), and
     // comes back, as `focus` / `pause` / `resume` lines do in the app.
     void BackgroundAndBack();
+    // A key pressed and released ("key NAME"), as the app plays it: both in the next frame.
+    void Key(const std::string& name);
     // Any other script command (e.g. "screenshot FILE") at the next frame.
     void Command(const std::string& command);
     void Quit();

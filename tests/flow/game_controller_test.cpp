@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
+#include "scene/board_camera_fit.h"
 
 namespace quillow::test {
 namespace {
@@ -251,9 +252,9 @@ TEST_F(FlowTest, ChallengeCountsRemovalsAndWrongTaps) {
 
 TEST_F(FlowTest, ZoomStaysWithinHalfAndOnePointTwoOfTheBoardSize) {
     SceneOptions o;
-    o.levels = {kRowLevel};  // largest size 3: camera size 70
+    o.levels = {kRowLevel};  // largest size 3: camera size 70, zoomed in to fill the free band
     FlowScene& s = MakePlaying(o);
-    const float size = 70;
+    const float size = 70 * s.scene.cameraFit->applied();
     ASSERT_FLOAT_EQ(s.camera->orthographicSize, size);
     EXPECT_FLOAT_EQ(s.gc->minZoom, 0.5f * size);
     EXPECT_FLOAT_EQ(s.gc->maxZoom, 1.2f * size);
@@ -274,7 +275,7 @@ TEST_F(FlowTest, PinchZoomsInWhenFingersSpreadAndStopsAtTheBound) {
     o.levels = {kRowLevel};
     o.touch = true;
     FlowScene& s = MakePlaying(o);
-    const float size = 70;
+    const float size = 70 * s.scene.cameraFit->applied();
     Vector2 c(270, 480);
     Input::Enqueue(InputEvent::TouchDown(0, c - Vector2(10, 0)));
     Input::Enqueue(InputEvent::TouchDown(1, c + Vector2(10, 0)));

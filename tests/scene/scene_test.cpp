@@ -206,6 +206,29 @@ TEST(BoardCameraFit, WidensOnlyWhenTheBoardWouldNotFit) {
     }
 }
 
+TEST(BoardCameraFit, ZoomsInUntilTheBoardFillsTheBandBetweenTheBars) {
+    struct Row {
+        int side;
+        float aspect, band;
+        float expected;  // the zoom-in factor
+    };
+    for (const Row& r :
+         {Row{1, 16.f / 9.f, 0.9f, 0.5f}, Row{1, 9.f / 16.f, 0.66f, 0.0f}, Row{2, 9.f / 16.f, 0.66f, 0.0f},
+          Row{3, 16.f / 9.f, 0.3f, 1.f}, Row{8, 9.f / 16.f, 0.66f, 1.f}}) {
+        const float design = float(r.side) * 10.f + 40.f;
+        const float f = BoardCameraFit::ComfortFactor(r.side, r.side, r.side, design, r.aspect, 10.f, r.band);
+        const float radius = 5.f * std::sqrt(3.f) * float(r.side) + 10.f;
+        EXPECT_GE(f, 0.5f) << "at most twice as large";
+        EXPECT_LE(f, 1.f) << "never smaller than the design's framing";
+        if (r.expected > 0.f) EXPECT_FLOAT_EQ(f, r.expected) << r.side;
+        // Unless the 2x limit holds it, the sphere fits the band and the width.
+        if (f > 0.5f && f < 1.f) {
+            EXPECT_GE(design * f * r.band + 1e-3f, radius) << r.side;
+            EXPECT_GE(design * f * r.aspect + 1e-3f, radius) << r.side;
+        }
+    }
+}
+
 // ---- the built scene, headless ----
 
 std::string FilledBoard(int side, int code) {
@@ -325,6 +348,18 @@ TEST_F(BuiltScene, CoinTextFitsItsPillForAnyBalance) {
         EXPECT_GT(coins->fontSize, builtSize * 0.4f) << "still readable";
     }
     EXPECT_FLOAT_EQ(coins->fontSize, builtSize) << "a short balance gets the full size back";
+}
+
+TEST_F(BuiltScene, SmallBoardIsShownLargeBetweenTheBars) {
+    Build({"1|2|1|6|6"}, 540, 960);
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_LT(scene.cameraFit->applied(), 0.75f);
+    // Two blocks of 10 world units each, against the window's 540 pixels.
+    const float blockPixels = 10.f * 960.f / (2.f * scene.camera->orthographicSize);
+    EXPECT_GT(2.f * blockPixels, 540.f * 0.4f) << "two blocks cover well over a third of the width";
+    // A tap on a block still reaches it.
+    Vector2 at;
+    ASSERT_GE(test::FindTappableFreeCell(*scene.levelController, *scene.camera, &at), 0);
 }
 
 TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {

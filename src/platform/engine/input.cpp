@@ -247,6 +247,9 @@ constexpr KeyName kNamedKeys[] = {
     {KeyCode::PageDown, "page down"},
     {KeyCode::Home, "home"},
     {KeyCode::End, "end"},
+    {KeyCode::Plus, "plus"},
+    {KeyCode::Minus, "minus"},
+    {KeyCode::Slash, "slash"},
     {KeyCode::Back, "back"},
 };
 }  // namespace
@@ -271,6 +274,13 @@ KeyCode KeyCodeFromName(std::string_view name) {
     }
     if (n == "enter") return KeyCode::Return;
     if (n == "esc") return KeyCode::Escape;
+    // One-word names for the modifiers and the symbol keys, for scripts split at spaces.
+    if (n == "shift") return KeyCode::LeftShift;
+    if (n == "alt") return KeyCode::LeftAlt;
+    if (n == "ctrl") return KeyCode::LeftControl;
+    if (n == "+") return KeyCode::Plus;
+    if (n == "-") return KeyCode::Minus;
+    if (n == "?" || n == "/") return KeyCode::Slash;
     for (auto& k : kNamedKeys)
         if (n == k.name) return k.key;
     return KeyCode::None;

@@ -81,7 +81,10 @@ enum class KeyCode : uint16_t {
     PageDown,
     Home,
     End,
-    Back,  // the window's back action (a phone's back button or gesture)
+    Plus,   // + and = on the main keys, + on the keypad
+    Minus,  // - on the main keys and the keypad
+    Slash,  // / and ? (shifted on most layouts)
+    Back,   // the window's back action (a phone's back button or gesture)
     Count
 };
 // "a".."z", "0".."9", "space", "escape", "back", "f11", ... (case-insensitive); None when unknown.

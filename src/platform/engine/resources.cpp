@@ -31,6 +31,15 @@ std::filesystem::path Resources::AssetsDir() {
         if (!g_assetsDir.empty()) return g_assetsDir;
     }
     if (const char* env = std::getenv("QUILLOW_ASSETS_DIR"); env && *env) return env;
+    // An installed game keeps its assets in <prefix>/share/quillow beside <prefix>/bin.
+    static const std::filesystem::path installed = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::filesystem::path();
+        const std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "quillow";
+        return std::filesystem::exists(dir / "scene.json", ec) ? dir : std::filesystem::path();
+    }();
+    if (!installed.empty()) return installed;
 #ifdef QUILLOW_DEFAULT_ASSETS_DIR
     return QUILLOW_DEFAULT_ASSETS_DIR;
 #else

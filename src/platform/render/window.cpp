@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace quillow {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -25,13 +27,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                  o.height, flags);
+    w->unitScale_ = std::max(1, o.unitScale);
+    const int x = o.placed ? o.x : int(SDL_WINDOWPOS_CENTERED),
+              y = o.placed ? o.y : int(SDL_WINDOWPOS_CENTERED);
+    const int cw = o.width * w->unitScale_, ch = o.height * w->unitScale_;
+    w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
     if (!w->window_) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      o.width, o.height, flags);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
     }
     if (!w->window_) return fail("cannot open a window");
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -70,16 +74,24 @@ int Window::pixelHeight() const {
     return h;
 }
 
-int Window::width() const {
+int Window::eventWidth() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
-int Window::height() const {
+int Window::eventHeight() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;
+}
+
+int Window::width() const {
+    return eventWidth() / unitScale_;
+}
+
+int Window::height() const {
+    return eventHeight() / unitScale_;
 }
 
 float Window::pixelScaleX() const {
@@ -87,6 +99,44 @@ float Window::pixelScaleX() const {
 }
 float Window::pixelScaleY() const {
     return height() > 0 ? float(pixelHeight()) / float(height()) : 1.0f;
+}
+float Window::eventScaleX() const {
+    return eventWidth() > 0 ? float(pixelWidth()) / float(eventWidth()) : 1.0f;
+}
+float Window::eventScaleY() const {
+    return eventHeight() > 0 ? float(pixelHeight()) / float(eventHeight()) : 1.0f;
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::ToggleFullscreen() {
+    if (fullscreen()) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+        if (savedW_ > 0 && savedH_ > 0) {
+            SDL_SetWindowSize(window_, savedW_, savedH_);
+            SDL_SetWindowPosition(window_, savedX_, savedY_);
+        }
+        return true;
+    }
+    SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+    SDL_GetWindowSize(window_, &savedW_, &savedH_);
+    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void Window::WindowedPlacement(int& x, int& y, int& w, int& h) const {
+    if (fullscreen() && savedW_ > 0) {
+        x = savedX_;
+        y = savedY_;
+        w = savedW_;
+        h = savedH_;
+    } else {
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    w /= unitScale_;
+    h /= unitScale_;
 }
 
 std::string Window::driver() const {

@@ -19,6 +19,12 @@ struct WindowOptions {
     // Samples of the window's own framebuffer. GlRenderer multisamples the 3D pass in a buffer
     // of its own (RenderSettings::msaaSamples) so it can drop it per frame: keep this at 0.
     int msaaSamples = 0;
+    // Where the top-left corner goes; centred when unset.
+    bool placed = false;
+    int x = 0, y = 0;
+    // Drawable pixels per window unit forced on any screen, to see and test what a
+    // high-density screen shows (the window opens `unitScale` times larger).
+    int unitScale = 1;
 };
 
 class Window {
@@ -34,12 +40,26 @@ public:
     // Size of the drawable in pixels (what the renderer and the screen size use).
     int pixelWidth() const;
     int pixelHeight() const;
-    // Window size in the units SDL reports pointer events in.
+    // Window size in window units (pixels / the screen's density).
     int width() const;
     int height() const;
-    // Pixels per window unit, to turn pointer positions into pixels.
+    // Pixels per window unit.
     float pixelScaleX() const;
     float pixelScaleY() const;
+    // The size SDL reports pointer events in, and the pixels per unit of those events.
+    int eventWidth() const;
+    int eventHeight() const;
+    float eventScaleX() const;
+    float eventScaleY() const;
+
+    bool fullscreen() const;
+    // Goes to full screen on the window's display or back to the window it was. On the way
+    // back the old size is asked for again, as a display without a window manager keeps the
+    // full-screen size otherwise. False (with SDL's reason logged by the caller) on failure.
+    bool ToggleFullscreen();
+    // The window's corner and size in window units while it is not full screen (the last
+    // windowed ones while it is).
+    void WindowedPlacement(int& x, int& y, int& w, int& h) const;
     bool vsyncActive() const { return vsync_; }
     SDL_Window* sdl() const { return window_; }
     // Name of the video driver in use ("x11", "wayland", "offscreen", ...).
@@ -50,6 +70,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
+    int unitScale_ = 1;
+    int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;  // the window before full screen
 };
 
 }  // namespace quillow

@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include <cctype>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
@@ -7,6 +9,46 @@
 #include "platform/ui/graphic.h"
 
 namespace quillow {
+
+std::string KeyLabel(KeyCode key) {
+    switch (key) {
+        case KeyCode::None:
+            return {};
+        case KeyCode::Escape:
+            return "Esc";
+        case KeyCode::Return:
+            return "Enter";
+        case KeyCode::Plus:
+            return "+";
+        case KeyCode::Minus:
+            return "-";
+        case KeyCode::Slash:
+            return "?";
+        case KeyCode::LeftArrow:
+            return "\u2190";
+        case KeyCode::RightArrow:
+            return "\u2192";
+        case KeyCode::UpArrow:
+            return "\u2191";
+        case KeyCode::DownArrow:
+            return "\u2193";
+        default:
+            break;
+    }
+    std::string name(KeyCodeName(key));
+    if (name.size() <= 3) {
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    } else if (!name.empty()) {
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    }
+    return name;
+}
+
+std::string Button::TooltipText() const {
+    const std::string key = KeyLabel(shortcut);
+    if (tooltip.empty()) return key;
+    return key.empty() ? tooltip : tooltip + " (" + key + ")";
+}
 
 void UiEvent::Invoke() const {
     // A listener may add or remove listeners; call the ones present at the start.

@@ -3,15 +3,20 @@
 // the button itself only updates its tint once per frame.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/input.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
 namespace quillow {
 
 class Graphic;
+
+// How a key is written for a player: "R", "F1", "Esc", "Enter", "+".
+std::string KeyLabel(KeyCode key);
 
 // A list of callbacks without arguments, called in the order they were added.
 class UiEvent {
@@ -32,6 +37,13 @@ public:
     Color pressedColor{0.80f, 0.80f, 0.80f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.55f};
     UiEvent onClick;
+    // A key that clicks the button while it is on the top screen, and the words shown when
+    // the pointer rests on it or keyboard focus reaches it (the key is added to them).
+    KeyCode shortcut = KeyCode::None;
+    std::string tooltip;
+
+    // The tooltip as shown: "Restart (R)"; the key alone without words, empty without both.
+    std::string TooltipText() const;
 
     // Interactable itself and not under a CanvasGroup that forbids interaction.
     bool IsInteractable() const;

@@ -8,6 +8,8 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -102,6 +104,31 @@ void Walk(const Transform* t, const Node& parent, bool isRoot, F& visit) {
     for (const Transform* child : t->children()) Walk(child, node, false, visit);
 }
 
+// The same walk, calling visit(transform, node) for every shown object.
+template <class F>
+void WalkNodes(const Transform* t, const Node& parent, bool isRoot, F& visit) {
+    const GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    Node node = parent;
+    if (!isRoot) {
+        glm::mat3 toParent;
+        RectTransform::Layout(t, parent.rect, node.rect, toParent);
+        node.toScreen = parent.toScreen * toParent;
+    }
+    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        node.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        node.interactable = node.interactable && g->interactable;
+        node.blocks = node.blocks && g->blocksRaycasts;
+    }
+    visit(t, node);
+    if (const RectMask* mask = go->GetComponent<RectMask>(); mask && mask->enabled()) {
+        const Rect box = ScreenBox(node.toScreen, node.rect);
+        node.clip = node.clipped ? Intersect(node.clip, box) : box;
+        node.clipped = true;
+    }
+    for (const Transform* child : t->children()) WalkNodes(child, node, false, visit);
+}
+
 std::vector<Canvas*> RootCanvases(World& world) {
     std::vector<Canvas*> roots;
     world.ForEachActive<Canvas>([&](Canvas& c) {
@@ -139,6 +166,36 @@ void BuildDrawList(World& world, UiDrawList& list) {
             if (node.clipped) list.PushClip(node.clip);
             g.Populate(ctx);
             if (node.clipped) list.PopClip();
+        };
+        Walk(canvas->transform(), RootNode(*canvas), true, visit);
+    }
+    // Keyboard focus and the tooltip go over every canvas.
+    if (EventSystem* es = EventSystem::current()) es->DrawOverlay(list);
+}
+
+void Buttons(World& world, std::vector<ButtonBox>& out) {
+    out.clear();
+    for (Canvas* canvas : RootCanvases(world)) {
+        auto visit = [&](const Transform* t, const Node& node) {
+            Button* b = t->gameObject()->GetComponent<Button>();
+            if (!b || !b->isActiveAndEnabled() || !node.interactable || !node.blocks || node.alpha <= 0.f ||
+                !b->IsInteractable())
+                return;
+            Rect box = ScreenBox(node.toScreen, node.rect);
+            if (node.clipped) box = Intersect(box, node.clip);
+            if (box.width <= 0.f || box.height <= 0.f) return;
+            out.push_back({b, box});
+        };
+        WalkNodes(canvas->transform(), RootNode(*canvas), true, visit);
+    }
+}
+
+void ShownGraphics(World& world, std::vector<GraphicBox>& out) {
+    out.clear();
+    for (Canvas* canvas : RootCanvases(world)) {
+        auto visit = [&](Graphic& g, const Node& node) {
+            if (node.alpha <= 0.0f) return;
+            out.push_back({&g, ScreenBox(node.toScreen, node.rect)});
         };
         Walk(canvas->transform(), RootNode(*canvas), true, visit);
     }

@@ -11,6 +11,7 @@
 
 namespace quillow {
 
+class Button;
 class Graphic;
 class World;
 
@@ -59,6 +60,19 @@ void BuildDrawList(World& world, UiDrawList& list);
 // which blocks nothing, top-most first.
 void RaycastAll(World& world, Vector2 screenPoint, std::vector<Graphic*>& hits);
 Graphic* RaycastTop(World& world, Vector2 screenPoint);
+// A button that can take a click right now and its rectangle on screen (pixels).
+struct ButtonBox {
+    Button* button = nullptr;
+    Rect rect;
+};
+// Every shown, interactable button, in drawing order (bottom-most first).
+void Buttons(World& world, std::vector<ButtonBox>& out);
+// Every drawn graphic (enabled, on a shown object, not faded out) and its box on screen.
+struct GraphicBox {
+    Graphic* graphic = nullptr;
+    Rect rect;
+};
+void ShownGraphics(World& world, std::vector<GraphicBox>& out);
 // The anchors (minimum, maximum) that fit a rectangle to the screen's safe area.
 void SafeAreaAnchors(Vector2& anchorMin, Vector2& anchorMax);
 
