@@ -1,6 +1,7 @@
 #include "skins/skin_catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "modes/endless/endless_controller.h"
@@ -58,6 +59,33 @@ const SkinRecipe kRecipes[kSkinCount] = {
     {BodyShape::GemCut, kGlossy, kMetal, kInk},       // 18
     {BodyShape::Octagon, kMetal, kGlossy, kInk},      // 19
 };
+
+float Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+// Contrast of the arrow against the least favourable body colour it can sit on.
+float WorstContrast(Color arrow, const std::vector<Color>& bodies) {
+    float worst = 21.0f;
+    const float la = Luminance(arrow);
+    for (const Color& b : bodies) {
+        const float lb = Luminance(b);
+        worst = std::min(worst, (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f));
+    }
+    return worst;
+}
+
+// The recipe's arrow colour, or the other of cream and ink when that one reads better on every
+// body colour the skin can show (the four choices of a colour skin, the body tint of a special).
+Color ReadableArrow(int id, Color preferred, const std::vector<Color>& collection) {
+    std::vector<Color> bodies(
+        collection.begin(),
+        collection.begin() + std::min<size_t>(collection.size(), IsColourSkin(id) ? 4 : 1));
+    if (bodies.empty()) return preferred;
+    const Color other = preferred == kInk ? kCream : kInk;
+    return WorstContrast(other, bodies) > WorstContrast(preferred, bodies) * 1.25f ? other : preferred;
+}
 
 MaterialPtr Make(const char* part, int id, Color color, Finish finish) {
     MaterialPtr m = Material::Create(color);
@@ -129,8 +157,9 @@ SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollection
         t.boxMats.push_back(Make("Box", id, colour(0), r.body));
         t.frontMats.push_back(Make("Front", id, colour(1), r.caps));
         t.backMats.push_back(Make("Back", id, colour(2), r.caps));
-        t.arrowMats.push_back(Make("Arrow", id, r.arrow, kSatin));
-        t.frontSignMats.push_back(Make("Sign", id, r.arrow, kSatin));
+        const Color arrow = ReadableArrow(id, r.arrow, c);
+        t.arrowMats.push_back(Make("Arrow", id, arrow, kSatin));
+        t.frontSignMats.push_back(Make("Sign", id, arrow, kSatin));
     }
     return t;
 }
