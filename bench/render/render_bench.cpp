@@ -7,6 +7,8 @@
 // face away (Renderer::openSides). `aa` picks the anti-aliasing: 0 what the driver gets by
 // default, 1 none, 2 four samples, 3 the edge filter; the label names the one used.
 // Goal on llvmpipe: every shipped size within 16.7 ms, 8,000 blocks in at most 8 draw calls.
+// BM_DrawSkin draws the 8,000-block stack (enclosed blocks hidden, as the game draws a board)
+// dressed in each skin's mesh and materials; goal: every skin within 16.7 ms.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_render
 //
@@ -38,6 +40,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
+#include "skins/skin_catalogue.h"
+#include "skins/skin_meshes.h"
 
 namespace quillow {
 namespace {
@@ -84,7 +88,9 @@ struct Stack {
     int hidden = 0;
 };
 
-Stack BuildStack(int xs, int ys, int hs, bool hideEnclosed, bool cullByView) {
+// skin < 0: the classic look above; else the blocks wear that skin as a board dresses them (one
+// colour for every block of a colour skin, body, front and back tints for a special skin).
+Stack BuildStack(int xs, int ys, int hs, bool hideEnclosed, bool cullByView, int skin = -1) {
     const Vector3 kDirections[6] = {{0, 0, 0}, {180, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, -90}, {0, 0, 90}};
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
@@ -109,6 +115,16 @@ Stack BuildStack(int xs, int ys, int hs, bool hideEnclosed, bool cullByView) {
     MaterialPtr bodies[3];
     for (int i = 0; i < 3; ++i) bodies[i] = Material::Create(colours[i]);
     MaterialPtr arrow = Material::Create(Color(0.99f, 0.98f, 0.96f, 1.0f));
+    static const skins::SkinTables tables = skins::MakeSkinTables({});
+    const float skinScale = skin >= 0 ? skins::SkinScale(skin, 10.0f) : 1.0f;
+    if (skin >= 0) {
+        mesh = tables.meshTypes[size_t(skin)];
+        const Color tint[3] = {colours[0], skins::IsColourSkin(skin) ? colours[0] : colours[1],
+                               skins::IsColourSkin(skin) ? colours[0] : colours[2]};
+        tables.boxMats[size_t(skin)]->SetColor(tint[0]);
+        tables.frontMats[size_t(skin)]->SetColor(tint[1]);
+        tables.backMats[size_t(skin)]->SetColor(tint[2]);
+    }
     Random rng(2024);
     // Cell order x + xs * y + xs * ys * z, as GridOcclusion reads it.
     for (int z = 0; z < hs; ++z)
@@ -122,7 +138,14 @@ Stack BuildStack(int xs, int ys, int hs, bool hideEnclosed, bool cullByView) {
                 b->transform()->SetLocalEulerAngles(kDirections[rng.Range(0, 6)]);
                 auto* r = b->AddComponent<MeshRenderer>();
                 r->mesh = mesh;
-                r->SetSharedMaterials({bodies[(x + 2 * y + z) % 3], arrow});
+                if (skin >= 0) {
+                    b->transform()->SetLocalScale(Vector3(skinScale));
+                    const size_t k = size_t(skin);
+                    r->SetSharedMaterials(
+                        {tables.boxMats[k], tables.arrowMats[k], tables.frontMats[k], tables.backMats[k]});
+                } else {
+                    r->SetSharedMaterials({bodies[(x + 2 * y + z) % 3], arrow});
+                }
                 s.blocks.push_back(r);
             }
     if (hideEnclosed) {
@@ -205,6 +228,46 @@ void BM_DrawStack(benchmark::State& state) {
                    ", aa " + aaName);
 }
 
+void BM_DrawSkin(benchmark::State& state) {
+    const int skin = int(state.range(0));
+    Gpu& gpu = SharedGpu();
+    gpu.renderer->settings.antiAliasing = AntiAliasing::Auto;
+    World world;
+    Stack stack = BuildStack(20, 20, 20, true, false, skin);
+    world.Step(1.0f / 60.0f);
+    gpu.renderer->Render(world);
+    gpu.renderer->Finish();
+    double totalMs = 0;
+    const double cpuStart = ProcessCpuMs();
+    float turn = 0.5f;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        stack.root->Rotate(Vector3(0, 1, 0), turn, Space::World);
+        turn = -turn;
+        gpu.renderer->Render(world);
+        gpu.renderer->Finish();
+        gpu.window->Present();
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double cpuMs = ProcessCpuMs() - cpuStart;
+    const RenderStats& st = gpu.renderer->stats();
+    if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
+        PixelImage image;
+        std::string error;
+        const std::string file = std::string(shots) + "/render_skin" + std::to_string(skin) + ".png";
+        if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
+            std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
+    }
+    state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["instances"] = st.instances;
+    state.counters["simplified"] = st.simplified;
+    state.SetLabel("skin " + std::to_string(skin) + ", 20x20x20, enclosed hidden, aa " +
+                   AntiAliasingName(st.antiAliasing));
+}
+
 // The shipped sizes as the game draws them, with each anti-aliasing; then the large stacks.
 void Cases(benchmark::internal::Benchmark* b) {
     const int kShipped[3][3] = {{1, 1, 1}, {4, 10, 10}, {9, 9, 9}};
@@ -218,6 +281,12 @@ void Cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DrawStack)
     ->ArgNames({"x", "y", "h", "hide", "aa"})
     ->Apply(Cases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_DrawSkin)
+    ->ArgName("skin")
+    ->DenseRange(0, skins::kSkinCount - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -223,17 +223,26 @@ void Block::OnDisable() {
 
 void Block::ChangeColor(int status) {
     if (!Settings().changeColor || !fading) return;
-    Color color;
-    if (status == -1) {
-        color = LevelController::instance ? LevelController::instance->SkinBodyColor() : Color::White();
-    } else {
-        Data* data = Data::Instance;
-        if (!data || status < 0 || status >= int(data->blockStatusColors.size())) return;
-        color = data->blockStatusColors[size_t(status)];
-    }
     fading->ResetRenderer();
-    // The body is one part, slot 0 of the first renderer; the arrow beside it keeps its colour.
-    if (!fading->Materials.empty() && fading->Materials[0]) fading->Materials[0]->SetColor(color);
+    // The body parts are slots 0, 2 and 3 of the first renderer; slot 1, the arrow, keeps its colour.
+    std::vector<Material*> parts;
+    for (size_t slot : {size_t(0), size_t(2), size_t(3)})
+        if (slot < fading->Materials.size() && fading->Materials[slot])
+            parts.push_back(fading->Materials[slot].get());
+    if (status == -1) {
+        const Color fallback =
+            LevelController::instance ? LevelController::instance->SkinBodyColor() : Color::White();
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i]->SetColor(i < restColors.size() ? restColors[i] : fallback);
+        restColors.clear();
+        return;
+    }
+    Data* data = Data::Instance;
+    if (!data || status < 0 || status >= int(data->blockStatusColors.size())) return;
+    // The first tint remembers the skin's colours (random colouring differs per block).
+    if (restColors.empty())
+        for (Material* m : parts) restColors.push_back(m->color());
+    for (Material* m : parts) m->SetColor(data->blockStatusColors[size_t(status)]);
     if (status == 0) StartCoroutine(BackToOriginColor());
 }
 

@@ -3,6 +3,8 @@
 // bumps toward what stands in its way and back; a moving block nudges the block it touches.
 // Spawned by LevelController (one per cell, children of the block parent); moves itself every frame.
 #pragma once
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/math.h"
@@ -26,6 +28,7 @@ public:
     float moveTime = 0;
     bool movingAway = false;
     FadingObject* fading = nullptr;  // the fading component of this same object (set on the template)
+    std::vector<Color> restColors;   // body part colours under a status tint; cleared when restyled
     bool endless = false;
     bool puzzle = false;
     float speed = 0;

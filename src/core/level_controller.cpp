@@ -12,6 +12,7 @@
 #include "core/move_rule.h"
 #include "flow/game_controller.h"
 #include "generation/level_validator.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -30,6 +31,8 @@
 #include "screens/popup_puzzle_fragment.h"
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
+#include "skins/skin_catalogue.h"
+#include "skins/skin_meshes.h"
 
 namespace quillow {
 
@@ -409,7 +412,8 @@ void LevelController::LoadCachedLevel() {
 
 void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
-    occlusion_.Forget();  // nothing is hidden until the new board has landed
+    randomSkinMats_.clear();  // a new board draws its own random colours
+    occlusion_.Forget();      // nothing is hidden until the new board has landed
     for (int i = 0; i < int(blocks.size()); ++i) {
         const int code = blocks[size_t(i)];
         const bool placeholder = code == kPlaceholderCode;
@@ -705,46 +709,148 @@ void LevelController::AutoEscape() {
 // ---------------------------------------------------------------------------------------------
 // Appearance
 
-Color LevelController::SkinBodyColor() const {
-    GameController* gc = GameController::Instance;
+namespace {
+
+template <class T>
+T SkinEntry(const std::vector<T>& table, int id) {
+    return id >= 0 && id < int(table.size()) ? table[size_t(id)] : T{};
+}
+
+const std::vector<Color>* SkinColors(int id) {
     Data* data = Data::Instance;
-    if (gc && data && gc->selectedId >= 0 && gc->selectedId < int(data->skinColorCollections.size())) {
-        const auto& colors = data->skinColorCollections[size_t(gc->selectedId)].colors;
-        int k = 0;
-        if (gc->selectedId <= 12 && gc->selectedId < int(gc->skinCustomColorIds.size()))
-            k = gc->skinCustomColorIds[size_t(gc->selectedId)];
-        if (k >= 0 && k < int(colors.size())) return colors[size_t(k)];
-        if (!colors.empty()) return colors[0];
-    }
-    return defaultBodyColor;
+    if (!data || id < 0 || id >= int(data->skinColorCollections.size())) return nullptr;
+    const std::vector<Color>& colors = data->skinColorCollections[size_t(id)].colors;
+    return colors.empty() ? nullptr : &colors;
+}
+
+Color ColorAt(const std::vector<Color>* colors, int k, Color fallback) {
+    if (!colors) return fallback;
+    return (*colors)[size_t(std::clamp(k, 0, int(colors->size()) - 1))];
+}
+
+int SelectedSkinId() {
+    return GameController::Instance ? GameController::Instance->selectedId : 0;
+}
+
+// The colour choice of a colour skin: 0-3 a colour, 4 and up random colouring.
+int CustomColorChoice(int skin) {
+    GameController* gc = GameController::Instance;
+    if (!gc || skin < 0 || skin >= int(gc->skinCustomColorIds.size())) return 0;
+    return gc->skinCustomColorIds[size_t(skin)];
+}
+
+}  // namespace
+
+Color LevelController::SkinBodyColor() const {
+    const int s = SelectedSkinId();
+    const int k = skins::IsColourSkin(s) ? CustomColorChoice(s) : 0;
+    return ColorAt(SkinColors(s), k < skins::kChoosableColours ? k : 0, defaultBodyColor);
 }
 
 void LevelController::ApplySkin(GameObject& obj, int cellIndex, bool withColor) {
-    // The default look until skins arrive: the template's mesh and materials, the body coloured
-    // with the selected skin's colour, or with the cell's palette material on a coloured board.
-    // Only the body slot (0) changes: slot 1 of the body renderer is the arrow.
     std::vector<Renderer*> renderers = obj.GetComponentsInChildren<Renderer>(true);
     if (renderers.empty()) return;
     Renderer* body = renderers[0];
+    const int s = SelectedSkinId();
+    const EndlessController* ec = EndlessController::Instance;
+    if (Block* b = obj.GetComponent<Block>()) b->restColors.clear();
+
+    std::vector<MaterialPtr> slots = body->sharedMaterials();
+    slots.resize(std::max(slots.size(), size_t(kSkinSlotCount)));
+    MaterialPtr arrow = ec ? SkinEntry(ec->arrowMats, s) : nullptr;
+    if (ec) {
+        if (auto* mr = dynamic_cast<MeshRenderer*>(body))
+            if (MeshPtr mesh = SkinEntry(ec->meshTypes, s)) mr->mesh = mesh;
+        if (arrow) slots[kSkinArrowSlot] = arrow;
+        // Skins 15 and 16 keep the template's front sign on a coloured board.
+        const bool keepSign = withColor && (s == 15 || s == 16);
+        if (renderers.size() > 1 && !keepSign)
+            if (MaterialPtr sign = SkinEntry(ec->frontSignMats, s))
+                renderers.back()->SetSharedMaterials({sign});
+    }
+
     if (withColor) {
-        const int c = cellIndex < int(blockColors.size()) ? blockColors[size_t(cellIndex)] : 0;
-        if (c >= 0 && c < int(baseColorMaterials.size()) && baseColorMaterials[size_t(c)]) {
-            std::vector<MaterialPtr> slots = body->sharedMaterials();
-            if (slots.empty()) slots.resize(1);
-            slots[0] = baseColorMaterials[size_t(c)];
-            body->SetSharedMaterials(std::move(slots));
-        }
+        const int c =
+            cellIndex >= 0 && cellIndex < int(blockColors.size()) ? blockColors[size_t(cellIndex)] : 0;
+        if (MaterialPtr m = SkinEntry(baseColorMaterials, c))
+            slots[kSkinBodySlot] = slots[kSkinFrontSlot] = slots[kSkinBackSlot] = m;
+        body->SetSharedMaterials(std::move(slots));
         return;
     }
-    obj.transform()->SetLocalScale(Vector3(10.f));
-    if (MaterialPtr m = body->sharedMaterial()) m->SetColor(SkinBodyColor());
+    const std::vector<Color>* colors = SkinColors(s);
+    MaterialPtr box = ec ? SkinEntry(ec->boxMats, s) : nullptr;
+    MaterialPtr front = ec ? SkinEntry(ec->frontMats, s) : nullptr;
+    MaterialPtr back = ec ? SkinEntry(ec->backMats, s) : nullptr;
+    if (!box) box = slots[kSkinBodySlot] ? slots[kSkinBodySlot] : Material::Create(defaultBodyColor);
+    if (!front) front = box;
+    if (!back) back = box;
+
+    if (skins::IsColourSkin(s)) {
+        obj.transform()->SetLocalScale(Vector3(10.f));
+        const int k = CustomColorChoice(s);
+        if (k >= 0 && k < skins::kChoosableColours) {
+            // Shared materials: every block of the board shows the chosen colour at once.
+            const Color color = ColorAt(colors, k, defaultBodyColor);
+            for (const MaterialPtr& m : {box, front, back}) m->SetColor(color);
+            slots[kSkinBodySlot] = box;
+            slots[kSkinFrontSlot] = front;
+            slots[kSkinBackSlot] = back;
+        } else {
+            // Random colouring: at most one copy of the body material per drawn colour.
+            const int r = Random::Engine().Range(0, skins::kChoosableColours);
+            randomSkinMats_.resize(size_t(skins::kChoosableColours));
+            MaterialPtr& copy = randomSkinMats_[size_t(r)];
+            if (!copy) {
+                copy = std::make_shared<Material>(*box);
+                copy->SetColor(ColorAt(colors, r, defaultBodyColor));
+            }
+            slots[kSkinBodySlot] = slots[kSkinFrontSlot] = slots[kSkinBackSlot] = copy;
+        }
+    } else {
+        obj.transform()->SetLocalScale(Vector3(skins::SkinScale(s, obj.transform()->localScale().x)));
+        box->SetColor(ColorAt(colors, 0, defaultBodyColor));
+        front->SetColor(ColorAt(colors, 1, defaultBodyColor));
+        back->SetColor(ColorAt(colors, 2, defaultBodyColor));
+        slots[kSkinBodySlot] = box;
+        slots[kSkinFrontSlot] = front;
+        slots[kSkinBackSlot] = back;
+    }
+    body->SetSharedMaterials(std::move(slots));
+}
+
+bool LevelController::Restylable(int cell) const {
+    if (cell < 0 || cell >= int(blocks.size()) || cell >= int(blockList.size())) return false;
+    const int code = blocks[size_t(cell)];
+    if (code == 0 || code == kPlaceholderCode || code == Code(BlockType::PUZZLE)) return false;
+    GameObject* obj = blockList[size_t(cell)].get();
+    if (!obj || obj->destroyPending()) return false;
+    // Only objects that still have a mesh to dress.
+    std::vector<Renderer*> renderers = obj->GetComponentsInChildren<Renderer>(true);
+    return !renderers.empty() && dynamic_cast<MeshRenderer*>(renderers[0]);
 }
 
 void LevelController::ChangeSkin() {
-    for (int i = 0; i < int(blockList.size()) && i < int(blocks.size()); ++i) {
-        const int code = blocks[size_t(i)];
-        if (!IsOccupied(code) || code == Code(BlockType::PUZZLE)) continue;
-        if (GameObject* obj = blockList[size_t(i)].get()) ApplySkin(*obj, i, false);
+    randomSkinMats_.clear();
+    for (int i = 0; i < int(blocks.size()); ++i)
+        if (Restylable(i)) ApplySkin(*blockList[size_t(i)].get(), i, false);
+}
+
+void LevelController::ChangeColor() {
+    const int s = SelectedSkinId();
+    const int k = CustomColorChoice(s);
+    const std::vector<Color>* colors = SkinColors(s);
+    for (int i = 0; i < int(blocks.size()); ++i) {
+        if (!Restylable(i)) continue;
+        Renderer* body = blockList[size_t(i)]->GetComponentsInChildren<Renderer>(true)[0];
+        Color color = Color::White();
+        if (skins::IsColourSkin(s)) {
+            const int pick =
+                k < skins::kChoosableColours ? k : Random::Engine().Range(0, skins::kChoosableColours);
+            color = ColorAt(colors, pick, defaultBodyColor);
+        }
+        const std::vector<MaterialPtr>& own = body->materials();
+        for (int slot : {kSkinBodySlot, kSkinFrontSlot, kSkinBackSlot})
+            if (slot < int(own.size()) && own[size_t(slot)]) own[size_t(slot)]->SetColor(color);
     }
 }
 

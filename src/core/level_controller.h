@@ -208,10 +208,17 @@ public:
     void ChangeSkinEndless();
 
     // ---- appearance ----
-    // Restyles every arrow block still on the board with the selected look.
+    // Restyles every arrow block still on the board with the selected skin, in place.
     void ChangeSkin();
-    // Gives one arrow block object its look; withColor uses baseColorMaterials[colour].
+    // Recolours the body parts of every arrow block on the board with their own materials:
+    // the colour choice of a colour skin, white for a special skin.
+    void ChangeColor();
+    // Gives one arrow block object the selected skin's look; withColor (a coloured level)
+    // dresses the body with baseColorMaterials[the cell's colour] instead.
     void ApplySkin(GameObject& obj, int cellIndex, bool withColor);
+    // The cell holds an arrow block that a skin change dresses (not empty, a placeholder or the
+    // puzzle block, and still there).
+    bool Restylable(int cell) const;
     // The body colour of the selected skin and colour choice (what a tinted block returns to).
     Color SkinBodyColor() const;
 
@@ -232,6 +239,9 @@ public:
     static std::string LineProblem(std::string_view line, bool withColor);
 
 private:
+    // The body materials of random colouring, one per drawn colour; emptied for each board
+    // build and restyle.
+    std::vector<std::shared_ptr<Material>> randomSkinMats_;
     std::string CurrentLevelsFile() const;
     // Plays line `index` of a resource (held to the set); a line that cannot be played is
     // skipped for the next playable one, else the closest before it, and the level index

@@ -12,6 +12,7 @@
 #include "platform/engine/transform.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "skins/skin_meshes.h"
 
 namespace quillow {
 
@@ -26,9 +27,8 @@ T At(const std::vector<T>& list, int i) {
     return i >= 0 && i < int(list.size()) ? list[size_t(i)] : T{};
 }
 
-// The block mesh has one body part and the arrow decal in one renderer (see block_templates.h):
-// the stage's box material dresses the body, the skin's arrow the decal, and the sign renderer
-// takes the front sign. Front and back materials have no part of their own on this mesh.
+// The skin's mesh and arrow, the stage's box, front and back materials on the body's parts (see
+// skins/skin_meshes.h for the slot order) and the skin's front sign on the sign renderer.
 void DressEndlessBlock(GameObject& obj, const EndlessController& ec, const std::vector<MaterialPtr>& mats,
                        float sizeEndless) {
     const int skin = SelectedSkin();
@@ -37,9 +37,12 @@ void DressEndlessBlock(GameObject& obj, const EndlessController& ec, const std::
         if (auto* body = dynamic_cast<MeshRenderer*>(renderers[0]))
             if (MeshPtr mesh = At(ec.meshTypes, skin)) body->mesh = mesh;
         std::vector<MaterialPtr> slots = renderers[0]->sharedMaterials();
-        slots.resize(std::max<size_t>(slots.size(), 2));
-        if (!mats.empty() && mats[0]) slots[0] = mats[0];
-        if (MaterialPtr arrow = At(ec.arrowMats, skin)) slots[1] = arrow;
+        slots.resize(std::max<size_t>(slots.size(), kSkinSlotCount));
+        const MaterialPtr box = At(mats, 0);
+        if (box) slots[kSkinBodySlot] = box;
+        slots[kSkinFrontSlot] = At(mats, 1) ? At(mats, 1) : slots[kSkinBodySlot];
+        slots[kSkinBackSlot] = At(mats, 2) ? At(mats, 2) : slots[kSkinBodySlot];
+        if (MaterialPtr arrow = At(ec.arrowMats, skin)) slots[kSkinArrowSlot] = arrow;
         renderers[0]->SetSharedMaterials(std::move(slots));
     }
     if (renderers.size() > 1)

@@ -43,6 +43,7 @@
 #include "services/sound_manager.h"
 #include "skins/owned_skins.h"
 #include "skins/popup_cube_skin.h"
+#include "skins/skin_catalogue.h"
 
 namespace quillow {
 
@@ -65,8 +66,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     // 1. Custom colours: one choice per colour skin 0-12.
-    for (int v : PackedIntArray::Get(keys::kCustomColorIds, 0, 13)) skinCustomColorIds.push_back(v);
-    while (skinCustomColorIds.size() < 13) skinCustomColorIds.push_back(0);
+    skinCustomColorIds = skins::CheckedColorChoices(PackedIntArray::Get(keys::kCustomColorIds, 0, 13));
 
     LevelController* lc = levelController.get();
     if (editing) {
@@ -102,7 +102,7 @@ void GameController::Start() {
             PackedIntArray::Set(keys::kUnlockedSkins, unlockedSkins);
             PlayerPrefs::SetInt(keys::kOldSkin, 1);
         }
-        selectedId = PlayerPrefs::GetInt(keys::kSelectedSkin, 0);
+        selectedId = skins::CheckedSelectedSkin(PlayerPrefs::GetInt(keys::kSelectedSkin, 0), unlockedSkins);
 
         // 7. The first board.
         if (lc) {

@@ -50,6 +50,7 @@
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
 #include "skins/skin_shop_builder.h"
+#include "skins/skin_catalogue.h"
 
 namespace quillow {
 
@@ -131,19 +132,11 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
 }
 
-// Endless mode's scene values. Every skin id gets the default block look until the skins
-// bring their own meshes and materials; the stages' colours come from the skin's palette.
-void ConfigureEndless(EndlessController& ec, const SceneConfig& config, const BlockTemplates& t) {
+// Endless mode's scene values and the skins' look tables it holds for every board.
+void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
     ec.boundary = config.endless.boundary;
     ec.colors = config.endless.colors;
-    for (int i = 0; i < SceneConfig::kSkinCount; ++i) {
-        ec.meshTypes.push_back(t.look.blockMesh);
-        ec.boxMats.push_back(t.look.bodyMaterial);
-        ec.frontMats.push_back(t.look.bodyMaterial);
-        ec.backMats.push_back(t.look.bodyMaterial);
-        ec.arrowMats.push_back(t.look.arrowMaterial);
-        ec.frontSignMats.push_back(t.look.signMaterial);
-    }
+    skins::AssignSkinTables(ec, skins::MakeSkinTables(config.skins.colorCollections));
 }
 
 }  // namespace
@@ -273,7 +266,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
         gc->popupComplete = s.popupComplete;
     }
     BuildScreens(s, *gc, UiKit(style), config);
-    ConfigureEndless(*s.endless, config, s.templates);
+    ConfigureEndless(*s.endless, config);
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;

@@ -17,6 +17,7 @@
 #include "core/level_controller.h"
 #include "core/level_string.h"
 #include "generation/level_validator.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -221,7 +222,8 @@ TEST_F(BoardScene, LeavingBlockFadesAfterTenUnitsAndIsDeactivatedAboutASecondLat
         EXPECT_TRUE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
         EXPECT_EQ(m.renderQueue, 3000 * int(i + 1));
     }
-    EXPECT_FLOAT_EQ(templates().look.bodyMaterial->color().a, 1.f) << "the shared look stays opaque";
+    EXPECT_FLOAT_EQ(EndlessController::Instance->boxMats[0]->color().a, 1.f)
+        << "the shared look stays opaque";
 
     ASSERT_TRUE(StepUntil([&] { return !b->gameObject()->activeSelf(); }, 3.f));
     EXPECT_NEAR(Time::time() - fadeStart, 1.f, 0.05f);
@@ -579,13 +581,14 @@ TEST_F(BoardView, BumpedAndNudgedBlocksAreNeverHiddenAndCoverAgainWhenHome) {
     EXPECT_EQ(HiddenCells(), before);
 }
 
-// Board blocks share one two-part mesh: near, a body and an arrow call; far, one call of plain
-// boxes whose shader paints the arrow. The puzzle block has no arrow either way, but its own
-// mark, a star on each face, near and far.
+// Board blocks share the skin's mesh: near, one call per part (body, arrow, front, back); far,
+// one call of plain boxes whose shader paints the arrow. The puzzle block has no arrow either
+// way, but its own mark, a star on each face, near and far.
 TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
     BuildView();
     Load("3|1|1|1|7|4");
     ASSERT_TRUE(WaitForPlay());
+    const EndlessController& skin = *EndlessController::Instance;
     struct Case {
         float orthographicSize;
         bool box;
@@ -595,7 +598,7 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
         camera->orthographicSize = c.orthographicSize;
         renderer.Render(*world);
         const DrawList& list = renderer.lastLists().at(0);
-        int arrows = 0, puzzles = 0, marks = 0;
+        int arrows = 0, caps = 0, puzzles = 0, marks = 0;
         for (const DrawBatch& b : list.opaqueBatches()) {
             if (b.material == templates().look.puzzleMarkMaterial.get()) {
                 EXPECT_EQ(b.mesh, templates().look.puzzleMarkMesh.get());
@@ -604,37 +607,41 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
                 continue;
             }
             EXPECT_EQ(b.mesh->shaderDecal, c.box);
-            if (b.material == templates().look.bodyMaterial.get()) {
+            if (b.material == skin.boxMats[0].get()) {
                 EXPECT_EQ(b.submesh, 0);
                 EXPECT_EQ(b.instanceCount, 2u);
-                EXPECT_EQ(b.decalMaterial, c.box ? templates().look.arrowMaterial.get() : nullptr);
-            } else if (b.material == templates().look.arrowMaterial.get()) {
+                EXPECT_EQ(b.decalMaterial, c.box ? skin.arrowMats[0].get() : nullptr);
+            } else if (b.material == skin.arrowMats[0].get()) {
                 EXPECT_EQ(b.instanceCount, 2u);
                 ++arrows;
+            } else if (b.material == skin.frontMats[0].get() || b.material == skin.backMats[0].get()) {
+                EXPECT_EQ(b.instanceCount, 2u);
+                ++caps;
             } else if (b.material == templates().look.puzzleMaterial.get()) {
                 EXPECT_EQ(b.decalMaterial, nullptr);
                 ++puzzles;
             }
         }
-        EXPECT_EQ(list.opaqueBatches().size(), c.box ? 3u : 4u);
+        EXPECT_EQ(list.opaqueBatches().size(), c.box ? 3u : 6u);
         EXPECT_EQ(arrows, c.box ? 0 : 1);
+        EXPECT_EQ(caps, c.box ? 0 : 2);
         EXPECT_EQ(puzzles, 1);
         EXPECT_EQ(marks, 1) << "the puzzle block shows its star";
         EXPECT_EQ(renderer.stats().shaderDecalInstances, c.box ? 3 : 0);
     }
 }
 
-// A coloured board takes the palette for the body and keeps the arrow's own material.
-TEST_F(BoardView, ColouredBoardChangesOnlyTheBodySlot) {
+// A coloured board takes the palette for the body's parts and keeps the skin's arrow.
+TEST_F(BoardView, ColouredBoardChangesOnlyTheBodyParts) {
     BuildView();
     lc->baseColorMaterials = {Material::Create(Color(1, 0, 0)), Material::Create(Color(0, 0, 1))};
     lc->ClearAllBlock(false);
     ASSERT_TRUE(lc->GetLevelFromStringWithColor("2|1|1|4,1|3,0", false));
     for (int cell : {0, 1}) {
         const auto& slots = Body(cell)->sharedMaterials();
-        ASSERT_EQ(slots.size(), 2u);
-        EXPECT_EQ(slots[0], lc->baseColorMaterials[size_t(1 - cell)]);
-        EXPECT_EQ(slots[1], templates().look.arrowMaterial);
+        ASSERT_EQ(slots.size(), 4u);
+        for (int part : {0, 2, 3}) EXPECT_EQ(slots[size_t(part)], lc->baseColorMaterials[size_t(1 - cell)]);
+        EXPECT_EQ(slots[1], EndlessController::Instance->arrowMats[0]);
     }
 }
 

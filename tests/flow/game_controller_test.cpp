@@ -570,14 +570,14 @@ TEST_F(FlowFileTest, SkinRenumberingRunsOnceAndStartUpReadsStoredProgress) {
     PackedIntArray::Set(keys::kCustomColorIds, std::vector<int>(12, 2));
     PackedIntArray::Set(keys::kChallengeClaimed, std::vector<int>{3});
     PlayerPrefs::SetInt(keys::kCoin, 250);
-    PlayerPrefs::SetInt(keys::kSelectedSkin, 5);
+    PlayerPrefs::SetInt(keys::kSelectedSkin, 14);  // owned once 13 is renumbered
     FlowScene& s = Make();
     EXPECT_EQ(s.gc->unlockedSkins, (std::vector<int>{0, 13, 14}));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kOldSkin), 1);
     EXPECT_EQ(s.gc->skinCustomColorIds.size(), 13u);
     EXPECT_EQ(s.gc->skinCustomColorIds.back(), 0);
     EXPECT_EQ(s.gc->coin, 250);
-    EXPECT_EQ(s.gc->selectedId, 5);
+    EXPECT_EQ(s.gc->selectedId, 14);
     EXPECT_EQ(s.gc->claimedChallenges, std::vector<int>{3});
 
     Reopen();

@@ -70,6 +70,7 @@ uniform vec3 uGround;
 uniform highp vec3 uViewDir;
 uniform float uRim;
 uniform float uSpec;
+uniform vec2 uFinish;  // the material's gloss and metallic
 #ifdef SHADER_DECAL
 in vec3 vLocal;
 flat in vec3 vFace;
@@ -135,10 +136,15 @@ void main() {
     // per pixel, which was a tenth of the frame on a full screen of blocks.
     float s = max(dot(n, h), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    float spec = s8 * s8 * s8 * uSpec;
+    float s24 = s8 * s8 * s8;
+    float spec = s24 * uSpec + s24 * s24 * uFinish.x;
     float r = 1.0 - max(dot(n, uViewDir), 0.0);
-    float rim = r * r * r * uRim;
-    vec3 lit = base.rgb * (ambient + uLightColor * (wrap * wrap)) + vec3(spec + rim);
+    float rim = r * r * (r * uRim + 0.3 * uFinish.x);
+    vec3 diffuse = base.rgb * (ambient + uLightColor * (wrap * wrap));
+    // A metal is its colour in light, deep where it faces away, with a broad tinted sheen.
+    float facing = clamp(n.y * 0.55 + dot(n, uLightDir) * 0.75 + 0.2, 0.0, 1.0);
+    vec3 metal = base.rgb * (0.32 + 0.9 * facing * facing + 0.5 * s8);
+    vec3 lit = mix(diffuse, metal, uFinish.y) + mix(vec3(1.0), base.rgb * 1.6, uFinish.y) * spec + vec3(rim);
     fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
 }
 )";
@@ -438,10 +444,10 @@ bool GlRenderer::Init(std::string* error) {
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram& lp : lit_) {
         const GLuint id = lp.id;
-        lp.u = {loc(id, "uViewProj"),   loc(id, "uColor"),    loc(id, "uTex"),        loc(id, "uAlphaTex"),
-                loc(id, "uLit"),        loc(id, "uLightDir"), loc(id, "uLightColor"), loc(id, "uSky"),
-                loc(id, "uGround"),     loc(id, "uViewDir"),  loc(id, "uRim"),        loc(id, "uSpec"),
-                loc(id, "uDecalColor"), loc(id, "uBox")};
+        lp.u = {loc(id, "uViewProj"), loc(id, "uColor"),      loc(id, "uTex"),        loc(id, "uAlphaTex"),
+                loc(id, "uLit"),      loc(id, "uLightDir"),   loc(id, "uLightColor"), loc(id, "uSky"),
+                loc(id, "uGround"),   loc(id, "uViewDir"),    loc(id, "uRim"),        loc(id, "uSpec"),
+                loc(id, "uFinish"),   loc(id, "uDecalColor"), loc(id, "uBox")};
     }
     uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
     filterScene_ = loc(filterProgram_, "uScene");
@@ -667,6 +673,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         const Color col = m.color();
         glUniform4f(u.color, col.r, col.g, col.b, col.a);
         glUniform1f(u.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
+        glUniform2f(u.finish, m.gloss, m.metallic);
         if (which != 0) {
             const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
             glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);

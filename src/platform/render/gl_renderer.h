@@ -52,7 +52,8 @@ private:
 
     Window* window_ = nullptr;
     struct LitUniforms {
-        int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec;
+        int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec,
+            finish;
         int decalColor, box;  // shader-decal variant only
     };
     struct LitProgram {

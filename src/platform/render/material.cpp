@@ -22,6 +22,8 @@ Material::Material(const Material& o)
       shading(o.shading),
       mainTexture(o.mainTexture),
       renderQueue(o.renderQueue),
+      gloss(o.gloss),
+      metallic(o.metallic),
       properties_(o.properties_),
       keywords_(o.keywords_),
       id_(nextMaterialId.fetch_add(1)) {}

@@ -55,6 +55,10 @@ public:
     Shading shading;
     TexturePtr mainTexture;
     int renderQueue = kGeometryQueue;
+    // Surface finish of lit materials: 0 keeps the scene's soft clay look. Gloss adds a
+    // sharper highlight; metallic tints it with the colour and mirrors a little sky.
+    float gloss = 0.0f;
+    float metallic = 0.0f;
 
     // Named properties. Only declared ones exist: setting an undeclared one has no effect and
     // reading it gives 0, so callers test HasProperty first where it matters.
