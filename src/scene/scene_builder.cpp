@@ -49,8 +49,8 @@
 #include "services/services_config.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
-#include "skins/skin_shop_builder.h"
 #include "skins/skin_catalogue.h"
+#include "skins/skin_shop_builder.h"
 
 namespace quillow {
 

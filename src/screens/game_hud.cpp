@@ -175,12 +175,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     hud->handTut = hand;
 
     // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
-    // The entry sits under the coins, where endless mode shows its leaderboard; the home button
-    // makes way for the mode's way back to the levels (both toggle with the feature buttons).
+    // The entry sits in the left column under home and the skins (the album has the spot under
+    // the coins); the home button makes way for the mode's way back to the levels (both toggle
+    // with the feature buttons).
     if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
     gc.featureBtns[4] = hud->homeBtn->gameObject();
     Button* endlessBtn = kit.RoundButton(
-        r, "BtnEndless", {Vector2(kTopButton), Vector2(-kEdge, -kEdge - 150.f), UiBox::kTopRight},
+        r, "BtnEndless",
+        {Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft},
         look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
             if (GameController* g = gcRef.get()) g->LoadEndless();
         });

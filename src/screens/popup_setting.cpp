@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/fit_to_canvas.h"
 #include "screens/layout_helpers.h"
 #include "screens/ui_kit.h"
 #include "services/analytics_controller.h"
@@ -85,8 +86,13 @@ SettingSwitch* PopupSetting::AddSwitch(const std::string& label, std::string_vie
     switches.push_back(row);
     // The card grows with its rows.
     if (Transform* r = rows.get())
-        if (auto* card = r->GetComponent<RectTransform>())
+        if (auto* card = r->GetComponent<RectTransform>()) {
             card->sizeDelta.y = -kRowsTop + float(switches.size()) * kRowHeight + 60.f;
+            // A short window shrinks the whole card rather than cutting rows off.
+            if (auto* fit = r->GetComponent<FitToCanvas>())
+                fit->content = Rect{-card->sizeDelta.x * 0.5f, -card->sizeDelta.y * 0.5f, card->sizeDelta.x,
+                                    card->sizeDelta.y};
+        }
     row->SetStatus();
     return row;
 }
@@ -133,6 +139,7 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
     Image* card = kit.Card(safe->transform(), "Card", {Vector2(860, 300)}, 48.f);
     Transform* c = card->transform();
     popup->rows = c;
+    c->gameObject()->AddComponent<FitToCanvas>();
     Image* band = UiKit::Panel(c, "Band", {Vector2(860, 150), Vector2(0), UiBox::kTop}, look.band, 48.f);
     UiKit::Label(band->transform(), "Title", {Vector2(600, 150)}, look.titleSize * 0.8f, look.buttonInk,
                  "Settings")
