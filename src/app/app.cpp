@@ -37,6 +37,8 @@
 #include "platform/ui/canvas.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "screens/popup_review.h"
+#include "services/house_ads.h"
 #include "services/sound_manager.h"
 
 namespace quillow {
@@ -303,6 +305,19 @@ int RunApp(int argc, char** argv) {
 
     int exitCode = kExitOk;
     {
+        // No store on a desktop: the game's own adverts and rating popup stand in. Both outlive
+        // the World, whose screens call them back.
+        HouseAdMediation houseAds;
+        PopupReviewService reviews;
+        reviews.projectUrl = opts.projectPageUrl;
+        if (!opts.noAds) IAdMediation::SetDefault(&houseAds);
+        ReviewService::SetDefault(&reviews);
+        struct ServiceReset {
+            ~ServiceReset() {
+                IAdMediation::SetDefault(nullptr);
+                ReviewService::SetDefault(nullptr);
+            }
+        } serviceReset;
         World world;
         const bool fixed = opts.fixedClock();
         if (fixed) world.SetFixedClock(float(kFixedFrame));

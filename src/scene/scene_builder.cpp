@@ -31,6 +31,7 @@
 #include "screens/popup_loading.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_review.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
@@ -38,6 +39,7 @@
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/google_play_service_manager.h"
+#include "services/house_ads.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -189,6 +191,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.plugin = services->AddComponent<PluginController>();
     s.plugin->TimeNextAds = config.plugin.TimeNextAds;
     s.plugin->TimeNextBlockAds = config.plugin.TimeNextBlockAds;
+    s.plugin->sdkKey = config.plugin.sdkKey;
+    s.plugin->bannerAdUnitId = config.plugin.bannerAdUnitId;
+    s.plugin->adUnitId = config.plugin.adUnitId;
+    s.plugin->adUnitIdReward = config.plugin.adUnitIdReward;
     s.analytics = services->AddComponent<AnalyticsController>();
     s.adjust = services->AddComponent<AdjustTracking>();
     GameObject* soundObj = GameObject::Create("SoundManager");
@@ -274,6 +280,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config, s.templates);
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
+    // Over every screen but the save notice: an advert card covers a popup it follows.
+    s.houseAds = BuildHouseAds(canvasObj, UiKit(style), s.camera);
+    s.popupReview = BuildPopupReview(canvasObj, UiKit(style));
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

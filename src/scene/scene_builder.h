@@ -23,6 +23,8 @@ class GooglePlayServiceManager;
 class HomeUI;
 class LevelController;
 class PluginController;
+class HouseAdsView;
+class PopupReview;
 class PopupChallenge;
 class PopupComplete;
 class PopupConfirm;
@@ -70,6 +72,8 @@ struct GameScene {
     PopupLoading* popupLoading = nullptr;
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
+    HouseAdsView* houseAds = nullptr;              // draws the desktop's own adverts
+    PopupReview* popupReview = nullptr;            // the desktop's review request
     EndlessController* endless = nullptr;
     GooglePlayServiceManager* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor

@@ -20,6 +20,7 @@ public:
 
     int setCoinCount = 0;
     int setColorPickCount = 0;
+    int coinAdd = 0;  // coins a rewarded advert in the shop pays
 };
 
 }  // namespace quillow

@@ -66,6 +66,8 @@ struct TestSceneOptions {
     // The rotation styles remote configuration would choose.
     int rotateStyle = 1, newRotateStyle = 1, newRotateStyle2 = 1;
     int width = 540, height = 960;
+    // The advert service the scene uses instead of the recording one (the desktop's own).
+    IAdMediation* adMediation = nullptr;
     // Any other change of a scene.json value, applied after the ones above.
     std::function<void(SceneConfig&)> configure;
 };
