@@ -60,22 +60,22 @@ PopupReview* BuildPopupReview(GameObject* canvas, const UiKit& kit) {
     // Five stars on the band: the rating the popup asks for.
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Star" + std::to_string(i);
-        UiKit::Label(band->transform(), name.c_str(), {Vector2(130), Vector2(float(i - 2) * 135.f, 0)}, 110.f,
-                     st.coin, "\u2605");
+        UiKit::Label(band->transform(), name.c_str(), {Vector2(130), Vector2(float(i - 2) * 135.f, 0)},
+                     st.rewardSize, st.coin, "\u2605");
     }
-    UiKit::Label(card, "Title", {Vector2(800, 110), Vector2(0, -290), UiBox::kTop}, st.titleSize * 0.75f,
+    UiKit::Label(card, "Title", {Vector2(800, 110), Vector2(0, -290), UiBox::kTop}, st.headingSize,
                  st.cardInk, "Enjoying Quillow?");
-    UiKit::Label(card, "Message", {Vector2(760, 170), Vector2(0, -400), UiBox::kTop}, st.bodySize * 0.8f,
-                 st.cardInk, "A rating on the project page helps other players find the game.");
+    UiKit::Label(card, "Message", {Vector2(760, 170), Vector2(0, -400), UiBox::kTop}, st.hintSize, st.cardInk,
+                 "A rating on the project page helps other players find the game.");
     popup->btnRate =
-        kit.PillButton(card, "BtnRate", {Vector2(420, 120), Vector2(-215, 60), UiBox::kBottomRight}, st.go,
-                       "Rate Quillow", st.smallButtonSize * 0.9f,
+        kit.PillButton(card, "BtnRate", {Vector2(420, 120), Vector2(-60, 60), UiBox::kBottomRight}, st.go,
+                       "Rate Quillow", st.smallButtonSize,
                        [self] {
                            if (PopupReview* p = self.get()) p->OnButtonRate();
                        })
             ->gameObject();
-    kit.PillButton(card, "BtnLater", {Vector2(300, 120), Vector2(205, 60), UiBox::kBottomLeft},
-                   Color(0.62f, 0.66f, 0.76f, 1.f), "Not now", st.smallButtonSize * 0.9f, [self] {
+    kit.PillButton(card, "BtnLater", {Vector2(300, 120), Vector2(60, 60), UiBox::kBottomLeft},
+                   Color(0.62f, 0.66f, 0.76f, 1.f), "Not now", st.smallButtonSize, [self] {
                        if (PopupReview* p = self.get()) p->OnButtonLater();
                    });
     root->SetActive(false);

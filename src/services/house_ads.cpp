@@ -29,13 +29,13 @@ constexpr Vector2 kCardSize{900.f, 1300.f};
 const std::vector<HousePromo>& HousePromos() {
     static const std::vector<HousePromo> promos = {
         {"Endless mode", "A stack that never runs out. Clear stage after stage and chase your best score.",
-         "\u221e", Color(0.42f, 0.56f, 0.94f, 1.f)},
-        {"Challenges", "Hand-made boards against the clock. Win one for a pile of extra coins.", "\u2605",
-         Color(0.98f, 0.60f, 0.30f, 1.f)},
+         "How far can you go?", "\u221e", Color(0.42f, 0.56f, 0.94f, 1.f)},
+        {"Challenges", "Hand-made boards against the clock. Win one for a pile of extra coins.",
+         "Beat the clock for extra coins.", "\u2605", Color(0.98f, 0.60f, 0.30f, 1.f)},
         {"Block skins", "New colours for every block in the skin shop. Pick the look you like best.",
-         "\u25b6", Color(0.30f, 0.72f, 0.45f, 1.f)},
+         "New colours in the skin shop.", "\u25b6", Color(0.30f, 0.72f, 0.45f, 1.f)},
         {"Puzzle pictures", "Finish levels to collect fragments and piece a whole picture together.",
-         "\u2713", Color(0.85f, 0.45f, 0.70f, 1.f)},
+         "Collect fragments, finish the picture.", "\u2713", Color(0.85f, 0.45f, 0.70f, 1.f)},
     };
     return promos;
 }
@@ -108,6 +108,7 @@ void HouseAdCard::Refresh() {
     }
     if (GameObject* b = closeBtn.get()) b->SetActive(Closable() && !earned);
     if (GameObject* b = collectBtn.get()) b->SetActive(rewarded ? earned : remaining <= 0.f);
+    if (Text* t = noteTxt.get()) t->gameObject()->SetActive(rewarded && !earned);
 }
 
 void HouseAdCard::FitToCanvas() {
@@ -180,7 +181,7 @@ void HouseAdsView::SetBannerPromo(int index) {
     bannerPromo_ = int(size_t(std::max(0, index)) % promos.size());
     const HousePromo& p = promos[size_t(bannerPromo_)];
     if (Text* t = bannerTitle.get()) t->text = std::string("Quillow: ") + p.title;
-    if (Text* t = bannerLine.get()) t->text = p.line;
+    if (Text* t = bannerLine.get()) t->text = p.tag;
     if (Text* t = bannerGlyph.get()) t->text = p.glyph;
     if (Image* i = bannerBadge.get()) i->color = p.colour;
 }
@@ -204,19 +205,21 @@ HouseAdCard* BuildCard(GameObject* canvas, const UiKit& kit, const char* name, b
     Image* art = UiKit::Panel(c, "Art", {Vector2(kCardSize.x, 560), Vector2(0), UiBox::kTop}, st.band, 64.f);
     card->art = art;
     UiKit::Disc(art->transform(), "Ring", {Vector2(330)}, Color(1, 1, 1, 0.25f));
-    Image* disc = UiKit::Disc(art->transform(), "Disc", {Vector2(250)}, Color::White());
-    card->glyphTxt = UiKit::Label(disc->transform(), "Glyph", {Vector2(250)}, 150.f, st.cardInk);
-    card->kindTxt =
-        UiKit::Label(art->transform(), "Kind", {Vector2(420, 70), Vector2(40, -30), UiBox::kTopLeft},
-                     st.captionSize, Color(1, 1, 1, 0.9f));
+    UiKit::Disc(art->transform(), "Disc", {Vector2(250)}, Color::White());
+    // The labels over the picture hang from the card itself, so they stay drawn when a short
+    // window shrinks the card.
+    card->glyphTxt =
+        UiKit::Label(c, "Glyph", {Vector2(250), Vector2(0, -155), UiBox::kTop}, st.rewardSize, st.cardInk);
+    card->kindTxt = UiKit::Label(c, "Kind", {Vector2(420, 70), Vector2(40, -30), UiBox::kTopLeft},
+                                 st.captionSize, Color(1, 1, 1, 0.9f));
     card->kindTxt->alignment = TextAnchor::MiddleLeft;
 
     card->titleTxt = UiKit::Label(c, "Title", {Vector2(820, 120), Vector2(0, -600), UiBox::kTop},
-                                  st.titleSize * 0.8f, st.cardInk);
-    card->lineTxt = UiKit::Label(c, "Line", {Vector2(780, 220), Vector2(0, -730), UiBox::kTop},
-                                 st.bodySize * 0.85f, st.cardInk);
+                                  st.headingSize, st.cardInk);
+    card->lineTxt =
+        UiKit::Label(c, "Line", {Vector2(780, 220), Vector2(0, -730), UiBox::kTop}, st.hintSize, st.cardInk);
     card->timerTxt = UiKit::Label(c, "Timer", {Vector2(780, 70), Vector2(0, 250), UiBox::kBottom},
-                                  st.captionSize + 4, st.cardInk);
+                                  st.captionSize, st.cardInk);
     // The countdown's progress bar.
     Image* track = UiKit::Panel(c, "Bar", {Vector2(700, 24), Vector2(0, 210), UiBox::kBottom},
                                 Color(0.88f, 0.90f, 0.95f, 1.f), 12.f);
@@ -224,6 +227,9 @@ HouseAdCard* BuildCard(GameObject* canvas, const UiKit& kit, const char* name, b
                                rewarded ? st.reward : st.accent, 12.f);
     card->barFill = fill;
 
+    card->noteTxt =
+        UiKit::Label(c, "Note", {Vector2(760, 70), Vector2(0, 90), UiBox::kBottom}, st.captionSize,
+                     Color(0.50f, 0.54f, 0.64f, 1.f), "Close it early and there is no reward");
     card->collectBtn = kit.PillButton(c, "BtnCollect", {Vector2(440, 120), Vector2(0, 60), UiBox::kBottom},
                                       st.go, rewarded ? "Collect" : "Close", st.smallButtonSize,
                                       [self] {
@@ -265,17 +271,18 @@ HouseAdsView* BuildHouseAds(GameObject* canvas, const UiKit& kit, Camera* camera
     Transform* ct = content->transform();
     Image* badge = UiKit::Disc(ct, "Badge", {Vector2(110), Vector2(20, 0), UiBox::kLeft}, st.band);
     view->bannerBadge = badge;
-    view->bannerGlyph = UiKit::Label(badge->transform(), "Glyph", {Vector2(110)}, 64.f, Color::White());
-    Text* title = UiKit::Label(ct, "Title", {Vector2(700, 60), Vector2(150, 28), UiBox::kLeft},
-                               st.captionSize + 6, st.cardInk);
+    view->bannerGlyph =
+        UiKit::Label(badge->transform(), "Glyph", {Vector2(110)}, st.smallGlyphSize, Color::White());
+    Text* title = UiKit::Label(ct, "Title", {Vector2(700, 60), Vector2(150, 28), UiBox::kLeft}, st.hintSize,
+                               st.cardInk);
     title->alignment = TextAnchor::MiddleLeft;
     view->bannerTitle = title;
-    Text* line = UiKit::Label(ct, "Line", {Vector2(800, 56), Vector2(150, -28), UiBox::kLeft},
-                              st.captionSize - 6, st.cardInk);
+    Text* line = UiKit::Label(ct, "Line", {Vector2(800, 56), Vector2(150, -28), UiBox::kLeft}, st.captionSize,
+                              st.cardInk);
     line->alignment = TextAnchor::MiddleLeft;
     view->bannerLine = line;
-    Text* ad = UiKit::Label(ct, "AdTag", {Vector2(60, 36), Vector2(-10, -8), UiBox::kTopRight}, 24.f,
-                            Color(0.45f, 0.50f, 0.60f, 1.f), "Ad");
+    Text* ad = UiKit::Label(ct, "AdTag", {Vector2(70, 44), Vector2(-10, -4), UiBox::kTopRight},
+                            st.captionSize, Color(0.45f, 0.50f, 0.60f, 1.f), "Ad");
     ad->wrap = false;
     layer->SetActive(false);
 

@@ -28,6 +28,7 @@ class UiKit;
 struct HousePromo {
     const char* title;
     const char* line;
+    const char* tag;  // the banner's short line
     const char* glyph;
     Color colour;
 };
@@ -44,7 +45,7 @@ public:
     float duration = 5.f;   // the countdown's length in seconds
     float remaining = 0.f;  // seconds left of it
     bool earned = false;    // rewarded: the countdown ran to the end
-    ObjectRef<Text> titleTxt, lineTxt, glyphTxt, timerTxt, kindTxt;
+    ObjectRef<Text> titleTxt, lineTxt, glyphTxt, timerTxt, kindTxt, noteTxt;
     ObjectRef<Image> art, barFill;
     ObjectRef<GameObject> closeBtn, collectBtn, body;
 
