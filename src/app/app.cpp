@@ -42,6 +42,8 @@
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
+#include "screens/popup_review.h"
+#include "services/house_ads.h"
 #include "services/services_config.h"
 #include "services/sound_manager.h"
 
@@ -360,6 +362,29 @@ int RunApp(int argc, char** argv) {
                                                                 : opts.remoteConfig);
         DesktopNotifications reminders{std::string(keys::kReminderSchedule)};
         ServiceGuard remoteAndReminders(remoteConfig, reminders);
+        // No store on a desktop: the game's own adverts and rating popup stand in. Both outlive
+        // the World, whose screens call them back.
+        // The studio's account values come from services.json, checked at start; a service
+        // whose value is wrong stays off (no adverts, no leaderboard id).
+        const ServicesConfig& accounts = ServicesConfig::Active();
+        if (accounts.advertsOn) {
+            sceneConfig->plugin.sdkKey = accounts.adSdkKey;
+            sceneConfig->plugin.bannerAdUnitId = accounts.bannerAdUnitId;
+            sceneConfig->plugin.adUnitId = accounts.interstitialAdUnitId;
+            sceneConfig->plugin.adUnitIdReward = accounts.rewardedAdUnitId;
+        }
+        sceneConfig->leaderboard.android_leaderboardId = accounts.leaderboardOn ? accounts.leaderboardId : "";
+        HouseAdMediation houseAds;
+        PopupReviewService reviews;
+        reviews.projectUrl = opts.projectPageUrl.empty() ? accounts.projectPageUrl : opts.projectPageUrl;
+        if (!opts.noAds && accounts.advertsOn) IAdMediation::SetDefault(&houseAds);
+        ReviewService::SetDefault(&reviews);
+        struct ServiceReset {
+            ~ServiceReset() {
+                IAdMediation::SetDefault(nullptr);
+                ReviewService::SetDefault(nullptr);
+            }
+        } serviceReset;
         World world;
         const bool fixed = opts.fixedClock();
         if (fixed) world.SetFixedClock(float(kFixedFrame));

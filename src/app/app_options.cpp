@@ -47,6 +47,8 @@ std::string AppUsage() {
            "  --size WxH         window size, default 540x960 (or the size it had last time)\n"
            "  --scale N          draw N pixels per window unit (1 to 4), as a high-density\n"
            "                     screen does\n"
+           "  --project-page URL the page the rating popup's button opens (http or https)\n"
+           "  --no-ads           no house adverts: no banner or cards, rewards at once\n"
            "  --frames N         run N frames with a fixed 1/60 s clock, then exit\n"
            "  --script FILE      play timed input events from FILE (fixed 1/60 s clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (with --frames) or of frame 30\n"
@@ -97,7 +99,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         if (arg == "--help" || arg == "-h") {
             if (inlineValue) return fail("option " + arg + " takes no value");
             o.help = true;
-        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--script" || arg == "--assets") {
+        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--script" || arg == "--assets" ||
+                   arg == "--project-page") {
             if (!takeValue() || value.empty()) return fail("option " + arg + " needs a value");
             if (arg == "--data-dir")
                 o.dataDir = value;
@@ -105,6 +108,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 o.screenshot = value;
             else if (arg == "--script")
                 o.script = value;
+            else if (arg == "--project-page")
+                o.projectPageUrl = value;
             else
                 o.assetsDir = value;
         } else if (arg == "--edit") {
@@ -125,6 +130,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         } else if (arg == "--color") {
             if (inlineValue) return fail("option --color takes no value");
             o.editColor = true;
+        } else if (arg == "--no-ads") {
+            if (inlineValue) return fail("option --no-ads takes no value");
+            o.noAds = true;
         } else if (arg == "--model") {
             if (!takeValue() || value.empty()) return fail("option --model needs a value");
             o.model = value;

@@ -25,7 +25,13 @@ struct AppOptions {
     int frames = 0;          // --frames N (0: run until quit)
     std::string script;      // --script FILE
     std::string assetsDir;   // --assets DIR
-    int width = 540;         // --size WxH
+    // --project-page URL: where the rating popup sends the player; the service settings give
+    // it at start-up otherwise (empty: no rating is asked for).
+    std::string projectPageUrl;
+    // --no-ads: the stand-in advert service instead of the house adverts (as the headless
+    // scene plays, so a script recorded there replays the same).
+    bool noAds = false;
+    int width = 540;  // --size WxH
     int height = 960;
     bool sizeGiven = false;        // --size was passed: the remembered window size is not used
     int scale = 1;                 // --scale N: pixels per window unit, as on a high-density screen

@@ -34,6 +34,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_reminders.h"
+#include "screens/popup_review.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
 #include "screens/puzzle_hud.h"
@@ -43,6 +44,7 @@
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/google_play_service_manager.h"
+#include "services/house_ads.h"
 #include "services/my_fire_base_remote_config.h"
 #include "services/notification_controller.h"
 #include "services/plugin_controller.h"
@@ -172,6 +174,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.plugin = services->AddComponent<PluginController>();
     s.plugin->TimeNextAds = config.plugin.TimeNextAds;
     s.plugin->TimeNextBlockAds = config.plugin.TimeNextBlockAds;
+    s.plugin->sdkKey = config.plugin.sdkKey;
+    s.plugin->bannerAdUnitId = config.plugin.bannerAdUnitId;
+    s.plugin->adUnitId = config.plugin.adUnitId;
+    s.plugin->adUnitIdReward = config.plugin.adUnitIdReward;
     s.analytics = services->AddComponent<AnalyticsController>();
     s.adjust = services->AddComponent<AdjustTracking>();
     services->AddComponent<AdjustConfigManager>();
@@ -271,6 +277,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;
     s.keyLegend = BuildKeyLegend(canvasObj, style);
+    // Over every screen but the save notice: an advert card covers a popup it follows.
+    s.houseAds = BuildHouseAds(canvasObj, UiKit(style), s.camera);
+    s.popupReview = BuildPopupReview(canvasObj, UiKit(style));
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));
     // The player hears about a save that could not be read (the stored settings opened first).

@@ -25,6 +25,8 @@ class LevelController;
 class MyFireBaseRemoteConfig;
 class NotificationController;
 class PluginController;
+class HouseAdsView;
+class PopupReview;
 class PopupChallenge;
 class PopupComplete;
 class PopupConfirm;
@@ -78,6 +80,8 @@ struct GameScene {
     KeyLegend* keyLegend = nullptr;                // F1 or ?
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
+    HouseAdsView* houseAds = nullptr;              // draws the desktop's own adverts
+    PopupReview* popupReview = nullptr;            // the desktop's review request
     EndlessController* endless = nullptr;
     GooglePlayServiceManager* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor

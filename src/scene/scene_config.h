@@ -81,6 +81,8 @@ struct SceneConfig {
     struct AdValues {
         float TimeNextAds{};
         float TimeNextBlockAds{};
+        // The maker's advert account values; not in scene.json, the app sets them at start-up.
+        std::string sdkKey, bannerAdUnitId, adUnitId, adUnitIdReward;
     } plugin;
 
     std::vector<ChallengeEntry> challenges;  // index = challenge id

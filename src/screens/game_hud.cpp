@@ -52,6 +52,7 @@ void SafeAreaFit::Apply() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     UiSystem::SafeAreaAnchors(rt->anchorMin, rt->anchorMax);
+    rt->anchorMin.y = std::max(rt->anchorMin.y, reservedBottom);
 }
 
 std::string GameHud::CoinLabel(int coin) {

@@ -22,6 +22,8 @@ struct UiStyle;
 // Keeps its rectangle on the screen's safe area (notches, rounded corners, system bars).
 class SafeAreaFit final : public Component {
 public:
+    // Share of the screen's height kept free at the bottom (an advert banner sits there).
+    static inline float reservedBottom = 0.f;
     void Awake() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void Apply();

@@ -1,12 +1,36 @@
 #include "services/plugin_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "platform/backends/analytics.h"
+#include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/time.h"
+#include "services/adjust_tracking.h"
+#include "services/analytics_controller.h"
 #include "skins/popup_cube_skin.h"
 
 namespace quillow {
+
+namespace {
+
+void ToAnalytics(const std::string& name) {
+    if (AnalyticsController::Instance) AnalyticsController::Instance->LogEvent(name);
+}
+void ToAttribution(const std::string& token) {
+    if (AdjustTracking::Instance) AdjustTracking::Instance->LogEvent(token);
+}
+
+}  // namespace
+
+float PluginController::RetryDelay(int attempt) {
+    return std::pow(2.f, float(std::min(6, std::max(0, attempt))));
+}
 
 void PluginController::Awake() {
     // The first one registers; a later one stays idle.
@@ -17,9 +41,37 @@ void PluginController::Awake() {
     ads_->SetListener([self](const AdEvent& event) {
         if (PluginController* p = self.get()) p->OnAdEvent(event);
     });
+    // Everything is asked for at once; the service queues it until it has started.
+    ads_->SetSdkKey(sdkKey);
+    ads_->SetUserId("USER_ID");
     ads_->Initialize();
+    ads_->CreateBanner(bannerAdUnitId, BannerPosition::BottomCenter);
+    ads_->SetBannerExtraParameter(bannerAdUnitId, "adaptive_banner", "true");
+    ads_->SetBannerBackgroundColor(bannerAdUnitId, AdColor{1, 1, 1, 0});
     LoadInterstitial();
     LoadRewardedAd();
+    ads_->ShowBanner(bannerAdUnitId);
+}
+
+void PluginController::Start() {
+    TimePush = TimeNextAds;
+}
+
+void PluginController::Update() {
+    if (!ads_) return;
+    const float dt = Time::deltaTime();
+    if (!HaveShowInter) {
+        TimePush -= dt;
+        if (TimePush <= 0) HaveShowInter = true;
+    }
+    if (reloadInterIn_ >= 0 && (reloadInterIn_ -= dt) <= 0) {
+        reloadInterIn_ = -1;
+        LoadInterstitial();
+    }
+    if (reloadRewardIn_ >= 0 && (reloadRewardIn_ -= dt) <= 0) {
+        reloadRewardIn_ = -1;
+        LoadRewardedAd();
+    }
 }
 
 void PluginController::OnDestroy() {
@@ -29,21 +81,34 @@ void PluginController::OnDestroy() {
 }
 
 void PluginController::ShowAds() {
-    OfferInterstitial();
+    Offer(false);
 }
 
 void PluginController::ShowAdsTapBlock() {
-    Log("ShowAdsTapBlock: interstitial asked for");
-    OfferInterstitial();
+    Offer(true);
 }
 
-void PluginController::OfferInterstitial() {
-    if (!ads_ || !ads_->IsReady(AdFormat::Interstitial, adUnitId)) return;
+void PluginController::Offer(bool tapBlock) {
+    if (!ads_ || !HaveShowInter) return;
+    if (!tapBlock) ToAttribution("show_ads_inter");
+    ToAnalytics("show_ads_inter");
+    TimePush = tapBlock ? TimeNextBlockAds : TimeNextAds;
+    if (tapBlock) Log("ShowAdsTapBlock: interstitial asked for");
+    // Without an advert the permission stays, so the next offer tries again.
+    if (!ads_->IsReady(AdFormat::Interstitial, adUnitId)) return;
+    HaveShowInter = false;
     ads_->Show(AdFormat::Interstitial, adUnitId);
+    ToAttribution("watch_ads_interstitial");
+    ToAnalytics("watch_ads_interstitial");
+    ReportRevenue(adUnitId);
 }
 
 void PluginController::XemVideo(int ID, int /*xx*/) {
+    if (!ads_) return;
     video = ID;
+    // Holds interstitials back until the next frame's countdown permits them again.
+    HaveShowInter = false;
+    TimePush = 0;
     if (CheckHaveRewardAds()) ads_->Show(AdFormat::Rewarded, adUnitIdReward);
 }
 
@@ -60,37 +125,85 @@ void PluginController::LoadRewardedAd() {
 }
 
 void PluginController::OnAdEvent(const AdEvent& event) {
+    const bool inter = event.format == AdFormat::Interstitial;
+    const bool reward = event.format == AdFormat::Rewarded;
     switch (event.kind) {
-        case AdEventKind::RewardReceived:
-            OnRewarded();
+        case AdEventKind::Loaded:
+            if (inter) retryAttempt = 0;
+            if (reward) retryAttemptReward = 0;
+            break;
+        case AdEventKind::LoadFailed:
+            if (inter) reloadInterIn_ = RetryDelay(++retryAttempt);
+            if (reward) reloadRewardIn_ = RetryDelay(++retryAttemptReward);
             break;
         // A closed or failed advert is used up; the next one is loaded at once.
         case AdEventKind::Hidden:
         case AdEventKind::DisplayFailed:
-            if (event.format == AdFormat::Interstitial)
-                LoadInterstitial();
-            else if (event.format == AdFormat::Rewarded)
-                LoadRewardedAd();
+            if (inter) LoadInterstitial();
+            if (reward) LoadRewardedAd();
+            break;
+        case AdEventKind::RewardReceived:
+            if (reward) OnRewarded(event);
+            break;
+        case AdEventKind::RevenuePaid:
+            OnRevenuePaid(event);
             break;
         default:
             break;
     }
 }
 
-void PluginController::OnRewarded() {
+void PluginController::OnRewarded(const AdEvent& event) {
     if (video == -1) return;
     const int kind = video;
-    video = -1;
-    LevelController* lc = LevelController::instance;
-    if (kind == 0) {
-        // The shop's advert pays what the shop offered when it was asked for.
-        if (GameController::Instance && PopupCubeSkin::Instance)
-            GameController::Instance->AddCoinFromAds(PopupCubeSkin::Instance->coinAdd);
-    } else if (kind == 1 && lc) {
+    ReportRevenue(event.adUnitId);
+    GameController* gc = GameController::Instance;
+    LevelController* lc =
+        gc && gc->levelController.get() ? gc->levelController.get() : LevelController::instance;
+    if (kind == kRewardCoin) {
+        ToAttribution("show_ads_rewarded_coin");
+        ToAnalytics("show_ads_rewarded_coin");
+        if (gc) gc->AddCoinFromAds(PopupCubeSkin::Instance ? PopupCubeSkin::Instance->coinAdd : 0);
+    } else if (kind == kRewardEndless) {
+        ToAttribution("show_ads_rewarded_endless");
+        ToAnalytics("show_ads_rewarded_endless");
         // The player may have left endless mode while the advert played: then nothing is owed.
-        if (GameController::Instance && GameController::Instance->endless) lc->RemoveStage();
-    } else if (kind == 2 && lc) {
-        lc->AutoEscape();
+        if (lc && gc && gc->endless) lc->RemoveStage();
+    } else if (kind == kRewardHint) {
+        ToAttribution("show_ads_rewarded_level");
+        ToAnalytics("show_ads_rewarded_level");
+        if (lc) lc->AutoEscape();
+    }
+    video = -1;
+}
+
+void PluginController::OnRevenuePaid(const AdEvent& event) {
+    AnalyticsEvent e;
+    e.name = "ad_impression";
+    e.params = {{"ad_platform", adPlatform},           {"ad_source", event.info.networkName},
+                {"ad_unit_name", event.info.adUnitId}, {"ad_format", event.info.format},
+                {"value", event.info.revenue},         {"currency", std::string("USD")}};
+    try {
+        IAnalytics::Default().LogEvent(e);
+    } catch (const std::exception& ex) {
+        LogWarning(std::string("Analytics: ") + ex.what());
+    }
+}
+
+void PluginController::ReportRevenue(const std::string& adUnit) {
+    if (!ads_) return;
+    const AdInfo info = ads_->GetAdInfo(adUnit);
+    AdRevenueRecord r;
+    r.source = revenueSource;
+    r.revenue = info.revenue;
+    r.currency = "USD";
+    r.network = info.networkName;
+    r.adUnit = info.adUnitId;
+    r.placement = info.placement;
+    try {
+        IAttribution::Default().TrackAdRevenue(r);
+    } catch (const std::exception& ex) {
+        LogWarning(std::string("Attribution: ") + ex.what());
     }
 }
 

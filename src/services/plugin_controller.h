@@ -1,7 +1,8 @@
-// PluginController: the advertising component as far as the board and the flow use it so far:
-// interstitial offers and rewarded advert requests through the ad mediation service
-// (IAdMediation, taken when it awakes), whose notifications it handles on the main loop. One per
-// scene: the first one registers in PluginController::Instance when it awakes, a later one idles.
+// PluginController: owns all advertising through the ad mediation service (IAdMediation, taken
+// when it awakes): the banner, interstitials offered at set moments and paced by a countdown,
+// rewarded adverts for a reward, one of each kept loaded (reloaded with a growing delay after
+// failures), and the revenue reports. One per scene: the first one registers in Instance when it
+// awakes, a later one idles. Notifications arrive on the main loop; the countdown runs per frame.
 #pragma once
 #include <string>
 
@@ -16,14 +17,32 @@ public:
 
     float TimeNextAds = 0;       // pause after an interstitial from a level end or restart
     float TimeNextBlockAds = 0;  // pause after an interstitial offered while blocks leave
+    bool HaveShowInter = false;  // an interstitial may be shown now
+    float TimePush = 0;          // seconds until HaveShowInter; runs only while it is false
 
     int video = -1;  // reward kind of the rewarded advert in progress; -1 when none
-    // Ad units of the maker's account, set from the service settings.
+    // The maker's account values, set at start-up from the service settings.
+    std::string sdkKey;
     std::string bannerAdUnitId;
     std::string adUnitId;
+    int retryAttempt = 0;  // consecutive failed interstitial loads
     std::string adUnitIdReward;
+    int retryAttemptReward = 0;  // consecutive failed rewarded loads
+    // The mediation platform's name in "ad_impression" and its revenue source id at attribution.
+    std::string adPlatform = "House";
+    std::string revenueSource = "house";
+
+    // Reward kinds (the value of video).
+    static constexpr int kRewardCoin = 0;
+    static constexpr int kRewardEndless = 1;
+    static constexpr int kRewardHint = 2;
+
+    // Seconds before a failed load is repeated, after `attempt` failures in a row.
+    static float RetryDelay(int attempt);
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void ShowAds();
@@ -35,11 +54,17 @@ public:
     void LoadRewardedAd();
 
 private:
-    void OfferInterstitial();
+    void Offer(bool tapBlock);
     void OnAdEvent(const AdEvent& event);
-    void OnRewarded();
+    void OnRewarded(const AdEvent& event);
+    void OnRevenuePaid(const AdEvent& event);
+    // An advert revenue record of the advert loaded in adUnit, to the attribution service.
+    void ReportRevenue(const std::string& adUnit);
 
     IAdMediation* ads_ = nullptr;  // set by the registered one only
+    // Seconds until a failed load is repeated; below 0 when none is due.
+    float reloadInterIn_ = -1;
+    float reloadRewardIn_ = -1;
 };
 
 }  // namespace quillow

@@ -105,12 +105,12 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
     const fs::path first = temp.path() / "first.txt";
     std::ofstream(first) << script;
     const fs::path outFile = temp.path() / "out.txt";
-    const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                std::string(QUILLOW_BINARY) + "' --assets '" +
-                                test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) +
-                                "x" + std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) +
-                                " --data-dir '" + save.string() + "' --start challenge:1 --script '" +
-                                first.string() + "' > '" + outFile.string() + "' 2>&1";
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
+        "' --assets '" + test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) + " --no-ads --data-dir '" +
+        save.string() + "' --start challenge:1 --script '" + first.string() + "' > '" + outFile.string() +
+        "' 2>&1";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -28,7 +28,7 @@ int Run(const std::string& args, std::string& output, GameWindow window, const s
     const ProcessResult r =
         RunProcess(env + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(QUILLOW_BINARY) +
                    "' --assets '" + ShippedAssetsDir().string() + "' --size " + std::to_string(window.width) +
-                   "x" + std::to_string(window.height) + " " + args);
+                   "x" + std::to_string(window.height) + " --no-ads " + args);
     output = r.output;
     return r.exit;
 }

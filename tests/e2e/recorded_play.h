@@ -25,7 +25,8 @@ struct GameWindow {
 // the engine's own default, so a recorder needs no seeding of its own.
 inline constexpr uint32_t kE2eSeed = 0x5EED1234u;
 
-// Runs the game binary with arguments after `env` (VAR=value ...) and `--seed kE2eSeed`; returns
+// Runs the game binary with arguments after `env` (VAR=value ...), `--seed kE2eSeed` and
+// `--no-ads` (the recordings are made without adverts); returns
 // its exit code (-1 when a signal ended it, 128 + signal when the shell reports it) and its
 // output in `output`.
 int RunGame(const std::string& args, std::string& output, GameWindow window = {},

@@ -145,6 +145,7 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
 
     s.TapCell(0);
     ASSERT_EQ(s.lc->blocks[0], 0);
+    s.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
     Key(KeyCode::R);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";

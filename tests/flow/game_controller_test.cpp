@@ -445,6 +445,7 @@ TEST(GameControllerReward, FirstCompletionAndReplayTable) {
 TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     FlowScene& s = Make();
     s.lc->maxLevel = 100;
+    s.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     struct Case {
         int level;
         int paid;

@@ -157,6 +157,7 @@ TEST_F(DesktopUi, TabWalksThePlayScreenInReadingOrderAndShortcutsActOnce) {
     // R is the restart button's shortcut and the game's own key: the board restarts once (each
     // restart offers one interstitial, and offering starts by asking for one).
     EXPECT_EQ(s.scene.hud->restartBtn->TooltipText(), "Restart (R)");
+    s.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     const int offers = s.ads.ReadinessChecks(AdFormat::Interstitial);
     Press(s, KeyCode::R);
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1);

@@ -152,6 +152,7 @@ TEST_F(PuzzleScreensTest, FragmentPopupShowsItsPictureWithTheNewPieceAndContinue
     t.StepSeconds(0.3f);
     ASSERT_TRUE(popup->btnContinue->activeInHierarchy());
 
+    t.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     const int offers = t.ads.ReadinessChecks(AdFormat::Interstitial);
     t.TapButton(popup->btnContinue.get());
     t.TapButton(popup->btnContinue.get());  // a second press while it shrinks

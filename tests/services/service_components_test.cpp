@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/level_controller.h"
@@ -70,10 +71,24 @@ protected:
 
 TEST_F(ServiceComponentsTest, OnlyTheFirstAdvertisingComponentStartsTheServiceAndLoadsBothFormats) {
     PluginController* first = Plugin();
-    ASSERT_FALSE(ads.calls.empty());
-    EXPECT_EQ(ads.calls[0].op, Op::Initialize);
-    EXPECT_EQ(ads.Count(Op::Load, AdFormat::Interstitial), 1);
-    EXPECT_EQ(ads.Count(Op::Load, AdFormat::Rewarded), 1);
+    // All at once, in this order, without waiting for the service to report it has started.
+    const std::vector<std::pair<Op, std::string>> expected = {
+        {Op::SetSdkKey, ""},
+        {Op::SetUserId, "USER_ID"},
+        {Op::Initialize, ""},
+        {Op::CreateBanner, "bottom"},
+        {Op::SetBannerExtraParameter, "adaptive_banner=true"},
+        {Op::SetBannerBackgroundColor, "1.000000,1.000000,1.000000,0.000000"},
+        {Op::Load, ""},
+        {Op::Load, ""},
+        {Op::ShowBanner, ""}};
+    ASSERT_EQ(ads.calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ads.calls[i].op, expected[i].first) << i;
+        EXPECT_EQ(ads.calls[i].detail, expected[i].second) << i;
+    }
+    EXPECT_EQ(ads.calls[6].format, AdFormat::Interstitial);
+    EXPECT_EQ(ads.calls[7].format, AdFormat::Rewarded);
 
     const size_t callsBefore = ads.calls.size();
     PluginController* second = Plugin();
@@ -100,6 +115,7 @@ TEST_F(ServiceComponentsTest, OffersShowOnlyWhatTheServiceHasReady) {
         for (bool ready : {false, true}) {
             ads.SetReady(c.format, ready);
             const int shown = ads.Count(Op::Show, c.format);
+            plugin->HaveShowInter = true;  // the pacing countdown has run out
             c.call(*plugin);
             EXPECT_EQ(ads.Count(Op::Show, c.format), shown + (ready ? 1 : 0)) << "ready " << ready;
         }
@@ -152,7 +168,7 @@ TEST_F(ServiceComponentsTest, AClosedOrFailedAdvertIsReloadedOnTheMainLoop) {
     const std::vector<Case> cases = {
         {AdEventKind::Hidden, AdFormat::Interstitial, 1},
         {AdEventKind::DisplayFailed, AdFormat::Rewarded, 1},
-        {AdEventKind::LoadFailed, AdFormat::Rewarded, 0},  // retrying a failed load is not this one's job
+        {AdEventKind::LoadFailed, AdFormat::Rewarded, 0},  // a failed load is repeated later, not at once
         {AdEventKind::Clicked, AdFormat::Interstitial, 0},
     };
     Plugin();

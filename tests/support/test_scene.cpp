@@ -64,7 +64,7 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
 
     IAudio::SetDefault(&audio);
     IHaptics::SetDefault(&haptics);
-    IAdMediation::SetDefault(&ads);
+    IAdMediation::SetDefault(options.adMediation ? options.adMediation : &ads);
     IGamesService::SetDefault(&gamesService);
     IAnalytics::SetDefault(&recordedAnalytics);
     IAttribution::SetDefault(&recordedAttribution);

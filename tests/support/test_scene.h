@@ -73,6 +73,8 @@ struct TestSceneOptions {
     bool remoteConfig = false;
     // Lets the one-time reminders question appear on later levels.
     bool reminderQuestion = false;
+    // The advert service the scene uses instead of the recording one (the desktop's own).
+    IAdMediation* adMediation = nullptr;
     // Any other change of a scene.json value, applied after the ones above.
     std::function<void(SceneConfig&)> configure;
 };
