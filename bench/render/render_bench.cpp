@@ -230,10 +230,13 @@ void BM_DrawStack(benchmark::State& state) {
 
 void BM_DrawSkin(benchmark::State& state) {
     const int skin = int(state.range(0));
+    // 20 is the 8,000-block frame (far blocks drawn as boxes); 9 the largest shipped size, where
+    // every block is near enough to draw the skin's own mesh.
+    const int side = int(state.range(1));
     Gpu& gpu = SharedGpu();
     gpu.renderer->settings.antiAliasing = AntiAliasing::Auto;
     World world;
-    Stack stack = BuildStack(20, 20, 20, true, false, skin);
+    Stack stack = BuildStack(side, side, side, true, false, skin);
     world.Step(1.0f / 60.0f);
     gpu.renderer->Render(world);
     gpu.renderer->Finish();
@@ -255,7 +258,8 @@ void BM_DrawSkin(benchmark::State& state) {
     if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
         PixelImage image;
         std::string error;
-        const std::string file = std::string(shots) + "/render_skin" + std::to_string(skin) + ".png";
+        const std::string file =
+            std::string(shots) + "/render_skin" + std::to_string(skin) + "_" + std::to_string(side) + ".png";
         if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
             std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }
@@ -264,7 +268,8 @@ void BM_DrawSkin(benchmark::State& state) {
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
     state.counters["simplified"] = st.simplified;
-    state.SetLabel("skin " + std::to_string(skin) + ", 20x20x20, enclosed hidden, aa " +
+    const std::string n = std::to_string(side);
+    state.SetLabel("skin " + std::to_string(skin) + ", " + n + "x" + n + "x" + n + ", enclosed hidden, aa " +
                    AntiAliasingName(st.antiAliasing));
 }
 
@@ -285,8 +290,8 @@ BENCHMARK(BM_DrawStack)
     ->UseRealTime();
 
 BENCHMARK(BM_DrawSkin)
-    ->ArgName("skin")
-    ->DenseRange(0, skins::kSkinCount - 1)
+    ->ArgNames({"skin", "side"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, skins::kSkinCount - 1, 1), {20, 9}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
