@@ -279,6 +279,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.keyLegend = BuildKeyLegend(canvasObj, style);
     // Over every screen but the save notice: an advert card covers a popup it follows.
     s.houseAds = BuildHouseAds(canvasObj, UiKit(style), s.camera);
+    // The banner sits over the play screen but under every other screen, so a popup's bottom
+    // buttons (the shop's unlock and advert buttons) are never covered by it.
+    if (GameObject* banner = s.houseAds->banner.get())
+        banner->transform()->SetSiblingIndex(s.hud->transform()->GetSiblingIndex() + 1);
     s.popupReview = BuildPopupReview(canvasObj, UiKit(style));
     // Last under the canvas, so it is drawn over every other screen.
     s.saveNotice = BuildPopupSaveNotice(canvasObj, UiKit(style));

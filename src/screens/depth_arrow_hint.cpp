@@ -9,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "screens/screen_stack.h"
 
 namespace quillow {
 
@@ -37,14 +38,20 @@ void DepthArrowHint::Update() {
     GameObject* p = panel.get();
     const LevelController* lc = levelController.get();
     if (!p || !lc) return;
+    // A screen over the board (home, a popup) hides the line: it would cross the screen's own
+    // buttons, and the player cannot read the board under it anyway.
+    const bool covered = ScreenStack::Instance && ScreenStack::Instance->Top();
     if (shown_) {
         // Read once the player has acted on the board, or gone to another one.
         if (lc->currentLevel != shownLevel_ || BlocksLeft(*lc) < shownBlocks_ || !lc->started) {
             p->SetActive(false);
             shown_ = false;
+        } else if (p->activeSelf() == covered) {
+            p->SetActive(!covered);
         }
         return;
     }
+    if (covered) return;
     if (!lc->started || lc->playTut || lc->challenge || PlayerPrefs::GetInt(keys::kTutDepthArrows, 0) != 0) {
         if (p->activeSelf()) p->SetActive(false);
         return;

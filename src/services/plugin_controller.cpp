@@ -100,7 +100,7 @@ void PluginController::Offer(bool tapBlock) {
     ads_->Show(AdFormat::Interstitial, adUnitId);
     ToAttribution("watch_ads_interstitial");
     ToAnalytics("watch_ads_interstitial");
-    ReportRevenue(adUnitId);
+    ReportRevenue(adUnitId, false);
 }
 
 void PluginController::XemVideo(int ID, int /*xx*/) {
@@ -156,7 +156,7 @@ void PluginController::OnAdEvent(const AdEvent& event) {
 void PluginController::OnRewarded(const AdEvent& event) {
     if (video == -1) return;
     const int kind = video;
-    ReportRevenue(event.adUnitId);
+    ReportRevenue(event.adUnitId, true);
     GameController* gc = GameController::Instance;
     LevelController* lc =
         gc && gc->levelController.get() ? gc->levelController.get() : LevelController::instance;
@@ -190,21 +190,13 @@ void PluginController::OnRevenuePaid(const AdEvent& event) {
     }
 }
 
-void PluginController::ReportRevenue(const std::string& adUnit) {
-    if (!ads_) return;
-    const AdInfo info = ads_->GetAdInfo(adUnit);
-    AdRevenueRecord r;
-    r.source = revenueSource;
-    r.revenue = info.revenue;
-    r.currency = "USD";
-    r.network = info.networkName;
-    r.adUnit = info.adUnitId;
-    r.placement = info.placement;
-    try {
-        IAttribution::Default().TrackAdRevenue(r);
-    } catch (const std::exception& ex) {
-        LogWarning(std::string("Attribution: ") + ex.what());
-    }
+void PluginController::ReportRevenue(const std::string& adUnit, bool rewarded) {
+    AdjustTracking* tracking = AdjustTracking::Instance;
+    if (!tracking) return;
+    if (rewarded)
+        tracking->RevenueRewardAds(adUnit);
+    else
+        tracking->RevenueInterstitialAds(adUnit);
 }
 
 }  // namespace quillow

@@ -28,9 +28,9 @@ public:
     int retryAttempt = 0;  // consecutive failed interstitial loads
     std::string adUnitIdReward;
     int retryAttemptReward = 0;  // consecutive failed rewarded loads
-    // The mediation platform's name in "ad_impression" and its revenue source id at attribution.
+    // The mediation platform's name in "ad_impression" (its revenue source id at attribution is
+    // AdjustTracking's, from services.json).
     std::string adPlatform = "House";
-    std::string revenueSource = "house";
 
     // Reward kinds (the value of video).
     static constexpr int kRewardCoin = 0;
@@ -59,7 +59,7 @@ private:
     void OnRewarded(const AdEvent& event);
     void OnRevenuePaid(const AdEvent& event);
     // An advert revenue record of the advert loaded in adUnit, to the attribution service.
-    void ReportRevenue(const std::string& adUnit);
+    void ReportRevenue(const std::string& adUnit, bool rewarded);
 
     IAdMediation* ads_ = nullptr;  // set by the registered one only
     // Seconds until a failed load is repeated; below 0 when none is due.

@@ -203,7 +203,7 @@ TEST_F(AdvertisingTest, RevenueReachesAnalyticsAsAnImpressionAndAttributionAsARe
         EXPECT_EQ(rec.revenue, 0.25);
         EXPECT_EQ(rec.currency, "USD");
         EXPECT_EQ(rec.network, "Net");
-        EXPECT_EQ(rec.source, t.plugin->revenueSource);
+        EXPECT_EQ(rec.source, t.adjust->adRevenueSource);
     }
     EXPECT_EQ(Sent("show_ads_rewarded_level"), 1);
     EXPECT_EQ(Tracked("show_ads_rewarded_level"), 1);
