@@ -11,7 +11,10 @@
 namespace quillow {
 
 namespace {
+// The atlas starts small and doubles when a window's text sizes need more room (a 4K window's
+// titles alone fill 1024 x 1024), up to 4096 x 4096.
 constexpr int kAtlasSize = 1024;
+constexpr int kMaxAtlasSize = 4096;
 constexpr int kMinSize = 4, kMaxSize = 160;
 
 int SizeKey(float pixelSize) {
@@ -91,7 +94,7 @@ std::shared_ptr<Font> Font::Load(const std::vector<std::filesystem::path>& files
         if (error) *error = problems.empty() ? "no font files given" : problems;
         return nullptr;
     }
-    font->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, TextureFormat::Alpha8);
+    font->atlasSize_ = kAtlasSize;
     font->ResetAtlas();
     return font;
 }
@@ -108,9 +111,14 @@ void Font::ResetAtlas() {
         stbtt_PackEnd(static_cast<stbtt_pack_context*>(pack_));
         delete static_cast<stbtt_pack_context*>(pack_);
     }
+    if (!atlas_ || atlas_->width() != atlasSize_) {
+        // A draw list of this frame may still point at the smaller atlas: it stays alive.
+        if (atlas_) retired_.push_back(atlas_);
+        atlas_ = std::make_shared<Texture>(atlasSize_, atlasSize_, TextureFormat::Alpha8);
+    }
     std::fill(atlas_->pixels().begin(), atlas_->pixels().end(), 0);
     auto* ctx = new stbtt_pack_context();
-    stbtt_PackBegin(ctx, atlas_->pixels().data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
+    stbtt_PackBegin(ctx, atlas_->pixels().data(), atlasSize_, atlasSize_, 0, 1, nullptr);
     pack_ = ctx;
     glyphs_.clear();
     ++generation_;
@@ -150,10 +158,10 @@ bool Font::PackGlyphs(int sizeKey, const std::vector<uint32_t>& cps) {
             g.y0 = pc.yoff;
             g.x1 = pc.xoff2;
             g.y1 = pc.yoff2;
-            g.s0 = float(pc.x0) / kAtlasSize;
-            g.t0 = float(pc.y0) / kAtlasSize;
-            g.s1 = float(pc.x1) / kAtlasSize;
-            g.t1 = float(pc.y1) / kAtlasSize;
+            g.s0 = float(pc.x0) / float(atlasSize_);
+            g.t0 = float(pc.y0) / float(atlasSize_);
+            g.s1 = float(pc.x1) / float(atlasSize_);
+            g.t1 = float(pc.y1) / float(atlasSize_);
             g.advance = pc.xadvance;
             glyphs_[GlyphKey(sizeKey, uint32_t(mine[i]))] = g;
         }
@@ -174,8 +182,9 @@ void Font::EnsureGlyphs(int sizeKey, const std::vector<uint32_t>& cps) {
     }
     if (missing.empty()) return;
     if (PackGlyphs(sizeKey, missing)) return;
-    // The atlas is full: start over with what this text needs; other texts lay out again
-    // when they see the new generation.
+    // The atlas is full: start over, in a larger one while it may grow, with what this text
+    // needs; other texts lay out again when they see the new generation.
+    if (atlasSize_ < kMaxAtlasSize) atlasSize_ *= 2;
     ResetAtlas();
     std::vector<uint32_t> needed;
     for (uint32_t c = 32; c < 127; ++c) needed.push_back(c);

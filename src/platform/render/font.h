@@ -89,8 +89,10 @@ private:
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::shared_ptr<Texture> atlas_;
-    void* pack_ = nullptr;              // stbtt_pack_context, kept open while the atlas has room
-    std::map<uint64_t, Glyph> glyphs_;  // (size << 32) | codepoint
+    int atlasSize_ = 0;                              // side of atlas_, pixels
+    std::vector<std::shared_ptr<Texture>> retired_;  // the smaller atlases it grew out of (two at most)
+    void* pack_ = nullptr;                           // stbtt_pack_context, kept open while the atlas has room
+    std::map<uint64_t, Glyph> glyphs_;               // (size << 32) | codepoint
     uint32_t generation_ = 1;
 };
 
