@@ -6,7 +6,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
       libglm-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev libstb-dev nlohmann-json3-dev libassimp-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      libcpp-httplib-dev libssl-dev libnotify-bin
+      libnotify-bin  # notify-send, for reminders shown while the game is closed
       fonts-quicksand fonts-dejavu-core
       clang-format xvfb xauth xdotool python3
       clang libclang-rt-14-dev)  # clang 14 and its libFuzzer runtime, for fuzz/
