@@ -111,6 +111,26 @@ void SdfBody(Parts& out, const Sdf& f, int n) {
     }
 }
 
+// The octagonal prism as its ten flat faces: eight side quads and two fans, the fewest
+// triangles that give its exact shape.
+void OctagonBody(Parts& out, float h) {
+    const float rim = h / std::cos(kPi / 8.0f);
+    auto corner = [&](int k, float y) {
+        const float a = kPi / 8.0f + float(k) * kPi / 4.0f;
+        const glm::vec3 p(rim * std::cos(a), y, rim * std::sin(a));
+        return out.Vertex(p, glm::normalize(p), glm::vec2(p.x, p.z) / (2.0f * h) + 0.5f);
+    };
+    const uint32_t top = out.Vertex({0, h, 0}, {0, 1, 0}, {0.5f, 0.5f});
+    const uint32_t bottom = out.Vertex({0, -h, 0}, {0, -1, 0}, {0.5f, 0.5f});
+    for (int k = 0; k < 8; ++k) {
+        const uint32_t a = corner(k, -h), b = corner(k + 1, -h), c = corner(k + 1, h), d = corner(k, h);
+        out.Triangle(a, b, c);
+        out.Triangle(a, c, d);
+        out.Triangle(bottom, a, b);
+        out.Triangle(top, d, c);
+    }
+}
+
 // The rounded cube of the default look, split into parts.
 void CubeBody(Parts& out, float size, float radius, int segments) {
     MeshPtr cube = MeshFactory::RoundedCube(size, radius, segments);
@@ -207,6 +227,8 @@ struct ShapeSpec {
     int detail = 0;            // cube: steps per rounded edge; sdf: cells per face side
     int coarseDetail = 0;      // the mid-size stand-in (0: none)
     bool faceted = false;
+    bool octagon = false;   // built face by face rather than from the sdf
+    int paintedDetail = 0;  // the painted-decal stand-in (0: coarseDetail, else detail)
     int decalSplits = 0;
     float boxRadius = 0.14f;  // the rounding the far box paints
     float boxMaxPixels = 0;   // 0: as MeshFactory judges for boxRadius
@@ -215,6 +237,8 @@ struct ShapeSpec {
 // Curved bodies are drawn as the shader-rounded box up to this bounding-sphere diameter: their
 // shape shows little below it, and the largest board (8,000 blocks, ~24 px) stays one call.
 constexpr float kFarPixels = 30.0f;
+// Up to this diameter the decal is painted by the shader rather than drawn with triangles.
+constexpr float kPaintedPixels = 120.0f;
 
 ShapeSpec SpecOf(BodyShape shape, float size) {
     const float h = size * 0.5f;
@@ -230,27 +254,27 @@ ShapeSpec SpecOf(BodyShape shape, float size) {
             s.cubeRadius = 0.10f, s.detail = 1, s.faceted = true, s.boxRadius = 0.06f;
             break;
         case BodyShape::GemCut:
-            s.cubeRadius = 0.22f, s.detail = 2, s.faceted = true, s.boxRadius = 0.16f;
+            s.cubeRadius = 0.22f, s.detail = 2, s.paintedDetail = 1, s.faceted = true, s.boxRadius = 0.16f;
             break;
         case BodyShape::Pillow:
             s.sdf = [h](glm::vec3 p) { return SuperEllipsoid(p, h, 2.7f); };
-            s.detail = 12, s.coarseDetail = 4, s.decalSplits = 2, s.boxRadius = 0.28f,
+            s.detail = 12, s.coarseDetail = 4, s.paintedDetail = 3, s.decalSplits = 2, s.boxRadius = 0.28f,
             s.boxMaxPixels = kFarPixels;
             break;
         case BodyShape::Squircle:
             s.sdf = [h](glm::vec3 p) { return SuperEllipsoid(p, h, 5.0f); };
-            s.detail = 12, s.coarseDetail = 4, s.decalSplits = 1, s.boxRadius = 0.16f,
+            s.detail = 12, s.coarseDetail = 4, s.paintedDetail = 3, s.decalSplits = 1, s.boxRadius = 0.16f,
             s.boxMaxPixels = kFarPixels;
             break;
         case BodyShape::Cylinder:
             s.sdf = [h](glm::vec3 p) { return RoundedCylinder(p, h, 0.12f); };
-            s.detail = 12, s.coarseDetail = 4, s.decalSplits = 2, s.boxRadius = 0.2f,
+            s.detail = 12, s.coarseDetail = 4, s.paintedDetail = 3, s.decalSplits = 2, s.boxRadius = 0.2f,
             s.boxMaxPixels = kFarPixels;
             break;
         case BodyShape::Octagon:
             s.sdf = [h](glm::vec3 p) { return OctagonPrism(p, h); };
-            s.detail = 8, s.coarseDetail = 4, s.faceted = true, s.decalSplits = 2, s.boxRadius = 0.12f,
-            s.boxMaxPixels = kFarPixels;
+            s.detail = 8, s.coarseDetail = 4, s.faceted = true, s.octagon = true, s.decalSplits = 2,
+            s.boxRadius = 0.12f, s.boxMaxPixels = kFarPixels;
             break;
     }
     if (!s.sdf) {
@@ -260,13 +284,21 @@ ShapeSpec SpecOf(BodyShape shape, float size) {
     return s;
 }
 
-MeshPtr Build(const ShapeSpec& s, float size, int detail, const char* name) {
+// With paintedDecal the decal part stays empty and the shader paints the arrow on instead.
+MeshPtr Build(const ShapeSpec& s, float size, int detail, const char* name, bool paintedDecal = false) {
     Parts body;
-    if (s.cubeRadius >= 0.0f)
+    if (s.octagon)
+        OctagonBody(body, size * 0.5f);
+    else if (s.cubeRadius >= 0.0f)
         CubeBody(body, size, s.cubeRadius, detail);
     else
         SdfBody(body, s.sdf, detail);
     if (s.faceted) Facet(body);
+    if (paintedDecal) {
+        MeshPtr mesh = Assemble(body, Mesh(), name);
+        mesh->paintedDecal = true;
+        return mesh;
+    }
     const int splits = detail == s.detail ? s.decalSplits : std::max(0, s.decalSplits - 1);
     MeshPtr decal = SurfaceDecal(s.sdf, size, splits);
     return Assemble(body, *decal, name);
@@ -290,15 +322,24 @@ MeshPtr SkinBlockMesh(BodyShape shape, float size) {
     full->lods.push_back(MeshLod{plain, Box(size, s.boxRadius, false)});
     float covered = plain;
     // The traced box only stands in for the rounded cubes whose outline it reproduces.
-    if (shape == BodyShape::Rounded || shape == BodyShape::Marshmallow) {
+    if (shape == BodyShape::Rounded) {
         covered = MeshFactory::TracedBoxMaxPixels(size, s.boxRadius);
         full->lods.push_back(MeshLod{covered, Box(size, s.boxRadius, true)});
+    } else if (shape == BodyShape::Marshmallow) {
+        // Its rounding is so large that the mesh needs many triangles to show it; the trace
+        // shows it exactly, at a per-pixel cost that stays below the mesh's up to this size.
+        covered = kPaintedPixels;
+        full->lods.push_back(MeshLod{covered, Box(size, s.cubeRadius, true)});
     }
-    if (s.coarseDetail > 0) {
-        // Coarser while the block is small: about as far as the traced box would go.
-        const float coarseMax = std::max(covered * 2.0f, 90.0f);
-        full->lods.push_back(MeshLod{coarseMax, Build(s, size, s.coarseDetail, "SkinBlock (coarse)")});
-    }
+    // Mid-sized blocks (a large board) keep their body but have the arrow painted on per pixel:
+    // a software rasteriser pays for every triangle on one thread, and the decal laid over a
+    // curved body was up to two thirds of them. Coarser bodies too, while the steps stay small.
+    const float paintedMax = std::max(covered * 2.0f, kPaintedPixels);
+    const int paintedDetail = s.paintedDetail > 0  ? s.paintedDetail
+                              : s.coarseDetail > 0 ? s.coarseDetail
+                                                   : s.detail;
+    full->lods.push_back(
+        MeshLod{paintedMax, Build(s, size, paintedDetail, "SkinBlock (painted decal)", true)});
     return full;
 }
 

@@ -78,8 +78,8 @@ void DrawList::Add(const Mesh& fullMesh, const MaterialPtr* materials, size_t ma
     for (int s = 0; s < subCount && size_t(s) < materialCount; ++s) {
         const Material* mat = materials[s].get();
         if (!mat || mesh.GetSubMesh(s).indexCount == 0) continue;
-        const Material* decal =
-            mesh.shaderDecal && s == 0 && materialCount > 1 ? materials[1].get() : nullptr;
+        const bool decalHere = mesh.shaderDecal ? s == 0 : mesh.paintedDecal && s != 1;
+        const Material* decal = decalHere && materialCount > 1 ? materials[1].get() : nullptr;
         Key key{&mesh, s, mat, decal};
         if (mat->InTransparentQueue()) {
             transparentItems_.push_back(

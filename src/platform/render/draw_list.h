@@ -17,8 +17,8 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;
     int submesh = 0;
     const Material* material = nullptr;
-    // For a mesh whose shader draws the decal (Mesh::shaderDecal): the decal's material, from
-    // the object's slot 1; null draws no decal.
+    // For a mesh whose shader draws the decal (Mesh::shaderDecal, Mesh::paintedDecal): the decal's material,
+    // from the object's slot 1; null draws no decal.
     const Material* decalMaterial = nullptr;
     uint32_t firstInstance = 0;  // into DrawList::instances()
     uint32_t instanceCount = 0;

@@ -20,7 +20,9 @@ namespace {
 // The lit shaders, compiled twice: as they are, and with SHADER_DECAL for the plain-box stand-in
 // of a block (Mesh::shaderDecal), whose rounded edges and decal are drawn per pixel instead of
 // with triangles, and a third time with TRACE_OUTLINE too for the larger box, which also finds
-// the rounded block's outline per pixel (Mesh::traceOutline). The version line is added in front.
+// the rounded block's outline per pixel (Mesh::traceOutline), and with PAINTED_DECAL for meshes
+// that keep their shape but have the decal painted on (Mesh::paintedDecal). The version line is
+// added in front.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,9 +34,11 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
+#if defined(SHADER_DECAL) || defined(PAINTED_DECAL)
+out vec3 vLocal;
+#endif
 #ifdef SHADER_DECAL
 uniform vec3 uViewDir;
-out vec3 vLocal;
 flat out vec3 vFace;
 flat out mat3 vBasis;
 flat out vec3 vRay;
@@ -43,8 +47,10 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vNormal = mat3(model) * aNormal;
     vUv = aUv;
-#ifdef SHADER_DECAL
+#if defined(SHADER_DECAL) || defined(PAINTED_DECAL)
     vLocal = aPosition;
+#endif
+#ifdef SHADER_DECAL
     vFace = aNormal;
     vBasis = mat3(normalize(model[0].xyz), normalize(model[1].xyz), normalize(model[2].xyz));
     // The view ray in the block's own space: the same for every pixel of an orthographic view.
@@ -71,22 +77,19 @@ uniform highp vec3 uViewDir;
 uniform float uRim;
 uniform float uSpec;
 uniform vec2 uFinish;  // the material's gloss and metallic
-#ifdef SHADER_DECAL
+#if defined(SHADER_DECAL) || defined(PAINTED_DECAL)
 in vec3 vLocal;
-flat in vec3 vFace;
-flat in mat3 vBasis;
-flat in vec3 vRay;
 uniform vec4 uDecalColor;  // alpha 0: no decal
 uniform vec2 uBox;         // half the edge, bevel radius
-// Signed distance (in edges) to the decal on the face vFace, at face point p (in edges):
+// Signed distance (in edges) to the decal on the face `face`, at face point p (in edges):
 // an arrow pointing down on the sides, a dot underneath, a ring on top.
-float DecalDistance(vec3 p) {
-    if (abs(vFace.y) > 0.5) {
+float DecalDistance(vec3 p, vec3 face) {
+    if (abs(face.y) > 0.5) {
         float d = length(p.xz);
-        return vFace.y < 0.0 ? d - 0.13 : abs(d - 0.165) - 0.035;
+        return face.y < 0.0 ? d - 0.13 : abs(d - 0.165) - 0.035;
     }
     float a = -p.y;                                     // along the arrow
-    float c = abs(abs(vFace.x) > 0.5 ? p.z : p.x);      // across it
+    float c = abs(abs(face.x) > 0.5 ? p.z : p.x);       // across it
     float shaft = max(max(-0.30 - a, a - 0.02), c - 0.085);
     // The head's slanted edges run from (0.02, 0.24) to the tip (0.32, 0).
     float edge = (c + 0.8 * a - 0.256) * 0.7809;
@@ -94,11 +97,20 @@ float DecalDistance(vec3 p) {
     return min(shaft, head);
 }
 #endif
+#ifdef PAINTED_DECAL
+uniform vec2 uDecalFinish;  // the decal material's gloss and metallic
+#endif
+#ifdef SHADER_DECAL
+flat in vec3 vFace;
+flat in mat3 vBasis;
+flat in vec3 vRay;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
     vec4 base = uColor * t;
+    vec2 finish = uFinish;
 #ifdef SHADER_DECAL
     vec3 p = vLocal / (2.0 * uBox.x);
     vec3 inner = vec3(uBox.x - uBox.y);
@@ -122,12 +134,25 @@ void main() {
 #endif
     // The rounded block's normal at q.
     vec3 n = normalize(vBasis * (q - clamp(q, -inner, inner)));
-    float d = DecalDistance(p);
+    float d = DecalDistance(p, vFace);
     float px = max(length(fwidth(p)), 1e-4);
     float cover = clamp(0.5 - d / px, 0.0, 1.0) * uDecalColor.a;
     base = mix(base, vec4(uDecalColor.rgb, base.a), cover);
 #else
     vec3 n = normalize(vNormal);
+#endif
+#ifdef PAINTED_DECAL
+    // The face a pixel lies over is the axis its position leans along most; the decal is laid
+    // along that axis, so the face-plane coordinates place it as the decal mesh would.
+    vec3 p = vLocal / (2.0 * uBox.x);
+    vec3 m = abs(p);
+    vec3 face = m.y >= m.x && m.y >= m.z ? vec3(0.0, sign(p.y), 0.0)
+              : m.x >= m.z ? vec3(sign(p.x), 0.0, 0.0) : vec3(0.0, 0.0, sign(p.z));
+    float d = DecalDistance(p, face);
+    float px = max(length(fwidth(p)), 1e-4);
+    float cover = clamp(0.5 - d / px, 0.0, 1.0) * uDecalColor.a;
+    base = mix(base, vec4(uDecalColor.rgb, base.a), cover);
+    finish = mix(uFinish, uDecalFinish, cover);
 #endif
     float wrap = dot(n, uLightDir) * 0.5 + 0.5;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
@@ -137,14 +162,14 @@ void main() {
     float s = max(dot(n, h), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
     float s24 = s8 * s8 * s8;
-    float spec = s24 * uSpec + s24 * s24 * uFinish.x;
+    float spec = s24 * uSpec + s24 * s24 * finish.x;
     float r = 1.0 - max(dot(n, uViewDir), 0.0);
-    float rim = r * r * (r * uRim + 0.3 * uFinish.x);
+    float rim = r * r * (r * uRim + 0.3 * finish.x);
     vec3 diffuse = base.rgb * (ambient + uLightColor * (wrap * wrap));
     // A metal is its colour in light, deep where it faces away, with a broad tinted sheen.
     float facing = clamp(n.y * 0.55 + dot(n, uLightDir) * 0.75 + 0.2, 0.0, 1.0);
     vec3 metal = base.rgb * (0.32 + 0.9 * facing * facing + 0.5 * s8);
-    vec3 lit = mix(diffuse, metal, uFinish.y) + mix(vec3(1.0), base.rgb * 1.6, uFinish.y) * spec + vec3(rim);
+    vec3 lit = mix(diffuse, metal, finish.y) + mix(vec3(1.0), base.rgb * 1.6, finish.y) * spec + vec3(rim);
     fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
 }
 )";
@@ -435,6 +460,8 @@ bool GlRenderer::Init(std::string* error) {
     lit_[2].id = Link(kLitVertex, kLitFragment, error,
                       "#version 300 es\n#define SHADER_DECAL 1\n#define TRACE_OUTLINE 1\n");
     if (!lit_[2].id) return false;
+    lit_[3].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define PAINTED_DECAL 1\n");
+    if (!lit_[3].id) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
     filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
@@ -444,10 +471,11 @@ bool GlRenderer::Init(std::string* error) {
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (LitProgram& lp : lit_) {
         const GLuint id = lp.id;
-        lp.u = {loc(id, "uViewProj"), loc(id, "uColor"),      loc(id, "uTex"),        loc(id, "uAlphaTex"),
-                loc(id, "uLit"),      loc(id, "uLightDir"),   loc(id, "uLightColor"), loc(id, "uSky"),
-                loc(id, "uGround"),   loc(id, "uViewDir"),    loc(id, "uRim"),        loc(id, "uSpec"),
-                loc(id, "uFinish"),   loc(id, "uDecalColor"), loc(id, "uBox")};
+        lp.u = {
+            loc(id, "uViewProj"), loc(id, "uColor"),      loc(id, "uTex"),        loc(id, "uAlphaTex"),
+            loc(id, "uLit"),      loc(id, "uLightDir"),   loc(id, "uLightColor"), loc(id, "uSky"),
+            loc(id, "uGround"),   loc(id, "uViewDir"),    loc(id, "uRim"),        loc(id, "uSpec"),
+            loc(id, "uFinish"),   loc(id, "uDecalColor"), loc(id, "uBox"),        loc(id, "uDecalFinish")};
     }
     uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
     filterScene_ = loc(filterProgram_, "uScene");
@@ -664,7 +692,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
-        const int which = !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
+        const int which = b.mesh->paintedDecal ? 3 : !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
         if (which != current) {
             glUseProgram(lit_[which].id);
             current = which;
@@ -678,6 +706,8 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
             const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
             glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);
             glUniform2f(u.box, b.mesh->bounds().extents.x, b.mesh->bevelRadius);
+            if (b.decalMaterial)
+                glUniform2f(u.decalFinish, b.decalMaterial->gloss, b.decalMaterial->metallic);
         }
         const Texture* tex = m.mainTexture.get();
         glBindTexture(GL_TEXTURE_2D, TextureFor(tex));

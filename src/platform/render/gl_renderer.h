@@ -54,15 +54,16 @@ private:
     struct LitUniforms {
         int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec,
             finish;
-        int decalColor, box;  // shader-decal variant only
+        int decalColor, box;  // shader-decal variants only
+        int decalFinish;      // painted-decal variant only
     };
     struct LitProgram {
         unsigned id = 0;
         LitUniforms u{};
     };
     // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel, [2] the
-    // same that also trace the rounded outline.
-    LitProgram lit_[3];
+    // same that also trace the rounded outline, [3] meshes whose decal is painted per pixel.
+    LitProgram lit_[4];
     unsigned uiProgram_ = 0;
     unsigned filterProgram_ = 0, filterVao_ = 0;
     int filterScene_ = -1, filterTexel_ = -1;

@@ -66,6 +66,10 @@ public:
     // the box shows its outline and the gaps between blocks as the rounded mesh would. Costs
     // per pixel; a box too small for its square corners to show leaves it off.
     bool traceOutline = false;
+    // Set on a simpler stand-in that keeps its own surface and normals but leaves its decal
+    // submesh empty: the shader paints the decal onto every submesh, in slot 1's colour, from
+    // each pixel's position on the face it lies over. Saves the decal's triangles.
+    bool paintedDecal = false;
 
     int SubMeshCount() const { return submeshes.empty() ? 1 : int(submeshes.size()); }
     SubMesh GetSubMesh(int i) const;
