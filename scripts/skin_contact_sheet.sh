@@ -17,7 +17,7 @@ for id in $(seq 0 19); do
     dir="$work/skin$id"
     mkdir -p "$dir"
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/quillow" --data-dir "$dir" --frames 2 >/dev/null 2>&1
-    db=$(find "$dir" -name '*.db' -o -name '*.sqlite' | head -1)
+    db="$dir/quillow.db"  # the save (outbox.db beside it holds analytics)
     now=$(date -u +%FT%TZ)
     sqlite3 "$db" "INSERT OR REPLACE INTO prefs VALUES('SelectedSkin', $id, '$now');
         INSERT OR REPLACE INTO prefs VALUES('UnlockedSkins', '$(packed 0 "$id")', '$now');
@@ -26,7 +26,7 @@ for id in $(seq 0 19); do
         DELETE FROM prefs WHERE key LIKE 'Cached%';
         INSERT OR REPLACE INTO prefs VALUES('TutorialDone', 1, '$now');
         INSERT OR REPLACE INTO prefs VALUES('TutRotate', 1, '$now');"
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/quillow" --data-dir "$dir" --seed 7 \
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/quillow" --data-dir "$dir" --seed 7 --no-ads \
         --frames 150 --screenshot "$work/s$id.png" >/dev/null 2>&1
 done
 python3 "$(dirname "$0")/tile_png.py" "$out" 5 70 300 380 380 0 $(for id in $(seq 0 19); do echo "$work/s$id.png"; done)
