@@ -806,7 +806,8 @@ PictureSlot* Slot(int puzzleId, int picId) {
         return nullptr;
     static std::array<PictureSlot, size_t(kPuzzleArtPuzzles * kPuzzleArtPictures)> slots;
     PictureSlot& slot = slots[size_t(puzzleId * kPuzzleArtPictures + picId)];
-    if (!slot.sprite) slot.sprite = Sprite{std::make_shared<Texture>(Painter::N, Painter::N)};
+    // 1x1 until first shown: the 24 pictures would hold 24 MB from start-up on.
+    if (!slot.sprite) slot.sprite = Sprite{std::make_shared<Texture>(1, 1)};
     return &slot;
 }
 
@@ -822,6 +823,7 @@ void PaintPuzzlePicture(int puzzleId, int picId) {
     if (!slot || slot->painted) return;
     Painter g;
     kPictures[puzzleId][picId](g);
+    slot->sprite.texture->Resize(Painter::N, Painter::N);
     g.WriteTo(*slot->sprite.texture);
     slot->painted = true;
 }
@@ -835,11 +837,14 @@ Sprite PuzzleFragmentIconSprite(int position) {
     const int n = 256;
     const float pad = 26.f, cell = (n - 2 * pad) / 3.f;
     auto tex = std::make_shared<Texture>(n, n);
+    // The colours once, not per pixel: nine icons of 65,536 pixels are painted at start-up.
+    const Color tileTop = Hex(0x4A5A96), tileBottom = Hex(0x2E3A6A), cellColor = Hex(0xFFFFFF, 0.28f);
+    const Color litTop = Hex(0xFFE27A), litBottom = Hex(0xF5A623), shine = Hex(0xFFFFFF);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const V p(x + 0.5f, n - 0.5f - float(y));  // y down, so position 0 is the top left
             const float tile = DBox(p, V(n / 2.f), V(n / 2.f - 2.f), 44.f);
-            Color col = Lerp(Hex(0x4A5A96), Hex(0x2E3A6A), p.y / float(n));
+            Color col = Lerp(tileTop, tileBottom, p.y / float(n));
             float alpha = std::clamp(0.5f - tile, 0.f, 1.f);
             const int cx = std::clamp(int((p.x - pad) / cell), 0, 2),
                       cy = std::clamp(int((p.y - pad) / cell), 0, 2);
@@ -847,11 +852,10 @@ Sprite PuzzleFragmentIconSprite(int position) {
             const bool lit = cy * 3 + cx == position;
             const float d = DBox(p, c, V(cell * 0.5f - 6.f), 14.f);
             const float in = std::clamp(0.5f - d, 0.f, 1.f);
-            Color piece = Hex(0xFFFFFF, 0.28f);
+            Color piece = cellColor;
             if (lit) {
-                piece = Lerp(Hex(0xFFE27A), Hex(0xF5A623), (p.y - c.y + cell * 0.5f) / cell);
-                piece = Lerp(piece, Hex(0xFFFFFF),
-                             0.6f * std::clamp(d + 6.f, 0.f, 1.f) * (p.y < c.y ? 1.f : 0.f));
+                piece = Lerp(litTop, litBottom, (p.y - c.y + cell * 0.5f) / cell);
+                piece = Lerp(piece, shine, 0.6f * std::clamp(d + 6.f, 0.f, 1.f) * (p.y < c.y ? 1.f : 0.f));
             }
             col = Lerp(col, Color(piece.r, piece.g, piece.b, 1.f), in * piece.a);
             tex->SetPixel(x, y, Color(col.r, col.g, col.b, alpha));

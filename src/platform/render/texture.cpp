@@ -23,6 +23,13 @@ Texture::Texture(int width, int height, TextureFormat format)
       pixels_(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0),
       id_(nextTextureId.fetch_add(1)) {}
 
+void Texture::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
+    MarkChanged();
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {
     int w = 0, h = 0, comp = 0;
     stbi_set_flip_vertically_on_load_thread(1);

@@ -40,6 +40,8 @@ public:
     bool repeat = false;  // wrap instead of clamping
 
     void MarkChanged() { ++version_; }
+    // New size, cleared pixels: a picture made only when first shown starts as a 1x1 stand-in.
+    void Resize(int width, int height);
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
 
