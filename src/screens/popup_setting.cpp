@@ -173,7 +173,7 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
         return sw;
     };
 
-    // The design's volume formulas: a switch turned on sets the volume to 0.5, off to 0.
+    // Volumes: a switch turned on sets its volume to 0.5, off to 0.
     popup->AddSwitch("Music", keys::kMusic, [](int value) {
         if (SoundManager* m = SoundManager::Instance) {
             const float x = float(value) * 0.5f;

@@ -219,7 +219,7 @@ TEST(BoardCameraFit, ZoomsInUntilTheBoardFillsTheBandBetweenTheBars) {
         const float f = BoardCameraFit::ComfortFactor(r.side, r.side, r.side, design, r.aspect, 10.f, r.band);
         const float radius = 5.f * std::sqrt(3.f) * float(r.side) + 10.f;
         EXPECT_GE(f, 0.5f) << "at most twice as large";
-        EXPECT_LE(f, 1.f) << "never smaller than the design's framing";
+        EXPECT_LE(f, 1.f) << "never smaller than the board's own framing";
         if (r.expected > 0.f) EXPECT_FLOAT_EQ(f, r.expected) << r.side;
         // Unless the 2x limit holds it, the sphere fits the band and the width.
         if (f > 0.5f && f < 1.f) {
