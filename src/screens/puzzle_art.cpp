@@ -828,38 +828,64 @@ void PaintPuzzlePicture(int puzzleId, int picId) {
     slot->painted = true;
 }
 
+namespace {
+
+// One pixel of a fragment icon: a dark tile under a 3x3 grid whose cell `position` is lit gold
+// (-1: none lit).
+constexpr int kIconSize = 256;
+constexpr float kIconPad = 26.f, kIconCell = (kIconSize - 2 * kIconPad) / 3.f;
+
+int IconCellAt(int x, int y) {
+    const float px = float(x) + 0.5f, py = float(kIconSize) - 0.5f - float(y);
+    const int cx = std::clamp(int((px - kIconPad) / kIconCell), 0, 2),
+              cy = std::clamp(int((py - kIconPad) / kIconCell), 0, 2);
+    return cy * 3 + cx;
+}
+
+Color IconPixel(int x, int y, int position) {
+    static const Color tileTop = Hex(0x4A5A96), tileBottom = Hex(0x2E3A6A), cellColor = Hex(0xFFFFFF, 0.28f);
+    static const Color litTop = Hex(0xFFE27A), litBottom = Hex(0xF5A623), shine = Hex(0xFFFFFF);
+    const int n = kIconSize;
+    const float pad = kIconPad, cell = kIconCell;
+    const V p(x + 0.5f, n - 0.5f - float(y));  // y down, so position 0 is the top left
+    const float tile = DBox(p, V(n / 2.f), V(n / 2.f - 2.f), 44.f);
+    Color col = Lerp(tileTop, tileBottom, p.y / float(n));
+    const float alpha = std::clamp(0.5f - tile, 0.f, 1.f);
+    const int cx = std::clamp(int((p.x - pad) / cell), 0, 2), cy = std::clamp(int((p.y - pad) / cell), 0, 2);
+    const V c(pad + (float(cx) + 0.5f) * cell, pad + (float(cy) + 0.5f) * cell);
+    const bool lit = cy * 3 + cx == position;
+    const float d = DBox(p, c, V(cell * 0.5f - 6.f), 14.f);
+    const float in = std::clamp(0.5f - d, 0.f, 1.f);
+    Color piece = cellColor;
+    if (lit) {
+        piece = Lerp(litTop, litBottom, (p.y - c.y + cell * 0.5f) / cell);
+        piece = Lerp(piece, shine, 0.6f * std::clamp(d + 6.f, 0.f, 1.f) * (p.y < c.y ? 1.f : 0.f));
+    }
+    col = Lerp(col, Color(piece.r, piece.g, piece.b, 1.f), in * piece.a);
+    return Color(col.r, col.g, col.b, alpha);
+}
+
+}  // namespace
+
 Sprite PuzzleFragmentIconSprite(int position) {
     if (position < 0 || position > 8) return {};
     static std::array<Sprite, 9> cache;
     Sprite& s = cache[size_t(position)];
     if (s) return s;
-    // A dark tile under the grid, so the icon reads over any board or background colour.
-    const int n = 256;
-    const float pad = 26.f, cell = (n - 2 * pad) / 3.f;
-    auto tex = std::make_shared<Texture>(n, n);
-    // The colours once, not per pixel: nine icons of 65,536 pixels are painted at start-up.
-    const Color tileTop = Hex(0x4A5A96), tileBottom = Hex(0x2E3A6A), cellColor = Hex(0xFFFFFF, 0.28f);
-    const Color litTop = Hex(0xFFE27A), litBottom = Hex(0xF5A623), shine = Hex(0xFFFFFF);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const V p(x + 0.5f, n - 0.5f - float(y));  // y down, so position 0 is the top left
-            const float tile = DBox(p, V(n / 2.f), V(n / 2.f - 2.f), 44.f);
-            Color col = Lerp(tileTop, tileBottom, p.y / float(n));
-            float alpha = std::clamp(0.5f - tile, 0.f, 1.f);
-            const int cx = std::clamp(int((p.x - pad) / cell), 0, 2),
-                      cy = std::clamp(int((p.y - pad) / cell), 0, 2);
-            const V c(pad + (float(cx) + 0.5f) * cell, pad + (float(cy) + 0.5f) * cell);
-            const bool lit = cy * 3 + cx == position;
-            const float d = DBox(p, c, V(cell * 0.5f - 6.f), 14.f);
-            const float in = std::clamp(0.5f - d, 0.f, 1.f);
-            Color piece = cellColor;
-            if (lit) {
-                piece = Lerp(litTop, litBottom, (p.y - c.y + cell * 0.5f) / cell);
-                piece = Lerp(piece, shine, 0.6f * std::clamp(d + 6.f, 0.f, 1.f) * (p.y < c.y ? 1.f : 0.f));
-            }
-            col = Lerp(col, Color(piece.r, piece.g, piece.b, 1.f), in * piece.a);
-            tex->SetPixel(x, y, Color(col.r, col.g, col.b, alpha));
-        }
+    // The nine icons differ only in their lit cell: the unlit icon is painted once (they are
+    // all made at start-up) and each copy repaints its own cell.
+    static const std::shared_ptr<Texture> unlit = [] {
+        auto t = std::make_shared<Texture>(kIconSize, kIconSize);
+        for (int y = 0; y < kIconSize; ++y)
+            for (int x = 0; x < kIconSize; ++x) t->SetPixel(x, y, IconPixel(x, y, -1));
+        return t;
+    }();
+    auto tex = std::make_shared<Texture>(kIconSize, kIconSize);
+    tex->pixels() = unlit->pixels();
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x)
+            if (IconCellAt(x, y) == position) tex->SetPixel(x, y, IconPixel(x, y, position));
+    tex->MarkChanged();
     s = Sprite{tex};
     return s;
 }
