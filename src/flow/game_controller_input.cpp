@@ -364,10 +364,11 @@ void GameController::HandleKeys() {
         if (back) CloseTopPopup();
         return;
     }
-    if (r) OnButtonRestart();
+    // The board's own keys wait while a screen (home, the level list, a shop) covers it.
+    const bool topFree = !stack || !stack->Top();
+    if (r && topFree) OnButtonRestart();
     if (hint) {
         LevelController* lc = levelController.get();
-        const bool topFree = !stack || !stack->Top();
         if (lc && lc->started && topFree) AutoEscape();
     }
     if (back && !CloseTopPopup()) GoBack();
@@ -382,7 +383,8 @@ bool GameController::ModalShown() {
 }
 
 void GameController::KeyboardTurnAndZoom() {
-    if (ModalShown()) return;
+    // A screen over the board has the keys: the level list scrolls with the arrows.
+    if (ScreenStack* stack = ScreenStack::Instance; stack && stack->Top()) return;
     LevelController* lc = levelController.get();
     const bool playing = (lc && lc->started) || endless || editing;
     if (!playing) return;

@@ -202,6 +202,28 @@ TEST_F(DesktopUi, KeyLegendOpensWithF1OrQuestionMarkAndClosesLikeAScreen) {
     }
 }
 
+TEST_F(DesktopUi, TheBoardsKeysWaitWhileAScreenCoversIt) {
+    FlowScene& s = Make();
+    ASSERT_TRUE(s.WaitForPlay());
+    s.scene.plugin->HaveShowInter = true;  // a restart would offer an interstitial: the probe
+    s.gc->ShowHome();
+    s.StepSeconds(1.f);
+    ASSERT_NE(ScreenStack::Instance->Top(), nullptr);
+    const Quaternion before = s.stack->rotation();
+    const int offers = s.ads.ReadinessChecks(AdFormat::Interstitial);
+    Input::Enqueue(InputEvent::KeyDown(KeyCode::RightArrow));
+    s.StepSeconds(0.5f);
+    Input::Enqueue(InputEvent::KeyUp(KeyCode::RightArrow));
+    Press(s, KeyCode::R);
+    EXPECT_GT(glm::dot(s.stack->rotation(), before), 0.99999f) << "the arrows belong to the screen";
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers) << "no restart under the home screen";
+    Press(s, KeyCode::Escape);  // home's back is its continue
+    s.StepSeconds(1.f);
+    ASSERT_EQ(ScreenStack::Instance->Top(), nullptr);
+    Press(s, KeyCode::R);
+    EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1) << "uncovered, R restarts";
+}
+
 TEST_F(DesktopUi, ArrowsTurnTheStackTheWayADragDoesAndPlusMinusZoom) {
     FlowScene& s = Make();
     ASSERT_TRUE(s.WaitForPlay());
