@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,18 +174,11 @@ double ProcessCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-void BM_DrawStack(benchmark::State& state) {
-    const int xs = int(state.range(0)), ys = int(state.range(1)), hs = int(state.range(2));
-    // 0: everything drawn; 1: enclosed blocks hidden, as the game draws a board; 2: also the
-    // shell blocks whose open sides all face away (the game leaves this off: corner gaps show holes).
-    const int mode = int(state.range(3));
-    const AntiAliasing kAa[4] = {AntiAliasing::Auto, AntiAliasing::None, AntiAliasing::Multisample,
-                                 AntiAliasing::EdgeFilter};
-    const bool cull = mode >= 1;
-    Gpu& gpu = SharedGpu();
-    gpu.renderer->settings.antiAliasing = kAa[std::clamp(int(state.range(4)), 0, 3)];
-    World world;
-    Stack stack = BuildStack(xs, ys, hs, cull, mode >= 2);
+// Times the frames of `stack` as the player sees them while dragging and reports the frame time,
+// the whole process's CPU per frame, draw calls, instances and simplified blocks. The picture of
+// the last frame goes to $QUILLOW_BENCH_SHOT/render_<shot(stats)>.png when that is set.
+const RenderStats& TimeFrames(benchmark::State& state, Gpu& gpu, World& world, Stack& stack,
+                              const std::function<std::string(const RenderStats&)>& shot) {
     world.Step(1.0f / 60.0f);
     gpu.renderer->Render(world);  // uploads the mesh once, outside the timing
     gpu.renderer->Finish();
@@ -206,13 +200,10 @@ void BM_DrawStack(benchmark::State& state) {
     }
     const double cpuMs = ProcessCpuMs() - cpuStart;
     const RenderStats& st = gpu.renderer->stats();
-    const std::string aaName = AntiAliasingName(st.antiAliasing);
-    const std::string size = std::to_string(xs) + "x" + std::to_string(ys) + "x" + std::to_string(hs);
     if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
         PixelImage image;
         std::string error;
-        const std::string file = std::string(shots) + "/render_" + size + (cull ? "_hidden" : "") +
-                                 (mode >= 2 ? "_culled" : "") + "_" + aaName + ".png";
+        const std::string file = std::string(shots) + "/render_" + shot(st) + ".png";
         if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
             std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
     }
@@ -220,9 +211,31 @@ void BM_DrawStack(benchmark::State& state) {
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
+    state.counters["simplified"] = st.simplified;
+    return st;
+}
+
+void BM_DrawStack(benchmark::State& state) {
+    const int xs = int(state.range(0)), ys = int(state.range(1)), hs = int(state.range(2));
+    // 0: everything drawn; 1: enclosed blocks hidden, as the game draws a board; 2: also the
+    // shell blocks whose open sides all face away (the game leaves this off: corner gaps show holes).
+    const int mode = int(state.range(3));
+    const AntiAliasing kAa[4] = {AntiAliasing::Auto, AntiAliasing::None, AntiAliasing::Multisample,
+                                 AntiAliasing::EdgeFilter};
+    const bool cull = mode >= 1;
+    Gpu& gpu = SharedGpu();
+    gpu.renderer->settings.antiAliasing = kAa[std::clamp(int(state.range(4)), 0, 3)];
+    World world;
+    Stack stack = BuildStack(xs, ys, hs, cull, mode >= 2);
+    const std::string size = std::to_string(xs) + "x" + std::to_string(ys) + "x" + std::to_string(hs);
+    // The picture is named after the anti-aliasing in force, which Auto settles only when drawing.
+    const RenderStats& st = TimeFrames(state, gpu, world, stack, [&](const RenderStats& drawn) {
+        return size + (cull ? "_hidden" : "") + (mode >= 2 ? "_culled" : "") + "_" +
+               AntiAliasingName(drawn.antiAliasing);
+    });
+    const std::string aaName = AntiAliasingName(st.antiAliasing);
     state.counters["hidden"] = st.hiddenSkipped;
     state.counters["view_culled"] = st.viewCulled;
-    state.counters["simplified"] = st.simplified;
     state.counters["msaa"] = st.msaaSamples;
     state.SetLabel(size + (cull ? ", enclosed hidden" : "") + (mode >= 2 ? ", away-facing culled" : "") +
                    ", aa " + aaName);
@@ -237,38 +250,10 @@ void BM_DrawSkin(benchmark::State& state) {
     gpu.renderer->settings.antiAliasing = AntiAliasing::Auto;
     World world;
     Stack stack = BuildStack(side, side, side, true, false, skin);
-    world.Step(1.0f / 60.0f);
-    gpu.renderer->Render(world);
-    gpu.renderer->Finish();
-    double totalMs = 0;
-    const double cpuStart = ProcessCpuMs();
-    float turn = 0.5f;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        stack.root->Rotate(Vector3(0, 1, 0), turn, Space::World);
-        turn = -turn;
-        gpu.renderer->Render(world);
-        gpu.renderer->Finish();
-        gpu.window->Present();
-        totalMs +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double cpuMs = ProcessCpuMs() - cpuStart;
-    const RenderStats& st = gpu.renderer->stats();
-    if (const char* shots = std::getenv("QUILLOW_BENCH_SHOT")) {
-        PixelImage image;
-        std::string error;
-        const std::string file =
-            std::string(shots) + "/render_skin" + std::to_string(skin) + "_" + std::to_string(side) + ".png";
-        if (!gpu.renderer->ReadPixels(image) || !WritePng(file, image, &error))
-            std::fprintf(stderr, "bench_render: no picture for %s %s\n", file.c_str(), error.c_str());
-    }
-    state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
-    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
-    state.counters["draw_calls"] = st.drawCalls;
-    state.counters["instances"] = st.instances;
-    state.counters["simplified"] = st.simplified;
     const std::string n = std::to_string(side);
+    const RenderStats& st = TimeFrames(state, gpu, world, stack, [&](const RenderStats&) {
+        return "skin" + std::to_string(skin) + "_" + n;
+    });
     state.SetLabel("skin " + std::to_string(skin) + ", " + n + "x" + n + "x" + n + ", enclosed hidden, aa " +
                    AntiAliasingName(st.antiAliasing));
 }

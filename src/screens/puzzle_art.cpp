@@ -921,8 +921,8 @@ Sprite PuzzleHighlightSprite() {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const V p(x + 0.5f, y + 0.5f);
-            const float band = std::abs(DBox(p, V(n / 2.f), V(n / 2.f - 6.f), 12.f)) - 4.f;
-            const float glow = std::abs(DBox(p, V(n / 2.f), V(n / 2.f - 6.f), 12.f)) - 1.f;
+            const float ring = std::abs(DBox(p, V(n / 2.f), V(n / 2.f - 6.f), 12.f));
+            const float band = ring - 4.f, glow = ring - 1.f;
             const float a =
                 std::max(std::clamp(0.5f - band, 0.f, 1.f), 0.35f * std::clamp(1.f - glow / 6.f, 0.f, 1.f));
             tex->SetPixel(x, y, Color(1.f, 0.82f, 0.25f, a));

@@ -295,13 +295,7 @@ HouseAdsView* BuildHouseAds(GameObject* canvas, const UiKit& kit, Camera* camera
 // The service
 
 AdEvent HouseAdMediation::Event(AdEventKind kind, AdFormat format, const std::string& adUnitId) const {
-    AdEvent e;
-    e.kind = kind;
-    e.format = format;
-    e.adUnitId = adUnitId;
-    e.info.adUnitId = adUnitId;
-    e.info.format = AdFormatName(format);
-    e.info.networkName = "House";
+    AdEvent e = MakeAdEvent(kind, format, adUnitId, "House");
     e.info.revenue = 0;  // the game's own adverts earn nothing
     return e;
 }

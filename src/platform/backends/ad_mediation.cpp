@@ -36,16 +36,22 @@ void IAdMediation::Notify(AdEvent event) {
     });
 }
 
-namespace {
-
-AdEvent Event(AdEventKind kind, AdFormat format, const std::string& adUnitId, std::string error = {}) {
+AdEvent MakeAdEvent(AdEventKind kind, AdFormat format, const std::string& adUnitId,
+                    const std::string& networkName) {
     AdEvent e;
     e.kind = kind;
     e.format = format;
     e.adUnitId = adUnitId;
     e.info.adUnitId = adUnitId;
     e.info.format = AdFormatName(format);
-    e.info.networkName = "Local";
+    e.info.networkName = networkName;
+    return e;
+}
+
+namespace {
+
+AdEvent Event(AdEventKind kind, AdFormat format, const std::string& adUnitId, std::string error = {}) {
+    AdEvent e = MakeAdEvent(kind, format, adUnitId, "Local");
     e.error = std::move(error);
     return e;
 }

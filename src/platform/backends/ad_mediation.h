@@ -52,6 +52,11 @@ struct AdEvent {
     std::string error;  // LoadFailed and DisplayFailed only
 };
 
+// A notification about the advert of `adUnitId`, its info carrying the unit, the format and
+// the network that served it.
+AdEvent MakeAdEvent(AdEventKind kind, AdFormat format, const std::string& adUnitId,
+                    const std::string& networkName = {});
+
 enum class BannerPosition { TopCenter, BottomCenter };
 
 struct AdColor {
@@ -181,13 +186,7 @@ public:
     // Posts the notification to the main loop, as the service would.
     void Deliver(AdEvent event) { Notify(std::move(event)); }
     void Deliver(AdEventKind kind, AdFormat format, const std::string& adUnitId = {}) {
-        AdEvent e;
-        e.kind = kind;
-        e.format = format;
-        e.adUnitId = adUnitId;
-        e.info.adUnitId = adUnitId;
-        e.info.format = AdFormatName(format);
-        Notify(std::move(e));
+        Notify(MakeAdEvent(kind, format, adUnitId));
     }
     // Every offer of an advert starts by asking whether one is ready.
     int ReadinessChecks(AdFormat format) const { return Count(Op::IsReady, format); }

@@ -76,35 +76,7 @@ float PixelScale(const glm::mat3& m) {
     return std::sqrt(std::abs(glm::determinant(glm::mat2(m))));
 }
 
-// Walks a canvas tree in drawing order; visit(graphic, node) for every enabled graphic.
-template <class F>
-void Walk(const Transform* t, const Node& parent, bool isRoot, F& visit) {
-    const GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    Node node = parent;
-    if (!isRoot) {
-        glm::mat3 toParent;
-        RectTransform::Layout(t, parent.rect, node.rect, toParent);
-        node.toScreen = parent.toScreen * toParent;
-    }
-    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
-        node.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        node.interactable = node.interactable && g->interactable;
-        node.blocks = node.blocks && g->blocksRaycasts;
-    }
-    for (const auto& c : go->components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (graphic && graphic->enabled()) visit(*graphic, node);
-    }
-    if (const RectMask* mask = go->GetComponent<RectMask>(); mask && mask->enabled()) {
-        const Rect box = ScreenBox(node.toScreen, node.rect);
-        node.clip = node.clipped ? Intersect(node.clip, box) : box;
-        node.clipped = true;
-    }
-    for (const Transform* child : t->children()) Walk(child, node, false, visit);
-}
-
-// The same walk, calling visit(transform, node) for every shown object.
+// Walks a canvas tree in drawing order, calling visit(transform, node) for every shown object.
 template <class F>
 void WalkNodes(const Transform* t, const Node& parent, bool isRoot, F& visit) {
     const GameObject* go = t->gameObject();
@@ -127,6 +99,18 @@ void WalkNodes(const Transform* t, const Node& parent, bool isRoot, F& visit) {
         node.clipped = true;
     }
     for (const Transform* child : t->children()) WalkNodes(child, node, false, visit);
+}
+
+// The same walk, calling visit(graphic, node) for every enabled graphic.
+template <class F>
+void Walk(const Transform* t, const Node& parent, bool isRoot, F& visit) {
+    auto graphics = [&visit](const Transform* shown, const Node& node) {
+        for (const auto& c : shown->gameObject()->components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (graphic && graphic->enabled()) visit(*graphic, node);
+        }
+    };
+    WalkNodes(t, parent, isRoot, graphics);
 }
 
 std::vector<Canvas*> RootCanvases(World& world) {
