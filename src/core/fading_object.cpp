@@ -1,7 +1,5 @@
 #include "core/fading_object.h"
 
-#include <functional>
-
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 
@@ -14,11 +12,6 @@ void FadingObject::ResetRenderer() {
         for (const MaterialPtr& m : r->materials()) Materials.push_back(m);
     // An object without materials (a placeholder) keeps its last alpha.
     if (!Materials.empty() && Materials[0]) InitialAlpha = Materials[0]->color().a;
-}
-
-size_t FadingObjectHash::operator()(const FadingObject& f) const {
-    std::hash<float> h;
-    return h(f.Position.x) ^ (h(f.Position.y) << 2) ^ (h(f.Position.z) >> 2);
 }
 
 }  // namespace quillow

@@ -2,7 +2,6 @@
 // reach every material of the object and its children. Lives on every block object beside its
 // Block; refreshed by ResetRenderer when a block leaves or is tinted.
 #pragma once
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,13 +23,6 @@ public:
     // Collects the renderers of the object and its children (the body first) and their own
     // material instances, slot by slot; InitialAlpha is the alpha of the first material.
     void ResetRenderer();
-
-    // Two fading objects are the same when they sit at the same position.
-    bool operator==(const FadingObject& other) const { return Position == other.Position; }
-};
-
-struct FadingObjectHash {
-    size_t operator()(const FadingObject& f) const;
 };
 
 }  // namespace quillow

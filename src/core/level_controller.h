@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/level_editor.h"
+#include "authoring/shape_edit.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
 #include "platform/engine/component.h"
@@ -84,7 +84,6 @@ public:
     ObjectRef<GameObject> selected;
     ObjectRef<GameObject> wrongMoveUI;
     std::vector<ObjectRef<GameObject>> wrongMoveTracks, lifeTracks;
-    TestData test;  // board data of the authoring scenes
 
     // Shape editor: the file exports go to, the shape the editor opens with (a shape line; empty
     // starts from the root block), and the adds and deletes that Ctrl+Z takes back, last first.

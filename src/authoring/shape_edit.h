@@ -1,27 +1,11 @@
-// Data holders of the authoring scenes: LevelEditor (a template and the blocks made from it) and
-// TestData (board sizes and cells; the level controller keeps one in its field `test`), plus
-// the colour-mode palette preset. They have no behaviour; their owners fill and read them.
+// What the level controller keeps for the shape editor: the colour-mode palette preset and the
+// undoable changes of the edit-mode board. Plain data; the level controller fills and reads them.
 #pragma once
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/world.h"
 
 namespace quillow {
-
-class GameObject;
-
-struct LevelEditor {
-    Template baseObject;
-    std::vector<ObjectRef<GameObject>> blockList;
-    int xSize = 0, ySize = 0, height = 0;
-};
-
-struct TestData {
-    int xSize = 0, ySize = 0, height = 0;
-    std::vector<int> blockList;
-};
 
 // The colours of the colour-mode palette, in palette order (the shape colours of coloured shape
 // lines: white, red, orange, yellow, green, blue, purple, dark).
