@@ -226,24 +226,31 @@ struct ServiceGuard {
     }
 };
 
-}  // namespace
+// What the checks found before anything opens: the options, the script, the designer values
+// and the data folder.
+struct AppStart {
+    AppOptions opts;
+    std::optional<InputScript> script;
+    SceneConfig scene;
+    std::filesystem::path dataDir;
+};
 
-int RunApp(int argc, char** argv) {
-    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
+// The options and what they name (the script, the assets folder) are checked first, so a wrong
+// argument ends the run with its message before anything opens. Set: the run ends with that code.
+std::optional<int> CheckOptions(int argc, char** argv, AppStart& start) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<AppOptions> parsed = ParseAppOptions(args, &error);
     if (!parsed) return UsageError(error);
-    const AppOptions opts = *parsed;
+    start.opts = *parsed;
+    const AppOptions& opts = start.opts;
     if (opts.help) {
         std::fputs(AppUsage().c_str(), stdout);
         return kExitOk;
     }
-
-    std::optional<InputScript> script;
     if (!opts.script.empty()) {
-        script = InputScript::Load(opts.script, &error);
-        if (!script) return UsageError("--script: " + error);
+        start.script = InputScript::Load(opts.script, &error);
+        if (!start.script) return UsageError("--script: " + error);
     }
     if (!opts.assetsDir.empty()) {
         std::error_code ec;
@@ -251,8 +258,14 @@ int RunApp(int argc, char** argv) {
             return UsageError("--assets: \"" + opts.assetsDir + "\" is not a folder");
         Resources::SetAssetsDir(opts.assetsDir);
     }
-    // The designer values are checked before anything opens: a broken scene.json ends the run
-    // with the message naming the key, and nothing is written.
+    return std::nullopt;
+}
+
+// The designer values are checked before anything opens: a broken scene.json, a level file it
+// names or an editor model ends the run with the message naming it, and nothing is written.
+std::optional<int> CheckAssets(AppStart& start) {
+    const AppOptions& opts = start.opts;
+    std::string error;
     std::optional<SceneConfig> sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
     if (!sceneConfig) {
         std::fprintf(stderr, "quillow: %s\n", error.c_str());
@@ -288,43 +301,31 @@ int RunApp(int argc, char** argv) {
                 " filled");
         }
     }
-    std::filesystem::path dataDir;
+    start.scene = std::move(*sceneConfig);
     try {
-        dataDir = ResolveDataDir(opts.dataDir);
+        start.dataDir = ResolveDataDir(opts.dataDir);
     } catch (const std::exception& ex) {
         return UsageError(std::string(opts.dataDir.empty() ? "data folder: " : "--data-dir: ") + ex.what());
     }
-    // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
-    LogFolderGuard logFolder(dataDir);
-    PrefsGuard prefs(dataDir);
-    DesktopServices services(dataDir);
+    return std::nullopt;
+}
 
-    // The sounds build on a worker while the window and the renderer start.
-    SoundManager::PrepareClips();
+// The window and its renderer, with SDL and the hang-up handler under them; the members go in
+// reverse order (renderer, window, hang-up handler, SDL) however the run ends.
+struct AppWindow {
+    std::optional<SdlGuard> sdl;
+    std::optional<HangUpGuard> hangUp;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+};
 
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        NoDisplay(SDL_GetError());
-        return kExitFailure;
-    }
-    SdlGuard sdl;
-    hangUpReceived = 0;
-    HangUpGuard hangUp;
-    // SDL falls back to its offscreen driver by itself when no display answers; a player who
-    // did not ask for it would see nothing, so that counts as no display.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0 &&
-        !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
-        NoDisplay("no X11 or Wayland display answered");
-        return kExitFailure;
-    }
-
+// The size the window opens at: where and as large as it was, unless asked for a size or the
+// display it was on is gone.
+WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& dataDir) {
     WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
     wo.unitScale = opts.scale;
-    // The window comes back where and as large as it was, unless asked for a size or the
-    // display it was on is gone.
     if (!opts.sizeGiven) {
         if (std::optional<WindowPlacement> p = LoadWindowPlacement(dataDir)) {
             WindowPlacement scaled = *p;
@@ -342,203 +343,317 @@ int RunApp(int argc, char** argv) {
             }
         }
     }
-    std::unique_ptr<Window> window = Window::Open(wo, &error);
-    if (!window) {
+    return wo;
+}
+
+// A display that answers, a window on it and the GLES 3 renderer, or the reason the game cannot
+// be shown (a run without a display ends here with advice). Set: the run ends with that code.
+std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& dataDir, AppWindow& out) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        NoDisplay(SDL_GetError());
+        return kExitFailure;
+    }
+    out.sdl.emplace();
+    hangUpReceived = 0;
+    out.hangUp.emplace();
+    // SDL falls back to its offscreen driver by itself when no display answers; a player who
+    // did not ask for it would see nothing, so that counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0 &&
+        !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+        NoDisplay("no X11 or Wayland display answered");
+        return kExitFailure;
+    }
+    std::string error;
+    out.window = Window::Open(PlaceWindow(opts, dataDir), &error);
+    if (!out.window) {
         NoDisplay(error);
         return kExitFailure;
     }
-    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(*window, &error);
-    if (!renderer) {
+    out.renderer = GlRenderer::Create(*out.window, &error);
+    if (!out.renderer) {
         std::fprintf(stderr, "quillow: the OpenGL ES 3 renderer could not start: %s\n", error.c_str());
         return kExitFailure;
     }
+    return std::nullopt;
+}
 
-    int exitCode = kExitOk;
-    {
-        // The desktop's remote configuration source and reminders; they outlive the scene.
-        // --remote-config wins over services.json; with neither, every fetch fails and the
-        // stored values stay.
-        HttpRemoteConfig remoteConfig(opts.remoteConfig.empty() ? ServicesConfig::Active().remoteConfigUrl
-                                                                : opts.remoteConfig);
-        DesktopNotifications reminders{std::string(keys::kReminderSchedule)};
-        ServiceGuard remoteAndReminders(remoteConfig, reminders);
-        // No store on a desktop: the game's own adverts and rating popup stand in. Both outlive
-        // the World, whose screens call them back.
-        // The studio's account values come from services.json, checked at start; a service
-        // whose value is wrong stays off (no adverts, no leaderboard id).
+// The desktop's stand-ins for the outside services, made defaults for the run: the remote
+// configuration source, the reminders, the house adverts and the rating popup. Made before the
+// World and gone after it, since its screens call them back.
+class AppServices {
+public:
+    // --remote-config wins over services.json; with neither, every fetch fails and the stored
+    // values stay. The studio's account values come from services.json, checked at start; a
+    // service whose value is wrong stays off (no adverts, no leaderboard id).
+    AppServices(const AppOptions& opts, SceneConfig& scene)
+        : remoteConfig_(opts.remoteConfig.empty() ? ServicesConfig::Active().remoteConfigUrl
+                                                  : opts.remoteConfig),
+          reminders_{std::string(keys::kReminderSchedule)},
+          remoteAndReminders_(remoteConfig_, reminders_) {
         const ServicesConfig& accounts = ServicesConfig::Active();
         if (accounts.advertsOn) {
-            sceneConfig->plugin.sdkKey = accounts.adSdkKey;
-            sceneConfig->plugin.bannerAdUnitId = accounts.bannerAdUnitId;
-            sceneConfig->plugin.adUnitId = accounts.interstitialAdUnitId;
-            sceneConfig->plugin.adUnitIdReward = accounts.rewardedAdUnitId;
+            scene.plugin.sdkKey = accounts.adSdkKey;
+            scene.plugin.bannerAdUnitId = accounts.bannerAdUnitId;
+            scene.plugin.adUnitId = accounts.interstitialAdUnitId;
+            scene.plugin.adUnitIdReward = accounts.rewardedAdUnitId;
         }
-        sceneConfig->leaderboard.android_leaderboardId = accounts.leaderboardOn ? accounts.leaderboardId : "";
-        HouseAdMediation houseAds;
-        PopupReviewService reviews;
-        reviews.projectUrl = opts.projectPageUrl.empty() ? accounts.projectPageUrl : opts.projectPageUrl;
-        if (!opts.noAds && accounts.advertsOn) IAdMediation::SetDefault(&houseAds);
-        ReviewService::SetDefault(&reviews);
-        struct ServiceReset {
-            ~ServiceReset() {
-                IAdMediation::SetDefault(nullptr);
-                ReviewService::SetDefault(nullptr);
-            }
-        } serviceReset;
-        World world;
-        const bool fixed = opts.fixedClock();
-        if (fixed) world.SetFixedClock(float(kFixedFrame));
-        Screen::SetSize(window->pixelWidth(), window->pixelHeight());
-        Application::SetTargetFrameRate(60);
-        Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
-        Log("Quillow started: " + std::to_string(window->pixelWidth()) + "x" +
-            std::to_string(window->pixelHeight()) + " on " + window->driver() + ", " +
-            renderer->glRenderer() + "; data folder " + dataDir.string() + "; assets " +
-            Resources::AssetsDir().string());
-
-        // Every draw of the run (the puzzle cell and fragment, the popup's texts) follows this
-        // seed; the log keeps it so that any run can be repeated with --seed.
-        const uint32_t seed = opts.seed ? *opts.seed : Random::SystemSeed();
-        Random::Engine().InitState(seed);
-        Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
-
-        renderer->overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
-        const GameScene scene = BuildGameScene(*sceneConfig, &renderer->settings);
-
-        // A script without its own quit ends one second after its last event.
-        double scriptEnd = -1.0;
-        if (script && !script->hasQuit() && opts.frames == 0) scriptEnd = script->lastTime() + 1.0;
-
-        bool running = true;
-        bool refused = false;  // a --start that may not be carried out: nothing was played
-        bool minimised = false;
-        int frame = 0;
-        double clock = 0.0;  // script time: frames of 1/60 s (scripts always run on the fixed clock)
-        std::vector<ScriptAction> due;
-        using Clock = std::chrono::steady_clock;
-        auto nextFrameAt = Clock::now();
-        // Work posted from another thread wakes a loop that sleeps for its next event.
-        MainThreadQueue::SetWaker([] {
-            SDL_Event wake{};
-            wake.type = SDL_USEREVENT;
-            SDL_PushEvent(&wake);
-        });
-        RedrawGate redraw;
-        bool eventArrived = false;  // input, a resize, an expose: the next frame is drawn
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                eventArrived = true;
-                if (!HandleEvent(e, *window, world, minimised)) running = false;
-            }
-            if (hangUpReceived) {
-                Log("Hang-up signal: the game closes as if its window were closed");
-                running = false;
-            }
-            if (!running) break;
-            // The layout follows the drawable after every resize and full-screen toggle, also
-            // where the size arrives without an event of its own.
-            if (window->pixelWidth() != Screen::width() || window->pixelHeight() != Screen::height())
-                Screen::SetSize(window->pixelWidth(), window->pixelHeight());
-            ++frame;
-            const double frameEnd = clock + kFixedFrame;
-            std::vector<std::string> shots;
-            bool quitAfter = false;
-            if (script) {
-                due.clear();
-                script->TakeDue(frameEnd, due);
-                for (const ScriptAction& a : due) {
-                    if (a.IsInput()) {
-                        Input::Enqueue(a.ToInputEvent(Screen::width(), Screen::height()));
-                    } else if (a.kind == ScriptAction::Kind::Focus) {
-                        Application::SetFocused(a.flag);
-                        world.BroadcastApplicationFocus(a.flag);
-                    } else if (a.kind == ScriptAction::Kind::Pause) {
-                        world.BroadcastApplicationPause(a.flag);
-                    } else if (a.kind == ScriptAction::Kind::Screenshot) {
-                        shots.push_back(a.file);
-                    } else if (a.kind == ScriptAction::Kind::Quit) {
-                        quitAfter = true;
-                    }
-                }
-            }
-            world.Step();
-            // The stored progress is loaded in the first frame; only then can --start tell a
-            // locked level from an open one.
-            if (frame == 1 && opts.start.mode != StartRequest::Mode::None) {
-                const std::string refusal = ApplyStartRequest(opts.start);
-                if (!refusal.empty()) {
-                    std::fprintf(stderr, "quillow: --start: %s\n", refusal.c_str());
-                    LogError("--start refused: " + refusal);
-                    exitCode = kExitUsage;
-                    refused = true;
-                    break;
-                }
-            }
-            // Changes a locked save held back go in as soon as it is free; this never waits.
-            PlayerPrefs::RetryPendingWrites();
-            clock = frameEnd;
-            const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
-            if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return)))
-                ToggleFullscreen(*window);
-            if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir));
-
-            const bool lastFrame = opts.frames > 0 && frame >= opts.frames;
-            if (!opts.screenshot.empty() && (opts.frames > 0 ? lastFrame : frame == kScreenshotFrame))
-                shots.push_back(opts.screenshot);
-            // A repeatable run draws every frame; a live one only when the picture changed.
-            if (eventArrived) redraw.Invalidate();
-            eventArrived = false;
-            const bool draw =
-                !shots.empty() || (!minimised && (fixed || redraw.NeedsDraw(world, renderer->overlay)));
-            if (draw) {
-                renderer->Render(world);
-                for (const std::string& file : shots)
-                    if (!SaveScreenshot(*renderer, file)) exitCode = kExitFailure;
-                window->Present();
-                if (frameLog) frameLog->Presented(frame);
-            }
-            if (quitAfter || lastFrame || Application::quitRequested()) running = false;
-            if (scriptEnd >= 0.0 && clock >= scriptEnd) {
-                Log("Script finished: " + opts.script);
-                running = false;
-            }
-            // A still live game sleeps until an event or its next timed routine. The wait is
-            // capped below the longest frame the clock counts in full, so game time keeps up
-            // with real time for code that polls it.
-            const PendingWork pending = world.Pending();
-            if (!fixed && running && !draw && !pending.everyFrame) {
-                const double wait = std::min(pending.secondsToNext, kStillWakeSeconds);
-                if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000.0))) == 1) {
-                    eventArrived = true;
-                    if (!HandleEvent(e, *window, world, minimised)) running = false;
-                }
-                nextFrameAt = Clock::now();
-            } else if (!fixed && (!window->vsyncActive() || minimised || !draw)) {
-                // Repeatable runs go as fast as they can; a live window keeps to 60 frames a second.
-                const auto period = std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate())));
-                nextFrameAt += period;
-                const auto now = Clock::now();
-                if (nextFrameAt > now)
-                    std::this_thread::sleep_until(nextFrameAt);
-                else if (now - nextFrameAt > period * 4)
-                    nextFrameAt = now;  // far behind (a stall): do not race to catch up
-            }
-        }
-        MainThreadQueue::SetWaker(nullptr);
-        // Closing the window is the desktop's way of sending the game away: it gets the same
-        // focus loss and pause as a phone sending it to the background, so the board is cached.
-        if (!minimised && !refused) {
-            Application::SetFocused(false);
-            world.BroadcastApplicationFocus(false);
-            world.BroadcastApplicationPause(true);
-        }
-        world.BroadcastApplicationQuit();
-        if (!refused) RememberWindow(*window, dataDir);
-        Log("Quillow ends after " + std::to_string(frame) + " frames");
+        scene.leaderboard.android_leaderboardId = accounts.leaderboardOn ? accounts.leaderboardId : "";
+        // No store on a desktop: the game's own adverts and rating popup stand in.
+        reviews_.projectUrl = opts.projectPageUrl.empty() ? accounts.projectPageUrl : opts.projectPageUrl;
+        if (!opts.noAds && accounts.advertsOn) IAdMediation::SetDefault(&houseAds_);
+        ReviewService::SetDefault(&reviews_);
     }
-    return exitCode;
+    ~AppServices() {
+        IAdMediation::SetDefault(nullptr);
+        ReviewService::SetDefault(nullptr);
+    }
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+private:
+    HttpRemoteConfig remoteConfig_;
+    DesktopNotifications reminders_;
+    ServiceGuard remoteAndReminders_;
+    HouseAdMediation houseAds_;
+    PopupReviewService reviews_;
+};
+
+// The main loop of one run: events, the script, a frame of the World, the picture and the wait
+// for the next frame, until the player, the script or --frames ends it. Runs on the main thread
+// after the scene is built; Run returns the exit code.
+class MainLoop {
+public:
+    MainLoop(AppStart& start, AppWindow& display, World& world, FrameLog* frameLog)
+        : opts_(start.opts),
+          script_(start.script),
+          dataDir_(start.dataDir),
+          window_(*display.window),
+          renderer_(*display.renderer),
+          world_(world),
+          frameLog_(frameLog),
+          fixed_(opts_.fixedClock()) {}
+
+    int Run();
+
+private:
+    // Forwards the waiting window events; false once one asks the program to quit.
+    void PollEvents();
+    // Feeds the script's actions due by the end of this frame: input, focus, pause, pictures.
+    void TakeScriptActions(double frameEnd, std::vector<std::string>& shots, bool& quitAfter);
+    // The stored progress is loaded in the first frame; only then can --start tell a locked
+    // level from an open one. False when it may not be carried out.
+    bool ApplyStart();
+    // Draws the frame when it must be drawn and saves the pictures asked for; true when drawn.
+    bool Draw(const std::vector<std::string>& shots);
+    // A still live game sleeps until an event or its next timed routine; a live window keeps to
+    // 60 frames a second; repeatable runs go as fast as they can.
+    void Wait(bool drew);
+    // Closing the window is the desktop's way of sending the game away: it gets the same focus
+    // loss and pause as a phone sending it to the background, so the board is cached.
+    void Finish();
+
+    using Clock = std::chrono::steady_clock;
+    const AppOptions& opts_;
+    std::optional<InputScript>& script_;  // taken as it is played
+    const std::filesystem::path& dataDir_;
+    Window& window_;
+    GlRenderer& renderer_;
+    World& world_;
+    FrameLog* frameLog_;
+    const bool fixed_;
+
+    int exitCode_ = kExitOk;
+    bool running_ = true;
+    bool refused_ = false;  // a --start that may not be carried out: nothing was played
+    bool minimised_ = false;
+    int frame_ = 0;
+    double clock_ = 0.0;       // script time: frames of 1/60 s (scripts always run on the fixed clock)
+    double scriptEnd_ = -1.0;  // a script without its own quit ends one second after its last event
+    std::vector<ScriptAction> due_;
+    Clock::time_point nextFrameAt_;
+    RedrawGate redraw_;
+    bool eventArrived_ = false;  // input, a resize, an expose: the next frame is drawn
+};
+
+int MainLoop::Run() {
+    if (script_ && !script_->hasQuit() && opts_.frames == 0) scriptEnd_ = script_->lastTime() + 1.0;
+    nextFrameAt_ = Clock::now();
+    // Work posted from another thread wakes a loop that sleeps for its next event.
+    MainThreadQueue::SetWaker([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
+    while (running_) {
+        PollEvents();
+        if (!running_) break;
+        // The layout follows the drawable after every resize and full-screen toggle, also
+        // where the size arrives without an event of its own.
+        if (window_.pixelWidth() != Screen::width() || window_.pixelHeight() != Screen::height())
+            Screen::SetSize(window_.pixelWidth(), window_.pixelHeight());
+        ++frame_;
+        const double frameEnd = clock_ + kFixedFrame;
+        std::vector<std::string> shots;
+        bool quitAfter = false;
+        if (script_) TakeScriptActions(frameEnd, shots, quitAfter);
+        world_.Step();
+        if (frame_ == 1 && opts_.start.mode != StartRequest::Mode::None && !ApplyStart()) break;
+        // Changes a locked save held back go in as soon as it is free; this never waits.
+        PlayerPrefs::RetryPendingWrites();
+        clock_ = frameEnd;
+        const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+        if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return)))
+            ToggleFullscreen(window_);
+        if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir_));
+
+        const bool lastFrame = opts_.frames > 0 && frame_ >= opts_.frames;
+        if (!opts_.screenshot.empty() && (opts_.frames > 0 ? lastFrame : frame_ == kScreenshotFrame))
+            shots.push_back(opts_.screenshot);
+        const bool drew = Draw(shots);
+        if (quitAfter || lastFrame || Application::quitRequested()) running_ = false;
+        if (scriptEnd_ >= 0.0 && clock_ >= scriptEnd_) {
+            Log("Script finished: " + opts_.script);
+            running_ = false;
+        }
+        Wait(drew);
+    }
+    MainThreadQueue::SetWaker(nullptr);
+    Finish();
+    return exitCode_;
+}
+
+void MainLoop::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        eventArrived_ = true;
+        if (!HandleEvent(e, window_, world_, minimised_)) running_ = false;
+    }
+    if (hangUpReceived) {
+        Log("Hang-up signal: the game closes as if its window were closed");
+        running_ = false;
+    }
+}
+
+void MainLoop::TakeScriptActions(double frameEnd, std::vector<std::string>& shots, bool& quitAfter) {
+    due_.clear();
+    script_->TakeDue(frameEnd, due_);
+    for (const ScriptAction& a : due_) {
+        if (a.IsInput()) {
+            Input::Enqueue(a.ToInputEvent(Screen::width(), Screen::height()));
+        } else if (a.kind == ScriptAction::Kind::Focus) {
+            Application::SetFocused(a.flag);
+            world_.BroadcastApplicationFocus(a.flag);
+        } else if (a.kind == ScriptAction::Kind::Pause) {
+            world_.BroadcastApplicationPause(a.flag);
+        } else if (a.kind == ScriptAction::Kind::Screenshot) {
+            shots.push_back(a.file);
+        } else if (a.kind == ScriptAction::Kind::Quit) {
+            quitAfter = true;
+        }
+    }
+}
+
+bool MainLoop::ApplyStart() {
+    const std::string refusal = ApplyStartRequest(opts_.start);
+    if (refusal.empty()) return true;
+    std::fprintf(stderr, "quillow: --start: %s\n", refusal.c_str());
+    LogError("--start refused: " + refusal);
+    exitCode_ = kExitUsage;
+    refused_ = true;
+    return false;
+}
+
+bool MainLoop::Draw(const std::vector<std::string>& shots) {
+    // A repeatable run draws every frame; a live one only when the picture changed.
+    if (eventArrived_) redraw_.Invalidate();
+    eventArrived_ = false;
+    const bool draw =
+        !shots.empty() || (!minimised_ && (fixed_ || redraw_.NeedsDraw(world_, renderer_.overlay)));
+    if (!draw) return false;
+    renderer_.Render(world_);
+    for (const std::string& file : shots)
+        if (!SaveScreenshot(renderer_, file)) exitCode_ = kExitFailure;
+    window_.Present();
+    if (frameLog_) frameLog_->Presented(frame_);
+    return true;
+}
+
+void MainLoop::Wait(bool drew) {
+    // The wait is capped below the longest frame the clock counts in full, so game time keeps
+    // up with real time for code that polls it.
+    const PendingWork pending = world_.Pending();
+    if (!fixed_ && running_ && !drew && !pending.everyFrame) {
+        const double wait = std::min(pending.secondsToNext, kStillWakeSeconds);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000.0))) == 1) {
+            eventArrived_ = true;
+            if (!HandleEvent(e, window_, world_, minimised_)) running_ = false;
+        }
+        nextFrameAt_ = Clock::now();
+    } else if (!fixed_ && (!window_.vsyncActive() || minimised_ || !drew)) {
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate())));
+        nextFrameAt_ += period;
+        const auto now = Clock::now();
+        if (nextFrameAt_ > now)
+            std::this_thread::sleep_until(nextFrameAt_);
+        else if (now - nextFrameAt_ > period * 4)
+            nextFrameAt_ = now;  // far behind (a stall): do not race to catch up
+    }
+}
+
+void MainLoop::Finish() {
+    if (!minimised_ && !refused_) {
+        Application::SetFocused(false);
+        world_.BroadcastApplicationFocus(false);
+        world_.BroadcastApplicationPause(true);
+    }
+    world_.BroadcastApplicationQuit();
+    if (!refused_) RememberWindow(window_, dataDir_);
+    Log("Quillow ends after " + std::to_string(frame_) + " frames");
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
+    AppStart start;
+    if (std::optional<int> end = CheckOptions(argc, argv, start)) return *end;
+    if (std::optional<int> end = CheckAssets(start)) return *end;
+    const AppOptions& opts = start.opts;
+    // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
+    LogFolderGuard logFolder(start.dataDir);
+    PrefsGuard prefs(start.dataDir);
+    DesktopServices services(start.dataDir);
+
+    // The sounds build on a worker while the window and the renderer start.
+    SoundManager::PrepareClips();
+    AppWindow display;
+    if (std::optional<int> end = OpenWindow(opts, start.dataDir, display)) return *end;
+    Window& window = *display.window;
+    GlRenderer& renderer = *display.renderer;
+
+    AppServices standIns(opts, start.scene);
+    World world;
+    if (opts.fixedClock()) world.SetFixedClock(float(kFixedFrame));
+    Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    Application::SetTargetFrameRate(60);
+    Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+    Log("Quillow started: " + std::to_string(window.pixelWidth()) + "x" +
+        std::to_string(window.pixelHeight()) + " on " + window.driver() + ", " + renderer.glRenderer() +
+        "; data folder " + start.dataDir.string() + "; assets " + Resources::AssetsDir().string());
+
+    // Every draw of the run (the puzzle cell and fragment, the popup's texts) follows this
+    // seed; the log keeps it so that any run can be repeated with --seed.
+    const uint32_t seed = opts.seed ? *opts.seed : Random::SystemSeed();
+    Random::Engine().InitState(seed);
+    Log("Random seed " + std::to_string(seed) + (opts.seed ? " (from --seed)" : " (from the system)"));
+
+    renderer.overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
+    BuildGameScene(start.scene, &renderer.settings);
+    return MainLoop(start, display, world, frameLog.get()).Run();
 }
 
 }  // namespace quillow
