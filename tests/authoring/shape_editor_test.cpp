@@ -16,7 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "support/input.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow {
 namespace {
@@ -28,9 +28,9 @@ struct V {
     auto operator<=>(const V&) const = default;
 };
 
-class ShapeEditorTest : public ::testing::Test {
+class ShapeEditorTest : public test::SceneTest {
 protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
+    ShapeEditorTest() : SceneTest(false) {}
 
     void Open(bool withColor = false, const std::string& startShape = "") {
         test::TestSceneOptions o;
@@ -40,13 +40,13 @@ protected:
             c.editor.shapeFile = (files.path() / "shapes.txt").string();
             c.editor.startShape = startShape;
         };
-        s = std::make_unique<test::TestScene>(o);
-        s->Step();
+        Build(o);
+        scene->Step();
     }
 
     std::vector<V> Positions() const {
         std::vector<V> out;
-        for (const ObjectRef<GameObject>& ref : s->lc->blockList)
+        for (const ObjectRef<GameObject>& ref : scene->lc->blockList)
             if (GameObject* o = ref.get(); o && !o->destroyPending()) {
                 const Vector3 p = o->transform()->localPosition();
                 out.push_back({int(p.x), int(p.y), int(p.z)});
@@ -56,7 +56,7 @@ protected:
     }
 
     GameObject* BlockAtPlace(V p) const {
-        for (const ObjectRef<GameObject>& ref : s->lc->blockList)
+        for (const ObjectRef<GameObject>& ref : scene->lc->blockList)
             if (GameObject* o = ref.get();
                 o && !o->destroyPending() &&
                 V{int(o->transform()->localPosition().x), int(o->transform()->localPosition().y),
@@ -69,33 +69,33 @@ protected:
     void TapFace(V p, Vector3 localNormal) {
         GameObject* block = BlockAtPlace(p);
         ASSERT_NE(block, nullptr);
-        s->Step();  // new blocks join the physics world on a step
+        scene->Step();  // new blocks join the physics world on a step
         const Vector3 centre = block->transform()->position();
-        const Vector3 n = s->stack->TransformDirection(localNormal);
+        const Vector3 n = scene->stack->TransformDirection(localNormal);
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(Ray(centre + 30.f * n, -n), 100.f, s->gc->blockLayer, hit, false));
+        ASSERT_TRUE(Physics::Raycast(Ray(centre + 30.f * n, -n), 100.f, scene->gc->blockLayer, hit, false));
         ASSERT_EQ(hit.gameObject(), block);
-        s->gc->SpawnBlock(hit, hit.transform());
+        scene->gc->SpawnBlock(hit, hit.transform());
     }
 
-    std::string Counter() const { return s->scene.shapeEditor->counterTxt->text; }
+    std::string Counter() const { return scene->scene.shapeEditor->counterTxt->text; }
 
     test::TempDir files{"editor"};
-    std::unique_ptr<test::TestScene> s;
 };
 
 TEST_F(ShapeEditorTest, StartsFromTheRootInAWideView) {
     Open();
-    EXPECT_TRUE(s->gc->editing);
-    EXPECT_FLOAT_EQ(s->camera->orthographicSize, 100.f);
+    EXPECT_TRUE(scene->gc->editing);
+    EXPECT_FLOAT_EQ(scene->camera->orthographicSize, 100.f);
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
-    s->Step();
+    scene->Step();
     EXPECT_EQ(Counter(), "Blocks: 1");
 }
 
 TEST_F(ShapeEditorTest, TappedFacesAddTheNeighbourOnce) {
     Open();
-    s->stack->SetLocalEulerAngles(Vector3(-25.f, 40.f, 10.f));  // any view: normals go to the stack's frame
+    scene->stack->SetLocalEulerAngles(
+        Vector3(-25.f, 40.f, 10.f));  // any view: normals go to the stack's frame
     TapFace({0, 0, 0}, Vector3(0, 1, 0));
     TapFace({0, 10, 0}, Vector3(0, 1, 0));
     for (Vector3 n : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1), Vector3(0, 0, -1)})
@@ -108,46 +108,46 @@ TEST_F(ShapeEditorTest, TappedFacesAddTheNeighbourOnce) {
     for (auto [from, n] :
          {std::pair{V{0, 0, 0}, Vector3(0, 1, 0)}, std::pair{V{0, 10, 0}, Vector3(0, -1, 0)}}) {
         RaycastHit hit;
-        hit.normal = s->stack->TransformDirection(n);
-        s->gc->SpawnBlock(hit, BlockAtPlace(from)->transform());
+        hit.normal = scene->stack->TransformDirection(n);
+        scene->gc->SpawnBlock(hit, BlockAtPlace(from)->transform());
     }
     EXPECT_EQ(Positions().size(), 7u);
-    s->Step();
+    scene->Step();
     EXPECT_EQ(Counter(), "Blocks: 7");
 }
 
 TEST_F(ShapeEditorTest, PositionsRoundHalvesToEven) {
     Open();
-    s->stack->SetLocalEulerAngles(Vector3(0.f));
-    s->Step();
+    scene->stack->SetLocalEulerAngles(Vector3(0.f));
+    scene->Step();
     GameObject* root = BlockAtPlace({0, 0, 0});
     RaycastHit hit;
     hit.normal = Vector3(0.25f, 1.f, 0.75f);  // 2.5 and 7.5 away along x and z
-    s->lc->SpawnBlock(hit, root->transform());
+    scene->lc->SpawnBlock(hit, root->transform());
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {2, 10, 8}}));
 }
 
 TEST_F(ShapeEditorTest, DeleteModeRemovesTheRootAndANewShapeStartsAgain) {
     Open();
     Input::Enqueue(InputEvent::KeyDown(KeyCode::D));
-    s->Step();
+    scene->Step();
     Input::Enqueue(InputEvent::KeyUp(KeyCode::D));
-    ASSERT_TRUE(s->gc->delete_);
-    s->Step();
-    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: DELETE");
-    EXPECT_EQ(s->gc->editModeBtnImg->color, Color(1, 0, 0, 1));
-    s->Tap(test::ScreenPoint(*s->camera, BlockAtPlace({0, 0, 0})->transform()->position()));
-    s->Step(2);
+    ASSERT_TRUE(scene->gc->delete_);
+    scene->Step();
+    EXPECT_EQ(scene->gc->editModeTxt->text, "Mode: DELETE");
+    EXPECT_EQ(scene->gc->editModeBtnImg->color, Color(1, 0, 0, 1));
+    scene->Tap(test::ScreenPoint(*scene->camera, BlockAtPlace({0, 0, 0})->transform()->position()));
+    scene->Step(2);
     EXPECT_TRUE(Positions().empty());
     EXPECT_EQ(Counter(), "Blocks: 0");
-    s->gc->CreateNewShape();
-    s->Step();
+    scene->gc->CreateNewShape();
+    scene->Step();
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
-    s->gc->OnButtonChangeEditMode();
-    s->Step();
-    EXPECT_FALSE(s->gc->delete_);
-    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: CREATE");
-    EXPECT_EQ(s->gc->editModeBtnImg->color, Color(0, 1, 0, 1));
+    scene->gc->OnButtonChangeEditMode();
+    scene->Step();
+    EXPECT_FALSE(scene->gc->delete_);
+    EXPECT_EQ(scene->gc->editModeTxt->text, "Mode: CREATE");
+    EXPECT_EQ(scene->gc->editModeBtnImg->color, Color(0, 1, 0, 1));
 }
 
 TEST_F(ShapeEditorTest, CtrlZTakesBackDeletesAndAddsLastFirst) {
@@ -155,17 +155,10 @@ TEST_F(ShapeEditorTest, CtrlZTakesBackDeletesAndAddsLastFirst) {
     TapFace({0, 0, 0}, Vector3(1, 0, 0));
     TapFace({10, 0, 0}, Vector3(1, 0, 0));
     BlockAtPlace({10, 0, 0})->GetComponent<Block>()->MoveAway();  // deleted in delete mode
-    s->gc->delete_ = true;
-    s->Step();
+    scene->gc->delete_ = true;
+    scene->Step();
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {20, 0, 0}}));
-    auto undo = [&] {
-        Input::Enqueue(InputEvent::KeyDown(KeyCode::LeftControl));
-        Input::Enqueue(InputEvent::KeyDown(KeyCode::Z));
-        s->Step();
-        Input::Enqueue(InputEvent::KeyUp(KeyCode::Z));
-        Input::Enqueue(InputEvent::KeyUp(KeyCode::LeftControl));
-        s->Step();
-    };
+    auto undo = [&] { test::PressKeys(*scene->world, {KeyCode::LeftControl, KeyCode::Z}); };
     undo();
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
     undo();
@@ -177,8 +170,8 @@ TEST_F(ShapeEditorTest, CtrlZTakesBackDeletesAndAddsLastFirst) {
     // A new shape leaves nothing of the old one to take back.
     TapFace({0, 0, 0}, Vector3(0, 0, 1));
     BlockAtPlace({0, 0, 10})->GetComponent<Block>()->MoveAway();
-    s->gc->CreateNewShape();
-    s->Step();
+    scene->gc->CreateNewShape();
+    scene->Step();
     undo();
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}}));
 }
@@ -188,7 +181,7 @@ TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
     // Cells run along z (columns), x (rows) and y (layers): root at column 1, the -z block at 0.
     TapFace({0, 0, 0}, Vector3(0, 1, 0));
     TapFace({0, 0, 0}, Vector3(0, 0, -1));
-    ShapeEditorScreen* editor = s->scene.shapeEditor;
+    ShapeEditorScreen* editor = scene->scene.shapeEditor;
     // A missing file is created; an old last line without a line feed gets one first.
     ASSERT_TRUE(editor->OnButtonExport());
     const fs::path file = files.path() / "shapes.txt";
@@ -202,44 +195,44 @@ TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
 
 TEST_F(ShapeEditorTest, ColourEditingPaintsWithThePaletteAndExportsColours) {
     Open(true);
-    LevelController* lc = s->lc;
+    LevelController* lc = scene->lc;
     ASSERT_EQ(lc->baseColorMaterials.size(), ColorPreset::Default().colors.size());
-    ASSERT_NE(s->gc->editWithColor.get(), nullptr);
-    EXPECT_TRUE(s->gc->editWithColor->activeSelf());
+    ASSERT_NE(scene->gc->editWithColor.get(), nullptr);
+    EXPECT_TRUE(scene->gc->editWithColor->activeSelf());
     EXPECT_EQ(lc->colorBtns[3]->color, ColorPreset::Default().colors[3]);
-    s->TapButton(lc->colorBtns[3]->gameObject());
-    s->Step();
+    scene->TapButton(lc->colorBtns[3]->gameObject());
+    scene->Step();
     EXPECT_EQ(lc->currentColor, 3);
     EXPECT_EQ(lc->selected->transform()->localPosition(), lc->colorBtns[3]->transform()->localPosition());
     TapFace({0, 0, 0}, Vector3(0, 1, 0));
     Renderer* body = BlockAtPlace({0, 10, 0})->GetComponentsInChildren<Renderer>(true)[0];
     EXPECT_EQ(body->sharedMaterial(), lc->baseColorMaterials[3]);
-    ASSERT_TRUE(s->scene.shapeEditor->OnButtonExport());
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), "1|1|2|1,0|1,3\n");
     // Colour editing relabels the mode as well.
-    s->gc->OnButtonChangeEditMode();
-    EXPECT_EQ(s->gc->editModeTxt->text, "Mode: DELETE");
+    scene->gc->OnButtonChangeEditMode();
+    EXPECT_EQ(scene->gc->editModeTxt->text, "Mode: DELETE");
 }
 
 TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
     const std::string line = "3|2|2|1|-1|1|1|1|1|-1|-1|1|1|-1|-1";
     Open(false, line);
     EXPECT_EQ(Positions().size(), 7u);
-    s->Step();
+    scene->Step();
     EXPECT_EQ(Counter(), "Blocks: 7");
-    ASSERT_TRUE(s->scene.shapeEditor->OnButtonExport());
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
 }
 
 TEST_F(ShapeEditorTest, SetEditLevelAndTheGeneratorWrappers) {
     Open();
-    LevelController* lc = s->lc;
+    LevelController* lc = scene->lc;
     lc->xSize = 2, lc->ySize = 1, lc->height = 2;
     lc->SetEditLevel();
     EXPECT_EQ(lc->blocks, std::vector<int>(4, 1));
     EXPECT_EQ(lc->blockList.size(), 4u);
     // The wrappers write where the generators do: the resource folder.
-    const fs::path levels = s->assets->dir() / "levels";
+    const fs::path levels = scene->assets->dir() / "levels";
     std::ofstream(levels / "shape.txt", std::ios::binary);
     ASSERT_TRUE(lc->BoxShapeGenerate().ok);
     std::string text;

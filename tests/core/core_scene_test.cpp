@@ -38,8 +38,8 @@
 #include "services/analytics_controller.h"
 #include "services/plugin_controller.h"
 #include "support/process.h"
+#include "support/scene_test.h"
 #include "support/seed.h"
-#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -59,25 +59,15 @@ constexpr float kFrame = 1.f / 60.f;
 // The game's scene from the builder, playing a level resource of the given lines; the tests
 // drive its LevelController directly. The tutorial flags are set as shown so that the board
 // alone decides when the stack may turn.
-class BoardScene : public ::testing::Test {
+class BoardScene : public test::SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        test::SkipTutorials();
-    }
-
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
-
     // Builds the scene and runs its start-up (which reads the first board), so a board loaded
     // next is not replaced by it.
     void Build(const std::vector<std::string>& levelLines = {"1|1|1|2"}) {
         scene.reset();
         test::TestSceneOptions options;
         options.levels = levelLines;
-        scene = std::make_unique<test::TestScene>(options);
+        SceneTest::Build(options);
         world = scene->world.get();
         stack = scene->stack;
         lc = scene->lc;
@@ -129,7 +119,6 @@ protected:
         return int(std::count(list.begin(), list.end(), value));
     }
 
-    std::unique_ptr<test::TestScene> scene;
     World* world = nullptr;
     Transform* stack = nullptr;
     LevelController* lc = nullptr;

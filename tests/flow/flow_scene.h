@@ -1,7 +1,7 @@
 // The flow and screen tests' scene: the game's own scene from the builder (TestScene in
 // tests/support), under the names these tests have always used.
 #pragma once
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow::test {
 

@@ -25,31 +25,16 @@ namespace {
 
 constexpr const char* kFreeRowLevel = "1|3|1|1|1|1";
 
-class FlowScreensTest : public ::testing::Test {
+class FlowScreensTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     FlowScene& Make(std::vector<std::string> levels = {kFreeRowLevel, kFreeRowLevel}) {
         SceneOptions o;
         o.levels = std::move(levels);
-        scene = std::make_unique<FlowScene>(o);
+        Build(o);
         scene->Step();
         return *scene;
     }
-    void Key(KeyCode k) {
-        Input::Enqueue(InputEvent::KeyDown(k));
-        scene->Step();
-        Input::Enqueue(InputEvent::KeyUp(k));
-        scene->Step();
-    }
     static bool Shown(Component* c) { return c->gameObject()->activeSelf(); }
-    std::unique_ptr<FlowScene> scene;
 };
 
 TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags) {
@@ -130,16 +115,16 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
     ASSERT_TRUE(s.WaitForPlay());
     s.gc->OnButtonSkin();
     s.gc->ShowPopupSetting();
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_FALSE(Shown(s.settings)) << "the topmost popup closes first";
     EXPECT_TRUE(Shown(s.shop));
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     s.StepSeconds(0.3f);
     EXPECT_FALSE(Shown(s.shop));
     EXPECT_FALSE(Shown(s.home));
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_TRUE(Shown(s.home)) << "back from a numbered level goes home";
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     s.StepSeconds(1.f);
     EXPECT_FALSE(Shown(s.home)) << "and back from home goes on playing";
 
@@ -147,7 +132,7 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
     ASSERT_EQ(s.lc->blocks[0], 0);
     s.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     const int adsBefore = s.ads.ReadinessChecks(AdFormat::Interstitial);
-    Key(KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{1, 1, 1})) << "R restarts the level";
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), adsBefore + 1)
         << "a restart offers an interstitial";
@@ -158,11 +143,11 @@ TEST_F(FlowScreensTest, EscapeAndTheBackKeyCloseScreensInTheOrderTheyWereShown) 
     ASSERT_TRUE(s.WaitForPlay());
     s.gc->ShowPopupSetting();
     s.gc->OnButtonSkin();  // the shop opens over the settings
-    Key(KeyCode::Back);
+    PressKey(KeyCode::Back);
     s.StepSeconds(0.3f);
     EXPECT_FALSE(Shown(s.shop)) << "the screen shown last closes first";
     EXPECT_TRUE(Shown(s.settings));
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_FALSE(Shown(s.settings));
 }
 
@@ -172,14 +157,14 @@ TEST_F(FlowScreensTest, UnderTheGainedFragmentPopupNoKeyActs) {
     s.TapCell(0);
     PopupPuzzleFragment* fragment = s.fragmentPopup;
     fragment->Show(101);
-    for (KeyCode k : {KeyCode::Escape, KeyCode::Back, KeyCode::R, KeyCode::Return}) Key(k);
+    for (KeyCode k : {KeyCode::Escape, KeyCode::Back, KeyCode::R, KeyCode::Return}) PressKey(k);
     EXPECT_TRUE(Shown(fragment));
     EXPECT_FALSE(Shown(s.home));
     EXPECT_EQ(s.lc->blocks[0], 0) << "no restart from under it";
 
     fragment->gameObject()->SetActive(false);
     s.gc->ShowPopupSetting();
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_FALSE(Shown(s.settings)) << "once it is gone, Escape acts again";
 }
 
@@ -189,17 +174,17 @@ TEST_F(FlowScreensTest, UnderTheLevelCompletePopupOnlyEscapeOrReturnActAsContinu
     s.TapCell(0);
     s.Step(2);
     ASSERT_TRUE(Shown(s.popupComplete));
-    Key(KeyCode::Escape);
-    Key(KeyCode::R);
+    PressKey(KeyCode::Escape);
+    PressKey(KeyCode::R);
     EXPECT_FALSE(Shown(s.home));
     EXPECT_EQ(s.lc->blocks, std::vector<int>{0}) << "the cleared board stays until continue";
     EXPECT_EQ(s.lc->currentLevel, 0) << "no continue before its button is up";
 
     s.StepSeconds(0.6f);
-    Key(KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_EQ(s.lc->currentLevel, 0) << "R never acts under the popup";
-    Key(KeyCode::Escape);
-    Key(KeyCode::Return);
+    PressKey(KeyCode::Escape);
+    PressKey(KeyCode::Return);
     s.StepSeconds(0.3f);
     EXPECT_EQ(s.lc->currentLevel, 1) << "Escape continues, once";
     EXPECT_FALSE(Shown(s.home));

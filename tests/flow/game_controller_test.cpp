@@ -24,18 +24,10 @@ constexpr const char* kRowLevel = "1|3|1|6|6|6";
 // Three blocks in a row, each free (pointing down through a single layer).
 constexpr const char* kFreeRowLevel = "1|3|1|1|1|1";
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     FlowScene& Make(SceneOptions options = {}) {
-        scene = std::make_unique<FlowScene>(options);
+        Build(options);
         scene->Step();
         return *scene;
     }
@@ -55,7 +47,6 @@ protected:
                 blocked.push_back(i);
         }
     }
-    std::unique_ptr<FlowScene> scene;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "screens/popup_confirm.h"
 #include "support/files.h"
 #include "support/play.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow::test {
 namespace {
@@ -24,16 +24,8 @@ namespace {
 constexpr const char* kRow = "1|1|3|1|1|1";
 constexpr int kReward = 120;
 
-class ChallengeTest : public ::testing::Test {
+class ChallengeTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     TestScene& Make() {
         TestSceneOptions o;
         o.levels = {"1|1|1|1", "1|1|1|1"};
@@ -42,7 +34,7 @@ protected:
             // Challenge 1 opens with the first level, challenge 2 with a level not yet unlocked.
             c.challenges = {{0, kReward, 0}, {1, 50, 1}};
         };
-        scene = std::make_unique<TestScene>(o);
+        Build(o);
         scene->Step();
         return *scene;
     }
@@ -74,7 +66,6 @@ protected:
         ASSERT_TRUE(scene->WaitForPlay());
         scene->StepSeconds(0.6f);  // the lives pop in
     }
-    std::unique_ptr<TestScene> scene;
 };
 
 TEST_F(ChallengeTest, TheListShowsLockedPlayableAndWonEntriesAndALockedOneIgnoresItsButton) {
@@ -162,7 +153,7 @@ TEST_F(ChallengeTest, TheChallengeButtonAppearsWhenItsLevelIsUnlocked) {
     TestSceneOptions o;
     o.levels = {"1|1|1|1", "1|1|1|1"};
     o.configure = [](SceneConfig& c) { c.gameController.featureUnlockLevels = {0, 0, 1, 0, 0}; };
-    scene = std::make_unique<TestScene>(o);
+    Build(o);
     TestScene& s = *scene;
     ASSERT_TRUE(s.WaitForPlay());
     GameObject* button = s.gc->featureBtns.at(2).get();

@@ -27,8 +27,8 @@
 #include "screens/popup_confirm.h"
 #include "screens/screen_stack.h"
 #include "support/play.h"
+#include "support/scene_test.h"
 #include "support/seed.h"
-#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
@@ -110,22 +110,17 @@ TEST(EndlessGeneration, EveryStageIsAShellWhoseBlocksCanAllLeave) {
 
 // ---- on the game's scene ----
 
-class EndlessScene : public ::testing::Test {
+class EndlessScene : public test::SceneTest {
 protected:
     void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        test::SkipTutorials();
-        s = std::make_unique<test::TestScene>();
-        ASSERT_TRUE(s->WaitForPlay());
-        ec = s->scene.endless;
-        s->gc->LoadEndless();
-        s->Step();
+        SceneTest::SetUp();
+        Build();
+        ASSERT_TRUE(scene->WaitForPlay());
+        ec = scene->scene.endless;
+        scene->gc->LoadEndless();
+        scene->Step();
     }
-    void TearDown() override {
-        s.reset();
-        PlayerPrefs::Close();
-    }
-    std::vector<Block*> Blocks() { return test::EndlessBlocks(*s->stack); }
+    std::vector<Block*> Blocks() { return test::EndlessBlocks(*scene->stack); }
     std::vector<Block*> StageBlocks(int stage) {
         std::vector<Block*> out;
         for (Block* b : Blocks())
@@ -144,16 +139,15 @@ protected:
     }
     int StoredCount() const { return PlayerPrefs::GetInt(keys::kEndlessStageCount, 0); }
 
-    std::unique_ptr<test::TestScene> s;
     EndlessController* ec = nullptr;
 };
 
 TEST_F(EndlessScene, AFirstVisitShowsThreeStagesInDistinctColoursAndStoresNothing) {
     ASSERT_EQ(ec->stages.size(), 3u);
     EXPECT_EQ(ec->currentAppeared, 2);
-    EXPECT_FLOAT_EQ(s->camera->orthographicSize, 90.f);
-    EXPECT_NEAR(s->gc->minZoom, 32.4f, kEps);
-    EXPECT_FLOAT_EQ(s->gc->maxZoom, 90.f);
+    EXPECT_FLOAT_EQ(scene->camera->orthographicSize, 90.f);
+    EXPECT_NEAR(scene->gc->minZoom, 32.4f, kEps);
+    EXPECT_FLOAT_EQ(scene->gc->maxZoom, 90.f);
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::kEndlessStageCount));
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::EndlessKey(0)));
     EXPECT_FALSE(PlayerPrefs::HasKey(keys::kEndlessScore));
@@ -184,7 +178,7 @@ TEST_F(EndlessScene, SendingAwayInnermostBlocksAddsExactlyOneStage) {
     inner[0]->MoveAway();
     EXPECT_EQ(ec->stages.size(), 4u);
     EXPECT_EQ(ec->currentAppeared, 3);
-    EXPECT_NEAR(s->gc->minZoom, 90.f * 0.216f, kEps);
+    EXPECT_NEAR(scene->gc->minZoom, 90.f * 0.216f, kEps);
     EXPECT_EQ(StoredCount(), 4) << "the added stage is stored at once";
     EXPECT_EQ(PackedIntArray::Get(keys::EndlessKey(3)), ec->stages[3].blocks);
     for (Block* b : StageBlocks(3)) EXPECT_NEAR(b->transform()->localScale().x, 10.f * 0.216f, kEps);
@@ -213,10 +207,11 @@ TEST_F(EndlessScene, RemovalsScoreByAbsoluteDepthStoreAndPost) {
         EXPECT_EQ(PackedIntArray::Get(keys::EndlessKey(c.stage)), ec->stages[size_t(c.stage)].blocks);
     }
     // A fast player's posts are coalesced; the latest score goes out when the game is sent away.
-    ASSERT_FALSE(s->gamesService.scores.empty());
-    s->world->BroadcastApplicationPause(true);
-    EXPECT_EQ(s->gamesService.scores.back().score, score);
-    EXPECT_EQ(s->gamesService.scores.back().leaderboardId, s->config.leaderboard.android_leaderboardId);
+    ASSERT_FALSE(scene->gamesService.scores.empty());
+    scene->world->BroadcastApplicationPause(true);
+    EXPECT_EQ(scene->gamesService.scores.back().score, score);
+    EXPECT_EQ(scene->gamesService.scores.back().leaderboardId,
+              scene->config.leaderboard.android_leaderboardId);
 }
 
 TEST_F(EndlessScene, EmptyingTheOutermostStageRebuildsOneFurtherInAndZoomsFrom150To90) {
@@ -235,18 +230,18 @@ TEST_F(EndlessScene, EmptyingTheOutermostStageRebuildsOneFurtherInAndZoomsFrom15
     EXPECT_EQ(ec->currentCleared, 0);
     EXPECT_EQ(ec->currentAppeared, 1);
     EXPECT_EQ(ec->stages[0].blocks, before[1]);
-    s->Step();  // the old objects go at the end of the frame
+    scene->Step();  // the old objects go at the end of the frame
     for (Block* b : StageBlocks(0)) {
         EXPECT_NEAR(b->transform()->localScale().x, 10.f, kEps) << "every stage grew by 1/0.6";
         EXPECT_TRUE(BodyColor(b) == innerColour) << "and kept its colour";
     }
     EXPECT_TRUE(ec->scaleCam);
-    EXPECT_NEAR(s->camera->orthographicSize, 150.f - 30.f / 60.f, 0.05f);
-    s->StepSeconds(1.f);
-    EXPECT_NEAR(s->camera->orthographicSize, 120.f, 1.f) << "halfway after one second";
-    s->StepSeconds(1.1f);
+    EXPECT_NEAR(scene->camera->orthographicSize, 150.f - 30.f / 60.f, 0.05f);
+    scene->StepSeconds(1.f);
+    EXPECT_NEAR(scene->camera->orthographicSize, 120.f, 1.f) << "halfway after one second";
+    scene->StepSeconds(1.1f);
     EXPECT_FALSE(ec->scaleCam);
-    EXPECT_FLOAT_EQ(s->camera->orthographicSize, 90.f);
+    EXPECT_FLOAT_EQ(scene->camera->orthographicSize, 90.f);
     // Points of the stage now in front count one stage deeper.
     const int score = ec->score;
     int id = 0;
@@ -267,38 +262,38 @@ TEST_F(EndlessScene, AnInnerStageEmptiedFirstLeavesTogetherWithTheOuterOne) {
 
 TEST_F(EndlessScene, TheAdvertRemovesTheOutermostStageAddsOneAndZoomsInHalfASecond) {
     const std::vector<int> second = ec->stages[1].blocks;
-    s->ads.SetReady(AdFormat::Rewarded, true);
-    s->gc->OnButtonAdsEndless();
-    ASSERT_EQ(s->ads.Count(RecordingAdMediation::Op::Show, AdFormat::Rewarded), 1);
-    s->ads.Deliver(AdEventKind::RewardReceived, AdFormat::Rewarded);
-    ASSERT_TRUE(s->StepUntil([&] { return ec->cleared == 1; }, 3.f));
+    scene->ads.SetReady(AdFormat::Rewarded, true);
+    scene->gc->OnButtonAdsEndless();
+    ASSERT_EQ(scene->ads.Count(RecordingAdMediation::Op::Show, AdFormat::Rewarded), 1);
+    scene->ads.Deliver(AdEventKind::RewardReceived, AdFormat::Rewarded);
+    ASSERT_TRUE(scene->StepUntil([&] { return ec->cleared == 1; }, 3.f));
     EXPECT_EQ(ec->stages.size(), 3u) << "two left and one added";
     EXPECT_EQ(ec->stages[0].blocks, second);
     EXPECT_EQ(StoredCount(), 3);
     EXPECT_TRUE(ec->scaleCam);
     EXPECT_FLOAT_EQ(ec->speedCam, 120.f);
-    s->StepSeconds(0.55f);
+    scene->StepSeconds(0.55f);
     EXPECT_FALSE(ec->scaleCam);
 }
 
 TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     EmptyStage(0);
-    s->Step();
+    scene->Step();
     ASSERT_GT(ec->score, 0);
-    PopupConfirm* confirm = s->scene.popupConfirm;
-    s->gc->OnButtonRestart();
+    PopupConfirm* confirm = scene->scene.popupConfirm;
+    scene->gc->OnButtonRestart();
     ASSERT_TRUE(confirm->gameObject()->activeSelf());
     EXPECT_TRUE(confirm->TextYes->color == Color(1, 0, 0, 1));
     EXPECT_TRUE(confirm->TextNo->color == Color(0, 1, 0, 1));
     confirm->OnButtonNo();
     EXPECT_FALSE(confirm->gameObject()->activeSelf());
     EXPECT_GT(ec->score, 0) << "no keeps the run";
-    s->gc->OnButtonRestart();
+    scene->gc->OnButtonRestart();
     ASSERT_TRUE(ScreenStack::Instance && ScreenStack::Instance->Back());
     EXPECT_FALSE(confirm->gameObject()->activeSelf());
     EXPECT_GT(ec->score, 0) << "the back action answers nothing";
 
-    s->gc->OnButtonRestart();
+    scene->gc->OnButtonRestart();
     confirm->OnButtonYes();
     EXPECT_EQ(ec->score, 0);
     EXPECT_EQ(ec->cleared, 0);
@@ -350,7 +345,7 @@ TEST(EndlessSave, EveryChangeReachesTheFileAsOneCommit) {
 TEST_F(EndlessScene, ASkinChangeReDressesEveryBlockInPlace) {
     std::map<Block*, Vector3> before;
     for (Block* b : Blocks()) before[b] = b->transform()->localPosition();
-    s->gc->ChangeSkin(16);
+    scene->gc->ChangeSkin(16);
     ASSERT_EQ(Blocks().size(), before.size());
     for (Block* b : Blocks()) {
         EXPECT_NEAR(b->transform()->localScale().x, 8.f * std::pow(0.6f, b->sizeEndless), kEps);
@@ -362,11 +357,11 @@ TEST_F(EndlessScene, ASkinChangeReDressesEveryBlockInPlace) {
 TEST_F(EndlessScene, ATappedBlockFliesOutOrStopsAtTheBlockInItsWayAndRestsAgainstIt) {
     // Out: a block whose line is clear leaves the play area and is counted.
     Vector2 at;
-    Block* free = test::FindTappableEndlessBlock(*s->stack, *s->camera, 0, &at);
+    Block* free = test::FindTappableEndlessBlock(*scene->stack, *scene->camera, 0, &at);
     ASSERT_NE(free, nullptr);
     const int id = free->id;
-    s->Tap(at);
-    ASSERT_TRUE(s->StepUntil([&] { return ec->stages[0].blocks[size_t(id)] == 0; }, 3.f));
+    scene->Tap(at);
+    ASSERT_TRUE(scene->StepUntil([&] { return ec->stages[0].blocks[size_t(id)] == 0; }, 3.f));
     EXPECT_EQ(ec->score, 5);
 
     // Blocked: a block whose first cell ahead in its own stage is occupied flies anyway, stops
@@ -386,7 +381,7 @@ TEST_F(EndlessScene, ATappedBlockFliesOutOrStopsAtTheBlockInItsWayAndRestsAgains
     const Vector3 home = blocked->transform()->localPosition();
     const int score = ec->score;
     blocked->MoveAway();
-    ASSERT_TRUE(s->StepUntil([&] { return !blocked->movingAway && !blocked->failMoveBack; }, 3.f));
+    ASSERT_TRUE(scene->StepUntil([&] { return !blocked->movingAway && !blocked->failMoveBack; }, 3.f));
     EXPECT_EQ(ec->score, score);
     EXPECT_NE(ec->stages[0].blocks[size_t(blocked->id)], 0);
     const float gap =

@@ -23,6 +23,7 @@
 #include "progress/stored_keys.h"
 #include "screens/string_format.h"
 #include "services/adjust_tracking.h"
+#include "support/prefs_test.h"
 #include "support/seed.h"
 #include "support/test_scene.h"
 
@@ -81,11 +82,7 @@ struct SceneRun {
     }
 };
 
-class DataTest : public ::testing::Test {
-protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
-    void TearDown() override { PlayerPrefs::Close(); }
-};
+class DataTest : public test::InMemoryPrefsTest {};
 
 TEST_F(DataTest, FreshInstallBuildsTheListsAndSendsNoMilestone) {
     SceneRun run(kFirstDay, 20);

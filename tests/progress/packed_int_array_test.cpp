@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "support/prefs_test.h"
 #include "support/seed.h"
 
 namespace quillow {
@@ -100,11 +101,7 @@ TEST(PackedIntArrayFormat, RandomTextsDecodeConsistently) {
     EXPECT_GT(decoded, 0);
 }
 
-class PackedIntArrayStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
-    void TearDown() override { PlayerPrefs::Close(); }
-};
+class PackedIntArrayStoreTest : public test::InMemoryPrefsTest {};
 
 TEST_F(PackedIntArrayStoreTest, WritesTheTextAndReadsItBack) {
     PackedIntArray::Set(keys::kUnlockedLevels, std::vector<int>{30});

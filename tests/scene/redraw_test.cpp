@@ -18,7 +18,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "screens/ui_kit.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow {
 namespace {
@@ -34,19 +34,14 @@ public:
     Coroutine After(float seconds) { co_await WaitForSeconds{seconds}; }
 };
 
-class Redraw : public ::testing::Test {
+class Redraw : public test::SceneTest {
 protected:
     void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        test::SkipTutorials();
-        scene = std::make_unique<test::TestScene>();
+        SceneTest::SetUp();
+        Build();
         ASSERT_TRUE(scene->WaitForPlay());
         // Settled: the first still frame is drawn once, then nothing more is asked for.
         ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 5.f)) << "the level never came to rest";
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
     }
     // Steps one frame and asks whether it must be drawn, as the app does.
     bool Frame() {
@@ -54,7 +49,6 @@ protected:
         return gate.NeedsDraw(*scene->world, kOverlay);
     }
 
-    std::unique_ptr<test::TestScene> scene;
     RedrawGate gate;
 };
 

@@ -22,26 +22,18 @@
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "skins/skin_catalogue.h"
+#include "support/scene_test.h"
 #include "support/seed.h"
-#include "support/test_scene.h"
 
 namespace quillow::test {
 namespace {
 
-class SkinLook : public ::testing::Test {
+class SkinLook : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     TestScene& Make(std::string level) {
         TestSceneOptions o;
         o.levels = {std::move(level)};
-        scene = std::make_unique<TestScene>(o);
+        Build(o);
         return *scene;
     }
     static MeshRenderer* Body(GameObject* obj) {
@@ -50,7 +42,6 @@ protected:
     const std::vector<Color>& Collection(int skin) const {
         return scene->data->skinColorCollections.at(size_t(skin)).colors;
     }
-    std::unique_ptr<TestScene> scene;
 };
 
 // Cells bottom to top: three arrow blocks and the puzzle block. The bottom one leaves first.

@@ -41,29 +41,14 @@ bool Under(const Transform* t, const GameObject* root) {
     return false;
 }
 
-void Press(FlowScene& s, KeyCode key) {
-    Input::Enqueue(InputEvent::KeyDown(key));
-    Input::Enqueue(InputEvent::KeyUp(key));
-    s.Step(2);
-}
-
-class DesktopUi : public ::testing::Test {
+class DesktopUi : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
-        PlayerPrefs::SetInt(keys::kTutRotate, 1);
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     FlowScene& Make(int width = 540, int height = 960) {
         SceneOptions o;
         o.levels = std::vector<std::string>(4, "1|1|1|1");
         o.width = width;
         o.height = height;
-        scene = std::make_unique<FlowScene>(o);
+        Build(o);
         return *scene;
     }
     // Clears the one-block board and waits for the popup's continue button.
@@ -76,7 +61,6 @@ protected:
         }));
         scene->StepSeconds(1.f);  // every element has popped in
     }
-    std::unique_ptr<FlowScene> scene;
 };
 
 TEST_F(DesktopUi, LevelCompletePopupStaysInsideEveryWindow) {
@@ -116,10 +100,10 @@ TEST_F(DesktopUi, TabFocusesThePopupsButtonAndReturnPressesItOnce) {
     const std::vector<Button*> reach = es->FocusableButtons();
     ASSERT_EQ(reach.size(), 1u);
     EXPECT_EQ(reach[0]->gameObject(), s.popupComplete->continueBtn.get());
-    Press(s, KeyCode::Tab);
+    PressKey(KeyCode::Tab);
     EXPECT_EQ(es->focusedButton(), reach[0]);
     EXPECT_EQ(es->tooltipButton(), reach[0]) << "focus shows the tooltip too";
-    Press(s, KeyCode::Return);
+    PressKey(KeyCode::Return);
     ASSERT_TRUE(s.WaitForPlay());
     EXPECT_EQ(s.lc->currentLevel, 1) << "one press moves on one level";
     EXPECT_EQ(es->focusedButton(), nullptr) << "the closed popup's button lost focus";
@@ -128,12 +112,12 @@ TEST_F(DesktopUi, TabFocusesThePopupsButtonAndReturnPressesItOnce) {
 TEST_F(DesktopUi, KeyListOverTheLevelCompletePopupLeavesTheBoardAlone) {
     FlowScene& s = Make();
     ASSERT_NO_FATAL_FAILURE(OpenPopup());
-    Press(s, KeyCode::F1);
+    PressKey(KeyCode::F1);
     ASSERT_EQ(ScreenStack::Instance->Top(), s.scene.keyLegend);
     const int offers = s.ads.ReadinessChecks(AdFormat::Interstitial);
-    Press(s, KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers) << "no restart under the popup";
-    Press(s, KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_FALSE(s.scene.keyLegend->gameObject()->activeSelf());
     EXPECT_EQ(ScreenStack::Instance->Top(), s.popupComplete) << "the popup is still up, its board finished";
 }
@@ -145,12 +129,12 @@ TEST_F(DesktopUi, TabWalksThePlayScreenInReadingOrderAndShortcutsActOnce) {
     const std::vector<Button*> reach = es->FocusableButtons();
     ASSERT_GE(reach.size(), 2u);
     EXPECT_EQ(reach.back(), s.scene.hud->restartBtn.get()) << "the bottom row comes last";
-    for (size_t i = 0; i < reach.size(); ++i) Press(s, KeyCode::Tab);
+    for (size_t i = 0; i < reach.size(); ++i) PressKey(KeyCode::Tab);
     EXPECT_EQ(es->focusedButton(), reach.back());
-    Press(s, KeyCode::Tab);
+    PressKey(KeyCode::Tab);
     EXPECT_EQ(es->focusedButton(), reach.front()) << "focus wraps around";
     Input::Enqueue(InputEvent::KeyDown(KeyCode::LeftShift));
-    Press(s, KeyCode::Tab);
+    PressKey(KeyCode::Tab);
     Input::Enqueue(InputEvent::KeyUp(KeyCode::LeftShift));
     EXPECT_EQ(es->focusedButton(), reach.back()) << "Shift+Tab goes back";
 
@@ -159,7 +143,7 @@ TEST_F(DesktopUi, TabWalksThePlayScreenInReadingOrderAndShortcutsActOnce) {
     EXPECT_EQ(s.scene.hud->restartBtn->TooltipText(), "Restart (R)");
     s.scene.plugin->HaveShowInter = true;  // the pacing countdown has run out
     const int offers = s.ads.ReadinessChecks(AdFormat::Interstitial);
-    Press(s, KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1);
 }
 
@@ -190,13 +174,13 @@ TEST_F(DesktopUi, KeyLegendOpensWithF1OrQuestionMarkAndClosesLikeAScreen) {
         {KeyCode::F1, KeyCode::F1}, {KeyCode::Slash, KeyCode::Escape}, {KeyCode::F1, KeyCode::Slash}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(KeyCodeName(c.open)) + " then " + std::string(KeyCodeName(c.close)));
-        Press(s, c.open);
+        PressKey(c.open);
         ASSERT_TRUE(legend->gameObject()->activeSelf());
         EXPECT_EQ(ScreenStack::Instance->Top(), legend);
         const std::vector<Button*> reach = s.scene.eventSystem->FocusableButtons();
         ASSERT_EQ(reach.size(), 1u) << "only the legend's close button";
         EXPECT_EQ(reach[0]->TooltipText(), "Close (F1)");
-        Press(s, c.close);
+        PressKey(c.close);
         EXPECT_FALSE(legend->gameObject()->activeSelf());
         EXPECT_EQ(s.lc->currentLevel, 0) << "the keys did nothing else";
     }
@@ -214,13 +198,13 @@ TEST_F(DesktopUi, TheBoardsKeysWaitWhileAScreenCoversIt) {
     Input::Enqueue(InputEvent::KeyDown(KeyCode::RightArrow));
     s.StepSeconds(0.5f);
     Input::Enqueue(InputEvent::KeyUp(KeyCode::RightArrow));
-    Press(s, KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_GT(glm::dot(s.stack->rotation(), before), 0.99999f) << "the arrows belong to the screen";
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers) << "no restart under the home screen";
-    Press(s, KeyCode::Escape);  // home's back is its continue
+    PressKey(KeyCode::Escape);  // home's back is its continue
     s.StepSeconds(1.f);
     ASSERT_EQ(ScreenStack::Instance->Top(), nullptr);
-    Press(s, KeyCode::R);
+    PressKey(KeyCode::R);
     EXPECT_EQ(s.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1) << "uncovered, R restarts";
 }
 
@@ -248,10 +232,10 @@ TEST_F(DesktopUi, ArrowsTurnTheStackTheWayADragDoesAndPlusMinusZoom) {
     }
     Camera* cam = s.camera;
     const float size = cam->orthographicSize;
-    Press(s, KeyCode::Plus);
+    PressKey(KeyCode::Plus);
     EXPECT_LT(cam->orthographicSize, size) << "+ shows the blocks larger";
-    Press(s, KeyCode::Minus);
-    Press(s, KeyCode::Minus);
+    PressKey(KeyCode::Minus);
+    PressKey(KeyCode::Minus);
     EXPECT_GT(cam->orthographicSize, size);
 }
 
@@ -261,7 +245,7 @@ TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
     for (int code = 1; code <= 6; ++code) {
         SceneOptions o;
         o.levels = {"1|1|1|" + std::to_string(code)};
-        scene = std::make_unique<FlowScene>(o);
+        Build(o);
         ASSERT_TRUE(scene->WaitForPlay());
         if (DepthArrowHint::BoardShowsDepthArrow(*scene->lc)) alongView.push_back(code);
         scene.reset();
@@ -272,7 +256,7 @@ TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
     PlayerPrefs::SetInt(keys::kTutDepthArrows, 0);  // the boards above were explained already
     SceneOptions o;
     o.levels = {"1|2|1|4|" + c};
-    scene = std::make_unique<FlowScene>(o);
+    Build(o);
     FlowScene& s = *scene;
     ASSERT_TRUE(s.WaitForPlay());
     s.Step();
@@ -289,7 +273,7 @@ TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
 TEST_F(DesktopUi, HintTurnsTheStackSoTheFreedBlockFacesThePlayer) {
     SceneOptions o;
     o.levels = {"2|2|2|4|4|4|4|4|4|4|4"};  // every block free, each one a possible hint
-    FlowScene& s = *(scene = std::make_unique<FlowScene>(o));
+    FlowScene& s = Build(o);
     ASSERT_TRUE(s.WaitForPlay());
     const int cell = FindNextMove(s.lc->CurrentBoard());
     ASSERT_GE(cell, 0);

@@ -23,7 +23,7 @@
 #include "screens/popup_level.h"
 #include "screens/popup_setting.h"
 #include "skins/popup_cube_skin.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow::test {
 namespace {
@@ -39,30 +39,21 @@ bool Shown(Component* c) {
     return c && c->gameObject()->activeSelf();
 }
 
-class HomeScreensTest : public ::testing::Test {
+class HomeScreensTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        s.reset();
-        PlayerPrefs::Close();
-    }
     TestScene& Make(TestSceneOptions o = {}) {
         if (o.levels.size() == 1) o.levels = std::vector<std::string>(150, "1|1|1|1");
-        s = std::make_unique<TestScene>(o);
-        s->Step();
-        return *s;
+        Build(o);
+        scene->Step();
+        return *scene;
     }
     // The home screen through the HUD's home button, its pop-in finished.
     void OpenHome() {
-        ASSERT_TRUE(s->WaitForPlay());
-        s->TapButton(s->scene.hud->homeBtn->gameObject());
-        s->StepSeconds(1.f);
-        ASSERT_TRUE(Shown(s->home));
+        ASSERT_TRUE(scene->WaitForPlay());
+        scene->TapButton(scene->scene.hud->homeBtn->gameObject());
+        scene->StepSeconds(1.f);
+        ASSERT_TRUE(Shown(scene->home));
     }
-    std::unique_ptr<TestScene> s;
 };
 
 TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
@@ -88,38 +79,38 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         o.configure = [](SceneConfig& cfg) { cfg.gameController.featureUnlockLevels = {0, 0, 0, 0, 0}; };
         Make(o);
         OpenHome();
-        GameObject* b = Find(s->home->gameObject(), c.button);
+        GameObject* b = Find(scene->home->gameObject(), c.button);
         ASSERT_TRUE(b);
-        s->TapButton(b);
-        s->StepSeconds(1.f);
-        EXPECT_TRUE(c.opened(*s));
-        EXPECT_FALSE(Shown(s->home)) << "the home screen pops out";
+        scene->TapButton(b);
+        scene->StepSeconds(1.f);
+        EXPECT_TRUE(c.opened(*scene));
+        EXPECT_FALSE(Shown(scene->home)) << "the home screen pops out";
     }
 }
 
 TEST_F(HomeScreensTest, HomePopsInOneAfterAnotherAndOutTheSameWay) {
     Make();
-    ASSERT_TRUE(s->WaitForPlay());
-    HomeUI* home = s->home;
+    ASSERT_TRUE(scene->WaitForPlay());
+    HomeUI* home = scene->home;
     const size_t n = home->objs.size();
     ASSERT_GE(n, 3u);
     auto scale = [&](size_t i) { return home->objs[i]->transform()->localScale().x; };
-    s->gc->ShowHome();
-    s->StepSeconds(0.15f);
+    scene->gc->ShowHome();
+    scene->StepSeconds(0.15f);
     EXPECT_GT(scale(0), 0.5f);
     EXPECT_EQ(scale(n - 1), 0.f) << "the last one waits its turn";
     EXPECT_FALSE(home->btnContinue->activeSelf());
-    s->StepSeconds(0.1f * float(n + 1) - 0.15f + 0.05f);
+    scene->StepSeconds(0.1f * float(n + 1) - 0.15f + 0.05f);
     EXPECT_TRUE(home->btnContinue->activeSelf()) << "continue comes (n + 1) x 0.1 s after the show";
-    s->StepSeconds(0.3f);
+    scene->StepSeconds(0.3f);
 
     home->HideFx();
     EXPECT_FALSE(home->btnContinue->activeSelf()) << "continue goes at once";
-    s->StepSeconds(0.15f);
+    scene->StepSeconds(0.15f);
     EXPECT_LT(scale(0), 0.5f);
     EXPECT_EQ(scale(n - 1), 1.f);
     EXPECT_TRUE(Shown(home));
-    s->StepSeconds(0.1f * float(n + 1));
+    scene->StepSeconds(0.1f * float(n + 1));
     EXPECT_FALSE(Shown(home)) << "inactive once the last one has popped out";
 }
 
@@ -128,25 +119,25 @@ TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
     OpenHome();
     for (const char* name : {"BtnChallenge", "BtnEndless"}) {
         SCOPED_TRACE(name);
-        GameObject* b = Find(s->home->gameObject(), name);
+        GameObject* b = Find(scene->home->gameObject(), name);
         ASSERT_TRUE(b);
         EXPECT_FALSE(b->GetComponent<Button>()->interactable);
-        s->TapButton(b);
-        s->Step(3);
-        EXPECT_TRUE(Shown(s->home)) << "a locked feature does nothing";
+        scene->TapButton(b);
+        scene->Step(3);
+        EXPECT_TRUE(Shown(scene->home)) << "a locked feature does nothing";
     }
-    EXPECT_EQ(Find(Find(s->home->gameObject(), "BtnEndless"), "Caption")->GetComponent<Text>()->text,
+    EXPECT_EQ(Find(Find(scene->home->gameObject(), "BtnEndless"), "Caption")->GetComponent<Text>()->text,
               "Level 15");
-    EXPECT_FALSE(s->gc->endless);
-    EXPECT_FALSE(Shown(s->challengeList));
+    EXPECT_FALSE(scene->gc->endless);
+    EXPECT_FALSE(Shown(scene->challengeList));
 }
 
 TEST_F(HomeScreensTest, TheLevelListRefusesALockedLevelAndOpensAnUnlockedOne) {
     Make();
     OpenHome();
-    s->TapButton(Find(s->home->gameObject(), "BtnLevels"));
-    s->StepSeconds(1.f);
-    PopupLevel* list = s->levelList;
+    scene->TapButton(Find(scene->home->gameObject(), "BtnLevels"));
+    scene->StepSeconds(1.f);
+    PopupLevel* list = scene->levelList;
     ASSERT_TRUE(Shown(list));
     ASSERT_EQ(list->Items().size(), 150u);
     EXPECT_EQ(list->Item(149)->levelTxt->text, "LEVEL 150");
@@ -156,78 +147,72 @@ TEST_F(HomeScreensTest, TheLevelListRefusesALockedLevelAndOpensAnUnlockedOne) {
         EXPECT_EQ(list->Item(id)->btnTxt->text, open ? "PLAY" : "LOCKED") << id;
     }
 
-    s->TapButton(list->Item(1)->btnPlays[0]->gameObject());
-    s->Step(3);
+    scene->TapButton(list->Item(1)->btnPlays[0]->gameObject());
+    scene->Step(3);
     EXPECT_TRUE(Shown(list)) << "a locked level does not open";
-    EXPECT_EQ(s->lc->currentLevel, 0);
+    EXPECT_EQ(scene->lc->currentLevel, 0);
 
-    s->TapButton(list->btnSelect[1].get());
-    s->Step();
+    scene->TapButton(list->btnSelect[1].get());
+    scene->Step();
     ASSERT_EQ(list->tab, 1);
-    s->TapButton(list->Item(30)->btnPlays[0]->gameObject());
-    s->StepSeconds(1.f);
+    scene->TapButton(list->Item(30)->btnPlays[0]->gameObject());
+    scene->StepSeconds(1.f);
     EXPECT_FALSE(Shown(list));
-    EXPECT_EQ(s->lc->currentLevel, 30);
+    EXPECT_EQ(scene->lc->currentLevel, 30);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), 0) << "opening a level keeps the stored one";
-    EXPECT_TRUE(s->WaitForPlay());
+    EXPECT_TRUE(scene->WaitForPlay());
 }
 
 TEST_F(HomeScreensTest, TheLevelListScrollsByKeysWheelAndDrag) {
     Make();
-    ASSERT_TRUE(s->WaitForPlay());
-    s->gc->ShowPopupLevel();
-    s->StepSeconds(1.f);
-    PopupLevel* list = s->levelList;
+    ASSERT_TRUE(scene->WaitForPlay());
+    scene->gc->ShowPopupLevel();
+    scene->StepSeconds(1.f);
+    PopupLevel* list = scene->levelList;
     list->OnButtonSelect(2);  // LEVEL 71 to 150: longer than the view
     ASSERT_GT(list->MaxScroll(), 0.f);
-    auto key = [&](KeyCode k) {
-        Input::Enqueue(InputEvent::KeyDown(k));
-        s->Step();
-        Input::Enqueue(InputEvent::KeyUp(k));
-        s->Step();
-    };
-    key(KeyCode::End);
+    PressKey(KeyCode::End);
     EXPECT_FLOAT_EQ(list->Scroll(), list->MaxScroll());
-    key(KeyCode::Home);
+    PressKey(KeyCode::Home);
     EXPECT_FLOAT_EQ(list->Scroll(), 0.f);
-    key(KeyCode::DownArrow);
+    PressKey(KeyCode::DownArrow);
     EXPECT_FLOAT_EQ(list->Scroll(), list->rowHeight);
-    key(KeyCode::PageDown);
+    PressKey(KeyCode::PageDown);
     EXPECT_GT(list->Scroll(), 2 * list->rowHeight);
-    key(KeyCode::Home);
+    PressKey(KeyCode::Home);
 
     const Vector2 centre = TestScene::ScreenOf(list->scrollView[2]->gameObject());
     Input::Enqueue(InputEvent::PointerMove(centre));
     Input::Enqueue(InputEvent::Wheel(-1.f));
-    s->Step(2);
+    scene->Step(2);
     EXPECT_GT(list->Scroll(), 0.f) << "the wheel towards the user scrolls down";
-    key(KeyCode::Home);
+    PressKey(KeyCode::Home);
 
     // A drag up that starts on an open entry scrolls and opens nothing.
     const Vector2 from = TestScene::ScreenOf(list->Item(70)->btnPlays[0]->gameObject());
-    s->Drag(from, Vector2(0.f, 12.f), 10);
-    s->Step(2);
+    scene->Drag(from, Vector2(0.f, 12.f), 10);
+    scene->Step(2);
     EXPECT_GT(list->Scroll(), 50.f);
     EXPECT_TRUE(Shown(list));
-    EXPECT_EQ(s->lc->currentLevel, 0);
+    EXPECT_EQ(scene->lc->currentLevel, 0);
 }
 
 TEST_F(HomeScreensTest, ContinueAfterTheLastLevelOpensTheListWithAllClearedLine) {
     TestSceneOptions o;
     o.levels = {"1|1|1|1", "1|1|1|1"};
     Make(o);
-    s->gc->LoadLevel(1);
-    ASSERT_TRUE(s->WaitForPlay());
-    s->TapCell(0);
-    ASSERT_TRUE(s->StepUntil([&] { return s->popupComplete->continueBtn->activeInHierarchy(); }));
-    s->TapButton(s->popupComplete->continueBtn.get());
-    s->StepSeconds(1.f);
-    ASSERT_TRUE(Shown(s->levelList));
-    EXPECT_TRUE(s->levelList->clearedMessage->activeSelf());
-    s->gc->HidePopupLevel();
-    s->StepSeconds(0.5f);
-    s->gc->ShowPopupLevel();
-    EXPECT_FALSE(s->levelList->clearedMessage->activeSelf()) << "only after the last level";
+    scene->gc->LoadLevel(1);
+    ASSERT_TRUE(scene->WaitForPlay());
+    scene->TapCell(0);
+    ASSERT_TRUE(scene->StepUntil([&] { return scene->popupComplete->continueBtn->activeInHierarchy(); }));
+    scene->TapButton(scene->popupComplete->continueBtn.get());
+    scene->StepSeconds(1.f);
+    ASSERT_TRUE(Shown(scene->levelList));
+    EXPECT_TRUE(scene->levelList->clearedMessage->activeSelf());
+    scene->gc->HidePopupLevel();
+    scene->StepSeconds(0.5f);
+    scene->gc->ShowPopupLevel();
+    EXPECT_FALSE(scene->levelList->clearedMessage->activeSelf()) << "only after the last level";
 }
 
 TEST(HomeSettingsTest, SwitchesPersistAcrossARestart) {

@@ -19,23 +19,14 @@
 namespace quillow::test {
 namespace {
 
-class PopupCompleteTest : public ::testing::Test {
+class PopupCompleteTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        for (int i = 0; i < 3; ++i) PlayerPrefs::SetInt(keys::TutKey(i), 1);
-        PlayerPrefs::SetInt(keys::kTutRotate, 1);
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
     // Eight one-block levels.
     FlowScene& Make() {
         SceneOptions o;
         o.levels = std::vector<std::string>(8, "1|1|1|1");
         o.challenges = {"1|2|1|1|1"};  // what the retry of a lost challenge reads
-        scene = std::make_unique<FlowScene>(o);
+        Build(o);
         scene->Step();
         pc = scene->popupComplete;
         return *scene;
@@ -53,7 +44,6 @@ protected:
         return std::any_of(list.begin(), list.end(), [&](const Sprite& x) { return x.texture == s.texture; });
     }
 
-    std::unique_ptr<FlowScene> scene;
     PopupComplete* pc = nullptr;
 };
 

@@ -21,25 +21,17 @@
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/puzzle_picture.h"
 #include "support/input.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow::test {
 namespace {
 
-class PuzzleScreensTest : public ::testing::Test {
+class PuzzleScreensTest : public SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        SkipTutorials();
-    }
-    void TearDown() override {
-        s.reset();
-        PlayerPrefs::Close();
-    }
     TestScene& Make() {
-        s = std::make_unique<TestScene>();
-        s->Step();  // start-up: the puzzle records are read
-        return *s;
+        Build();
+        scene->Step();  // start-up: the puzzle records are read
+        return *scene;
     }
     // Positions whose cover is shown, per view of the album, for puzzle p and picture pic.
     static std::vector<int> Covered(const PuzzlePicture& view) {
@@ -54,8 +46,6 @@ protected:
             if (std::find(owned.begin(), owned.end(), k) == owned.end()) v.push_back(k);
         return v;
     }
-
-    std::unique_ptr<TestScene> s;
 };
 
 TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
@@ -199,8 +189,8 @@ TEST_F(PuzzleScreensTest, IconsStayHiddenWhenTheLevelEndsDuringTheFlight) {
     PlayerPrefs::SetInt(keys::kCurrentLevel, 4);
     TestSceneOptions o;
     o.levels = std::vector<std::string>(6, "1|1|1|1");
-    s = std::make_unique<TestScene>(o);
-    TestScene& t = *s;
+    Build(o);
+    TestScene& t = *scene;
     t.Step();
     t.gc->OnButtonRestart();  // read afresh now that the puzzle levels are listed
     ASSERT_TRUE(t.WaitForPlay());

@@ -17,24 +17,15 @@
 #include "screens/screen_stack.h"
 #include "services/house_ads.h"
 #include "support/play.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow {
 namespace {
 
 using Op = RecordingAdMediation::Op;
 
-class AdvertisingTest : public ::testing::Test {
+class AdvertisingTest : public test::SceneTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        test::SkipTutorials();
-    }
-    void TearDown() override {
-        s.reset();
-        PlayerPrefs::Close();
-    }
-
     test::TestScene& Make(float timeNextAds, float timeNextBlockAds, IAdMediation* service = nullptr,
                           std::vector<std::string> levels = {"1|3|1|1|1|1"}) {
         test::TestSceneOptions o;
@@ -47,27 +38,20 @@ protected:
             c.plugin.adUnitId = "inter";
             c.plugin.adUnitIdReward = "reward";
         };
-        s = std::make_unique<test::TestScene>(o);
-        s->Step();
-        return *s;
+        Build(o);
+        scene->Step();
+        return *scene;
     }
     int Sent(const std::string& name) const {
-        const auto n = s->recordedAnalytics.names();
+        const auto n = scene->recordedAnalytics.names();
         return int(std::count(n.begin(), n.end(), name));
     }
     int Tracked(const std::string& token) const {
-        const auto& e = s->recordedAttribution.events;
+        const auto& e = scene->recordedAttribution.events;
         return int(std::count(e.begin(), e.end(), token));
-    }
-    void Key(KeyCode k) {
-        Input::Enqueue(InputEvent::KeyDown(k));
-        s->Step();
-        Input::Enqueue(InputEvent::KeyUp(k));
-        s->Step();
     }
 
     HouseAdMediation house;  // outlives the scene, whose cards call it back
-    std::unique_ptr<test::TestScene> s;
 };
 
 TEST_F(AdvertisingTest, InterstitialsWaitForTheCountdownAndTheFirstOfferAfterItShowsOne) {
@@ -228,7 +212,7 @@ TEST_F(AdvertisingTest, AHouseRewardedCardPaysOnlyWhenWatchedToTheEnd) {
         t.Step();
         ASSERT_EQ(ScreenStack::Instance->Top(), card) << "the card is on top of every screen";
         t.StepSeconds(c.watched);
-        Key(KeyCode::Escape);  // a rewarded card may always be closed
+        PressKey(KeyCode::Escape);  // a rewarded card may always be closed
         EXPECT_FALSE(card->gameObject()->activeSelf());
         t.Step();
         paid += c.paid;
@@ -257,11 +241,11 @@ TEST_F(AdvertisingTest, AHouseInterstitialClosesOnlyAfterItsCountdownAndTheBanne
     ASSERT_TRUE(card->gameObject()->activeSelf());
     EXPECT_FALSE(house.IsReady(AdFormat::Interstitial, "inter")) << "a shown advert is used up";
     t.StepSeconds(1);
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_TRUE(card->gameObject()->activeSelf()) << "not before its countdown has run";
     EXPECT_TRUE(t.lc->gameObject()->activeSelf());
     t.StepSeconds(1.2f);
-    Key(KeyCode::Escape);
+    PressKey(KeyCode::Escape);
     EXPECT_FALSE(card->gameObject()->activeSelf());
     t.Step();
     EXPECT_TRUE(house.IsReady(AdFormat::Interstitial, "inter")) << "the next one is loaded at once";

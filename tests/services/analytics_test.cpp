@@ -18,7 +18,7 @@
 #include "services/services_config.h"
 #include "support/files.h"
 #include "support/play.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow {
 namespace {
@@ -46,14 +46,8 @@ void CompleteLevel(test::TestScene& s, int index) {
     })) << Describe(s.recordedAnalytics.events);
 }
 
-class AnalyticsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        test::SkipTutorials();
-    }
-    void TearDown() override { PlayerPrefs::Close(); }
-};
+// Each test builds its own scenes.
+class AnalyticsTest : public test::SceneTest {};
 
 TEST_F(AnalyticsTest, EveryCatalogueEventIsSentAtItsMomentWithItsParameters) {
     const ServicesConfig& services = ServicesConfig::Active();

@@ -20,6 +20,7 @@
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
 #include "services/notification_controller.h"
+#include "support/prefs_test.h"
 #include "support/test_scene.h"
 
 namespace quillow {
@@ -27,11 +28,7 @@ namespace {
 
 using namespace std::chrono;
 
-class RemindersTest : public ::testing::Test {
-protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
-    void TearDown() override { PlayerPrefs::Close(); }
-};
+class RemindersTest : public test::InMemoryPrefsTest {};
 
 TEST_F(RemindersTest, NothingIsScheduledWithoutConsent) {
     test::TestScene s{test::TestSceneOptions{}};

@@ -22,7 +22,7 @@
 #include "progress/stored_keys.h"
 #include "services/plugin_controller.h"
 #include "support/files.h"
-#include "support/test_scene.h"
+#include "support/scene_test.h"
 
 namespace quillow {
 namespace {
@@ -138,13 +138,9 @@ void Store(const Tuned& t) {
 const Tuned kStoredDefaults{60, 60, 0, 7, 1, 1, 1, 500.f};
 const Tuned kFromGoodDocument{45, 20, 1, 3, 0, 0, 2, 800.f};
 
-class RemoteConfigSceneTest : public ::testing::Test {
+class RemoteConfigSceneTest : public test::SceneTest {
 protected:
-    void SetUp() override { PlayerPrefs::OpenInMemory(); }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
-    }
+    RemoteConfigSceneTest() : SceneTest(false) {}
 
     // The game's scene with two level sets and the HTTP source; nothing has run yet.
     test::TestScene& Launch(HttpRemoteConfig& source) {
@@ -155,7 +151,7 @@ protected:
         o.configure = [](SceneConfig& c) {
             c.levelController.levelsFile.push_back(c.levelController.levelsFile[0]);
         };
-        scene = std::make_unique<test::TestScene>(o);
+        Build(o);
         IRemoteConfig::SetDefault(&source);
         return *scene;
     }
@@ -170,7 +166,6 @@ protected:
     }
 
     LoopbackServer server;
-    std::unique_ptr<test::TestScene> scene;
 };
 
 TEST_F(RemoteConfigSceneTest, FreshValuesReachTheGameAndTheNextLaunch) {

@@ -27,28 +27,25 @@
 #include "skins/popup_cube_skin.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/scene_test.h"
 #include "support/seed.h"
-#include "support/test_scene.h"
 
 namespace quillow {
 namespace {
 
-class SkinShop : public ::testing::Test {
+class SkinShop : public test::SceneTest {
 protected:
+    SkinShop() : SceneTest(false) {}
     void SetUp() override {
-        PlayerPrefs::OpenInMemory();
+        SceneTest::SetUp();
         Random::Engine().InitState(test::TestSeed(7));
-    }
-    void TearDown() override {
-        scene.reset();
-        PlayerPrefs::Close();
     }
     // The scene started, with `coins` stored; the shop shown and slid in.
     void Open(int coins, std::vector<int> owned = {0}) {
         PlayerPrefs::SetInt(keys::kCoin, coins);
         PackedIntArray::Set(keys::kUnlockedSkins, owned);
         PlayerPrefs::SetInt(keys::kOldSkin, 1);
-        scene = std::make_unique<test::TestScene>();
+        Build();
         scene->Step();
         gc = scene->gc;
         shop = scene->shop;
@@ -69,7 +66,6 @@ protected:
         return t;
     }
 
-    std::unique_ptr<test::TestScene> scene;
     GameController* gc = nullptr;
     PopupCubeSkin* shop = nullptr;
 };
@@ -263,7 +259,7 @@ TEST_F(SkinShop, DamagedOwnedListFallsBackToWhatIsValid) {
         PlayerPrefs::SetInt(keys::kOldSkin, 1);
         PlayerPrefs::SetString(keys::kUnlockedSkins, c.stored);
         LogCapture log;
-        scene = std::make_unique<test::TestScene>();
+        Build();
         scene->Step();
         EXPECT_EQ(scene->gc->unlockedSkins, c.owned);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "\"UnlockedSkins\""));
@@ -297,7 +293,7 @@ TEST_F(SkinShop, APurchaseKilledMidwayIsWholeOrAbsent) {
             scene.reset();
             PlayerPrefs::Close();
             if (!PlayerPrefs::Open(at)) return false;
-            scene = std::make_unique<test::TestScene>();
+            Build();
             gc = scene->gc;
             shop = scene->shop;
             scene->Step();

@@ -1,5 +1,7 @@
 #include "support/input.h"
 
+#include <iterator>
+
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -37,6 +39,17 @@ void Drag(World& world, Vector2 from, Vector2 perFrame, int frames, bool touch) 
         world.Step();
     }
     Input::Enqueue(touch ? InputEvent::TouchUp(0, p) : InputEvent::PointerUp(p));
+    world.Step();
+}
+
+void PressKey(World& world, KeyCode key) {
+    PressKeys(world, {key});
+}
+
+void PressKeys(World& world, std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) Input::Enqueue(InputEvent::KeyDown(k));
+    world.Step();
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) Input::Enqueue(InputEvent::KeyUp(*k));
     world.Step();
 }
 

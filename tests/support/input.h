@@ -1,12 +1,16 @@
-// Input for headless tests on any World: taps and drags injected at screen points, stepping
-// until something holds, and the screen point of an interface element or a world point.
+// Input for headless tests on any World: taps, drags and key presses injected as a player makes
+// them, stepping until something holds, and the screen point of an interface element or a world
+// point.
 // Needs only the engine, so the interface tests use it as the scene tests do.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/engine/math.h"
 
 namespace quillow {
+enum class KeyCode : uint16_t;
 class Camera;
 class GameObject;
 class World;
@@ -18,6 +22,11 @@ namespace quillow::test {
 void Tap(World& world, Vector2 at, bool touch = false);
 // A press, `frames` moves of `perFrame` pixels one frame apart, then the release.
 void Drag(World& world, Vector2 from, Vector2 perFrame, int frames, bool touch = false);
+
+// A key pressed, one frame, released, one frame.
+void PressKey(World& world, KeyCode key);
+// Keys held together (Ctrl+Z): pressed in order, one frame, released last first, one frame.
+void PressKeys(World& world, std::initializer_list<KeyCode> keys);
 
 // Steps until `done` holds; false after `seconds` of game time (at 60 frames a second).
 bool StepUntil(World& world, const std::function<bool()>& done, float seconds = 10.f);
