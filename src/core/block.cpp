@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/board_events.h"
 #include "core/fading_object.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
@@ -14,8 +15,6 @@
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
 #include "progress/data.h"
-#include "services/plugin_controller.h"
-#include "services/sound_manager.h"
 
 namespace quillow {
 
@@ -109,7 +108,7 @@ void Block::Update() {
             // A block of a stack being rebuilt this frame is no longer the controller's to count.
             if (!hide && ec && !gameObject()->destroyPending() && ec->OutOfBoundary(t->localPosition())) {
                 hide = true;
-                ec->RemoveBlock(stageId, id);
+                BoardEvents::Main().stageBlockRemoved.Emit({stageId, id, false});
                 StartCoroutine(FadeObjectOut(fading));
             }
         } else if (!hide && math::Distance(originPos, t->localPosition()) >= 10) {
@@ -150,15 +149,9 @@ void Block::MoveAway() {
         return;
     }
     originPos = HomePosition();
-    if (endless) {
-        if (PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
-        canCollide = true;
-        EndlessController* ec = EndlessController::Instance;
-        if (ec && stageId == ec->currentAppeared) ec->AddState();
-    } else if (lc && lc->currentLevel >= 9) {
-        lc->doubleAdsBlock = !lc->doubleAdsBlock;
-        if (lc->doubleAdsBlock && PluginController::Instance) PluginController::Instance->ShowAdsTapBlock();
-    }
+    if (endless) canCollide = true;
+    // The advert pacing and the endless stages hear it before the block sets off.
+    BoardEvents::Main().blockLeft.Emit({id, stageId, endless, lc ? lc->currentLevel : -1});
     dirMove = Down();
     speed = s.movingAwaySpeed * (transform()->localScale().x / 10.f) * (endless ? 1.4f : 1.f);
     acc = s.movingAwaySpeed / 10.f;
@@ -200,7 +193,7 @@ void Block::OnTriggerEnter(Collider& other) {
         if (math::Angle(toOther, moveDir) >= 45.f) return;
     }
     canCollide = false;
-    if (SoundManager::Instance) SoundManager::Instance->Haptic();
+    BoardEvents::Main().blockBumped.Emit({otherBlock->id, otherBlock->stageId, true});
     otherBlock->sourceObj = gameObject();
     otherBlock->FailMove(there + dirMove * 0.1f * t->localScale().x);
     if (endless) {
@@ -262,7 +255,7 @@ void Block::PuzzleBlockDisappear() {
     // The shrink is a puzzle block's fade-out.
     hide = true;
     Tween::Scale(transform(), 0.f, 0.3f);
-    if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
+    BoardEvents::Main().fragmentPickedUp.Emit({id, transform()->position()});
     if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
@@ -313,7 +306,7 @@ Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
         if (lc && lc->playTut) lc->ShowTut();
     }
     if (removing && endless && !gameObject()->destroyPending())
-        if (EndlessController* ec = EndlessController::Instance) ec->RemoveBlockRapid(stageId, id);
+        BoardEvents::Main().stageBlockRemoved.Emit({stageId, id, true});
     gameObject()->SetActive(false);
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/block.h"
+#include "core/board_events.h"
 #include "core/level_string.h"
 #include "core/move_rule.h"
 #include "flow/game_controller.h"
@@ -28,9 +29,6 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
-#include "screens/popup_puzzle_fragment.h"
-#include "services/adjust_tracking.h"
-#include "services/analytics_controller.h"
 #include "skins/skin_catalogue.h"
 #include "skins/skin_meshes.h"
 
@@ -505,7 +503,7 @@ void LevelController::Update() {
         if (challenge && wrongMove >= 5) {
             started = false;
             wrongMove = 0;
-            if (gc) gc->ShowPopupNext(true, currentChallenge, false);
+            BoardEvents::Main().challengeLost.Emit({currentChallenge});
         }
         if (CheckEndGame()) EndLevel();
     }
@@ -527,22 +525,21 @@ void LevelController::Update() {
 }
 
 void LevelController::EndLevel() {
-    GameController* gc = GameController::Instance;
     Data* data = Data::Instance;
-    if (gc) gc->BtnAdNormalHide();
     const bool gainsFragment = havePuzzle && puzzleFragId >= 0;
     const int gained = puzzleFragId;
+    BoardClearRecorded cleared;
+    cleared.level = currentLevel;
+    cleared.challenge = challenge;
+    cleared.challengeId = challenge ? currentChallenge : -1;
+    cleared.fragmentId = gainsFragment ? gained : -1;
     {
         // Everything the finished board changes reaches the save as one commit: a kill keeps
         // the level unfinished and unpaid, or finished, paid, unlocked and its fragment owned.
         PlayerPrefs::WriteGroup group;
-        AdjustLogCompleteEvent(currentLevel);
-        if (AnalyticsController::Instance)
-            AnalyticsController::Instance->LogEvent("Complete_Level_" + std::to_string(currentLevel));
         if (data && currentLevel + 1 < maxLevel && !Contains(data->unlockedLevels, currentLevel + 1)) {
             data->AddUnlockedLevel(currentLevel + 1);
-            // A feature that opens with this level shows its button when the next level loads.
-            if (gc) gc->CheckUnlockFeature(currentLevel + 1);
+            cleared.unlockedLevel = currentLevel + 1;
         }
         started = false;
         if (gainsFragment) {
@@ -560,34 +557,10 @@ void LevelController::EndLevel() {
             ClearCachedLevel();
         else
             PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
-        // Paid now, although a fragment popup may stand before the level-complete popup.
-        if (gc) gc->SettleLevelEnd(challenge, challenge ? currentChallenge : -1, true);
+        // The level events and the pay join this commit.
+        BoardEvents::Main().boardCleared.Emit(cleared);
     }
-    if (gainsFragment) {
-        PopupPuzzleFragment* popup = gc ? gc->popupPuzzleFragment.get() : nullptr;
-        if (gc) {
-            SetActive(gc->puzzleFragIcon.get(), false);
-            SetActive(gc->puzzleFragIconf.get(), false);
-        }
-        if (popup) {
-            popup->Show(gained);
-        } else if (gc) {
-            // Without the fragment popup its continue never comes: go on to the level end.
-            LogWarning("No fragment popup in the scene; showing the level end at once");
-            gc->ShowPopupNext(false, -1, true);
-        }
-        return;
-    }
-    if (gc) gc->ShowPopupNext(challenge, challenge ? currentChallenge : -1, true);
-}
-
-void LevelController::AdjustLogCompleteEvent(int level) {
-    const auto& indices = AdjustTracking::LevelMilestoneIndices();
-    if (!Contains(indices, level)) return;
-    const std::string key = keys::AdjustLogLevelKey(level);
-    if (PlayerPrefs::GetInt(key, 0) != 0) return;
-    PlayerPrefs::SetInt(key, 1);
-    if (AdjustTracking* at = AdjustTracking::Instance) at->LogEvent(at->LevelMilestoneToken(level));
+    BoardEvents::Main().boardClearRecorded.Emit(cleared);
 }
 
 void LevelController::TutorialStep() {
@@ -669,7 +642,10 @@ bool LevelController::CheckFreeToMove(int id, int type) const {
 
 bool LevelController::CheckFreeToMove(Block& block) {
     const MoveCheck check = CheckMove(xSize, ySize, height, blocks, block.id, block.type);
-    if (!check.free) block.FailMove(GetOriginPos(check.stopCell) + 2.f * block.Down());
+    if (!check.free) {
+        block.FailMove(GetOriginPos(check.stopCell) + 2.f * block.Down());
+        BoardEvents::Main().blockBumped.Emit({block.id, block.stageId, false});
+    }
     return check.free;
 }
 

@@ -40,7 +40,6 @@ public:
 
     // ---- fields, in declaration order ----
     std::vector<std::string> levelsFile;  // level resource names per difficulty
-    bool doubleAdsBlock = false;          // every other block sent away from index 9 asks for an advert
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
     // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
@@ -132,8 +131,6 @@ public:
     void ShowTut();
     void HideTut();
     static Vector3 WorldToScreenSpace(const Vector3& worldPos, Camera* cam, RectTransform* area);
-    // Once per installation, the attribution milestone of a completed level index.
-    void AdjustLogCompleteEvent(int level);
 
     // ---- board changes ----
     // A block has left its cell (tapped away, sent by a hint, picked up): the cell becomes 0 at

@@ -53,12 +53,16 @@ GameController::GameController() = default;
 GameController::~GameController() = default;
 
 void GameController::Awake() {
-    if (!Instance) Instance = this;
+    if (!Instance) {
+        Instance = this;
+        ListenToBoard();
+    }
     Application::SetTargetFrameRate(60);
 }
 
 void GameController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    boardListeners_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

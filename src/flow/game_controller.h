@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board_events.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -245,6 +246,12 @@ public:
     void OnButtonChangeEditMode();
 
 private:
+    // The board's events the flow answers (game_controller_board.cpp): the level end and its
+    // popups, a lost challenge, the flight of a picked-up fragment.
+    void ListenToBoard();
+    void OnBoardCleared(const BoardCleared& cleared);
+    void OnBoardClearRecorded(const BoardClearRecorded& cleared);
+    std::vector<Subscription> boardListeners_;
     Coroutine ShowFeatureFXRoutine(int id);
     void DismissRotateHint();
     // The gestures of CheckMouse, in the order it runs them.

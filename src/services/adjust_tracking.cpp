@@ -1,10 +1,13 @@
 #include "services/adjust_tracking.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/backends/ad_mediation.h"
 #include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
 #include "services/services_config.h"
 
 namespace quillow {
@@ -27,10 +30,23 @@ AdjustTracking::AdjustTracking() {
 // The last one created wins.
 void AdjustTracking::Awake() {
     Instance = this;
+    boardCleared_ = BoardEvents::Main().boardCleared.Subscribe([this](const BoardCleared& cleared) {
+        if (Instance == this) LogCompleteLevelMilestone(cleared.level);
+    });
 }
 
 void AdjustTracking::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    boardCleared_.Reset();
+}
+
+void AdjustTracking::LogCompleteLevelMilestone(int level) {
+    const auto& indices = LevelMilestoneIndices();
+    if (std::find(indices.begin(), indices.end(), level) == indices.end()) return;
+    const std::string key = keys::AdjustLogLevelKey(level);
+    if (PlayerPrefs::GetInt(key, 0) != 0) return;
+    PlayerPrefs::SetInt(key, 1);
+    LogEvent(LevelMilestoneToken(level));
 }
 
 void AdjustTracking::LogEvent(const std::string& eventName) {

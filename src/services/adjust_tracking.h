@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board_events.h"
 #include "platform/engine/component.h"
 
 namespace quillow {
@@ -35,6 +36,11 @@ public:
     std::string LevelMilestoneToken(int levelIndex) const;
     // The token of a play day, or "" outside days 0 to 7.
     std::string DayPlayToken(int day) const;
+    // Once per installation, the milestone of a completed level index (a stored flag per index).
+    void LogCompleteLevelMilestone(int level);
+
+private:
+    Subscription boardCleared_;  // the registered one sends the milestone of each cleared board
 };
 
 }  // namespace quillow

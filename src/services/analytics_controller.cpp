@@ -25,6 +25,9 @@ void Guarded(F&& send) {
 // The last one created wins.
 void AnalyticsController::Awake() {
     Instance = this;
+    boardCleared_ = BoardEvents::Main().boardCleared.Subscribe([this](const BoardCleared& cleared) {
+        if (Instance == this) LogEvent("Complete_Level_" + std::to_string(cleared.level));
+    });
 }
 
 void AnalyticsController::Start() {
@@ -33,6 +36,7 @@ void AnalyticsController::Start() {
 
 void AnalyticsController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    boardCleared_.Reset();
 }
 
 void AnalyticsController::LogEvent(const std::string& eventName) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/board_events.h"
 #include "platform/engine/component.h"
 
 namespace quillow {
@@ -45,6 +46,9 @@ public:
     // desktop outbox keeps and sends nothing and drops what still waits.
     static bool ShareUsageData();
     static void SetShareUsageData(bool on);
+
+private:
+    Subscription boardCleared_;  // the registered one reports each cleared board
 };
 
 }  // namespace quillow

@@ -28,6 +28,13 @@ void ToAttribution(const std::string& token) {
 
 }  // namespace
 
+bool TapAdvertPacing::Offers(const BlockLeft& left) {
+    if (left.endless) return true;
+    if (left.level < kFirstPacedLevel) return false;
+    doubleAdsBlock = !doubleAdsBlock;
+    return doubleAdsBlock;
+}
+
 float PluginController::RetryDelay(int attempt) {
     return std::pow(2.f, float(std::min(6, std::max(0, attempt))));
 }
@@ -36,6 +43,9 @@ void PluginController::Awake() {
     // The first one registers; a later one stays idle.
     if (Instance) return;
     Instance = this;
+    blockLeft_ = BoardEvents::Main().blockLeft.Subscribe([this](const BlockLeft& left) {
+        if (tapPacing.Offers(left)) ShowAdsTapBlock();
+    });
     ads_ = &IAdMediation::Default();
     ObjectRef<PluginController> self(this);
     ads_->SetListener([self](const AdEvent& event) {
@@ -76,6 +86,7 @@ void PluginController::Update() {
 
 void PluginController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    blockLeft_.Reset();
     if (ads_) ads_->SetListener({});
     ads_ = nullptr;
 }

@@ -6,10 +6,22 @@
 #pragma once
 #include <string>
 
+#include "core/board_events.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/component.h"
 
 namespace quillow {
+
+// Which leaving blocks offer an interstitial (ShowAdsTapBlock): every endless block; on the other
+// boards, from level index 9 on, every second block sent away, starting with the first. The
+// alternation runs on over levels for the life of the scene.
+struct TapAdvertPacing {
+    static constexpr int kFirstPacedLevel = 9;
+    bool doubleAdsBlock = false;  // flips with each block sent away on a paced level
+
+    // Counts one leaving block; true when it asks for an interstitial.
+    bool Offers(const BlockLeft& left);
+};
 
 class PluginController : public Component {
 public:
@@ -31,6 +43,7 @@ public:
     // The mediation platform's name in "ad_impression" (its revenue source id at attribution is
     // AdjustTracking's, from services.json).
     std::string adPlatform = "House";
+    TapAdvertPacing tapPacing;
 
     // Reward kinds (the value of video).
     static constexpr int kRewardCoin = 0;
@@ -62,6 +75,7 @@ private:
     void ReportRevenue(const std::string& adUnit, bool rewarded);
 
     IAdMediation* ads_ = nullptr;  // set by the registered one only
+    Subscription blockLeft_;       // the registered one hears leaving blocks
     // Seconds until a failed load is repeated; below 0 when none is due.
     float reloadInterIn_ = -1;
     float reloadRewardIn_ = -1;

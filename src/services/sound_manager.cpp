@@ -50,7 +50,12 @@ void SoundManager::PrepareClips() {
 }
 
 void SoundManager::Awake() {
-    if (!Instance) Instance = this;
+    if (!Instance) {
+        Instance = this;
+        blockBumped_ = BoardEvents::Main().blockBumped.Subscribe([this](const BlockBumped& bumped) {
+            if (bumped.byContact) Haptic();
+        });
+    }
     if (!SfxSource) {
         AudioSource* source = GetComponent<AudioSource>();
         SfxSource = source ? source : gameObject()->AddComponent<AudioSource>();
@@ -74,6 +79,7 @@ void SoundManager::Start() {
 
 void SoundManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    blockBumped_.Reset();
 }
 
 void SoundManager::PlayManyLoop(const AudioClipPtr& audioClip, float volume) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/board_events.h"
 #include "platform/backends/audio.h"
 #include "platform/backends/audio_source.h"
 #include "platform/engine/component.h"
@@ -39,7 +40,7 @@ public:
     // Without it the first Awake synthesizes them itself.
     static void PrepareClips();
 
-    void Awake() override;
+    void Awake() override;  // registration; the registered one ticks for blocks nudged by contact
     void Start() override;
     void OnDestroy() override;
 
@@ -58,6 +59,9 @@ public:
     void PlayWinSound();  // the win cue, then a light tick
     void Haptic();        // a light tick, when vibration is on
     void Vibrate();       // a longer buzz, when vibration is on
+
+private:
+    Subscription blockBumped_;
 };
 
 }  // namespace quillow

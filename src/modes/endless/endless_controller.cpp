@@ -37,11 +37,30 @@ EndlessController::EndlessController() : generator(std::make_shared<LevelGenerat
 EndlessController::~EndlessController() = default;
 
 void EndlessController::Awake() {
-    if (!Instance) Instance = this;
+    if (Instance) return;
+    Instance = this;
+    stageBlockRemoved_ =
+        BoardEvents::Main().stageBlockRemoved.Subscribe([this](const StageBlockRemoved& gone) {
+            if (gone.faded)
+                RemoveBlockRapid(gone.stageId, gone.cell);
+            else
+                RemoveBlock(gone.stageId, gone.cell);
+        });
+}
+
+void EndlessController::Start() {
+    // Subscribed after every Awake: a leaving block offers its advert (the advert pacing
+    // subscribes when it wakes) before the new stage is built.
+    if (Instance != this) return;
+    blockLeft_ = BoardEvents::Main().blockLeft.Subscribe([this](const BlockLeft& left) {
+        if (left.endless && left.stageId == currentAppeared) AddState();
+    });
 }
 
 void EndlessController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    blockLeft_.Reset();
+    stageBlockRemoved_.Reset();
 }
 
 int EndlessController::SelectedSkin() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/board_events.h"
 #include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -40,7 +41,8 @@ public:
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
     float speedCam = 0;     // camera size units per second
 
-    void Awake() override;
+    void Awake() override;   // registration; the registered one counts the stage blocks removed
+    void Start() override;   // then grows the nest when a block of the innermost stage leaves
     void Update() override;  // score label and the zoom
     void OnDestroy() override;
 
@@ -70,6 +72,8 @@ private:
     // dropped together with the emptied outer one, so a rebuild never starts on an empty stage.
     void SkipEmptiedStages();
     static int SelectedSkin();
+
+    Subscription blockLeft_, stageBlockRemoved_;
 };
 
 }  // namespace quillow
