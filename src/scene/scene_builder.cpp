@@ -178,8 +178,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.plugin->bannerAdUnitId = config.plugin.bannerAdUnitId;
     s.plugin->adUnitId = config.plugin.adUnitId;
     s.plugin->adUnitIdReward = config.plugin.adUnitIdReward;
-    s.analytics = services->AddComponent<AnalyticsController>();
+    // Attribution first: a level's end sends its milestone before the "Complete_Level_" event
+    // (board listeners run in the order they subscribed).
     s.adjust = services->AddComponent<AdjustTracking>();
+    s.analytics = services->AddComponent<AnalyticsController>();
     services->AddComponent<AdjustConfigManager>();
     s.remoteConfig = services->AddComponent<MyFireBaseRemoteConfig>();
     s.remoteConfig->levelSets = int(config.levelController.levelsFile.size());
