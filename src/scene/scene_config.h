@@ -24,7 +24,7 @@ namespace quillow {
 // Every value is read from scene.json, which is their one source: nothing here has a default.
 // A block whose values one component owns is that component's settings struct (beside the
 // component), which the builder assigns whole; the rest are the scene's own (the camera, the
-// stack, the block look, the skin tables). Adding a value: docs/scene.md.
+// stack, the block look, the skin tables). Adding a value: docs/conventions.md.
 struct SceneConfig {
     struct CameraValues {
         Vector3 position{};
