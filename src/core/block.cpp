@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/block_motion.h"
 #include "core/board_events.h"
 #include "core/fading_object.h"
 #include "core/level_controller.h"
@@ -27,28 +28,19 @@ bool SamePoint(const Vector3& a, const Vector3& b) {
     return math::SqrMagnitude(a - b) < kSamePointSqr;
 }
 
-// The flow controller's settings, which the scene builder takes from scene.json. A block on a
-// board without a flow controller gets none: it does not leave on its own and fades at once.
-struct FlowSettings {
-    float movingAwaySpeed{};
-    bool changeColor{};
+// The block motion of the flow controller's board and its state. A block on a board without a
+// flow controller gets none: it does not leave on its own and fades at once.
+struct FlowSettings : BlockMotion {
     bool editing{};
     bool endless{};
-    float FadeSpeed{};
-    int FadeFPS{};
-    float FadedAlpha{};
 };
 
 FlowSettings Settings() {
     FlowSettings s;
     if (GameController* gc = GameController::Instance) {
-        s.movingAwaySpeed = gc->movingAwaySpeed;
-        s.changeColor = gc->changeColor;
+        static_cast<BlockMotion&>(s) = *gc;
         s.editing = gc->editing;
         s.endless = gc->endless;
-        s.FadeSpeed = gc->FadeSpeed;
-        s.FadeFPS = gc->FadeFPS;
-        s.FadedAlpha = gc->FadedAlpha;
     }
     return s;
 }

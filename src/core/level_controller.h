@@ -2,8 +2,8 @@
 // cell. It reads level strings, builds the board from the templates, starts play once every
 // block has landed, runs the end of the level, guides the first levels with the tutorial hand,
 // and caches an unfinished board. One per scene, reached through LevelController::instance;
-// updated once per frame on the main loop. Its designer values are set by the scene builder
-// from scene.json.
+// updated once per frame on the main loop. Its designer values (LevelControllerSettings) are
+// read from scene.json and assigned by the scene builder.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "authoring/shape_edit.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
+#include "core/level_controller_settings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -33,13 +34,12 @@ class RectTransform;
 class Transform;
 struct GeneratorResult;
 
-class LevelController : public Component, private OcclusionCells {
+class LevelController : public Component, public LevelControllerSettings, private OcclusionCells {
 public:
     LevelController();
     ~LevelController() override;
 
     // ---- fields, in declaration order ----
-    std::vector<std::string> levelsFile;  // level resource names per difficulty
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
     // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
@@ -51,9 +51,7 @@ public:
     Template nullObject;               // spawned for a placeholder cell (-1)
     Template baseBlock;                // spawned for an arrow block
     Template basePuzzleBlock;          // spawned for a puzzle block (7)
-    float moveTime = 0;                // copied into every spawned block
     int currentLevel = 0;
-    int maxLevel = 0;
     bool started = false;  // play is running
     bool havePuzzle = false;
     int puzzleFragId = -1;
@@ -67,14 +65,11 @@ public:
     ObjectRef<RectTransform> canvasTut;  // the interface area the hand is placed in
     bool hiddingTut = false;
     bool showingTut = false;
-    float hiddingSpeed = 0;  // hand fade, alpha per second
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
     bool checkingInteract = false;  // a board was spawned and play has not started yet
     Template baseEndless;
     std::shared_ptr<LevelGenerator> generator;
-    std::vector<int> startIds, escapeIds;
-    int multi = 0;
     bool editWithColor = false;
     int currentColor = 0;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index

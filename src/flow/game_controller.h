@@ -2,7 +2,8 @@
 // block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
 // runs the flow around a level (start-up, level end, next level, restart, saving on pause).
 // One per scene, registered in GameController::Instance on Awake; it must Start before Data.
-// Its designer values (speeds, tap time, fade) are set by the scene builder from scene.json.
+// Its designer values (GameControllerSettings: speeds, tap time, fade) are read from scene.json
+// and assigned by the scene builder.
 #pragma once
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/board_events.h"
+#include "flow/game_controller_settings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -46,7 +48,7 @@ class PopupLoading;
 class ChallengeItem;
 class ReviewService;
 
-class GameController : public Component {
+class GameController : public Component, public GameControllerSettings {
 public:
     GameController();
     ~GameController() override;
@@ -65,21 +67,14 @@ public:
     int coin = 0;               // mirrors the stored "Coin"
     bool doneFirebase = false;  // raised when remote configuration has finished
     ObjectRef<GameObject> soundManager;
-    bool changeColor = false;  // tint blocks on wrong taps and when they leave
-    bool editing = false;      // the shape editor is active (scene setting)
-    ObjectRef<Camera> camz;    // the orthographic game camera
+    bool editing = false;    // the shape editor is active (scene setting)
+    ObjectRef<Camera> camz;  // the orthographic game camera
     ObjectRef<LevelController> levelController;
     ObjectRef<Transform> cubeRotate;  // the stack the player turns; carries a Rigidbody
     int blockLayer = ~0;              // layer mask the tap ray can hit
-    float maxClickTime = 0;           // longest press, in seconds, that still counts as a tap
-    float maxLongClickTime = 0;       // longest press that taps while it stays within maxClickMove
-    float maxClickMove = 0;           // pixels a slow press may stray and still tap
     float timeCount = 0;              // how long the current press has lasted
     Vector2 pressPoint{0.f};          // screen point where the current press went down
     float pressTravel = 0;            // farthest the pointer has strayed from pressPoint, pixels
-    float rotateSpeed = 0;            // drag speed for newRotateStyle 0 and rotateStyle 2
-    float newRotateSpeed = 0;         // drag speed for newRotateStyle 1
-    float dragAcc = 0;                // growth of the angular drag per second while held (style 1)
     bool hold = false;                // a press is in progress
     Vector3 lastPos{0.f};             // pointer world point at the last physics step (style 2)
     ObjectRef<Rigidbody> motherCubeCom;
@@ -93,19 +88,12 @@ public:
     float minZoom = 0, maxZoom = 0;   // bounds of the camera's orthographic size
     float TouchZoomSpeed = 0, MouseZoomSpeed = 0;
     ObjectRef<GameObject> hand;  // on-screen hand following the pointer when showHand
-    bool showHand = false;
     ObjectRef<HandAnimator> handAnim;
-    bool breakBoxEfActive = false;                  // a freed block bursts in place instead of flying away
     Template baseBoxBreakFx;                        // the burst effect
     std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
 
-    int selectedId = 0;    // mirrors the stored "SelectedSkin"
-    float FadeSpeed = 0;   // speed factor of a leaving block's fade
-    int FadeFPS = 0;       // fade steps per second
-    float FadedAlpha = 0;  // alpha at which a fading block counts as faded
-    int maxLevel = 0;      // the stored "MaxLevel" read at start
-    int hidingY = 0, hidingX = 0;
-    float movingAwaySpeed = 0;  // speed of a block leaving the stack
+    int selectedId = 0;  // mirrors the stored "SelectedSkin"
+    int maxLevel = 0;    // the stored "MaxLevel" read at start
     ObjectRef<PopupComplete> popupComplete;
     ObjectRef<PopupCubeSkin> popupCubeSkin;
     ObjectRef<PopupPuzzleFragment> popupPuzzleFragment;
@@ -133,7 +121,6 @@ public:
     ObjectRef<PopupLoading> popupLoading;
     ObjectRef<GameObject> btnLevel, btnLevel2, btnLeaderboard;
     std::vector<ObjectRef<GameObject>> featureBtns;  // 0 shop, 1 album, 2 challenges, 3 endless, 4
-    std::vector<int> featureUnlockLevels;            // announcement level per feature button
     bool unlockNewFeature = false;
     int newFeatureId = 0;
     ObjectRef<Image> editModeBtnImg;
@@ -141,8 +128,6 @@ public:
 
     // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
     ReviewService* reviewService = nullptr;
-    // Attribution token of the tutorial-done event (the maker's account value).
-    std::string tutorialDoneToken;
 
     // ---- engine callbacks ----
     void Awake() override;        // registration, 60 frames per second

@@ -11,6 +11,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/local_time.h"
 #include "platform/engine/math.h"
+#include "progress/data_settings.h"
 #include "progress/puzzle_data.h"
 
 namespace quillow {
@@ -21,23 +22,17 @@ struct ColorCollection {
     std::vector<Color> colors;
 };
 
-class Data : public Component {
+class Data : public Component, public DataSettings {
 public:
     // ---- fields, in declaration order ----
-    int puzzleNum = 0;                    // number of picture puzzles (scene value, 2 to 4)
     std::vector<PuzzleData> puzzleDatas;  // index = puzzle id; filled by SetPuzzleData
     std::vector<int> unlockedLevels;      // level indices the level list lets the player open
     static inline Data* Instance = nullptr;
     std::vector<int> levelHavePuzzle;                   // levels whose fresh board gets a puzzle block
     std::vector<int> completeLevel;                     // levels completed at least once
-    std::vector<Color> textStatusColors;                // 0: locked level entry, 1: playable entry
-    std::vector<Color> blockStatusColors;               // block colours per status in colour-feedback mode
     std::vector<ColorCollection> skinColorCollections;  // index = skin id
-    int firstSkin = 0;         // skin of the first coin unlock (remote configuration)
-    int music = 0;             // new player's music flag (remote configuration)
-    int haptic = 0;            // new player's vibration flag (remote configuration)
-    LocalDateTime today{};     // today's date at midnight, taken at start
-    LocalDateTime firstDay{};  // date of the player's first run, taken at start
+    LocalDateTime today{};                              // today's date at midnight, taken at start
+    LocalDateTime firstDay{};                           // date of the player's first run, taken at start
 
     // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
     std::function<LocalDateTime()> clock;

@@ -61,6 +61,12 @@ namespace {
 // The stack's resting view, as ClearAllBlock(false) leaves it.
 const Vector3 kRestEuler(-10.f, 10.f, 0.f);
 
+// Gives a component its block of scene values: each carries its settings struct as a base.
+template <class Settings, class Owner>
+void Assign(Owner& owner, const Settings& values) {
+    static_cast<Settings&>(owner) = values;
+}
+
 void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look) {
     // The look's materials are shared by every spawned block, so colouring them here is enough.
     t.look.bodyMaterial->SetColor(look.body);
@@ -136,8 +142,7 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
 
 // Endless mode's scene values and the skins' look tables it holds for every board.
 void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
-    ec.boundary = config.endless.boundary;
-    ec.colors = config.endless.colors;
+    Assign<EndlessSettings>(ec, config.endless);
     skins::AssignSkinTables(ec, skins::MakeSkinTables(config.skins.colorCollections));
 }
 
@@ -172,12 +177,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
 
     GameObject* services = GameObject::Create("Services");
     s.plugin = services->AddComponent<PluginController>();
-    s.plugin->TimeNextAds = config.plugin.TimeNextAds;
-    s.plugin->TimeNextBlockAds = config.plugin.TimeNextBlockAds;
-    s.plugin->sdkKey = config.plugin.sdkKey;
-    s.plugin->bannerAdUnitId = config.plugin.bannerAdUnitId;
-    s.plugin->adUnitId = config.plugin.adUnitId;
-    s.plugin->adUnitIdReward = config.plugin.adUnitIdReward;
+    Assign<PluginSettings>(*s.plugin, config.plugin);
     // Attribution first: a level's end sends its milestone before the "Complete_Level_" event
     // (board listeners run in the order they subscribed).
     s.adjust = services->AddComponent<AdjustTracking>();
@@ -194,14 +194,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameObject* levelObj = GameObject::Create("LevelController");
     LevelController* lc = levelObj->AddComponent<LevelController>();
     s.levelController = lc;
-    const auto& lv = config.levelController;
-    lc->levelsFile = lv.levelsFile;
-    lc->maxLevel = lv.maxLevel;
-    lc->moveTime = lv.moveTime;
-    lc->hiddingSpeed = lv.hiddingSpeed;
-    lc->multi = lv.multi;
-    lc->startIds = lv.startIds;
-    lc->escapeIds = lv.escapeIds;
+    Assign<LevelControllerSettings>(*lc, config.levelController);
     lc->ListColorBackground = config.skins.backgroundColors;
     lc->blockParent = s.stack;
     AssignBlockTemplates(*lc, s.templates);
@@ -211,29 +204,12 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameController* gc = gameObj->AddComponent<GameController>();
     s.gameController = gc;
     gc->startOrder = Data::kStartOrder - 10;
-    const auto& gv = config.gameController;
     gc->camz = s.camera;
     gc->levelController = lc;
     gc->cubeRotate = s.stack;
     gc->blockLayer = Physics::LayerMaskOf(kBlockLayer);
     gc->soundManager = soundObj;
-    gc->maxClickTime = gv.maxClickTime;
-    gc->maxLongClickTime = gv.maxLongClickTime;
-    gc->maxClickMove = gv.maxClickMove;
-    gc->rotateSpeed = gv.rotateSpeed;
-    gc->newRotateSpeed = gv.newRotateSpeed;
-    gc->dragAcc = gv.dragAcc;
-    gc->changeColor = gv.changeColor;
-    gc->showHand = gv.showHand;
-    gc->breakBoxEfActive = gv.breakBoxEfActive;
-    gc->movingAwaySpeed = gv.movingAwaySpeed;
-    gc->FadeSpeed = gv.FadeSpeed;
-    gc->FadeFPS = gv.FadeFPS;
-    gc->FadedAlpha = gv.FadedAlpha;
-    gc->hidingX = gv.hidingX;
-    gc->hidingY = gv.hidingY;
-    gc->featureUnlockLevels = gv.featureUnlockLevels;
-    gc->tutorialDoneToken = gv.tutorialDoneToken;
+    Assign<GameControllerSettings>(*gc, config.gameController);
     // The maker's own token, when the services file has a well-formed set.
     if (ServicesConfig::Active().attributionOn)
         gc->tutorialDoneToken = ServicesConfig::Active().tutorialDoneToken;
@@ -243,12 +219,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     Data* data = dataObj->AddComponent<Data>();
     s.data = data;
     data->startOrder = Data::kStartOrder;
-    data->puzzleNum = config.data.puzzleNum;
-    data->firstSkin = config.data.firstSkin;
-    data->music = config.data.music;
-    data->haptic = config.data.haptic;
-    data->textStatusColors = config.data.textStatusColors;
-    data->blockStatusColors = config.data.blockStatusColors;
+    Assign<DataSettings>(*data, config.data);
     for (const auto& set : config.skins.colorCollections) data->skinColorCollections.push_back({set});
 
     // ---- interface: HUD below, popups above ----
@@ -270,12 +241,12 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
     if (s.popupComplete) {
-        s.popupComplete->congratStrs = config.popupComplete.congratStrs;
+        Assign<PopupCompleteSettings>(*s.popupComplete, config.popupComplete);
         gc->popupComplete = s.popupComplete;
     }
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);
-    s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
+    Assign<LeaderboardSettings>(*s.games, config.leaderboard);
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;
     s.keyLegend = BuildKeyLegend(canvasObj, style);

@@ -171,148 +171,159 @@ private:
     std::set<std::string> taken_;
 };
 
+// ---- one reader per block: each fills its block's struct and checks every value ----
+// Adding a value to a block is its line in scene.json, its field in the struct and its line here.
+
+void ReadValues(Section& s, SceneConfig::CameraValues& v) {
+    v.position = s.Vec3("position");
+    v.farClipPlane = s.Number("farClipPlane", 0.f, true, 100000.f);
+    v.orthographicSize = s.Number("orthographicSize", 0.f, true, 10000.f);
+    v.fitMargin = s.Number("fitMargin", 0.f, false, 1000.f);
+}
+
+void ReadValues(Section& s, SceneConfig::StackValues& v) {
+    v.inertia = s.Vec3("inertia");
+    if (v.inertia.x <= 0 || v.inertia.y <= 0 || v.inertia.z <= 0)
+        Section::Fail(s.Key("inertia"), "must hold three numbers > 0");
+    v.angularDrag = s.Number("angularDrag", 0.f, false, 1000.f);
+}
+
+void ReadValues(Section& s, LevelControllerSettings& v) {
+    v.levelsFile = s.Strings("levelsFile", 1);
+    v.maxLevel = s.Int("maxLevel", 1, kMaxLevels);
+    v.moveTime = s.Number("moveTime", 0.f, true, 60.f);
+    v.hiddingSpeed = s.Number("hiddingSpeed", 0.f, true, 1000.f);
+    v.multi = s.Int("multi", 1, 16);
+    v.startIds = s.Ints("startIds", 0, 0, kMaxCellIndex);
+    // Each seed cell gets a direction: a block code from DOWN 1 to FRONT 6.
+    v.escapeIds = s.Ints("escapeIds", 0, 1, 6);
+    if (v.escapeIds.size() != v.startIds.size())
+        Section::Fail(s.Key("escapeIds"), "must have as many entries as startIds");
+}
+
+void ReadValues(Section& s, GameControllerSettings& v) {
+    v.maxClickTime = s.Number("maxClickTime", 0.f, true, 10.f);
+    // A still press may tap for longer than a moving one, never for less.
+    v.maxLongClickTime = s.Number("maxLongClickTime", v.maxClickTime, false, 10.f);
+    v.maxClickMove = s.Number("maxClickMove", 0.f, false, 1000.f);
+    v.rotateSpeed = s.Number("rotateSpeed", 0.f, true, 100000.f);
+    v.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true, 100000.f);
+    v.dragAcc = s.Number("dragAcc", 0.f, false, 1000.f);
+    v.changeColor = s.Bool("changeColor");
+    v.showHand = s.Bool("showHand");
+    v.breakBoxEfActive = s.Bool("breakBoxEfActive");
+    v.movingAwaySpeed = s.Number("movingAwaySpeed", 0.f, true, 100000.f);
+    v.FadeSpeed = s.Number("FadeSpeed", 0.f, true, 1000.f);
+    v.FadeFPS = s.Int("FadeFPS", 1, 1000);
+    v.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
+    v.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
+    v.tutorialDoneToken = s.String("tutorialDoneToken", false);
+}
+
+void ReadValues(Section& s, DataSettings& v) {
+    v.puzzleNum = s.Int("puzzleNum", 2, 4);
+    v.firstSkin = s.Int("firstSkin", 0, SceneConfig::kSkinCount - 1);
+    v.music = s.Int("music", 0, 1);
+    v.haptic = s.Int("haptic", 0, 1);
+    v.textStatusColors = s.Colours("textStatusColors", 2);
+    v.blockStatusColors = s.Colours("blockStatusColors", 2);
+}
+
+void ReadValues(Section& s, SceneConfig::SkinValues& v) {
+    v.backgroundColors = s.Colours("backgroundColors", SceneConfig::kSkinCount);
+    const json& sets = s.Array("colorCollections", SceneConfig::kSkinCount, "colour lists");
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const std::string key = s.Index("colorCollections", i);
+        if (!sets[i].is_array() || sets[i].size() < 4)
+            Section::Fail(key, "must be an array of at least 4 colours");
+        std::vector<Color> set;
+        for (size_t k = 0; k < sets[i].size(); ++k)
+            set.push_back(Section::ColourValue(sets[i][k], key + "[" + std::to_string(k) + "]"));
+        v.colorCollections.push_back(std::move(set));
+    }
+}
+
+void ReadValues(Section& s, SceneConfig::BlockLookValues& v) {
+    v.body = s.Colour("body");
+    v.arrow = s.Colour("arrow");
+    v.puzzle = s.Colour("puzzle");
+    v.puzzleMark = s.Colour("puzzleMark");
+}
+
+void ReadValues(Section& s, PluginSettings& v) {
+    v.TimeNextAds = s.Number("TimeNextAds", 0.f, false, 86400.f);
+    v.TimeNextBlockAds = s.Number("TimeNextBlockAds", 0.f, false, 86400.f);
+}
+
+// A list, not a block: each entry is checked against its position and the level count.
+std::vector<ChallengeEntry> ReadChallenges(Section& top, int maxLevel) {
+    std::vector<ChallengeEntry> out;
+    const json& list = top.Array("challenges", 1, "challenge entries");
+    for (size_t i = 0; i < list.size(); ++i) {
+        Section e(list[i], top.Index("challenges", i));
+        ChallengeEntry entry;
+        entry.id = e.Int("id", 0, kMaxLevels);
+        if (entry.id != int(i))
+            Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
+        entry.rewardCoin = e.Int("rewardCoin", 0, 1000000);
+        entry.levelUnlock = e.Int("levelUnlock", 0, kMaxLevels - 1);
+        if (entry.levelUnlock >= maxLevel)
+            Section::Fail(e.Key("levelUnlock"), "must be below levelController.maxLevel");
+        e.Done();
+        out.push_back(entry);
+    }
+    return out;
+}
+
+void ReadValues(Section& s, EndlessSettings& v) {
+    // Stage 0 reaches 25 units from the centre; a smaller area would count blocks at rest.
+    v.boundary = s.Number("boundary", 30.f, false, 10000.f);
+    v.colors = s.Colours("colors", 1);
+}
+
+void ReadValues(Section& s, LeaderboardSettings& v) {
+    v.android_leaderboardId = s.String("android_leaderboardId", false);
+}
+
+void ReadValues(Section& s, PopupCompleteSettings& v) {
+    v.congratStrs = s.Strings("congratStrs", 1);
+}
+
+void ReadValues(Section& s, HudColors& v) {
+    v.ink = s.Colour("ink");
+    v.panel = s.Colour("panel");
+    v.accent = s.Colour("accent");
+    v.coin = s.Colour("coin");
+    v.restart = s.Colour("restart");
+    v.hint = s.Colour("hint");
+    v.home = s.Colour("home");
+}
+
+// Reads block `key` of `top` into `into`; a key the block's reader did not take is refused.
+template <class Values>
+void ReadBlock(Section& top, const std::string& key, Values& into) {
+    Section s = top.Object(key);
+    ReadValues(s, into);
+    s.Done();
+}
+
 SceneConfig Read(const json& root) {
     SceneConfig c;
     if (!root.is_object()) throw ConfigError{"the file must hold one JSON object"};
     Section top(root, "");
-
-    {
-        Section s = top.Object("camera");
-        c.camera.position = s.Vec3("position");
-        c.camera.farClipPlane = s.Number("farClipPlane", 0.f, true, 100000.f);
-        c.camera.orthographicSize = s.Number("orthographicSize", 0.f, true, 10000.f);
-        c.camera.fitMargin = s.Number("fitMargin", 0.f, false, 1000.f);
-        s.Done();
-    }
-    {
-        Section s = top.Object("stack");
-        c.stack.inertia = s.Vec3("inertia");
-        if (c.stack.inertia.x <= 0 || c.stack.inertia.y <= 0 || c.stack.inertia.z <= 0)
-            Section::Fail(s.Key("inertia"), "must hold three numbers > 0");
-        c.stack.angularDrag = s.Number("angularDrag", 0.f, false, 1000.f);
-        s.Done();
-    }
-    {
-        Section s = top.Object("levelController");
-        c.levelController.levelsFile = s.Strings("levelsFile", 1);
-        c.levelController.maxLevel = s.Int("maxLevel", 1, kMaxLevels);
-        c.levelController.moveTime = s.Number("moveTime", 0.f, true, 60.f);
-        c.levelController.hiddingSpeed = s.Number("hiddingSpeed", 0.f, true, 1000.f);
-        c.levelController.multi = s.Int("multi", 1, 16);
-        c.levelController.startIds = s.Ints("startIds", 0, 0, kMaxCellIndex);
-        // Each seed cell gets a direction: a block code from DOWN 1 to FRONT 6.
-        c.levelController.escapeIds = s.Ints("escapeIds", 0, 1, 6);
-        if (c.levelController.escapeIds.size() != c.levelController.startIds.size())
-            Section::Fail(s.Key("escapeIds"), "must have as many entries as startIds");
-        s.Done();
-    }
-    {
-        Section s = top.Object("gameController");
-        auto& g = c.gameController;
-        g.maxClickTime = s.Number("maxClickTime", 0.f, true, 10.f);
-        // A still press may tap for longer than a moving one, never for less.
-        g.maxLongClickTime = s.Number("maxLongClickTime", g.maxClickTime, false, 10.f);
-        g.maxClickMove = s.Number("maxClickMove", 0.f, false, 1000.f);
-        g.rotateSpeed = s.Number("rotateSpeed", 0.f, true, 100000.f);
-        g.newRotateSpeed = s.Number("newRotateSpeed", 0.f, true, 100000.f);
-        g.dragAcc = s.Number("dragAcc", 0.f, false, 1000.f);
-        g.changeColor = s.Bool("changeColor");
-        g.showHand = s.Bool("showHand");
-        g.breakBoxEfActive = s.Bool("breakBoxEfActive");
-        g.movingAwaySpeed = s.Number("movingAwaySpeed", 0.f, true, 100000.f);
-        g.FadeSpeed = s.Number("FadeSpeed", 0.f, true, 1000.f);
-        g.FadeFPS = s.Int("FadeFPS", 1, 1000);
-        g.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
-        g.hidingX = s.Int("hidingX", -100000, 100000);
-        g.hidingY = s.Int("hidingY", -100000, 100000);
-        g.featureUnlockLevels =
-            s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
-        g.tutorialDoneToken = s.String("tutorialDoneToken", false);
-        s.Done();
-    }
-    {
-        Section s = top.Object("data");
-        c.data.puzzleNum = s.Int("puzzleNum", 2, 4);
-        c.data.firstSkin = s.Int("firstSkin", 0, SceneConfig::kSkinCount - 1);
-        c.data.music = s.Int("music", 0, 1);
-        c.data.haptic = s.Int("haptic", 0, 1);
-        c.data.textStatusColors = s.Colours("textStatusColors", 2);
-        c.data.blockStatusColors = s.Colours("blockStatusColors", 2);
-        s.Done();
-    }
-    {
-        Section s = top.Object("skins");
-        c.skins.backgroundColors = s.Colours("backgroundColors", SceneConfig::kSkinCount);
-        const json& sets = s.Array("colorCollections", SceneConfig::kSkinCount, "colour lists");
-        for (size_t i = 0; i < sets.size(); ++i) {
-            const std::string key = s.Index("colorCollections", i);
-            if (!sets[i].is_array() || sets[i].size() < 4)
-                Section::Fail(key, "must be an array of at least 4 colours");
-            std::vector<Color> set;
-            for (size_t k = 0; k < sets[i].size(); ++k)
-                set.push_back(Section::ColourValue(sets[i][k], key + "[" + std::to_string(k) + "]"));
-            c.skins.colorCollections.push_back(std::move(set));
-        }
-        s.Done();
-    }
-    {
-        Section s = top.Object("blockLook");
-        c.blockLook.body = s.Colour("body");
-        c.blockLook.arrow = s.Colour("arrow");
-        c.blockLook.puzzle = s.Colour("puzzle");
-        c.blockLook.puzzleMark = s.Colour("puzzleMark");
-        s.Done();
-    }
-    {
-        Section s = top.Object("plugin");
-        c.plugin.TimeNextAds = s.Number("TimeNextAds", 0.f, false, 86400.f);
-        c.plugin.TimeNextBlockAds = s.Number("TimeNextBlockAds", 0.f, false, 86400.f);
-        s.Done();
-    }
-    {
-        const json& list = top.Array("challenges", 1, "challenge entries");
-        for (size_t i = 0; i < list.size(); ++i) {
-            Section e(list[i], top.Index("challenges", i));
-            ChallengeEntry entry;
-            entry.id = e.Int("id", 0, kMaxLevels);
-            if (entry.id != int(i))
-                Section::Fail(e.Key("id"), "must equal its position in the list (" + std::to_string(i) + ")");
-            entry.rewardCoin = e.Int("rewardCoin", 0, 1000000);
-            entry.levelUnlock = e.Int("levelUnlock", 0, kMaxLevels - 1);
-            if (entry.levelUnlock >= c.levelController.maxLevel)
-                Section::Fail(e.Key("levelUnlock"), "must be below levelController.maxLevel");
-            e.Done();
-            c.challenges.push_back(entry);
-        }
-    }
-    {
-        Section s = top.Object("endless");
-        // Stage 0 reaches 25 units from the centre; a smaller area would count blocks at rest.
-        c.endless.boundary = s.Number("boundary", 30.f, false, 10000.f);
-        c.endless.colors = s.Colours("colors", 1);
-        s.Done();
-    }
-    {
-        Section s = top.Object("leaderboard");
-        c.leaderboard.android_leaderboardId = s.String("android_leaderboardId", false);
-        s.Done();
-    }
-    {
-        Section s = top.Object("popupComplete");
-        c.popupComplete.congratStrs = s.Strings("congratStrs", 1);
-        s.Done();
-    }
-    {
-        Section s = top.Object("hud");
-        c.hud.ink = s.Colour("ink");
-        c.hud.panel = s.Colour("panel");
-        c.hud.accent = s.Colour("accent");
-        c.hud.coin = s.Colour("coin");
-        c.hud.restart = s.Colour("restart");
-        c.hud.hint = s.Colour("hint");
-        c.hud.home = s.Colour("home");
-        s.Done();
-    }
+    ReadBlock(top, "camera", c.camera);
+    ReadBlock(top, "stack", c.stack);
+    ReadBlock(top, "levelController", c.levelController);
+    ReadBlock(top, "gameController", c.gameController);
+    ReadBlock(top, "data", c.data);
+    ReadBlock(top, "skins", c.skins);
+    ReadBlock(top, "blockLook", c.blockLook);
+    ReadBlock(top, "plugin", c.plugin);
+    c.challenges = ReadChallenges(top, c.levelController.maxLevel);
+    ReadBlock(top, "endless", c.endless);
+    ReadBlock(top, "leaderboard", c.leaderboard);
+    ReadBlock(top, "popupComplete", c.popupComplete);
+    ReadBlock(top, "hud", c.hud);
     top.Done();
     return c;
 }

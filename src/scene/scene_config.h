@@ -8,17 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "core/level_controller_settings.h"
+#include "flow/game_controller_settings.h"
+#include "modes/challenge/challenge_entry.h"
+#include "modes/endless/endless_settings.h"
 #include "platform/engine/math.h"
+#include "progress/data_settings.h"
+#include "screens/hud_colors.h"
+#include "screens/popup_complete_settings.h"
+#include "services/leaderboard_settings.h"
+#include "services/plugin_settings.h"
 
 namespace quillow {
 
-struct ChallengeEntry {
-    int id = 0;
-    int rewardCoin = 0;
-    int levelUnlock = 0;  // numbered level index whose unlocking opens this challenge
-};
-
 // Every value is read from scene.json, which is their one source: nothing here has a default.
+// A block whose values one component owns is that component's settings struct (beside the
+// component), which the builder assigns whole; the rest are the scene's own (the camera, the
+// stack, the block look, the skin tables). Adding a value: docs/conventions.md.
 struct SceneConfig {
     struct CameraValues {
         Vector3 position{};
@@ -33,41 +39,9 @@ struct SceneConfig {
         float angularDrag{};  // at rest
     } stack;
 
-    struct LevelValues {
-        std::vector<std::string> levelsFile;  // level resource names per difficulty
-        int maxLevel{};
-        float moveTime{};
-        float hiddingSpeed{};
-        int multi{};
-        std::vector<int> startIds, escapeIds;
-    } levelController;
-
-    struct GameValues {
-        float maxClickTime{};
-        float maxLongClickTime{};
-        float maxClickMove{};
-        float rotateSpeed{};
-        float newRotateSpeed{};
-        float dragAcc{};
-        bool changeColor{};
-        bool showHand{};
-        bool breakBoxEfActive{};
-        float movingAwaySpeed{};
-        float FadeSpeed{};
-        int FadeFPS{};
-        float FadedAlpha{};
-        int hidingX{}, hidingY{};
-        std::vector<int> featureUnlockLevels;  // one per feature button
-        std::string tutorialDoneToken;
-    } gameController;
-
-    struct DataValues {
-        int puzzleNum{};
-        int firstSkin{};
-        int music{}, haptic{};
-        std::vector<Color> textStatusColors;   // 0 locked entry, 1 playable entry
-        std::vector<Color> blockStatusColors;  // 0 wrong tap, 1 block sent away
-    } data;
+    LevelControllerSettings levelController;
+    GameControllerSettings gameController;
+    DataSettings data;
 
     struct SkinValues {
         std::vector<Color> backgroundColors;               // camera background per skin id
@@ -78,31 +52,12 @@ struct SceneConfig {
         Color body, arrow, puzzle, puzzleMark;
     } blockLook;
 
-    struct AdValues {
-        float TimeNextAds{};
-        float TimeNextBlockAds{};
-        // The maker's advert account values; not in scene.json, the app sets them at start-up.
-        std::string sdkKey, bannerAdUnitId, adUnitId, adUnitIdReward;
-    } plugin;
-
+    PluginSettings plugin;                   // the account values are not in scene.json: the app sets them
     std::vector<ChallengeEntry> challenges;  // index = challenge id
-
-    struct EndlessValues {
-        float boundary{};           // half-width of endless mode's play area
-        std::vector<Color> colors;  // stage colours of the special skins; the colour-offset modulus
-    } endless;
-
-    struct LeaderboardValues {
-        std::string android_leaderboardId;  // the maker's account value (placeholder of its form)
-    } leaderboard;
-
-    struct PopupValues {
-        std::vector<std::string> congratStrs;
-    } popupComplete;
-
-    struct HudValues {
-        Color ink, panel, accent, coin, restart, hint, home;
-    } hud;
+    EndlessSettings endless;
+    LeaderboardSettings leaderboard;
+    PopupCompleteSettings popupComplete;
+    HudColors hud;
 
     // The shape editor run (quillow --edit): not in scene.json, set from the command line.
     struct EditorValues {

@@ -10,6 +10,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/ui/graphic.h"
+#include "screens/popup_complete_settings.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
 
@@ -34,7 +35,7 @@ private:
     float time_ = 0;
 };
 
-class PopupComplete final : public UiScreen {
+class PopupComplete final : public UiScreen, public PopupCompleteSettings {
 public:
     PopupComplete() { modal = true; }
 
@@ -45,7 +46,6 @@ public:
     std::vector<Sprite> iconFailList;
     ObjectRef<Image> emoIcon;                     // the emoticon; carries an EmoticonIdle
     std::vector<ObjectRef<GameObject>> textList;  // text lines in animation order; [1] is the title
-    std::vector<std::string> congratStrs;         // congratulation phrases
     ObjectRef<Text> congratTxt;                   // the phrase line
     ObjectRef<Text> coinText;                     // the reward line
     ObjectRef<GameObject> continueBtn;

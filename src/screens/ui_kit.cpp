@@ -9,7 +9,7 @@
 
 namespace quillow {
 
-UiStyle UiStyle::FromHud(const SceneConfig::HudValues& hud) {
+UiStyle UiStyle::FromHud(const HudColors& hud) {
     UiStyle s;
     s.ink = hud.ink;
     s.panel = hud.panel;

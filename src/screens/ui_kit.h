@@ -7,7 +7,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/ui/graphic.h"
-#include "scene/scene_config.h"
+#include "screens/hud_colors.h"
 
 namespace quillow {
 
@@ -64,7 +64,7 @@ struct UiStyle {
     float smallGlyphSize = 70;
 
     // The house style with the play screen's colours from the scene.
-    static UiStyle FromHud(const SceneConfig::HudValues& hud);
+    static UiStyle FromHud(const HudColors& hud);
 };
 
 // Where an element sits in its parent: the anchor (also its pivot), the size, and the offset

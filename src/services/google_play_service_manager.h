@@ -8,19 +8,18 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "services/leaderboard_settings.h"
 
 namespace quillow {
 
-class GooglePlayServiceManager : public Component {
+class GooglePlayServiceManager : public Component, public LeaderboardSettings {
 public:
     static inline GooglePlayServiceManager* Instance = nullptr;
 
     std::string ios_leaderboardId;  // another platform's id; nothing uses it
-    // The top endless score leaderboard of the maker's account, set from the service settings.
-    std::string android_leaderboardId;
-    bool loggedin = false;     // signed in, this launch or before
-    bool firstLogin = false;   // a silent sign-in was started
-    float postInterval = 2.f;  // seconds between two score reports of a fast player
+    bool loggedin = false;          // signed in, this launch or before
+    bool firstLogin = false;        // a silent sign-in was started
+    float postInterval = 2.f;       // seconds between two score reports of a fast player
 
     void Awake() override;
     void Start() override;   // posts the stored endless score a kill may have kept back

@@ -9,6 +9,7 @@
 #include "core/board_events.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/component.h"
+#include "services/plugin_settings.h"
 
 namespace quillow {
 
@@ -23,22 +24,15 @@ struct TapAdvertPacing {
     bool Offers(const BlockLeft& left);
 };
 
-class PluginController : public Component {
+class PluginController : public Component, public PluginSettings {
 public:
     static inline PluginController* Instance = nullptr;
 
-    float TimeNextAds = 0;       // pause after an interstitial from a level end or restart
-    float TimeNextBlockAds = 0;  // pause after an interstitial offered while blocks leave
     bool HaveShowInter = false;  // an interstitial may be shown now
     float TimePush = 0;          // seconds until HaveShowInter; runs only while it is false
 
-    int video = -1;  // reward kind of the rewarded advert in progress; -1 when none
-    // The maker's account values, set at start-up from the service settings.
-    std::string sdkKey;
-    std::string bannerAdUnitId;
-    std::string adUnitId;
-    int retryAttempt = 0;  // consecutive failed interstitial loads
-    std::string adUnitIdReward;
+    int video = -1;              // reward kind of the rewarded advert in progress; -1 when none
+    int retryAttempt = 0;        // consecutive failed interstitial loads
     int retryAttemptReward = 0;  // consecutive failed rewarded loads
     // The mediation platform's name in "ad_impression" (its revenue source id at attribution is
     // AdjustTracking's, from services.json).

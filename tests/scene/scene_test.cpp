@@ -165,9 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"/popupComplete/congratStrs", json::array(),
                "\"popupComplete.congratStrs\" must be an array of at least 1 texts"},
         Broken{"/hud/ink", kRemove, "\"hud.ink\" is missing"},
+        // A value nothing reads any more is refused, not carried along.
+        Broken{"/gameController/hidingX", -800, "\"gameController.hidingX\" is not a known key"},
         // Values that used to wrap or exhaust memory.
-        Broken{"/gameController/hidingX", json(18446744073709551615ull),
-               "\"gameController.hidingX\" must be a whole number >= -100000 and <= 100000"},
+        Broken{"/data/music", json(18446744073709551615ull),
+               "\"data.music\" must be a whole number >= 0 and <= 1"},
         Broken{"/levelController/maxLevel", 1000000000,
                "\"levelController.maxLevel\" must be a whole number >= 1 and <= 100000"},
         Broken{"/camera/position", json::array({0, 1e300, 0}),

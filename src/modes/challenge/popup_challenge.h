@@ -5,8 +5,8 @@
 #pragma once
 #include <vector>
 
+#include "modes/challenge/challenge_entry.h"
 #include "platform/engine/object.h"
-#include "scene/scene_config.h"
 #include "screens/sliding_screen.h"
 
 namespace quillow {

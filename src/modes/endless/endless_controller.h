@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/board_events.h"
+#include "modes/endless/endless_settings.h"
 #include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -18,7 +19,7 @@ class LevelGenerator;
 class Material;
 class Mesh;
 
-class EndlessController : public Component {
+class EndlessController : public Component, public EndlessSettings {
 public:
     EndlessController();
     ~EndlessController() override;
@@ -27,9 +28,7 @@ public:
     int currentAppeared = 0;                    // list position of the innermost stage built
     std::vector<EndlessStage> stages;           // outermost first; position = size step
     std::shared_ptr<LevelGenerator> generator;  // draws from the engine's random stream
-    std::vector<Color> colors;                  // stage colours of the special skins; colour-offset modulus
     static inline EndlessController* Instance = nullptr;
-    float boundary = 0;      // half-width of the play area
     int currentCleared = 0;  // stages emptied since the list was last built
     int currentColor = 0;    // colour offset of list position 0
     int cleared = 0;         // stages emptied before list position 0, over the whole game
