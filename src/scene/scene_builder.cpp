@@ -52,6 +52,7 @@
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
 #include "skins/skin_catalogue.h"
+#include "skins/skin_dresser.h"
 #include "skins/skin_shop_builder.h"
 
 namespace quillow {
@@ -134,11 +135,18 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
 }
 
-// Endless mode's scene values and the skins' look tables it holds for every board.
+// Endless mode's scene values.
 void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
     ec.boundary = config.endless.boundary;
     ec.colors = config.endless.colors;
-    skins::AssignSkinTables(ec, skins::MakeSkinTables(config.skins.colorCollections));
+}
+
+// The skins' look tables, made once, and the one dresser of every board's blocks.
+std::shared_ptr<skins::SkinDresser> MakeSkinDresser(const SceneConfig& config,
+                                                    const BlockTemplates& templates) {
+    auto tables = std::make_shared<skins::SkinTables>(skins::MakeSkinTables(config.skins.colorCollections));
+    tables->ListColorBackground = config.skins.backgroundColors;
+    return std::make_shared<skins::SkinDresser>(tables, templates.look.bodyMaterial->color());
 }
 
 }  // namespace
@@ -200,9 +208,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     lc->multi = lv.multi;
     lc->startIds = lv.startIds;
     lc->escapeIds = lv.escapeIds;
-    lc->ListColorBackground = config.skins.backgroundColors;
     lc->blockParent = s.stack;
     AssignBlockTemplates(*lc, s.templates);
+    s.skins = MakeSkinDresser(config, s.templates);
+    lc->dresser = s.skins;
 
     // ---- game controller: starts before Data, which builds its lists on what it loaded ----
     GameObject* gameObj = GameObject::Create("GameController");
@@ -247,7 +256,6 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     data->haptic = config.data.haptic;
     data->textStatusColors = config.data.textStatusColors;
     data->blockStatusColors = config.data.blockStatusColors;
-    for (const auto& set : config.skins.colorCollections) data->skinColorCollections.push_back({set});
 
     // ---- interface: HUD below, popups above ----
     GameObject* canvasObj = GameObject::Create("Canvas");
@@ -273,6 +281,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     }
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);
+    s.endless->dresser = s.skins;
+    if (s.popupCubeSkin)
+        s.popupCubeSkin->skinTables = std::shared_ptr<const skins::SkinTables>(s.skins, &s.skins->tables());
     s.games->android_leaderboardId = config.leaderboard.android_leaderboardId;
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;
