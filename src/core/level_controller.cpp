@@ -29,8 +29,6 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
-#include "skins/skin_catalogue.h"
-#include "skins/skin_meshes.h"
 
 namespace quillow {
 
@@ -410,8 +408,8 @@ void LevelController::LoadCachedLevel() {
 
 void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
-    randomSkinMats_.clear();  // a new board draws its own random colours
-    occlusion_.Forget();      // nothing is hidden until the new board has landed
+    if (dresser) dresser->StartBoard();  // a new board draws its own random colours
+    occlusion_.Forget();                 // nothing is hidden until the new board has landed
     for (int i = 0; i < int(blocks.size()); ++i) {
         const int code = blocks[size_t(i)];
         const bool placeholder = code == kPlaceholderCode;
@@ -481,9 +479,9 @@ bool LevelController::CheckEndGame() const {
 
 void LevelController::Update() {
     GameController* gc = GameController::Instance;
-    if (gc && gc->selectedId >= 0 && gc->selectedId < int(ListColorBackground.size())) {
-        if (Camera* cam = Camera::main()) cam->backgroundColor = ListColorBackground[size_t(gc->selectedId)];
-    }
+    if (dresser)
+        if (std::optional<Color> background = dresser->Background())
+            if (Camera* cam = Camera::main()) cam->backgroundColor = *background;
 
     if (checkingInteract && CheckStart()) {
         if (!challenge) {
@@ -685,113 +683,19 @@ void LevelController::AutoEscape() {
 // ---------------------------------------------------------------------------------------------
 // Appearance
 
-namespace {
-
-template <class T>
-T SkinEntry(const std::vector<T>& table, int id) {
-    return id >= 0 && id < int(table.size()) ? table[size_t(id)] : T{};
-}
-
-const std::vector<Color>* SkinColors(int id) {
-    Data* data = Data::Instance;
-    if (!data || id < 0 || id >= int(data->skinColorCollections.size())) return nullptr;
-    const std::vector<Color>& colors = data->skinColorCollections[size_t(id)].colors;
-    return colors.empty() ? nullptr : &colors;
-}
-
-Color ColorAt(const std::vector<Color>* colors, int k, Color fallback) {
-    if (!colors) return fallback;
-    return (*colors)[size_t(std::clamp(k, 0, int(colors->size()) - 1))];
-}
-
-int SelectedSkinId() {
-    return GameController::Instance ? GameController::Instance->selectedId : 0;
-}
-
-// The colour choice of a colour skin: 0-3 a colour, 4 and up random colouring.
-int CustomColorChoice(int skin) {
-    GameController* gc = GameController::Instance;
-    if (!gc || skin < 0 || skin >= int(gc->skinCustomColorIds.size())) return 0;
-    return gc->skinCustomColorIds[size_t(skin)];
-}
-
-}  // namespace
-
 Color LevelController::SkinBodyColor() const {
-    const int s = SelectedSkinId();
-    const int k = skins::IsColourSkin(s) ? CustomColorChoice(s) : 0;
-    return ColorAt(SkinColors(s), k < skins::kChoosableColours ? k : 0, defaultBodyColor);
+    return dresser ? dresser->RestBodyColor() : Color::White();
 }
 
 void LevelController::ApplySkin(GameObject& obj, int cellIndex, bool withColor) {
-    std::vector<Renderer*> renderers = obj.GetComponentsInChildren<Renderer>(true);
-    if (renderers.empty()) return;
-    Renderer* body = renderers[0];
-    const int s = SelectedSkinId();
-    const EndlessController* ec = EndlessController::Instance;
-    if (Block* b = obj.GetComponent<Block>()) b->restColors.clear();
-
-    std::vector<MaterialPtr> slots = body->sharedMaterials();
-    slots.resize(std::max(slots.size(), size_t(kSkinSlotCount)));
-    MaterialPtr arrow = ec ? SkinEntry(ec->arrowMats, s) : nullptr;
-    if (ec) {
-        if (auto* mr = dynamic_cast<MeshRenderer*>(body))
-            if (MeshPtr mesh = SkinEntry(ec->meshTypes, s)) mr->mesh = mesh;
-        if (arrow) slots[kSkinArrowSlot] = arrow;
-        // Skins 15 and 16 keep the template's front sign on a coloured board.
-        const bool keepSign = withColor && (s == 15 || s == 16);
-        if (renderers.size() > 1 && !keepSign)
-            if (MaterialPtr sign = SkinEntry(ec->frontSignMats, s))
-                renderers.back()->SetSharedMaterials({sign});
-    }
-
+    if (!dresser) return;
+    MaterialPtr cellMaterial;
     if (withColor) {
         const int c =
             cellIndex >= 0 && cellIndex < int(blockColors.size()) ? blockColors[size_t(cellIndex)] : 0;
-        if (MaterialPtr m = SkinEntry(baseColorMaterials, c))
-            slots[kSkinBodySlot] = slots[kSkinFrontSlot] = slots[kSkinBackSlot] = m;
-        body->SetSharedMaterials(std::move(slots));
-        return;
+        if (c >= 0 && c < int(baseColorMaterials.size())) cellMaterial = baseColorMaterials[size_t(c)];
     }
-    const std::vector<Color>* colors = SkinColors(s);
-    MaterialPtr box = ec ? SkinEntry(ec->boxMats, s) : nullptr;
-    MaterialPtr front = ec ? SkinEntry(ec->frontMats, s) : nullptr;
-    MaterialPtr back = ec ? SkinEntry(ec->backMats, s) : nullptr;
-    if (!box) box = slots[kSkinBodySlot] ? slots[kSkinBodySlot] : Material::Create(defaultBodyColor);
-    if (!front) front = box;
-    if (!back) back = box;
-
-    if (skins::IsColourSkin(s)) {
-        obj.transform()->SetLocalScale(Vector3(10.f));
-        const int k = CustomColorChoice(s);
-        if (k >= 0 && k < skins::kChoosableColours) {
-            // Shared materials: every block of the board shows the chosen colour at once.
-            const Color color = ColorAt(colors, k, defaultBodyColor);
-            for (const MaterialPtr& m : {box, front, back}) m->SetColor(color);
-            slots[kSkinBodySlot] = box;
-            slots[kSkinFrontSlot] = front;
-            slots[kSkinBackSlot] = back;
-        } else {
-            // Random colouring: at most one copy of the body material per drawn colour.
-            const int r = Random::Engine().Range(0, skins::kChoosableColours);
-            randomSkinMats_.resize(size_t(skins::kChoosableColours));
-            MaterialPtr& copy = randomSkinMats_[size_t(r)];
-            if (!copy) {
-                copy = std::make_shared<Material>(*box);
-                copy->SetColor(ColorAt(colors, r, defaultBodyColor));
-            }
-            slots[kSkinBodySlot] = slots[kSkinFrontSlot] = slots[kSkinBackSlot] = copy;
-        }
-    } else {
-        obj.transform()->SetLocalScale(Vector3(skins::SkinScale(s, obj.transform()->localScale().x)));
-        box->SetColor(ColorAt(colors, 0, defaultBodyColor));
-        front->SetColor(ColorAt(colors, 1, defaultBodyColor));
-        back->SetColor(ColorAt(colors, 2, defaultBodyColor));
-        slots[kSkinBodySlot] = box;
-        slots[kSkinFrontSlot] = front;
-        slots[kSkinBackSlot] = back;
-    }
-    body->SetSharedMaterials(std::move(slots));
+    dresser->DressBoardBlock(obj, withColor, cellMaterial);
 }
 
 bool LevelController::Restylable(int cell) const {
@@ -806,28 +710,17 @@ bool LevelController::Restylable(int cell) const {
 }
 
 void LevelController::ChangeSkin() {
-    randomSkinMats_.clear();
+    if (!dresser) return;
+    dresser->StartBoard();
     for (int i = 0; i < int(blocks.size()); ++i)
         if (Restylable(i)) ApplySkin(*blockList[size_t(i)].get(), i, false);
 }
 
 void LevelController::ChangeColor() {
-    const int s = SelectedSkinId();
-    const int k = CustomColorChoice(s);
-    const std::vector<Color>* colors = SkinColors(s);
-    for (int i = 0; i < int(blocks.size()); ++i) {
-        if (!Restylable(i)) continue;
-        Renderer* body = blockList[size_t(i)]->GetComponentsInChildren<Renderer>(true)[0];
-        Color color = Color::White();
-        if (skins::IsColourSkin(s)) {
-            const int pick =
-                k < skins::kChoosableColours ? k : Random::Engine().Range(0, skins::kChoosableColours);
-            color = ColorAt(colors, pick, defaultBodyColor);
-        }
-        const std::vector<MaterialPtr>& own = body->materials();
-        for (int slot : {kSkinBodySlot, kSkinFrontSlot, kSkinBackSlot})
-            if (slot < int(own.size()) && own[size_t(slot)]) own[size_t(slot)]->SetColor(color);
-    }
+    if (!dresser) return;
+    for (int i = 0; i < int(blocks.size()); ++i)
+        if (Restylable(i))
+            dresser->RecolorBody(*blockList[size_t(i)]->GetComponentsInChildren<Renderer>(true)[0]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authoring/shape_edit.h"
+#include "core/block_dresser.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
 #include "core/level_controller_settings.h"
@@ -55,8 +56,7 @@ public:
     bool started = false;  // play is running
     bool havePuzzle = false;
     int puzzleFragId = -1;
-    bool playTut = false;                    // the tutorial hand is guiding the player
-    std::vector<Color> ListColorBackground;  // camera background per skin id
+    bool playTut = false;  // the tutorial hand is guiding the player
     bool challenge = false;
     int currentChallenge = 0;
     int wrongMove = 0;
@@ -90,8 +90,9 @@ public:
     // this culling drops (background shows through). Hiding the enclosed blocks stays on.
     bool cullByView = false;
 
-    // Body colour of the default block look when no skin colour table is loaded.
-    Color defaultBodyColor{0.98f, 0.62f, 0.55f, 1.f};
+    // Gives the blocks the selected skin's look (set by the scene builder; none: blocks keep
+    // their template's look).
+    std::shared_ptr<BlockDresser> dresser;
 
     // ---- engine callbacks ----
     void Awake() override;
@@ -204,8 +205,8 @@ public:
     // Recolours the body parts of every arrow block on the board with their own materials:
     // the colour choice of a colour skin, white for a special skin.
     void ChangeColor();
-    // Gives one arrow block object the selected skin's look; withColor (a coloured level)
-    // dresses the body with baseColorMaterials[the cell's colour] instead.
+    // Gives one arrow block object the selected skin's look through the dresser; withColor (a
+    // coloured level) dresses the body with baseColorMaterials[the cell's colour] instead.
     void ApplySkin(GameObject& obj, int cellIndex, bool withColor);
     // The cell holds an arrow block that a skin change dresses (not empty, a placeholder or the
     // puzzle block, and still there).
@@ -230,9 +231,6 @@ public:
     static std::string LineProblem(std::string_view line, bool withColor);
 
 private:
-    // The body materials of random colouring, one per drawn colour; emptied for each board
-    // build and restyle.
-    std::vector<std::shared_ptr<Material>> randomSkinMats_;
     std::string CurrentLevelsFile() const;
     // Plays line `index` of a resource (held to the set); a line that cannot be played is
     // skipped for the next playable one, else the closest before it, and the level index

@@ -16,23 +16,16 @@
 
 namespace quillow {
 
-// One colour set per skin id: for colour skins colours 0-3 are the choosable block colours;
-// for special skins colours 0, 1, 2 tint the body, front and back materials.
-struct ColorCollection {
-    std::vector<Color> colors;
-};
-
 class Data : public Component, public DataSettings {
 public:
     // ---- fields, in declaration order ----
     std::vector<PuzzleData> puzzleDatas;  // index = puzzle id; filled by SetPuzzleData
     std::vector<int> unlockedLevels;      // level indices the level list lets the player open
     static inline Data* Instance = nullptr;
-    std::vector<int> levelHavePuzzle;                   // levels whose fresh board gets a puzzle block
-    std::vector<int> completeLevel;                     // levels completed at least once
-    std::vector<ColorCollection> skinColorCollections;  // index = skin id
-    LocalDateTime today{};                              // today's date at midnight, taken at start
-    LocalDateTime firstDay{};                           // date of the player's first run, taken at start
+    std::vector<int> levelHavePuzzle;  // levels whose fresh board gets a puzzle block
+    std::vector<int> completeLevel;    // levels completed at least once
+    LocalDateTime today{};             // today's date at midnight, taken at start
+    LocalDateTime firstDay{};          // date of the player's first run, taken at start
 
     // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
     std::function<LocalDateTime()> clock;

@@ -104,7 +104,6 @@ void AssignBlockTemplates(LevelController& levelController, const BlockTemplates
     levelController.baseBlock = templates.baseBlock;
     levelController.basePuzzleBlock = templates.basePuzzleBlock;
     levelController.baseEndless = templates.baseEndless;
-    levelController.defaultBodyColor = templates.look.bodyMaterial->color();
 }
 
 }  // namespace quillow

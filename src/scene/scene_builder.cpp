@@ -52,6 +52,7 @@
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
 #include "skins/skin_catalogue.h"
+#include "skins/skin_dresser.h"
 #include "skins/skin_shop_builder.h"
 
 namespace quillow {
@@ -140,10 +141,17 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
 }
 
-// Endless mode's scene values and the skins' look tables it holds for every board.
+// Endless mode's scene values.
 void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
     Assign<EndlessSettings>(ec, config.endless);
-    skins::AssignSkinTables(ec, skins::MakeSkinTables(config.skins.colorCollections));
+}
+
+// The skins' look tables, made once, and the one dresser of every board's blocks.
+std::shared_ptr<skins::SkinDresser> MakeSkinDresser(const SceneConfig& config,
+                                                    const BlockTemplates& templates) {
+    auto tables = std::make_shared<skins::SkinTables>(skins::MakeSkinTables(config.skins.colorCollections));
+    tables->ListColorBackground = config.skins.backgroundColors;
+    return std::make_shared<skins::SkinDresser>(tables, templates.look.bodyMaterial->color());
 }
 
 }  // namespace
@@ -195,9 +203,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     LevelController* lc = levelObj->AddComponent<LevelController>();
     s.levelController = lc;
     Assign<LevelControllerSettings>(*lc, config.levelController);
-    lc->ListColorBackground = config.skins.backgroundColors;
     lc->blockParent = s.stack;
     AssignBlockTemplates(*lc, s.templates);
+    s.skins = MakeSkinDresser(config, s.templates);
+    lc->dresser = s.skins;
 
     // ---- game controller: starts before Data, which builds its lists on what it loaded ----
     GameObject* gameObj = GameObject::Create("GameController");
@@ -220,7 +229,6 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.data = data;
     data->startOrder = Data::kStartOrder;
     Assign<DataSettings>(*data, config.data);
-    for (const auto& set : config.skins.colorCollections) data->skinColorCollections.push_back({set});
 
     // ---- interface: HUD below, popups above ----
     GameObject* canvasObj = GameObject::Create("Canvas");
@@ -246,6 +254,9 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     }
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);
+    s.endless->dresser = s.skins;
+    if (s.popupCubeSkin)
+        s.popupCubeSkin->skinTables = std::shared_ptr<const skins::SkinTables>(s.skins, &s.skins->tables());
     Assign<LeaderboardSettings>(*s.games, config.leaderboard);
     s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
     s.notifications->popupReminders = s.popupReminders;

@@ -10,6 +10,9 @@
 namespace quillow {
 
 class AdjustTracking;
+namespace skins {
+class SkinDresser;
+}
 class AnalyticsController;
 class BoardCameraFit;
 class Camera;
@@ -48,6 +51,8 @@ struct RenderSettings;
 // What the builder made, for the app and for tests. Everything lives in the World.
 struct GameScene {
     BlockTemplates templates;
+    // The skins' look tables and the dresser that applies them to every board's blocks.
+    std::shared_ptr<skins::SkinDresser> skins;
     EventSystem* eventSystem = nullptr;
     Camera* camera = nullptr;
     BoardCameraFit* cameraFit = nullptr;

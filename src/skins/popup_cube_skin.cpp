@@ -19,6 +19,7 @@
 #include "screens/string_format.h"
 #include "services/plugin_controller.h"
 #include "skins/color_pick.h"
+#include "skins/skin_catalogue.h"
 
 namespace quillow {
 
@@ -111,10 +112,9 @@ void PopupCubeSkin::SetButtonLook(bool available) {
 void PopupCubeSkin::SetColorPick() {
     ++setColorPickCount;
     const GameController* gc = GameController::Instance;
-    const Data* data = Data::Instance;
-    if (!gc || !data || gc->selectedId > ColorPick::kLastColorSkin || gc->selectedId < 0) return;
-    if (gc->selectedId >= int(data->skinColorCollections.size())) return;
-    const std::vector<Color>& colors = data->skinColorCollections[size_t(gc->selectedId)].colors;
+    if (!gc || !skinTables || gc->selectedId > ColorPick::kLastColorSkin || gc->selectedId < 0) return;
+    if (gc->selectedId >= int(skinTables->skinColorCollections.size())) return;
+    const std::vector<Color>& colors = skinTables->skinColorCollections[size_t(gc->selectedId)].colors;
     for (size_t i = 0; i < colorPicks.size(); ++i) {
         ColorPick* pick = colorPicks[i].get();
         if (!pick || !pick->colorImg || i >= colors.size()) continue;

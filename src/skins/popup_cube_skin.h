@@ -4,6 +4,7 @@
 // selected colour skin. A sliding screen under the canvas, built by BuildPopupCubeSkin;
 // registered in Instance while it exists.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/engine/coroutine.h"
@@ -13,6 +14,10 @@
 #include "screens/sliding_screen.h"
 
 namespace quillow {
+
+namespace skins {
+struct SkinTables;
+}
 
 class Button;
 class ColorPick;
@@ -35,6 +40,8 @@ public:
     Vector3 target{0.f};           // local position content scrolls to
     bool moving = false;           // content is scrolling to target
     std::vector<ObjectRef<ColorPick>> colorPicks;
+    // The skins' colour collections the swatches show (set by the scene builder).
+    std::shared_ptr<const skins::SkinTables> skinTables;
     ObjectRef<GameObject> colorOption;  // the swatch panel
     std::vector<Color> txtColorStatus;  // price colour: 0 cannot pay, 1 can
     std::vector<Color> btnStatus;       // unlock button colour: 0 unavailable, 1 available

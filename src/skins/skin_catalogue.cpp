@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "modes/endless/endless_controller.h"
 #include "platform/engine/log.h"
 #include "skins/skin_meshes.h"
 
@@ -141,6 +140,7 @@ std::vector<int> CheckedColorChoices(std::vector<int> stored) {
 
 SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollections) {
     SkinTables t;
+    for (const std::vector<Color>& set : colorCollections) t.skinColorCollections.push_back({set});
     // One mesh per shape, shared by the skins of that shape.
     std::vector<MeshPtr> byShape(size_t(BodyShape::Marshmallow) + 1);
     for (int id = 0; id < kSkinCount; ++id) {
@@ -164,13 +164,10 @@ SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollection
     return t;
 }
 
-void AssignSkinTables(EndlessController& ec, const SkinTables& t) {
-    ec.meshTypes = t.meshTypes;
-    ec.boxMats = t.boxMats;
-    ec.arrowMats = t.arrowMats;
-    ec.frontMats = t.frontMats;
-    ec.backMats = t.backMats;
-    ec.frontSignMats = t.frontSignMats;
+const std::vector<Color>* SkinTables::Colors(int id) const {
+    if (id < 0 || id >= int(skinColorCollections.size())) return nullptr;
+    const std::vector<Color>& colors = skinColorCollections[size_t(id)].colors;
+    return colors.empty() ? nullptr : &colors;
 }
 
 }  // namespace quillow::skins

@@ -1,7 +1,7 @@
 // The skin catalogue as the blocks wear it: which ids are colour skins and which special, and
-// the per-skin look tables (mesh, body/front/back, arrow and front-sign materials) made in code.
-// The scene builder makes the tables once and hands them to the EndlessController, which holds
-// them for both the numbered levels and the endless stages.
+// the per-skin look tables (mesh, body/front/back, arrow and front-sign materials made in code,
+// the colour collections and camera backgrounds from the scene). The scene builder makes the
+// tables once and hands them to the skin dresser and the shop.
 #pragma once
 #include <memory>
 #include <vector>
@@ -11,7 +11,11 @@
 
 namespace quillow {
 
-class EndlessController;
+// One colour set per skin id: for colour skins colours 0-3 are the choosable block colours;
+// for special skins colours 0, 1, 2 tint the body, front and back materials.
+struct ColorCollection {
+    std::vector<Color> colors;
+};
 
 namespace skins {
 
@@ -32,17 +36,22 @@ float SkinScale(int id, float templateScale);
 int CheckedSelectedSkin(int stored, const std::vector<int>& owned);
 std::vector<int> CheckedColorChoices(std::vector<int> stored);
 
+// Every table is indexed by skin id.
 struct SkinTables {
     std::vector<MeshPtr> meshTypes;
     std::vector<MaterialPtr> boxMats, arrowMats, frontMats, backMats, frontSignMats;
+    std::vector<ColorCollection> skinColorCollections;
+    std::vector<Color> ListColorBackground;  // camera background while the skin is selected
+
+    // The skin's colour collection; null when it has none (or no colour).
+    const std::vector<Color>* Colors(int id) const;
 };
 
 // One entry per skin id 0..kSkinCount-1; every material is its own, shared by the blocks. The
 // body materials start in colours 0, 1 and 2 of the skin's collection (colour 0 for all three
-// on a colour skin), the colours a board built with the skin gives them.
+// on a colour skin), the colours a board built with the skin gives them. The collections are
+// kept in the tables; the backgrounds are left to the caller.
 SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollections);
-
-void AssignSkinTables(EndlessController& ec, const SkinTables& tables);
 
 }  // namespace skins
 }  // namespace quillow

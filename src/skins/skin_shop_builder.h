@@ -20,7 +20,7 @@ class Transform;
 Image* DrawSkinPicture(Transform* parent, const UiBox& box, int skinId, const std::vector<Color>& colors);
 
 // The shop under `canvas`, inactive and off to the right; `collections` are the skins' colours
-// by id (Data::skinColorCollections), `skinCount` entries are built.
+// by id (as in the skin tables), `skinCount` entries are built.
 PopupCubeSkin* BuildPopupCubeSkin(GameObject* canvas, const UiKit& kit,
                                   const std::vector<std::vector<Color>>& collections, int skinCount);
 

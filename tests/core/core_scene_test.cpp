@@ -37,6 +37,7 @@
 #include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
 #include "services/plugin_controller.h"
+#include "skins/skin_dresser.h"
 #include "support/process.h"
 #include "support/scene_test.h"
 #include "support/seed.h"
@@ -211,7 +212,7 @@ TEST_F(BoardScene, LeavingBlockFadesAfterTenUnitsAndIsDeactivatedAboutASecondLat
         EXPECT_TRUE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
         EXPECT_EQ(m.renderQueue, 3000 * int(i + 1));
     }
-    EXPECT_FLOAT_EQ(EndlessController::Instance->boxMats[0]->color().a, 1.f)
+    EXPECT_FLOAT_EQ(scene->scene.skins->tables().boxMats[0]->color().a, 1.f)
         << "the shared look stays opaque";
 
     ASSERT_TRUE(StepUntil([&] { return !b->gameObject()->activeSelf(); }, 3.f));
@@ -577,7 +578,7 @@ TEST_F(BoardView, BlocksBatchAndFallBackToTheBoxWhenSmall) {
     BuildView();
     Load("3|1|1|1|7|4");
     ASSERT_TRUE(WaitForPlay());
-    const EndlessController& skin = *EndlessController::Instance;
+    const skins::SkinTables& skin = scene->scene.skins->tables();
     struct Case {
         float orthographicSize;
         bool box;
@@ -630,7 +631,7 @@ TEST_F(BoardView, ColouredBoardChangesOnlyTheBodyParts) {
         const auto& slots = Body(cell)->sharedMaterials();
         ASSERT_EQ(slots.size(), 4u);
         for (int part : {0, 2, 3}) EXPECT_EQ(slots[size_t(part)], lc->baseColorMaterials[size_t(1 - cell)]);
-        EXPECT_EQ(slots[1], EndlessController::Instance->arrowMats[0]);
+        EXPECT_EQ(slots[1], scene->scene.skins->tables().arrowMats[0]);
     }
 }
 

@@ -80,13 +80,6 @@ TEST(EndlessGeometry, StagesZeroToFourFollowTheFormulas) {
     }
 }
 
-TEST(EndlessGeometry, SkinScaleTable) {
-    const std::map<int, float> table = {{0, 10},    {12, 10},   {14, 10},   {15, 9}, {16, 8},
-                                        {17, 9.5f}, {18, 8.5f}, {19, 9.5f}, {20, 10}};
-    for (auto [skin, scale] : table) EXPECT_FLOAT_EQ(endless::SkinScale(skin), scale) << "skin " << skin;
-    EXPECT_NEAR(endless::SkinScale(16) * endless::StageScale(1.f), 4.8f, kEps);
-}
-
 TEST(EndlessGeneration, EveryStageIsAShellWhoseBlocksCanAllLeave) {
     const uint32_t seed = test::TestSeed();
     Random random(seed);

@@ -21,7 +21,7 @@
 #include "progress/data.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
-#include "skins/skin_catalogue.h"
+#include "skins/skin_dresser.h"
 #include "support/scene_test.h"
 #include "support/seed.h"
 
@@ -40,7 +40,7 @@ protected:
         return dynamic_cast<MeshRenderer*>(obj->GetComponentsInChildren<Renderer>(true).at(0));
     }
     const std::vector<Color>& Collection(int skin) const {
-        return scene->data->skinColorCollections.at(size_t(skin)).colors;
+        return scene->scene.skins->tables().skinColorCollections.at(size_t(skin)).colors;
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(SkinLook, ASkinChangeRestylesTheBlocksStillOnTheBoardInPlace) {
     const float puzzleScale = puzzle->transform()->localScale().x;
     const std::vector<GameObject*> staying = {s.lc->blockList[1].get(), s.lc->blockList[2].get()};
 
-    const EndlessController& t = *EndlessController::Instance;
+    const skins::SkinTables& t = s.scene.skins->tables();
     struct Case {
         int skin;
         float scale;
@@ -120,7 +120,7 @@ TEST_F(SkinLook, RandomColouringMakesAtMostFourMaterialsOfTheSkinsColours) {
     EXPECT_GE(used.size(), 2u) << "30 draws of four colours: seed " << seed;
     const std::vector<Color>& colours = Collection(0);
     for (Material* m : used) {
-        EXPECT_NE(m, EndlessController::Instance->boxMats[0].get()) << "copies, not the shared material";
+        EXPECT_NE(m, s.scene.skins->tables().boxMats[0].get()) << "copies, not the shared material";
         EXPECT_NE(std::find(colours.begin(), colours.begin() + 4, m->color()), colours.begin() + 4);
     }
 }
@@ -172,7 +172,7 @@ TEST_F(SkinLook, DamagedStoredChoicesFallBack) {
         EXPECT_EQ(s.gc->selectedId, c.selected);
         EXPECT_EQ(s.gc->skinCustomColorIds, c.colours);
         const size_t k = size_t(c.selected);
-        EXPECT_EQ(Body(s.lc->blockList[0].get())->mesh, EndlessController::Instance->meshTypes[k]);
+        EXPECT_EQ(Body(s.lc->blockList[0].get())->mesh, s.scene.skins->tables().meshTypes[k]);
         scene.reset();
     }
 }

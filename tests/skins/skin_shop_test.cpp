@@ -25,6 +25,7 @@
 #include "skins/color_pick.h"
 #include "skins/cube_skin_item.h"
 #include "skins/popup_cube_skin.h"
+#include "skins/skin_dresser.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/scene_test.h"
@@ -200,7 +201,7 @@ TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
     gc->UnlockSkill(12);
     gc->ChangeSkin(12);
     ASSERT_TRUE(shop->colorOption->activeSelf());
-    const auto& colors = scene->data->skinColorCollections[12].colors;
+    const auto& colors = scene->scene.skins->tables().skinColorCollections[12].colors;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(shop->colorPicks[size_t(i)]->colorImg->color, colors[size_t(i)]) << i;
     scene->Step();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/block_dresser.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "generation/level_generator.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr float kRestCamSize = 90.f;      // the camera size every endless stack is framed at
 constexpr float kRebuildCamSize = 150.f;  // a rebuilt stack starts this far out: 90 / 0.6
 constexpr int kNewGameStages = 3;
-constexpr int kColourSkins = 13;  // skin ids 0-12 colour their stages from the skin's palette
 
 Camera* GameCamera() {
     GameController* gc = GameController::Instance;
@@ -63,14 +63,8 @@ void EndlessController::OnDestroy() {
     stageBlockRemoved_.Reset();
 }
 
-int EndlessController::SelectedSkin() {
-    return GameController::Instance ? GameController::Instance->selectedId : 0;
-}
-
 int EndlessController::ColorCount() const {
-    const int skin = SelectedSkin();
-    if (skin >= 0 && skin < kColourSkins) return 4;
-    return std::max(1, int(colors.size()));
+    return dresser ? dresser->StageColourCount(int(colors.size())) : std::max(1, int(colors.size()));
 }
 
 void EndlessController::Update() {
@@ -179,35 +173,10 @@ void EndlessController::Restart() {
 }
 
 void EndlessController::ResetMatListEndless() {
-    boxMatList.clear();
-    frontMatList.clear();
-    backMatList.clear();
-    const int skin = SelectedSkin();
-    auto base = [&](const std::vector<std::shared_ptr<Material>>& mats) -> std::shared_ptr<Material> {
-        if (skin < 0 || skin >= int(mats.size()) || !mats[size_t(skin)])
-            return Material::Create(Color::White());
-        return std::make_shared<Material>(*mats[size_t(skin)]);
-    };
-    if (skin >= 0 && skin < kColourSkins) {
-        const Data* data = Data::Instance;
-        const std::vector<Color>* palette = nullptr;
-        if (data && skin < int(data->skinColorCollections.size()))
-            palette = &data->skinColorCollections[size_t(skin)].colors;
-        const int n = palette ? int(palette->size()) : 0;
-        for (int j = 0; j < n; ++j) {
-            std::shared_ptr<Material> m = base(boxMats);
-            m->SetColor((*palette)[size_t(j % 4)]);
-            boxMatList.push_back(m);
-            frontMatList.push_back(m);
-            backMatList.push_back(m);
-        }
-        return;
-    }
-    for (size_t j = 0; j < colors.size(); ++j) {
-        boxMatList.push_back(base(boxMats));
-        frontMatList.push_back(base(frontMats));
-        backMatList.push_back(base(backMats));
-    }
+    StageMaterials mats = dresser ? dresser->MakeStageMaterials(int(colors.size())) : StageMaterials{};
+    boxMatList = std::move(mats.box);
+    frontMatList = std::move(mats.front);
+    backMatList = std::move(mats.back);
 }
 
 std::vector<std::shared_ptr<Material>> EndlessController::GetEndlessMaterials(int stageId) const {

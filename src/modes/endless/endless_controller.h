@@ -15,9 +15,9 @@
 
 namespace quillow {
 
+class BlockDresser;
 class LevelGenerator;
 class Material;
-class Mesh;
 
 class EndlessController : public Component, public EndlessSettings {
 public:
@@ -33,8 +33,9 @@ public:
     int currentColor = 0;    // colour offset of list position 0
     int cleared = 0;         // stages emptied before list position 0, over the whole game
     int score = 0;
-    std::vector<std::shared_ptr<Mesh>> meshTypes;  // per skin id
-    std::vector<std::shared_ptr<Material>> boxMats, arrowMats, frontMats, backMats, frontSignMats;
+    // Makes the stage materials from the selected skin (set by the scene builder, shared with
+    // the level controller).
+    std::shared_ptr<BlockDresser> dresser;
     std::vector<std::shared_ptr<Material>> boxMatList, frontMatList, backMatList;  // per stage colour
     float targetCamSize = 0;
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
@@ -70,8 +71,6 @@ private:
     // An inner stage emptied before the ones around it has no block left to finish it: it is
     // dropped together with the emptied outer one, so a rebuild never starts on an empty stage.
     void SkipEmptiedStages();
-    static int SelectedSkin();
-
     Subscription blockLeft_, stageBlockRemoved_;
 };
 

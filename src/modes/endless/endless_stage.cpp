@@ -31,22 +31,5 @@ Vector3 StageCellPosition(float startX, float startY, float startH, float sizeSt
                    pitch * float(p.x) + startX + 5.f);
 }
 
-float SkinScale(int skinId) {
-    switch (skinId) {
-        case 15:
-            return 9.0f;
-        case 16:
-            return 8.0f;
-        case 17:
-            return 9.5f;
-        case 18:
-            return 8.5f;
-        case 19:
-            return 9.5f;
-        default:
-            return 10.f;
-    }
-}
-
 }  // namespace endless
 }  // namespace quillow

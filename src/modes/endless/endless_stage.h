@@ -29,8 +29,6 @@ float StageStart(int sizeStep);
 // Local position in the block parent of cell (x, y, h) of the stage at size step i, placed
 // with the given start (the callers pass StageStart(i) for all three).
 Vector3 StageCellPosition(float startX, float startY, float startH, float sizeStep, int cell);
-// The block scale of a skin id before the stage factor.
-float SkinScale(int skinId);
 
 }  // namespace endless
 }  // namespace quillow
