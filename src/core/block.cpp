@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/fading_object.h"
+#include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
@@ -30,28 +30,8 @@ bool SamePoint(const Vector3& a, const Vector3& b) {
 
 // The flow controller's settings, which the scene builder takes from scene.json. A block on a
 // board without a flow controller gets none: it does not leave on its own and fades at once.
-struct FlowSettings {
-    float movingAwaySpeed{};
-    bool changeColor{};
-    bool editing{};
-    bool endless{};
-    float FadeSpeed{};
-    int FadeFPS{};
-    float FadedAlpha{};
-};
-
-FlowSettings Settings() {
-    FlowSettings s;
-    if (GameController* gc = GameController::Instance) {
-        s.movingAwaySpeed = gc->movingAwaySpeed;
-        s.changeColor = gc->changeColor;
-        s.editing = gc->editing;
-        s.endless = gc->endless;
-        s.FadeSpeed = gc->FadeSpeed;
-        s.FadeFPS = gc->FadeFPS;
-        s.FadedAlpha = gc->FadedAlpha;
-    }
-    return s;
+GameFlow::BlockSettings Settings() {
+    return GameFlow::Instance ? GameFlow::Instance->BlockValues() : GameFlow::BlockSettings{};
 }
 
 }  // namespace
@@ -143,7 +123,7 @@ void Block::MoveAway() {
     LevelController* lc = LevelController::instance;
     if (lc) lc->HideTut();
     if (movingAway) return;
-    const FlowSettings s = Settings();
+    const GameFlow::BlockSettings s = Settings();
     if (s.editing) {
         if (lc) lc->RemoveEditBlock(*gameObject());
         Destroy(gameObject());
@@ -262,7 +242,7 @@ void Block::PuzzleBlockDisappear() {
     // The shrink is a puzzle block's fade-out.
     hide = true;
     Tween::Scale(transform(), 0.f, 0.3f);
-    if (GameController::Instance) GameController::Instance->PuzzleIconMove(transform()->position());
+    if (GameFlow::Instance) GameFlow::Instance->PuzzleIconMove(transform()->position());
     if (BoardOcclusion* o = Occlusion()) o->BlockUncovered(id);
 }
 
@@ -275,7 +255,7 @@ Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) {
 }
 
 Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
-    const FlowSettings s = Settings();
+    const GameFlow::BlockSettings s = Settings();
     const float wait = s.FadeFPS > 0 ? 1.f / float(s.FadeFPS) : 0.f;
     int ticks = 1;
     if (!fadingobject) co_return;

@@ -15,6 +15,7 @@
 #include "authoring/level_editor.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
+#include "core/game_flow.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -64,6 +65,7 @@ public:
     int currentChallenge = 0;
     int wrongMove = 0;
     static inline LevelController* instance = nullptr;
+    FlowRef flow;  // the game flow it reports to (set by the scene builder); none in a bare board
     ObjectRef<GameObject> handTut;       // the tutorial hand; its first child has the hand image
     ObjectRef<RectTransform> canvasTut;  // the interface area the hand is placed in
     bool hiddingTut = false;

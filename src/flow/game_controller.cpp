@@ -54,11 +54,13 @@ GameController::~GameController() = default;
 
 void GameController::Awake() {
     if (!Instance) Instance = this;
+    if (!GameFlow::Instance) GameFlow::Instance = this;
     Application::SetTargetFrameRate(60);
 }
 
 void GameController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (GameFlow::Instance == this) GameFlow::Instance = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "core/game_flow.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/component.h"
 
@@ -31,6 +32,7 @@ public:
     // The mediation platform's name in "ad_impression" (its revenue source id at attribution is
     // AdjustTracking's, from services.json).
     std::string adPlatform = "House";
+    FlowRef flow;  // where a rewarded advert's reward goes (set by the scene builder)
 
     // Reward kinds (the value of video).
     static constexpr int kRewardCoin = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -39,6 +40,7 @@ public:
     float targetCamSize = 0;
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
     float speedCam = 0;     // camera size units per second
+    FlowRef flow;           // the game flow (set by the scene builder): its camera, zoom, score
 
     void Awake() override;
     void Update() override;  // score label and the zoom
@@ -65,6 +67,7 @@ private:
     // Places stage `position` of the list with its size step, codes and colour.
     void PlaceStage(int position);
     void SetZoomLimits(float minZoom);
+    Camera* GameCamera() const;
     void StartZoom(float from, float speedFactor);
     // An inner stage emptied before the ones around it has no block left to finish it: it is
     // dropped together with the emptied outer one, so a rebuild never starts on an empty stage.
