@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "generation/level_file_generators.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -31,18 +30,18 @@ std::string FileName(const std::string& path) {
 
 void ShapeEditorScreen::Update() {
     LevelController* lc = levelController.get();
-    GameController* gc = gameController.get();
+    const GameFlow* gc = flow.get();
     if (!lc || !gc) return;
+    const bool deleting = gc->EditDeletes();
     const bool ctrl = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
     if (ctrl && Input::GetKeyDown(KeyCode::Z)) OnButtonUndo();
     if (Text* t = counterTxt.get()) t->text = "Blocks: " + std::to_string(lc->EditBlockCount());
     // Dark on the green button, white on the red one.
-    if (Text* t = gc->editModeTxt.get())
-        t->color = gc->delete_ ? Color::White() : Color(0.1f, 0.2f, 0.1f, 1.f);
+    if (Text* t = modeTxt.get()) t->color = deleting ? Color::White() : Color(0.1f, 0.2f, 0.1f, 1.f);
     // Plain editing shows the mode as well: a designer needs to see what the next tap does.
     if (!lc->editWithColor) {
-        if (Image* img = gc->editModeBtnImg.get()) img->color = gc->delete_ ? kDeleteColor : kCreateColor;
-        if (Text* t = gc->editModeTxt.get()) t->text = gc->delete_ ? "Mode: DELETE" : "Mode: CREATE";
+        if (Image* img = modeImg.get()) img->color = deleting ? kDeleteColor : kCreateColor;
+        if (Text* t = modeTxt.get()) t->text = deleting ? "Mode: DELETE" : "Mode: CREATE";
     }
 }
 
@@ -63,15 +62,15 @@ void ShapeEditorScreen::OnButtonUndo() {
 }
 
 void ShapeEditorScreen::OnButtonNew() {
-    if (GameController* gc = gameController.get()) gc->CreateNewShape();
+    if (GameFlow* gc = flow.get()) gc->CreateNewShape();
 }
 
-ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameController& gc,
+ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameFlow& flow,
                                           LevelController& lc, bool withColor, const std::string& shapeFile) {
     GameObject* root = UiKit::Layer(canvas->transform(), "ShapeEditor");
     ShapeEditorScreen* screen = root->AddComponent<ShapeEditorScreen>();
     ObjectRef<ShapeEditorScreen> self(screen);
-    screen->gameController = &gc;
+    screen->flow = &flow;
     screen->levelController = &lc;
     screen->withColor = withColor;
     screen->shapeFile = shapeFile;
@@ -91,11 +90,10 @@ ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, 
     Button* mode = kit.PillButton(t, "BtnMode", {Vector2(470, 120), Vector2(-255, 60), UiBox::kBottom},
                                   kCreateColor, "Mode: CREATE", st.smallButtonSize, [self] {
                                       if (ShapeEditorScreen* s = self.get())
-                                          if (GameController* g = s->gameController.get())
-                                              g->OnButtonChangeEditMode();
+                                          if (GameFlow* g = s->flow.get()) g->OnButtonChangeEditMode();
                                   });
-    gc.editModeBtnImg = mode->gameObject()->GetComponent<Image>();
-    gc.editModeTxt = mode->gameObject()->GetComponentInChildren<Text>();
+    screen->modeImg = mode->gameObject()->GetComponent<Image>();
+    screen->modeTxt = mode->gameObject()->GetComponentInChildren<Text>();
     kit.PillButton(t, "BtnExport", {Vector2(470, 120), Vector2(255, 60), UiBox::kBottom}, st.go, "Export",
                    st.smallButtonSize, [self] {
                        if (ShapeEditorScreen* s = self.get()) s->OnButtonExport();
@@ -128,7 +126,7 @@ ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, 
                                         });
             lc.colorBtns.push_back(b->gameObject()->GetComponent<Image>());
         }
-        gc.editWithColor = panel;
+        screen->palette = panel;
         panel->SetActive(false);  // the game controller shows it at start
         lc.SetupColorMaterials();
         lc.OnButtonSelectColor(lc.currentColor);

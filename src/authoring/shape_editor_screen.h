@@ -5,12 +5,12 @@
 #pragma once
 #include <string>
 
+#include "core/game_flow.h"
 #include "platform/engine/object.h"
 #include "screens/screen_stack.h"
 
 namespace quillow {
 
-class GameController;
 class GameObject;
 class Image;
 class LevelController;
@@ -19,12 +19,15 @@ class UiKit;
 
 class ShapeEditorScreen final : public UiScreen {
 public:
-    ObjectRef<GameController> gameController;
+    FlowRef flow;  // the editor's flow: its create/delete mode and a new shape
     ObjectRef<LevelController> levelController;
-    ObjectRef<Text> counterTxt;  // "Blocks: N"
-    ObjectRef<Text> statusTxt;   // the file exports go to, or what the last export did
-    bool withColor = false;      // exports coloured shape lines
-    std::string shapeFile;       // where exports go; created empty when missing
+    ObjectRef<Image> modeImg;       // the mode button's image (the flow recolours it too)
+    ObjectRef<Text> modeTxt;        // the mode button's label
+    ObjectRef<GameObject> palette;  // the colour palette panel, colour editing only
+    ObjectRef<Text> counterTxt;     // "Blocks: N"
+    ObjectRef<Text> statusTxt;      // the file exports go to, or what the last export did
+    bool withColor = false;         // exports coloured shape lines
+    std::string shapeFile;          // where exports go; created empty when missing
 
     void Update() override;
     // The editor is the whole scene: back has nothing to close here.
@@ -36,9 +39,9 @@ public:
     void OnButtonNew();
 };
 
-// Builds the screen (and in colour editing the palette panel, GameController::editWithColor)
-// under the canvas, wires the mode button and label into the game controller, and shows it.
-ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameController& gc,
+// Builds the screen (and in colour editing the palette panel) under the canvas and shows it;
+// the scene builder hands the mode button, its label and the palette to the game controller.
+ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameFlow& flow,
                                           LevelController& lc, bool withColor, const std::string& shapeFile);
 
 }  // namespace quillow

@@ -5,8 +5,8 @@
 #include "core/block_motion.h"
 #include "core/board_events.h"
 #include "core/fading_object.h"
+#include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
@@ -28,21 +28,10 @@ bool SamePoint(const Vector3& a, const Vector3& b) {
     return math::SqrMagnitude(a - b) < kSamePointSqr;
 }
 
-// The block motion of the flow controller's board and its state. A block on a board without a
-// flow controller gets none: it does not leave on its own and fades at once.
-struct FlowSettings : BlockMotion {
-    bool editing{};
-    bool endless{};
-};
-
-FlowSettings Settings() {
-    FlowSettings s;
-    if (GameController* gc = GameController::Instance) {
-        static_cast<BlockMotion&>(s) = *gc;
-        s.editing = gc->editing;
-        s.endless = gc->endless;
-    }
-    return s;
+// The flow controller's settings, which the scene builder takes from scene.json. A block on a
+// board without a flow controller gets none: it does not leave on its own and fades at once.
+GameFlow::BlockSettings Settings() {
+    return GameFlow::Instance ? GameFlow::Instance->BlockValues() : GameFlow::BlockSettings{};
 }
 
 }  // namespace
@@ -134,7 +123,7 @@ void Block::MoveAway() {
     LevelController* lc = LevelController::instance;
     if (lc) lc->HideTut();
     if (movingAway) return;
-    const FlowSettings s = Settings();
+    const GameFlow::BlockSettings s = Settings();
     if (s.editing) {
         if (lc) lc->RemoveEditBlock(*gameObject());
         Destroy(gameObject());
@@ -260,7 +249,7 @@ Coroutine Block::FadeObjectOutRemove(FadingObject* fadingobject) {
 }
 
 Coroutine Block::FadeRoutine(FadingObject* fadingobject, bool removing) {
-    const FlowSettings s = Settings();
+    const GameFlow::BlockSettings s = Settings();
     const float wait = s.FadeFPS > 0 ? 1.f / float(s.FadeFPS) : 0.f;
     int ticks = 1;
     if (!fadingobject) co_return;

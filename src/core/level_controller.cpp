@@ -94,7 +94,7 @@ Board LevelController::CurrentBoard() const {
 // Level strings
 
 bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     if (gc) gc->HideBtnAdNormal();
     LevelParseResult parsed = ParseLevelString(str, kPlayableBoard);
     if (!parsed.ok) {
@@ -113,7 +113,7 @@ bool LevelController::GetLevelFromString(std::string_view str, bool cached) {
 }
 
 bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cached) {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     if (gc) gc->HideBtnAdNormal();
     LevelParseResult parsed = ParseColoredLevelString(str, kPlayableBoard);
     if (!parsed.ok) {
@@ -131,13 +131,13 @@ bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cac
 }
 
 void LevelController::BuildReadBoard(Board board, bool cached, bool withColor) {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     xSize = board.xSize;
     ySize = board.ySize;
     height = board.height;
     const float camSize = float(std::max({xSize, ySize, height})) * 10.f + 40.f;
     if (gc) {
-        if (Camera* cam = gc->camz.get()) cam->orthographicSize = camSize;
+        if (Camera* cam = gc->GameCamera()) cam->orthographicSize = camSize;
         gc->SetZoomSize(camSize);
     }
     blocks = std::move(board.blocks);
@@ -183,7 +183,7 @@ std::string LevelController::CurrentLevelsFile() const {
         LogError("No level resource configured");
         return {};
     }
-    const int difficult = GameController::Instance ? GameController::Instance->difficult : 0;
+    const int difficult = flow.get() ? flow.get()->Difficulty() : 0;
     if (difficult < 0 || difficult >= int(levelsFile.size())) {
         // A difficulty that names no set still plays levels: the first set stands in.
         LogError("No level resource for difficulty " + std::to_string(difficult) + " (" +
@@ -293,8 +293,7 @@ void LevelController::ShowUnplayableBoard() {
 }
 
 void LevelController::SetLevelLabel() {
-    GameController* gc = GameController::Instance;
-    if (gc && gc->levelTxt) gc->levelTxt->text = "Level " + std::to_string(currentLevel + 1);
+    if (GameFlow* gc = flow.get()) gc->ShowLevelLabel("Level " + std::to_string(currentLevel + 1));
 }
 
 void LevelController::GetInitLevel() {
@@ -315,7 +314,7 @@ void LevelController::GetInitLevel() {
 
 void LevelController::GetNextLevel() {
     if (currentLevel == maxLevel - 1) return;
-    if (GameController::Instance) GameController::Instance->UnlockNewFeature();
+    if (GameFlow* gc = flow.get()) gc->UnlockNewFeature();
     challenge = false;
     ++currentLevel;
     {
@@ -443,10 +442,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
     challenge = false;
     started = false;
     havePuzzle = false;
-    if (GameController* gc = GameController::Instance) {
-        SetActive(gc->puzzleFragIcon.get(), false);
-        SetActive(gc->puzzleFragIconf.get(), false);
-    }
+    if (GameFlow* gc = flow.get()) gc->HidePuzzleFragIcons();
     SetActive(wrongMoveUI, false);
     occlusion_.Forget();
     blocks.clear();
@@ -478,10 +474,10 @@ bool LevelController::CheckEndGame() const {
 }
 
 void LevelController::Update() {
-    GameController* gc = GameController::Instance;
     if (dresser)
         if (std::optional<Color> background = dresser->Background())
             if (Camera* cam = Camera::main()) cam->backgroundColor = *background;
+    GameFlow* gc = flow.get();
 
     if (checkingInteract && CheckStart()) {
         if (!challenge) {
@@ -667,7 +663,7 @@ void LevelController::AutoEscape() {
         const int next = FindNextMove(CurrentBoard());
         if (next >= 0) {
             // The first freed block is brought into view; the stack turns while it sets off.
-            if (pass == 0 && GameController::Instance) GameController::Instance->TurnToShowCell(next);
+            if (GameFlow* gc = flow.get(); pass == 0 && gc) gc->TurnToShowCell(next);
             if (Block* b = BlockAt(next)) {
                 if (b->puzzle)
                     b->PuzzleBlockDisappear();

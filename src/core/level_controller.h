@@ -16,6 +16,7 @@
 #include "core/block_dresser.h"
 #include "core/board.h"
 #include "core/board_occlusion.h"
+#include "core/game_flow.h"
 #include "core/level_controller_settings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -61,6 +62,7 @@ public:
     int currentChallenge = 0;
     int wrongMove = 0;
     static inline LevelController* instance = nullptr;
+    FlowRef flow;  // the game flow it reports to (set by the scene builder); none in a bare board
     ObjectRef<GameObject> handTut;       // the tutorial hand; its first child has the hand image
     ObjectRef<RectTransform> canvasTut;  // the interface area the hand is placed in
     bool hiddingTut = false;

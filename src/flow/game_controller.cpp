@@ -57,12 +57,14 @@ void GameController::Awake() {
         Instance = this;
         ListenToBoard();
     }
+    if (!GameFlow::Instance) GameFlow::Instance = this;
     Application::SetTargetFrameRate(60);
 }
 
 void GameController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     boardListeners_.clear();
+    if (GameFlow::Instance == this) GameFlow::Instance = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // GameController: the hub of the game scene. It turns taps, drags, pinches and the wheel into
 // block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
 // runs the flow around a level (start-up, level end, next level, restart, saving on pause).
-// One per scene, registered in GameController::Instance on Awake; it must Start before Data.
+// One per scene, registered in GameController::Instance (and GameFlow::Instance) on Awake; it
+// must Start before Data. It is the GameFlow the board, modes, screens and services call.
 // Its designer values (GameControllerSettings: speeds, tap time, fade) are read from scene.json
 // and assigned by the scene builder.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/board_events.h"
+#include "core/game_flow.h"
 #include "flow/game_controller_settings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -48,7 +50,7 @@ class PopupLoading;
 class ChallengeItem;
 class ReviewService;
 
-class GameController : public Component, public GameControllerSettings {
+class GameController : public Component, public GameControllerSettings, public GameFlow {
 public:
     GameController();
     ~GameController() override;
@@ -129,6 +131,30 @@ public:
     // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
     ReviewService* reviewService = nullptr;
 
+    // ---- GameFlow: the state and elements the layers below read and set ----
+    bool EndlessRunning() const override { return endless; }
+    bool Editing() const override { return editing; }
+    int Difficulty() const override { return difficult; }
+    BlockSettings BlockValues() const override;
+    Tuning CurrentTuning() const override;
+    Camera* GameCamera() const override;
+    LevelController* Level() const override;
+    const std::vector<int>& FeatureUnlockLevels() const override { return featureUnlockLevels; }
+    const std::vector<Sprite>& PuzzlePictures() const override { return puzzlePicture; }
+    int BlockKillCount() const override { return CountBlockKillChallenge; }
+    int ChallengeCount() const override { return int(challengeReward.size()); }
+    bool EditDeletes() const override { return delete_; }
+    void ApplyTuning(const Tuning& tuning) override;
+    void RemoteConfigDone() override { doneFirebase = true; }
+    void SetBlockKillCount(int count) override { CountBlockKillChallenge = count; }
+    void ShowLevelLabel(const std::string& text) override;
+    std::string LevelLabel() const override;
+    void ShowEndlessScore(int score) override;
+    void SetActiveBtnLevel2(bool active) override;
+    void HidePuzzleFragIcons() override;
+    void ShowPopupChallenge() override;
+    void HidePopupChallenge() override;
+
     // ---- engine callbacks ----
     void Awake() override;        // registration, 60 frames per second
     void Start() override;        // start-up
@@ -141,9 +167,9 @@ public:
     // ---- input and camera ----
     void CheckMouse();
     void Zoom(float deltaMagnitudeDiff, float speed);
-    void SetZoomSize(float size);
-    void SetZoomSize(float minZoomz, float maxZoomz);
-    void SetMinZoom(float value);
+    void SetZoomSize(float size) override;
+    void SetZoomSize(float minZoomz, float maxZoomz) override;
+    void SetMinZoom(float value) override;
     void SetMaxZoom(float value);
     void SpawnBoxBreakEffect(const Vector3& pos);
     // Desktop keys: R restarts, Escape closes the top popup or goes back home.
@@ -154,7 +180,7 @@ public:
     void KeyboardTurnAndZoom();
 
     // ---- game flow ----
-    void ShowPopupNext(bool challenge, int challengeId, bool challengeR);
+    void ShowPopupNext(bool challenge, int challengeId, bool challengeR) override;
     // Pays a finished board now: records the completion (or the claimed challenge) and adds the
     // coins, in the caller's write group, so the level's end reaches the save as one commit even
     // when a popup comes between. The next ShowPopupNext for that board shows it without paying.
@@ -162,57 +188,57 @@ public:
     // The coin reward of a finished board, without paying it (ShowPopupNext pays it).
     static int LevelReward(int level, bool alreadyCompleted);
     void AddCoin(int coinAdd);
-    void AddCoinFromAds(int coinAdd);
-    void OnButtonNextLevel();
+    void AddCoinFromAds(int coinAdd) override;
+    void OnButtonNextLevel() override;
     void NextLevel();
-    void LevelMode();
-    void LoadLevel(int Id);
+    void LevelMode() override;
+    void LoadLevel(int Id) override;
     void RestartLevel();
-    void OnButtonRestart();
+    void OnButtonRestart() override;
     void SaveGame();
 
     // ---- feature buttons ----
-    void ShowButtonUI();
+    void ShowButtonUI() override;
     void ShowFeatureBtn(int id, bool notice);
-    void SetActiveFeatureBtn(bool active);
-    void CheckUnlockFeature(int level);
-    void UnlockNewFeature();
+    void SetActiveFeatureBtn(bool active) override;
+    void CheckUnlockFeature(int level) override;
+    void UnlockNewFeature() override;
     void ShowFeatureFX(int id, bool notice);
     // The level that opens feature `id` is unlocked (a feature with no such level always is).
-    bool FeatureUnlocked(int id) const;
+    bool FeatureUnlocked(int id) const override;
 
     // ---- screens ----
-    void OnButtonSkin();
-    void ShowPopupPuzzle();
-    void OnButtonChallenge();
-    void LeaveChallenge();
-    void RetryChallenge();
-    void LoadEndless();
-    void LeaveEndless();
-    void OnButtonAdsEndless();
-    void ShowHome();
-    void ShowPopupLevel();
+    void OnButtonSkin() override;
+    void ShowPopupPuzzle() override;
+    void OnButtonChallenge() override;
+    void LeaveChallenge() override;
+    void RetryChallenge() override;
+    void LoadEndless() override;
+    void LeaveEndless() override;
+    void OnButtonAdsEndless() override;
+    void ShowHome() override;
+    void ShowPopupLevel() override;
     // After the last level: the level list with its "all levels cleared" line.
     void ShowAllLevelsCleared();
-    void HidePopupLevel();
-    void ShowPopupSetting();
+    void HidePopupLevel() override;
+    void ShowPopupSetting() override;
     void ShowPopupLoading();
-    void HidePopupLoading();
-    void OnButtonLeaderboard();
+    void HidePopupLoading() override;
+    void OnButtonLeaderboard() override;
 
     // ---- hint advert button ----
-    void AutoEscape();
+    void AutoEscape() override;
     // Turns the stack smoothly so that a cell on its far side faces the player (the hint's
     // block is seen as it leaves); a cell already in view leaves the stack as it is.
-    void TurnToShowCell(int cell);
+    void TurnToShowCell(int cell) override;
     static Quaternion TurnShowingCell(const Quaternion& stackRotation, const Vector3& cellLocal);
     static constexpr float kHintTurnSeconds = 0.45f;
-    void BtnAdNormalShow();
-    void BtnAdNormalHide();
-    void HideBtnAdNormal();
+    void BtnAdNormalShow() override;
+    void BtnAdNormalHide() override;
+    void HideBtnAdNormal() override;
 
     // ---- review ----
-    void ShowRate();
+    void ShowRate() override;
     void RequestReview();
 
     // ---- skins and puzzle fragments ----
@@ -221,14 +247,14 @@ public:
     void ChangeColor(int id);
     void UnlockAllSkin();
     void UnlockFrag();
-    void PuzzleIconMove(const Vector3& pos);
+    void PuzzleIconMove(const Vector3& pos) override;
     void PuzzleFragChange();
-    void SetPuzzleIconFrag();
+    void SetPuzzleIconFrag() override;
 
     // ---- shape editor ----
     void SpawnBlock(const RaycastHit& hit, Transform* obj);
-    void CreateNewShape();
-    void OnButtonChangeEditMode();
+    void CreateNewShape() override;
+    void OnButtonChangeEditMode() override;
 
 private:
     // The board's events the flow answers (game_controller_board.cpp): the level end and its

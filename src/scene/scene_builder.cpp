@@ -76,6 +76,29 @@ void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look)
     t.look.puzzleMarkMaterial->SetColor(look.puzzleMark);
 }
 
+// The play screen's elements the game controller shows, hides and writes to.
+void WirePlayScreen(GameController& gc, const GameHud& hud, const ChallengeHud& challenge,
+                    const PuzzleHud& puzzle) {
+    if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
+    gc.featureBtns[0] = hud.skinBtn;
+    gc.featureBtns[1] = puzzle.album;
+    gc.featureBtns[2] = challenge.open;
+    gc.featureBtns[3] = hud.endlessBtn;
+    gc.featureBtns[4] = hud.homeBtn->gameObject();
+    gc.btnLevel = hud.levelsBtn;
+    gc.btnLeaderboard = hud.leaderboardBtn;
+    gc.btnAdsEndless = hud.adsEndlessBtn;
+    gc.endlessScore = hud.endlessScore;
+    gc.levelTxt = hud.levelTxt;
+    gc.btnAdNormal = hud.hintBtn->gameObject();
+    gc.btnLevel2 = challenge.leave;
+    gc.puzzlePicture = puzzle.pictures;
+    gc.puzzleFragmentIcons = puzzle.fragmentIcons;
+    gc.puzzleIconTarget = puzzle.iconTarget;
+    gc.puzzleFragIconf = puzzle.restingIcon;
+    gc.puzzleFragIcon = puzzle.flyingIcon;
+}
+
 }  // namespace
 
 // ---- screens and mode components ----
@@ -95,6 +118,7 @@ T* AddScreen(GameObject* canvas, const char* name) {
 void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const SceneConfig& config) {
     GameObject* canvas = s.canvas;
     gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
+    s.popupPuzzleFragment->flow = &gc;
     gc.popupCubeSkin = s.popupCubeSkin =
         BuildPopupCubeSkin(canvas, kit, config.skins.colorCollections, SceneConfig::kSkinCount);
     gc.popupPuzzle = s.popupPuzzle = BuildPopupPuzzle(canvas, kit, config.data.puzzleNum);
@@ -103,7 +127,9 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
         BuildPopupChallenge(canvas, kit, config.challenges, gc.challengeReward);
     gc.popupSetting = s.popupSetting = BuildPopupSetting(canvas, kit);
     gc.popupConfirm = s.popupConfirm = BuildPopupConfirm(canvas, kit.style);
+    s.popupConfirm->flow = &gc;
     gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
+    s.homeUI->flow = &gc;
     gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
@@ -118,6 +144,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     // The mode and games components register themselves (EndlessController::Instance, ...).
     GameObject* modes = GameObject::Create("Modes");
     s.endless = modes->AddComponent<EndlessController>();
+    s.endless->flow = &gc;
     s.games = modes->AddComponent<GooglePlayServiceManager>();
 }
 
@@ -139,6 +166,9 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.cameraFit->SetEnabled(false);
     if (s.hud) s.hud->gameObject()->SetActive(false);
     s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
+    gc.editModeBtnImg = s.shapeEditor->modeImg;
+    gc.editModeTxt = s.shapeEditor->modeTxt;
+    gc.editWithColor = s.shapeEditor->palette;
 }
 
 // Endless mode's scene values.
@@ -213,6 +243,11 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameController* gc = gameObj->AddComponent<GameController>();
     s.gameController = gc;
     gc->startOrder = Data::kStartOrder - 10;
+    // The components below the flow reach it through these, not through GameController.
+    lc->flow = gc;
+    s.plugin->flow = gc;
+    s.remoteConfig->flow = gc;
+    s.notifications->flow = gc;
     gc->camz = s.camera;
     gc->levelController = lc;
     gc->cubeRotate = s.stack;
@@ -243,14 +278,16 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     canvasObj->AddComponent<CanvasController>()->canvasList.push_back(scaler);
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
-    BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);
-    BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc);
+    const ChallengeHud challengeHud = BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);
+    const PuzzleHud puzzleHud = BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc);
+    WirePlayScreen(*gc, *s.hud, challengeHud, puzzleHud);
 
     GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;
     if (s.popupComplete) {
         Assign<PopupCompleteSettings>(*s.popupComplete, config.popupComplete);
         gc->popupComplete = s.popupComplete;
+        s.popupComplete->flow = gc;
     }
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/game_flow.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
@@ -83,7 +84,7 @@ void GameHud::FitCoinText(Text& t) {
     }
 }
 
-GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& gc, LevelController& lc) {
+GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, LevelController& lc) {
     BuildScope scope;
     const UiKit kit(style);
     const UiStyle& look = kit.style;
@@ -91,14 +92,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     root->AddComponent<SafeAreaFit>();
     auto* hud = root->AddComponent<GameHud>();
     Transform* r = root->transform();
-    ObjectRef<GameController> gcRef(&gc);
+    FlowRef gcRef(&flow);
 
     // Top bar: home at the left, the level in the middle, the coins at the right.
     // Corner-anchored elements have their pivot at that corner: positions are corner offsets.
     hud->homeBtn =
         kit.RoundButton(r, "BtnHome", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
                         look.home, "\u2302", look.smallGlyphSize, [gcRef] {
-                            if (GameController* g = gcRef.get()) g->ShowHome();
+                            if (GameFlow* g = gcRef.get()) g->ShowHome();
                         });
     kit.Caption(hud->homeBtn->transform(), "Home");
     hud->homeBtn->tooltip = "Home";
@@ -125,14 +126,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     hud->restartBtn = kit.RoundButton(
         r, "BtnRestart", {Vector2(kBottomButton), Vector2(kEdge + 30.f, bottomY), UiBox::kBottomLeft},
         look.restart, "\u21bb", look.glyphSize, [gcRef] {
-            if (GameController* g = gcRef.get()) g->OnButtonRestart();
+            if (GameFlow* g = gcRef.get()) g->OnButtonRestart();
         });
     kit.Caption(hud->restartBtn->transform(), "Restart");
     hud->restartBtn->shortcut = KeyCode::R;
     hud->hintBtn = kit.RoundButton(
         r, "BtnHint", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
         look.hint, "?", look.glyphSize, [gcRef] {
-            if (GameController* g = gcRef.get()) g->AutoEscape();
+            if (GameFlow* g = gcRef.get()) g->AutoEscape();
         });
     kit.Caption(hud->hintBtn->transform(), "Hint");
     hud->hintBtn->shortcut = KeyCode::H;
@@ -179,50 +180,48 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     // The entry sits in the left column under home and the skins (the album has the spot under
     // the coins); the home button makes way for the mode's way back to the levels (both toggle
     // with the feature buttons).
-    if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
-    gc.featureBtns[4] = hud->homeBtn->gameObject();
     Button* endlessBtn = kit.RoundButton(
         r, "BtnEndless",
         {Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft},
         look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
-            if (GameController* g = gcRef.get()) g->LoadEndless();
+            if (GameFlow* g = gcRef.get()) g->LoadEndless();
         });
     kit.Caption(endlessBtn->transform(), "Endless");
     endlessBtn->gameObject()->SetActive(false);  // shown once its level is unlocked (ShowButtonUI)
-    gc.featureBtns[3] = endlessBtn->gameObject();
+    hud->endlessBtn = endlessBtn->gameObject();
     // The skin shop, under the top-left button.
     Button* skinBtn = kit.RoundButton(
         r, "BtnSkin", {Vector2(kTopButton), Vector2(kEdge, -kEdge - kTopButton - 70.f), UiBox::kTopLeft},
         look.coin, "\u25a3", look.smallGlyphSize, [gcRef] {
-            if (GameController* g = gcRef.get()) g->OnButtonSkin();
+            if (GameFlow* g = gcRef.get()) g->OnButtonSkin();
         });
     kit.Caption(skinBtn->transform(), "Skins");
-    gc.featureBtns[0] = skinBtn->gameObject();
+    hud->skinBtn = skinBtn->gameObject();
     Button* levelsBtn =
         kit.RoundButton(r, "BtnLevels", {Vector2(kTopButton), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
                         look.home, "\u2190", look.smallGlyphSize, [gcRef] {
-                            if (GameController* g = gcRef.get()) g->LeaveEndless();
+                            if (GameFlow* g = gcRef.get()) g->LeaveEndless();
                         });
     kit.Caption(levelsBtn->transform(), "Levels");
     levelsBtn->gameObject()->SetActive(false);
-    gc.btnLevel = levelsBtn->gameObject();
+    hud->levelsBtn = levelsBtn->gameObject();
     Button* boardBtn = kit.RoundButton(
         r, "BtnLeaderboard", {Vector2(kTopButton), Vector2(-kEdge, -kEdge - 150.f), UiBox::kTopRight},
         look.coin, "\u2605", look.smallGlyphSize, [gcRef] {
-            if (GameController* g = gcRef.get()) g->OnButtonLeaderboard();
+            if (GameFlow* g = gcRef.get()) g->OnButtonLeaderboard();
         });
     boardBtn->tooltip = "Best scores";
     kit.Caption(boardBtn->transform(), "Best");
     boardBtn->gameObject()->SetActive(false);
-    gc.btnLeaderboard = boardBtn->gameObject();
+    hud->leaderboardBtn = boardBtn->gameObject();
     Button* skipBtn = kit.RoundButton(
         r, "BtnAdsEndless", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
         look.hint, "\u25b6", look.glyphSize * 0.8f, [gcRef] {
-            if (GameController* g = gcRef.get()) g->OnButtonAdsEndless();
+            if (GameFlow* g = gcRef.get()) g->OnButtonAdsEndless();
         });
     kit.Caption(skipBtn->transform(), "Skip stage");
     skipBtn->gameObject()->SetActive(false);
-    gc.btnAdsEndless = skipBtn->gameObject();
+    hud->adsEndlessBtn = skipBtn->gameObject();
     // The score under the mode's name; its caption is a child so both show and hide together.
     Text* score = UiKit::Label(r, "EndlessScore",
                                {Vector2(420, 110), Vector2(0, -kEdge - kTopButton - 40.f), UiBox::kTop},
@@ -231,10 +230,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& 
     UiKit::Label(score->transform(), "Caption", {Vector2(420, 50), Vector2(0, 10), UiBox::kTop},
                  look.captionSize, look.ink, "SCORE");
     score->gameObject()->SetActive(false);
-    gc.endlessScore = score;
+    hud->endlessScore = score;
 
-    gc.levelTxt = level;
-    gc.btnAdNormal = hud->hintBtn->gameObject();
     lc.handTut = hand;
     lc.canvasTut = areaRect;
     lc.tutRotate = rotate->gameObject();

@@ -12,7 +12,7 @@
 namespace quillow {
 
 class Button;
-class GameController;
+class GameFlow;
 class GameObject;
 class LevelController;
 class RectTransform;
@@ -42,6 +42,9 @@ public:
     ObjectRef<GameObject> handTut;   // tutorial hand; its first child carries the image
     ObjectRef<GameObject> tutRotate;
     ObjectRef<RectTransform> canvasTut;
+    // Endless mode's entry and its own buttons, and the feature buttons the flow shows and hides.
+    ObjectRef<GameObject> skinBtn, endlessBtn, levelsBtn, leaderboardBtn, adsEndlessBtn;
+    ObjectRef<Text> endlessScore;
 
     void Update() override;  // the coin balance
     // What the coin line shows for a balance.
@@ -56,8 +59,9 @@ private:
 
 // Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) with
 // the interface kit in `style` (its play-screen colours come from the scene's "hud" values) and
-// wires it into the two controllers: level label, hint button, tutorial hand and hint, and the
-// buttons' calls (home: ShowHome, restart: OnButtonRestart, hint: AutoEscape).
-GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameController& gc, LevelController& lc);
+// wires the tutorial hand and hint into the level controller and the buttons' calls into `flow`
+// (home: ShowHome, restart: OnButtonRestart, hint: AutoEscape). The scene builder hands the
+// elements the flow shows and hides (the fields above) to the game controller.
+GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, LevelController& lc);
 
 }  // namespace quillow

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
@@ -74,21 +73,20 @@ bool HomeUI::OnBack() {
 }
 
 void HomeUI::Refresh() {
-    GameController* gc = GameController::Instance;
+    const GameFlow* gc = flow.get();
     for (Feature& f : features) {
         const bool open = !gc || gc->FeatureUnlocked(f.feature);
         if (Button* b = f.button.get()) b->interactable = open;
         if (Text* t = f.caption.get()) {
-            const int level = gc && f.feature < int(gc->featureUnlockLevels.size())
-                                  ? gc->featureUnlockLevels[size_t(f.feature)] + 1
+            const int level = gc && f.feature < int(gc->FeatureUnlockLevels().size())
+                                  ? gc->FeatureUnlockLevels()[size_t(f.feature)] + 1
                                   : 1;
             t->text = open ? f.name : "Level " + std::to_string(level);
         }
     }
     if (GameObject* line = levelUnlock.get())
         if (Text* t = line->GetComponent<Text>()) {
-            Text* hudLabel = gc ? gc->levelTxt.get() : nullptr;
-            t->text = hudLabel ? hudLabel->text : std::string();
+            t->text = gc ? gc->LevelLabel() : std::string();
         }
 }
 
@@ -98,12 +96,12 @@ void HomeUI::OnButtonContinue() {
 
 void HomeUI::OnButtonSkin() {
     HideFx();
-    if (GameController::Instance) GameController::Instance->OnButtonSkin();
+    if (GameFlow* gc = flow.get()) gc->OnButtonSkin();
 }
 
 void HomeUI::OnButtonChallenge() {
     HideFx();
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     LevelController* lc = LevelController::instance;
     if (lc && lc->challenge) return;
     if (gc) gc->OnButtonChallenge();  // the list, or the prompt for a cached one; then SaveGame
@@ -111,17 +109,17 @@ void HomeUI::OnButtonChallenge() {
 
 void HomeUI::OnButtonLevels() {
     HideFx();
-    if (GameController::Instance) GameController::Instance->ShowPopupLevel();
+    if (GameFlow* gc = flow.get()) gc->ShowPopupLevel();
 }
 
 void HomeUI::OnButtonSetting() {
     HideFx();
-    if (GameController::Instance) GameController::Instance->ShowPopupSetting();
+    if (GameFlow* gc = flow.get()) gc->ShowPopupSetting();
 }
 
 void HomeUI::OnButtonEndless() {
     HideFx();
-    if (GameController::Instance) GameController::Instance->LoadEndless();
+    if (GameFlow* gc = flow.get()) gc->LoadEndless();
 }
 
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {

@@ -1,11 +1,12 @@
 // HomeUI: the home screen, an overlay over the running board (home button, Escape on a
 // numbered level). Its elements pop in one after another and out the same way; every button
-// hands its work to GameController. Built by BuildHomeUI under the canvas, inactive until
+// hands its work to the game flow. Built by BuildHomeUI under the canvas, inactive until
 // GameController::ShowHome.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
 #include "screens/screen_stack.h"
@@ -33,6 +34,7 @@ public:
         std::string name;
     };
     std::vector<Feature> features;
+    FlowRef flow;  // where the buttons go (set by the scene builder)
 
     void Show();
     // Hides btnContinue at once and pops the elements out; then the screen is inactive.
@@ -58,7 +60,7 @@ private:
     bool hiding_ = false;
 };
 
-// Builds the home screen under `canvas`; its buttons reach GameController::Instance.
+// Builds the home screen under `canvas`; its buttons reach `flow`, which the builder sets.
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit);
 
 }  // namespace quillow

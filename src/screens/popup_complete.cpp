@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -170,9 +169,9 @@ void PopupComplete::OnButtonContinue() {
     isHide = true;
     HideFx();
 
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     if (!gc) return;
-    LevelController* lc = gc->levelController.get();
+    LevelController* lc = gc->Level();
     if (PlayerPrefs::GetInt(keys::kReview, 0) == 0 && lc && lc->currentLevel > 4) {
         PlayerPrefs::SetInt(keys::kReview, 1);
         gc->ShowRate();
@@ -192,7 +191,7 @@ void PopupComplete::RetryChallenge() {
     retryPressed_ = true;
     isHide = true;
     HideFx();
-    if (GameController::Instance) GameController::Instance->RetryChallenge();
+    if (GameFlow* gc = flow.get()) gc->RetryChallenge();
 }
 
 bool PopupComplete::OnBack() {

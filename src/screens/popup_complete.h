@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/ui/graphic.h"
@@ -54,6 +55,7 @@ public:
     bool isHide = false;              // the hide sequence has started and not yet ended
     bool challenging = false;         // the board shown is a challenge
     bool challengeR = false;          // the challenge was won
+    FlowRef flow;                     // continue and retry go here (set by the scene builder)
     ObjectRef<GameObject> coinIcon;   // the coin beside the reward line (a child of it)
 
     // Fills and shows the popup and starts the show animation.

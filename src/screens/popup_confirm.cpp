@@ -1,8 +1,6 @@
 #include "screens/popup_confirm.h"
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
-#include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -44,8 +42,8 @@ void PopupConfirm::OnButtonYes() {
     if (Id == kRestartEndless) {
         if (EndlessController::Instance) EndlessController::Instance->Restart();
     } else if (Id == kResumeChallenge) {
-        GameController* gc = GameController::Instance;
-        if (gc && gc->endless) gc->LeaveEndless();
+        GameFlow* gc = flow.get();
+        if (gc && gc->EndlessRunning()) gc->LeaveEndless();
         if (LevelController::instance) LevelController::instance->LoadChallenge();
     }
 }
@@ -53,8 +51,7 @@ void PopupConfirm::OnButtonYes() {
 void PopupConfirm::OnButtonNo() {
     Hide();
     if (Id == kResumeChallenge) {
-        GameController* gc = GameController::Instance;
-        if (gc && gc->popupChallenge) gc->popupChallenge->Show();
+        if (GameFlow* gc = flow.get()) gc->ShowPopupChallenge();
     }
 }
 

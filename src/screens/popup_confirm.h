@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "core/game_flow.h"
 #include "platform/engine/object.h"
 #include "screens/screen_stack.h"
 
@@ -22,6 +23,7 @@ public:
     ObjectRef<Text> TextContent;
     ObjectRef<Text> TextYes;  // its colour is set per question
     ObjectRef<Text> TextNo;
+    FlowRef flow;  // the answers' actions go here (set by the scene builder)
 
     // Asks question `id` with `text`: activates the popup and colours the two captions.
     void Show(int id, const std::string& text);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
@@ -54,13 +54,14 @@ void LevelItem::Refresh() {
 
 void LevelItem::OnButtonLevel() {
     if (!Unlocked(Id)) return;  // a locked entry cannot open its level, whoever asks
-    GameController* gc = GameController::Instance;
+    // An entry is made at run time, so it finds the flow in its registration.
+    GameFlow* gc = GameFlow::Instance;
     if (!gc) return;
     gc->HidePopupLevel();
-    LevelController* lc = gc->levelController.get();
+    LevelController* lc = gc->Level();
     if (lc && lc->challenge)
         gc->LeaveChallenge();
-    else if (gc->endless)
+    else if (gc->EndlessRunning())
         gc->LeaveEndless();
     gc->LoadLevel(Id);
 }

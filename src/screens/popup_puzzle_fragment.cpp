@@ -1,6 +1,6 @@
 #include "screens/popup_puzzle_fragment.h"
 
-#include "flow/game_controller.h"
+#include "core/game_flow.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
@@ -23,11 +23,11 @@ void PopupPuzzleFragment::Show(int fragmentId) {
     if (caption) caption->text = PuzzleTheme(puzzleId) + " \u2022 picture " + std::to_string(picId + 1);
     PuzzlePicture* view = picture.get();
     if (!view) return;
-    const GameController* gc = GameController::Instance;
+    const GameFlow* gc = flow.get();
     const int index = puzzleId * 6 + picId;
     if (Image* image = PictureImage(*view);
-        image && gc && index >= 0 && index < int(gc->puzzlePicture.size()))
-        image->sprite = gc->puzzlePicture[size_t(index)];
+        image && gc && index >= 0 && index < int(gc->PuzzlePictures().size()))
+        image->sprite = gc->PuzzlePictures()[size_t(index)];
     view->puzzleId = puzzleId;
     view->picId = picId;
     view->transform()->SetLocalScale(Vector3(0.f));
@@ -52,9 +52,9 @@ void PopupPuzzleFragment::OnButtonContinue() {
     if (continuePressed_) return;
     continuePressed_ = true;
     ObjectRef<PopupPuzzleFragment> self(this);
-    auto done = [self] {
+    auto done = [self, flowRef = flow] {
         if (PopupPuzzleFragment* p = self.get()) p->gameObject()->SetActive(false);
-        if (GameController::Instance) GameController::Instance->ShowPopupNext(false, -1, true);
+        if (GameFlow* gc = flowRef.get()) gc->ShowPopupNext(false, -1, true);
     };
     if (PuzzlePicture* view = picture.get())
         Tween::Scale(view->transform(), 0.f, 0.2f).OnComplete(done);

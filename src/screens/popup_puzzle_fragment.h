@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "core/game_flow.h"
 #include "platform/engine/object.h"
 #include "screens/screen_stack.h"
 
@@ -25,6 +26,7 @@ public:
     ObjectRef<GameObject> highlight;  // the frame around the piece just gained
 
     std::vector<int> shownFragments;  // every fragment id shown, in order
+    FlowRef flow;                     // its pictures and the level end after it (set by the builder)
 
     void Show(int fragmentId);
     void OnButtonContinue();

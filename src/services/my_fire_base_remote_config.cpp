@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "flow/game_controller.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/data.h"
@@ -66,12 +65,14 @@ void MyFireBaseRemoteConfig::ApplyStored() {
         pc->TimeNextAds = float(PlayerPrefs::GetInt(keys::kTimeWatchAds, 60));
         pc->TimeNextBlockAds = float(PlayerPrefs::GetInt(keys::kTimeAdsBlock, 60));
     }
-    if (GameController* gc = GameController::Instance) {
-        gc->difficult = PlayerPrefs::GetInt(keys::kDifficultLevel, 0);
-        gc->rotateSpeed = float(PlayerPrefs::GetInt(keys::kRotateSpeed, 500));
-        gc->rotateStyle = PlayerPrefs::GetInt(keys::kRotateStyle, 1);
-        gc->newRotateStyle = PlayerPrefs::GetInt(keys::kNewRotateStyle, 1);
-        gc->newRotateStyle2 = PlayerPrefs::GetInt(keys::kNewRotateStyle2, 1);
+    if (GameFlow* gc = flow.get()) {
+        GameFlow::Tuning t;
+        t.difficult = PlayerPrefs::GetInt(keys::kDifficultLevel, 0);
+        t.rotateSpeed = float(PlayerPrefs::GetInt(keys::kRotateSpeed, 500));
+        t.rotateStyle = PlayerPrefs::GetInt(keys::kRotateStyle, 1);
+        t.newRotateStyle = PlayerPrefs::GetInt(keys::kNewRotateStyle, 1);
+        t.newRotateStyle2 = PlayerPrefs::GetInt(keys::kNewRotateStyle2, 1);
+        gc->ApplyTuning(t);
     }
     if (Data* data = Data::Instance) data->firstSkin = PlayerPrefs::GetInt(keys::kFirstSkin, 7);
 }
@@ -155,25 +156,27 @@ void MyFireBaseRemoteConfig::ShowData() {
     IRemoteConfig& service = IRemoteConfig::Default();
     Log("Test value:  -- time = " + std::to_string(service.GetDouble("time_watchads")));
     PluginController* pc = PluginController::Instance;
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
+    GameFlow::Tuning t = gc ? gc->CurrentTuning() : GameFlow::Tuning{};
     Data* data = Data::Instance;
     if (pc) {
         pc->TimeNextAds = float(ReadInt("time_watchads", 0, kMaxAdsInterval, int(pc->TimeNextAds)));
         pc->TimeNextBlockAds =
             float(ReadInt("time_ads_block", 0, kMaxAdsInterval, int(pc->TimeNextBlockAds)));
     }
-    if (gc) gc->difficult = ReadInt("level_difficulty", 0, levelSets - 1, gc->difficult);
+    if (gc) t.difficult = ReadInt("level_difficulty", 0, levelSets - 1, t.difficult);
     if (data) {
         data->firstSkin = ReadInt("next_theme", 0, skinCount - 1, data->firstSkin);
         data->music = ReadFlag("default_music", data->music);
         data->haptic = ReadFlag("default_haptic", data->haptic);
     }
     if (gc) {
-        gc->rotateStyle = ReadInt("rotate_version", 0, 2, gc->rotateStyle);
-        gc->newRotateStyle = ReadInt("new_rotate_version", 0, 1, gc->newRotateStyle);
-        gc->newRotateStyle2 = ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, gc->newRotateStyle2);
+        t.rotateStyle = ReadInt("rotate_version", 0, 2, t.rotateStyle);
+        t.newRotateStyle = ReadInt("new_rotate_version", 0, 1, t.newRotateStyle);
+        t.newRotateStyle2 = ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, t.newRotateStyle2);
         static constexpr float kSpeedOfStyle[] = {800.f, 500.f, 180.f};
-        if (gc->rotateStyle >= 0 && gc->rotateStyle <= 2) gc->rotateSpeed = kSpeedOfStyle[gc->rotateStyle];
+        if (t.rotateStyle >= 0 && t.rotateStyle <= 2) t.rotateSpeed = kSpeedOfStyle[t.rotateStyle];
+        gc->ApplyTuning(t);
     }
     Done();
 }
@@ -183,18 +186,19 @@ void MyFireBaseRemoteConfig::Store() {
         PlayerPrefs::SetInt(keys::kTimeWatchAds, int(pc->TimeNextAds));
         PlayerPrefs::SetInt(keys::kTimeAdsBlock, int(pc->TimeNextBlockAds));
     }
-    if (GameController* gc = GameController::Instance) {
-        PlayerPrefs::SetInt(keys::kDifficultLevel, gc->difficult);
-        PlayerPrefs::SetInt(keys::kRotateSpeed, int(gc->rotateSpeed));
-        PlayerPrefs::SetInt(keys::kRotateStyle, gc->rotateStyle);
-        PlayerPrefs::SetInt(keys::kNewRotateStyle, gc->newRotateStyle);
-        PlayerPrefs::SetInt(keys::kNewRotateStyle2, gc->newRotateStyle2);
+    if (const GameFlow* gc = flow.get()) {
+        const GameFlow::Tuning t = gc->CurrentTuning();
+        PlayerPrefs::SetInt(keys::kDifficultLevel, t.difficult);
+        PlayerPrefs::SetInt(keys::kRotateSpeed, int(t.rotateSpeed));
+        PlayerPrefs::SetInt(keys::kRotateStyle, t.rotateStyle);
+        PlayerPrefs::SetInt(keys::kNewRotateStyle, t.newRotateStyle);
+        PlayerPrefs::SetInt(keys::kNewRotateStyle2, t.newRotateStyle2);
     }
     if (Data* data = Data::Instance) PlayerPrefs::SetInt(keys::kFirstSkin, data->firstSkin);
 }
 
 void MyFireBaseRemoteConfig::Done() {
-    if (GameController* gc = GameController::Instance) gc->doneFirebase = true;
+    if (GameFlow* gc = flow.get()) gc->RemoteConfigDone();
 }
 
 }  // namespace quillow

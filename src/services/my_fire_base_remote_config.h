@@ -1,10 +1,11 @@
 // MyFireBaseRemoteConfig: tunes the game from the remote configuration service. At start it
 // applies the values kept from the last successful fetch, then fetches once; fresh values go into
-// GameController, Data and PluginController and into the save. Whatever the outcome it raises
-// GameController::doneFirebase. A scene component of the builder; it starts before GameController.
+// the game flow, Data and PluginController and into the save. Whatever the outcome it tells the
+// flow it is done. A scene component of the builder; it starts before GameController.
 #pragma once
 #include <string>
 
+#include "core/game_flow.h"
 #include "platform/backends/remote_config.h"
 #include "platform/engine/component.h"
 
@@ -22,6 +23,7 @@ public:
     // `levelSets` level files and a first skin one of `skinCount` skins.
     int levelSets = 1;
     int skinCount = 1;
+    FlowRef flow;  // the game flow it tunes (set by the scene builder)
 
     void Start() override;
     void FetchFireBase();

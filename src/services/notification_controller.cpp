@@ -1,7 +1,6 @@
 #include "services/notification_controller.h"
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
@@ -60,11 +59,11 @@ void NotificationController::Update() {
     if (ConsentAsked()) return;
     PopupReminders* popup = popupReminders.get();
     const LevelController* lc = LevelController::instance;
-    const GameController* gc = GameController::Instance;
+    const GameFlow* gc = flow.get();
     const ScreenStack* stack = ScreenStack::Instance;
     // A quiet moment on a later numbered level: playing, no tutorial hand, no screen open.
     if (!popup || !lc || !gc || !stack || popup->gameObject()->activeSelf()) return;
-    if (!lc->started || lc->challenge || lc->playTut || gc->endless || gc->editing) return;
+    if (!lc->started || lc->challenge || lc->playTut || gc->EndlessRunning() || gc->Editing()) return;
     if (firstPlayedLevel_ < 0) firstPlayedLevel_ = lc->currentLevel;
     if (lc->currentLevel == firstPlayedLevel_ || lc->currentLevel < askLevel || stack->Top()) return;
     popup->Show();

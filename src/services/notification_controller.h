@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "platform/backends/notifications.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -33,6 +34,7 @@ public:
     // moved on from the level the run opened with (never over the first board of a launch).
     int askLevel = 9;
     ObjectRef<PopupReminders> popupReminders;
+    FlowRef flow;  // whether endless mode or the editor runs (set by the scene builder)
 
     // The player's choice: asked at all, and agreed.
     static bool ConsentAsked();

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/backends/analytics.h"
 #include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
@@ -168,9 +167,8 @@ void PluginController::OnRewarded(const AdEvent& event) {
     if (video == -1) return;
     const int kind = video;
     ReportRevenue(event.adUnitId, true);
-    GameController* gc = GameController::Instance;
-    LevelController* lc =
-        gc && gc->levelController.get() ? gc->levelController.get() : LevelController::instance;
+    GameFlow* gc = flow.get();
+    LevelController* lc = gc && gc->Level() ? gc->Level() : LevelController::instance;
     if (kind == kRewardCoin) {
         ToAttribution("show_ads_rewarded_coin");
         ToAnalytics("show_ads_rewarded_coin");
@@ -179,7 +177,7 @@ void PluginController::OnRewarded(const AdEvent& event) {
         ToAttribution("show_ads_rewarded_endless");
         ToAnalytics("show_ads_rewarded_endless");
         // The player may have left endless mode while the advert played: then nothing is owed.
-        if (lc && gc && gc->endless) lc->RemoveStage();
+        if (lc && gc && gc->EndlessRunning()) lc->RemoveStage();
     } else if (kind == kRewardHint) {
         ToAttribution("show_ads_rewarded_level");
         ToAnalytics("show_ads_rewarded_level");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/board_events.h"
+#include "core/game_flow.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/component.h"
 #include "services/plugin_settings.h"
@@ -38,6 +39,7 @@ public:
     // AdjustTracking's, from services.json).
     std::string adPlatform = "House";
     TapAdvertPacing tapPacing;
+    FlowRef flow;  // where a rewarded advert's reward goes (set by the scene builder)
 
     // Reward kinds (the value of video).
     static constexpr int kRewardCoin = 0;

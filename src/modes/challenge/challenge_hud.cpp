@@ -1,7 +1,7 @@
 #include "modes/challenge/challenge_hud.h"
 
+#include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "modes/challenge/challenge_art.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -21,9 +21,10 @@ const Color kLost(0.70f, 0.72f, 0.78f, 1.f);
 
 }  // namespace
 
-void BuildChallengeHud(Transform* hud, const UiKit& kit, GameController& gc, LevelController& lc) {
+ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow, LevelController& lc) {
     const UiStyle& s = kit.style;
-    ObjectRef<GameController> gcRef(&gc);
+    ChallengeHud out;
+    FlowRef gcRef(&flow);
 
     // Lives: a pill under the level label, hearts left to right; the last one goes first.
     const int lives = LevelController::kLives;
@@ -51,22 +52,22 @@ void BuildChallengeHud(Transform* hud, const UiKit& kit, GameController& gc, Lev
     Button* leave =
         kit.RoundButton(hud, "BtnLeaveChallenge", {Vector2(120), Vector2(kEdge, -kEdge), UiBox::kTopLeft},
                         s.home, "\u2190", s.smallGlyphSize, [gcRef] {
-                            if (GameController* g = gcRef.get()) g->LeaveChallenge();
+                            if (GameFlow* g = gcRef.get()) g->LeaveChallenge();
                         });
     kit.Caption(leave->transform(), "Levels");
     leave->gameObject()->SetActive(false);
-    gc.btnLevel2 = leave->gameObject();
+    out.leave = leave->gameObject();
 
     // The challenge list's feature button, between restart and hint; shown once its level is
     // unlocked (GameController::ShowButtonUI).
     Button* open =
         kit.PillButton(hud, "BtnChallenges", {Vector2(380, 120), Vector2(0, kEdge + 75.f), UiBox::kBottom},
                        s.accent, "Challenges", s.smallButtonSize, [gcRef] {
-                           if (GameController* g = gcRef.get()) g->OnButtonChallenge();
+                           if (GameFlow* g = gcRef.get()) g->OnButtonChallenge();
                        });
     open->gameObject()->SetActive(false);
-    if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
-    gc.featureBtns[2] = open->gameObject();
+    out.open = open->gameObject();
+    return out;
 }
 
 }  // namespace quillow

@@ -5,13 +5,20 @@
 
 namespace quillow {
 
-class GameController;
+class GameFlow;
+class GameObject;
 class LevelController;
 class Transform;
 class UiKit;
 
+// The two buttons the game controller shows and hides (the scene builder wires them in).
+struct ChallengeHud {
+    GameObject* leave = nullptr;  // btnLevel2
+    GameObject* open = nullptr;   // featureBtns[2]
+};
+
 // `hud`: the HUD's safe-area root. Sets the level controller's wrongMoveUI, lifeTracks and
-// wrongMoveTracks, and the game controller's btnLevel2 and featureBtns[2].
-void BuildChallengeHud(Transform* hud, const UiKit& kit, GameController& gc, LevelController& lc);
+// wrongMoveTracks; the buttons' calls go to `flow`.
+ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow, LevelController& lc);
 
 }  // namespace quillow

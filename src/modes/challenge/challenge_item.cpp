@@ -43,14 +43,14 @@ void ChallengeItem::Refresh() {
 
 void ChallengeItem::OnButtonPlay() {
     if (!unlocked) return;
-    GameController* gc = GameController::Instance;
+    // An entry is made with the list, so it finds the flow in its registration.
+    GameFlow* gc = GameFlow::Instance;
     LevelController* lc = LevelController::instance;
     if (!gc || !lc) return;
-    if (gc->endless) gc->LeaveEndless();
-    if (PopupChallenge* list = gc->popupChallenge.get(); list && list->gameObject()->activeSelf())
-        list->HideFx();
+    if (gc->EndlessRunning()) gc->LeaveEndless();
+    gc->HidePopupChallenge();
     if (!lc->GetChallengeLevel(id)) return;
-    if (gc->btnLevel2) gc->btnLevel2->SetActive(true);
+    gc->SetActiveBtnLevel2(true);
     gc->SetActiveFeatureBtn(false);
 }
 

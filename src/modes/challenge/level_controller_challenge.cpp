@@ -7,8 +7,6 @@
 
 #include "core/level_controller.h"
 #include "core/level_string.h"
-#include "flow/game_controller.h"
-#include "modes/challenge/popup_challenge.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -28,12 +26,12 @@ GameObject* At(const std::vector<ObjectRef<GameObject>>& list, int i) {
 // A challenge that cannot be played hands the player back the numbered levels and their buttons.
 void BackToLevels(LevelController& lc) {
     lc.ClearAllBlock(false);
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = lc.flow.get();
     if (!gc) {
         lc.GetInitLevel();
         return;
     }
-    if (gc->btnLevel2) gc->btnLevel2->SetActive(false);
+    gc->SetActiveBtnLevel2(false);
     gc->SetActiveFeatureBtn(true);
     gc->LevelMode();
 }
@@ -41,17 +39,16 @@ void BackToLevels(LevelController& lc) {
 }  // namespace
 
 void LevelController::SetChallengeLabel() {
-    GameController* gc = GameController::Instance;
-    if (gc && gc->levelTxt) gc->levelTxt->text = "Challenge " + std::to_string(currentChallenge + 1);
+    if (GameFlow* gc = flow.get()) gc->ShowLevelLabel("Challenge " + std::to_string(currentChallenge + 1));
 }
 
 bool LevelController::GetChallengeLevel(int challengeId) {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     ClearAllBlock(false);
     challenge = true;
     wrongMove = 0;
     ShowChallengeUI();
-    if (gc) gc->CountBlockKillChallenge = 0;
+    if (gc) gc->SetBlockKillCount(0);
     {
         // A fresh start drops the cached challenge: both land together or not at all.
         PlayerPrefs::WriteGroup group;
@@ -121,21 +118,20 @@ void LevelController::ChallengeWrongMove() {
 void LevelController::SaveChallenge() {
     // The id, lives, count and board are read back together, so they are committed together:
     // a kill can never pair one challenge's board with another moment's lives.
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     PlayerPrefs::WriteGroup group;
     PlayerPrefs::SetInt(keys::kCachedLevelChallenge, currentChallenge);
     PlayerPrefs::SetInt(keys::kWrongMoveChallenge, wrongMove);
-    PlayerPrefs::SetInt(keys::kCountBlockKillChallenge, gc ? gc->CountBlockKillChallenge : 0);
+    PlayerPrefs::SetInt(keys::kCountBlockKillChallenge, gc ? gc->BlockKillCount() : 0);
     PlayerPrefs::SetString(keys::kCachedLevelDataChallenge, WriteCachedLevelString(CurrentBoard()));
 }
 
 void LevelController::LoadChallenge() {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     if (gc) {
-        if (gc->btnLevel2) gc->btnLevel2->SetActive(true);
+        gc->SetActiveBtnLevel2(true);
         gc->SetActiveFeatureBtn(false);
-        if (PopupChallenge* list = gc->popupChallenge.get(); list && list->gameObject()->activeSelf())
-            list->HideFx();
+        gc->HidePopupChallenge();
     }
     ClearAllBlock(false);
     challenge = true;
@@ -145,7 +141,7 @@ void LevelController::LoadChallenge() {
     if (lost < 0 || lost > kLives) {
         failure = "stored \"" + std::string(keys::kWrongMoveChallenge) + "\" = " + std::to_string(lost) +
                   " is not a count of lost lives";
-    } else if (id < 0 || (gc && id >= int(gc->challengeReward.size()))) {
+    } else if (id < 0 || (gc && id >= gc->ChallengeCount())) {
         failure = "stored \"" + std::string(keys::kCachedLevelChallenge) + "\" = " + std::to_string(id) +
                   " is not a challenge";
     }
@@ -154,7 +150,7 @@ void LevelController::LoadChallenge() {
         ShowChallengeUI();
         for (int i = 0; i < wrongMove; ++i) MarkLostLife(kLives - 1 - i);
         havePuzzle = false;
-        if (gc) gc->CountBlockKillChallenge = PlayerPrefs::GetInt(keys::kCountBlockKillChallenge, 0);
+        if (gc) gc->SetBlockKillCount(PlayerPrefs::GetInt(keys::kCountBlockKillChallenge, 0));
         currentChallenge = id;
         SetChallengeLabel();
         if (!GetLevelChallengeFromString(PlayerPrefs::GetString(keys::kCachedLevelDataChallenge, "")))
@@ -167,7 +163,7 @@ void LevelController::LoadChallenge() {
 }
 
 bool LevelController::GetLevelChallengeFromString(std::string_view str) {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = flow.get();
     if (gc) gc->HideBtnAdNormal();
     LevelParseResult parsed = ParseLevelString(str, kPlayableBoard);
     if (!parsed.ok) {

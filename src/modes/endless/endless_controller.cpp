@@ -26,12 +26,12 @@ constexpr float kRestCamSize = 90.f;      // the camera size every endless stack
 constexpr float kRebuildCamSize = 150.f;  // a rebuilt stack starts this far out: 90 / 0.6
 constexpr int kNewGameStages = 3;
 
-Camera* GameCamera() {
-    GameController* gc = GameController::Instance;
-    return gc ? gc->camz.get() : nullptr;
-}
-
 }  // namespace
+
+Camera* EndlessController::GameCamera() const {
+    GameFlow* gc = flow.get();
+    return gc ? gc->GameCamera() : nullptr;
+}
 
 EndlessController::EndlessController() : generator(std::make_shared<LevelGenerator>()) {}
 EndlessController::~EndlessController() = default;
@@ -68,8 +68,7 @@ int EndlessController::ColorCount() const {
 }
 
 void EndlessController::Update() {
-    if (GameController* gc = GameController::Instance)
-        if (Text* t = gc->endlessScore.get()) t->text = std::to_string(score);
+    if (GameFlow* gc = flow.get()) gc->ShowEndlessScore(score);
     if (!scaleCam) return;
     Camera* cam = GameCamera();
     if (!cam) {
@@ -99,12 +98,7 @@ void EndlessController::LoadEndlessLevel() {
 }
 
 void EndlessController::SetZoomLimits(float minZoom) {
-    GameController* gc = GameController::Instance;
-    if (!gc) return;
-    gc->minZoom = minZoom;
-    gc->maxZoom = kRestCamSize;
-    gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
-    gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
+    if (GameFlow* gc = flow.get()) gc->SetZoomSize(minZoom, kRestCamSize);
 }
 
 void EndlessController::PlaceStage(int position) {
@@ -124,7 +118,7 @@ void EndlessController::SetNewEndless() {
     SetZoomLimits(kRestCamSize * std::pow(endless::kStageShrink, float(kNewGameStages - 1)));
     ResetMatListEndless();
     for (int i = 0; i < int(stages.size()); ++i) PlaceStage(i);
-    if (GameController* gc = GameController::Instance) gc->HidePopupLoading();
+    if (GameFlow* gc = flow.get()) gc->HidePopupLoading();
 }
 
 void EndlessController::LoadEndless() {
@@ -140,7 +134,7 @@ void EndlessController::LoadEndless() {
         stages.push_back(EndlessStage{i, PackedIntArray::Get(keys::EndlessKey(i))});
         PlaceStage(i);
     }
-    if (GameController* gc = GameController::Instance) gc->HidePopupLoading();
+    if (GameFlow* gc = flow.get()) gc->HidePopupLoading();
 }
 
 void EndlessController::SaveEndless() {
@@ -190,11 +184,7 @@ std::vector<std::shared_ptr<Material>> EndlessController::GetEndlessMaterials(in
 
 void EndlessController::AddState() {
     const int k = ++currentAppeared;
-    if (GameController* gc = GameController::Instance) {
-        gc->minZoom = kRestCamSize * std::pow(endless::kStageShrink, float(k));
-        gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
-        gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
-    }
+    if (GameFlow* gc = flow.get()) gc->SetMinZoom(kRestCamSize * std::pow(endless::kStageShrink, float(k)));
     stages.push_back(EndlessStage{k, generator->GenerateEndlessStage()});
     // The list position and the size step stay equal: the new stage is always the last one.
     PlaceStage(int(stages.size()) - 1);

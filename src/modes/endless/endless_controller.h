@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/board_events.h"
+#include "core/game_flow.h"
 #include "modes/endless/endless_settings.h"
 #include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
@@ -40,6 +41,7 @@ public:
     float targetCamSize = 0;
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
     float speedCam = 0;     // camera size units per second
+    FlowRef flow;           // the game flow (set by the scene builder): its camera, zoom, score
 
     void Awake() override;   // registration; the registered one counts the stage blocks removed
     void Start() override;   // then grows the nest when a block of the innermost stage leaves
@@ -67,6 +69,7 @@ private:
     // Places stage `position` of the list with its size step, codes and colour.
     void PlaceStage(int position);
     void SetZoomLimits(float minZoom);
+    Camera* GameCamera() const;
     void StartZoom(float from, float speedFactor);
     // An inner stage emptied before the ones around it has no block left to finish it: it is
     // dropped together with the emptied outer one, so a rebuild never starts on an empty stage.

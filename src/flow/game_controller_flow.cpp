@@ -1,0 +1,70 @@
+// The GameFlow queries and small settings GameController answers for the layers below it.
+#include "core/level_controller.h"
+#include "flow/game_controller.h"
+#include "modes/challenge/popup_challenge.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+
+namespace quillow {
+
+GameFlow::BlockSettings GameController::BlockValues() const {
+    BlockSettings s;
+    static_cast<BlockMotion&>(s) = *this;
+    s.editing = editing;
+    s.endless = endless;
+    return s;
+}
+
+GameFlow::Tuning GameController::CurrentTuning() const {
+    return Tuning{difficult, rotateSpeed, rotateStyle, newRotateStyle, newRotateStyle2};
+}
+
+void GameController::ApplyTuning(const Tuning& tuning) {
+    difficult = tuning.difficult;
+    rotateSpeed = tuning.rotateSpeed;
+    rotateStyle = tuning.rotateStyle;
+    newRotateStyle = tuning.newRotateStyle;
+    newRotateStyle2 = tuning.newRotateStyle2;
+}
+
+Camera* GameController::GameCamera() const {
+    return camz.get();
+}
+
+LevelController* GameController::Level() const {
+    return levelController.get();
+}
+
+void GameController::ShowLevelLabel(const std::string& text) {
+    if (levelTxt) levelTxt->text = text;
+}
+
+std::string GameController::LevelLabel() const {
+    const Text* label = levelTxt.get();
+    return label ? label->text : std::string();
+}
+
+void GameController::ShowEndlessScore(int score) {
+    if (Text* t = endlessScore.get()) t->text = std::to_string(score);
+}
+
+void GameController::SetActiveBtnLevel2(bool active) {
+    if (btnLevel2) btnLevel2->SetActive(active);
+}
+
+void GameController::HidePuzzleFragIcons() {
+    if (Image* icon = puzzleFragIcon.get()) icon->gameObject()->SetActive(false);
+    if (Image* icon = puzzleFragIconf.get()) icon->gameObject()->SetActive(false);
+}
+
+void GameController::ShowPopupChallenge() {
+    if (popupChallenge) popupChallenge->Show();
+}
+
+void GameController::HidePopupChallenge() {
+    if (PopupChallenge* list = popupChallenge.get(); list && list->gameObject()->activeSelf()) list->HideFx();
+}
+
+}  // namespace quillow
