@@ -39,7 +39,7 @@
 #include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 #include "screens/popup_review.h"
@@ -360,7 +360,8 @@ int RunApp(int argc, char** argv) {
         // stored values stay.
         HttpRemoteConfig remoteConfig(opts.remoteConfig.empty() ? ServicesConfig::Active().remoteConfigUrl
                                                                 : opts.remoteConfig);
-        DesktopNotifications reminders{std::string(keys::kReminderSchedule)};
+        DesktopNotifications reminders{
+            {PlayerSettings::ReminderSchedule, PlayerSettings::SetReminderSchedule}};
         ServiceGuard remoteAndReminders(remoteConfig, reminders);
         // No store on a desktop: the game's own adverts and rating popup stand in. Both outlive
         // the World, whose screens call them back.

@@ -40,6 +40,7 @@ public:
 
     // ---- fields, in declaration order ----
     std::vector<std::string> levelsFile;  // level resource names per difficulty
+    int difficulty = 0;                   // index into levelsFile (remote configuration)
     bool doubleAdsBlock = false;          // every other block sent away from index 9 asks for an advert
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
@@ -210,6 +211,8 @@ public:
     // ---- appearance ----
     // Restyles every arrow block still on the board with the selected skin, in place.
     void ChangeSkin();
+    // The one way remote configuration chooses the level set; the board being played stays.
+    void ApplyDifficulty(int level) { difficulty = level; }
     // Recolours the body parts of every arrow block on the board with their own materials:
     // the colour choice of a colour skin, white for a special skin.
     void ChangeColor();

@@ -12,6 +12,7 @@
 #include "platform/engine/transform.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "progress/data.h"
 #include "skins/skin_meshes.h"
 
 namespace quillow {
@@ -19,7 +20,7 @@ namespace quillow {
 namespace {
 
 int SelectedSkin() {
-    return GameController::Instance ? GameController::Instance->selectedId : 0;
+    return Data::Instance ? Data::Instance->skins.Selected() : 0;
 }
 
 template <class T>

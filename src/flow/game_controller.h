@@ -1,6 +1,6 @@
 // GameController: the hub of the game scene. It turns taps, drags, pinches and the wheel into
-// block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
-// runs the flow around a level (start-up, level end, next level, restart, saving on pause).
+// block moves, stack rotation and camera zoom, and runs the flow around a level (start-up,
+// level end, next level, restart, saving on pause); the progress it changes is Data's.
 // One per scene, registered in GameController::Instance on Awake; it must Start before Data.
 // Its designer values (speeds, tap time, fade) are set by the scene builder from scene.json.
 #pragma once
@@ -45,6 +45,14 @@ class PopupLoading;
 class ChallengeItem;
 class ReviewService;
 
+// The stack-turning settings remote configuration tunes.
+struct RotationTuning {
+    int rotateStyle = 1;      // 0, 1 or 2
+    int newRotateStyle = 1;   // per-frame drag style 0 or 1
+    int newRotateStyle2 = 1;  // swipe style: 1 or more turns it on
+    float rotateSpeed = 0;    // drag speed for newRotateStyle 0 and rotateStyle 2
+};
+
 class GameController : public Component {
 public:
     GameController();
@@ -55,13 +63,11 @@ public:
 
     // ---- scene values and state, in declaration order ----
     ObjectRef<Text> InputLevel;  // designer's level-jump field (its text) read by NextLevel
-    int difficult = 0;           // index into the level controller's level resources
     ObjectRef<Text> TextTest;    // debug line of the three rotation settings
     int rotateStyle = 1;         // 0, 1 or 2 (remote configuration)
     int newRotateStyle = 1;      // per-frame drag style 0 or 1
     int newRotateStyle2 = 1;     // swipe style: 1 or more turns it on
     ObjectRef<Text> debugTxt;
-    int coin = 0;               // mirrors the stored "Coin"
     bool doneFirebase = false;  // raised when remote configuration has finished
     ObjectRef<GameObject> soundManager;
     bool changeColor = false;  // tint blocks on wrong taps and when they leave
@@ -98,11 +104,9 @@ public:
     Template baseBoxBreakFx;                        // the burst effect
     std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
 
-    int selectedId = 0;    // mirrors the stored "SelectedSkin"
     float FadeSpeed = 0;   // speed factor of a leaving block's fade
     int FadeFPS = 0;       // fade steps per second
     float FadedAlpha = 0;  // alpha at which a fading block counts as faded
-    int maxLevel = 0;      // the stored "MaxLevel" read at start
     int hidingY = 0, hidingX = 0;
     float movingAwaySpeed = 0;  // speed of a block leaving the stack
     ObjectRef<PopupComplete> popupComplete;
@@ -113,13 +117,10 @@ public:
     ObjectRef<PopupSetting> popupSetting;
     ObjectRef<PopupConfirm> popupConfirm;
     ObjectRef<HomeUI> popupHomeUI;
-    std::vector<int> unlockedSkins;                         // mirrors the stored "UnlockedSkins"
     ObjectRef<Text> levelTxt;                               // the level label
     std::vector<Sprite> puzzlePicture;                      // six per puzzle
     std::vector<Sprite> puzzleFragmentIcons;                // one per fragment position 0-8
     std::vector<ObjectRef<ChallengeItem>> challengeReward;  // index = challenge id
-    std::vector<int> claimedChallenges;                     // mirrors the stored "ChallengeClaimed"
-    std::vector<int> skinCustomColorIds;                    // mirrors the stored "CustomColorIds"
     ObjectRef<GameObject> editWithColor;
     ObjectRef<GameObject> testLevelWithColor;
     ObjectRef<Image> puzzleFragIcon, puzzleFragIconf;
@@ -153,6 +154,9 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // ---- input and camera ----
+    RotationTuning Rotation() const { return {rotateStyle, newRotateStyle, newRotateStyle2, rotateSpeed}; }
+    // The one way remote configuration changes how the stack turns.
+    void ApplyRotation(const RotationTuning& rotation);
     void CheckMouse();
     void Zoom(float deltaMagnitudeDiff, float speed);
     void SetZoomSize(float size);
@@ -173,9 +177,7 @@ public:
     // coins, in the caller's write group, so the level's end reaches the save as one commit even
     // when a popup comes between. The next ShowPopupNext for that board shows it without paying.
     void SettleLevelEnd(bool challenge, int challengeId, bool challengeR);
-    // The coin reward of a finished board, without paying it (ShowPopupNext pays it).
-    static int LevelReward(int level, bool alreadyCompleted);
-    void AddCoin(int coinAdd);
+    // Pays coins won from an advert and refreshes the shop's balance.
     void AddCoinFromAds(int coinAdd);
     void OnButtonNextLevel();
     void NextLevel();
@@ -230,10 +232,10 @@ public:
     void RequestReview();
 
     // ---- skins and puzzle fragments ----
-    void UnlockSkill(int skinId);
+    // Selects an owned skin and dresses the board with it.
     void ChangeSkin(int skinId);
+    // Chooses the selected colour skin's block colour and dresses the board with it.
     void ChangeColor(int id);
-    void UnlockAllSkin();
     void UnlockFrag();
     void PuzzleIconMove(const Vector3& pos);
     void PuzzleFragChange();

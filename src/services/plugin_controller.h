@@ -11,6 +11,12 @@
 
 namespace quillow {
 
+// The interstitial pacing remote configuration tunes, in seconds.
+struct AdPacing {
+    float timeNextAds = 0;
+    float timeNextBlockAds = 0;
+};
+
 class PluginController : public Component {
 public:
     static inline PluginController* Instance = nullptr;
@@ -44,6 +50,10 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    AdPacing Pacing() const { return {TimeNextAds, TimeNextBlockAds}; }
+    // The one way remote configuration changes the pacing (a running countdown keeps its time).
+    void ApplyTuning(const AdPacing& pacing);
 
     void ShowAds();
     void ShowAdsTapBlock();

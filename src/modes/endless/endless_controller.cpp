@@ -13,8 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
+#include "progress/saved_boards.h"
 #include "services/google_play_service_manager.h"
 
 namespace quillow {
@@ -45,7 +44,7 @@ void EndlessController::OnDestroy() {
 }
 
 int EndlessController::SelectedSkin() {
-    return GameController::Instance ? GameController::Instance->selectedId : 0;
+    return Data::Instance ? Data::Instance->skins.Selected() : 0;
 }
 
 int EndlessController::ColorCount() const {
@@ -71,9 +70,10 @@ void EndlessController::Update() {
 }
 
 void EndlessController::LoadEndlessLevel() {
-    score = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
+    const SavedBoards::EndlessGame saved = SavedBoards::Endless();
+    score = saved.score;
     stages.clear();
-    if (PlayerPrefs::GetInt(keys::kEndlessStageCount, 0) != 0) {
+    if (saved.stageCount != 0) {
         LoadEndless();
         // What a bug report needs to say where the resumed game stood.
         Log("Endless: resumed " + std::to_string(stages.size()) + " stages from the save, score " +
@@ -86,12 +86,7 @@ void EndlessController::LoadEndlessLevel() {
 }
 
 void EndlessController::SetZoomLimits(float minZoom) {
-    GameController* gc = GameController::Instance;
-    if (!gc) return;
-    gc->minZoom = minZoom;
-    gc->maxZoom = kRestCamSize;
-    gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
-    gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
+    if (GameController* gc = GameController::Instance) gc->SetZoomSize(minZoom, kRestCamSize);
 }
 
 void EndlessController::PlaceStage(int position) {
@@ -116,30 +111,26 @@ void EndlessController::SetNewEndless() {
 
 void EndlessController::LoadEndless() {
     if (Camera* cam = GameCamera()) cam->orthographicSize = kRestCamSize;
-    const int count = PlayerPrefs::GetInt(keys::kEndlessStageCount, 0);
-    cleared = PlayerPrefs::GetInt(keys::kEndlessCleared, 0);
+    const SavedBoards::EndlessGame saved = SavedBoards::Endless();
+    const int count = saved.stageCount;
+    cleared = saved.cleared;
     currentAppeared = count - 1;
     currentCleared = 0;
     SetZoomLimits(kRestCamSize * std::pow(endless::kStageShrink, float(count - 1)));
-    currentColor = PlayerPrefs::GetInt(keys::kCurrentEndlessColor, 0);
+    currentColor = saved.color;
     ResetMatListEndless();
     for (int i = 0; i < count; ++i) {
-        stages.push_back(EndlessStage{i, PackedIntArray::Get(keys::EndlessKey(i))});
+        stages.push_back(EndlessStage{i, SavedBoards::EndlessStage(i)});
         PlaceStage(i);
     }
     if (GameController* gc = GameController::Instance) gc->HidePopupLoading();
 }
 
 void EndlessController::SaveEndless() {
-    // One commit: a kill keeps either the whole old game or the whole new one.
-    PlayerPrefs::WriteGroup group;
-    int p = 0;
-    for (int i = currentCleared; i < int(stages.size()); ++i, ++p)
-        PackedIntArray::Set(keys::EndlessKey(p), stages[size_t(i)].blocks);
-    PlayerPrefs::SetInt(keys::kEndlessCleared, currentCleared + cleared);
-    PlayerPrefs::SetInt(keys::kEndlessStageCount, p);
-    PlayerPrefs::SetInt(keys::kCurrentEndlessColor,
-                        (currentCleared + currentColor) % std::max(1, int(colors.size())));
+    std::vector<std::vector<int>> standing;
+    for (int i = currentCleared; i < int(stages.size()); ++i) standing.push_back(stages[size_t(i)].blocks);
+    SavedBoards::SaveEndlessStages(standing, currentCleared + cleared,
+                                   (currentCleared + currentColor) % std::max(1, int(colors.size())));
 }
 
 void EndlessController::Restart() {
@@ -151,10 +142,7 @@ void EndlessController::Restart() {
     cleared = 0;
     currentColor = 0;
     PlayerPrefs::WriteGroup group;
-    PlayerPrefs::SetInt(keys::kEndlessScore, 0);
-    PlayerPrefs::SetInt(keys::kEndlessCleared, 0);
-    PlayerPrefs::SetInt(keys::kEndlessStageCount, 0);
-    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
+    SavedBoards::ResetEndless();
     SetNewEndless();
     SaveEndless();
 }
@@ -202,11 +190,8 @@ std::vector<std::shared_ptr<Material>> EndlessController::GetEndlessMaterials(in
 
 void EndlessController::AddState() {
     const int k = ++currentAppeared;
-    if (GameController* gc = GameController::Instance) {
-        gc->minZoom = kRestCamSize * std::pow(endless::kStageShrink, float(k));
-        gc->MouseZoomSpeed = gc->maxZoom - gc->minZoom;
-        gc->TouchZoomSpeed = (gc->maxZoom - gc->minZoom) * 0.02f;
-    }
+    if (GameController* gc = GameController::Instance)
+        gc->SetMinZoom(kRestCamSize * std::pow(endless::kStageShrink, float(k)));
     stages.push_back(EndlessStage{k, generator->GenerateEndlessStage()});
     // The list position and the size step stay equal: the new stage is always the last one.
     PlaceStage(int(stages.size()) - 1);
@@ -238,8 +223,8 @@ void EndlessController::RemoveBlock(int stageId, int blockId) {
     // The score and the stages it belongs with reach the save together.
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += 5 * (stageId + cleared) + 5;
-    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    score += EndlessBlockScore(stageId, cleared);
+    SavedBoards::SaveEndlessScore(score);
     if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
         games->PostScoreToLeaderboard(score);
     if (stageId == currentCleared && stage.CheckAllOut()) {
@@ -261,8 +246,8 @@ void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
     if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += 5 * (stageId + cleared) + 5;
-    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    score += EndlessBlockScore(stageId, cleared);
+    SavedBoards::SaveEndlessScore(score);
     if (!stage.CheckAllOut()) return;
     ++currentCleared;
     SkipEmptiedStages();

@@ -1,0 +1,67 @@
+// SavedBoards: the boards kept in the save between runs — the numbered level to play
+// ("CurrentLevel"), the cached numbered board with its pending fragment, the cached challenge
+// with its lives and count, and the stages of the endless game with its score. Stateless: each
+// call reads or writes the stored settings, and each change of values read back together is one
+// commit. Called by the level controller and the modes when a board is cached, resumed or ends.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillow {
+
+class SavedBoards {
+public:
+    // ---- numbered levels ----
+    static int CurrentLevel();
+    // The move to the next level drops the cache of the level before with it, as one commit.
+    static void AdvanceToLevel(int level);
+
+    struct NumberedCache {
+        int level = 0;
+        int fragmentId = -1;  // the pending puzzle fragment, -1 when none
+        std::string board;    // the cached level string
+    };
+    static bool HasNumbered();  // a numbered board is cached
+    static NumberedCache Numbered();
+    static void SaveNumbered(const NumberedCache& cache);
+    static void DropNumbered();
+    // The cached board's fragment was gained: the board stays, its fragment does not.
+    static void DropNumberedFragment();
+
+    // ---- challenges ----
+    struct ChallengeCache {
+        int id = -1;
+        int lostLives = 0;
+        int removedBlocks = 0;
+        std::string board;
+    };
+    static bool HasChallenge();
+    static ChallengeCache Challenge();
+    static void SaveChallenge(const ChallengeCache& cache);
+    static void DropChallenge();
+    // A fresh start of a challenge: no cache and no removed blocks, as one commit.
+    static void StartChallenge();
+
+    // ---- endless ----
+    struct EndlessGame {
+        int score = 0;
+        int stageCount = 0;  // stored stages; 0 means no game is kept
+        int cleared = 0;     // stages cleared before the first stored one
+        int color = 0;       // the colour offset of the first stored stage
+    };
+    static EndlessGame Endless();
+    static std::vector<int> EndlessStage(int stage);
+    static void SaveEndlessScore(int score);
+    // Stores the stages still standing, renumbered from 0, with the cleared count and colour
+    // offset they start from, as one commit (beside the caller's score change when grouped).
+    static void SaveEndlessStages(const std::vector<std::vector<int>>& standing, int cleared, int color);
+    // A new endless game: score, stages, cleared count and colour back to 0, as one commit.
+    static void ResetEndless();
+};
+
+// What a removed endless block scores at stage `stageId` (counted from the first standing
+// stage) after `cleared` earlier stages.
+int EndlessBlockScore(int stageId, int cleared);
+
+}  // namespace quillow
