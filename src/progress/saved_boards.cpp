@@ -1,5 +1,7 @@
 #include "progress/saved_boards.h"
 
+#include <algorithm>
+
 #include "platform/prefs/player_prefs.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
@@ -87,18 +89,21 @@ std::vector<int> SavedBoards::EndlessStage(int stage) {
     return PackedIntArray::Get(keys::EndlessKey(stage));
 }
 
-void SavedBoards::SaveEndlessScore(int score) {
+int SavedBoards::ScoreEndlessBlock(int score, int stageId, int cleared) {
+    score += 5 * (stageId + cleared) + 5;
     PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    return score;
 }
 
-void SavedBoards::SaveEndlessStages(const std::vector<std::vector<int>>& standing, int cleared, int color) {
-    // One commit: a kill keeps either the whole old game or the whole new one.
+void SavedBoards::SaveEndlessStages(const std::vector<std::vector<int>>& list, int firstStanding, int cleared,
+                                    int color, int colorCount) {
     PlayerPrefs::WriteGroup group;
-    for (int p = 0; p < int(standing.size()); ++p)
-        PackedIntArray::Set(keys::EndlessKey(p), standing[size_t(p)]);
-    PlayerPrefs::SetInt(keys::kEndlessCleared, cleared);
-    PlayerPrefs::SetInt(keys::kEndlessStageCount, int(standing.size()));
-    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, color);
+    int p = 0;
+    for (int i = firstStanding; i < int(list.size()); ++i, ++p)
+        PackedIntArray::Set(keys::EndlessKey(p), list[size_t(i)]);
+    PlayerPrefs::SetInt(keys::kEndlessCleared, firstStanding + cleared);
+    PlayerPrefs::SetInt(keys::kEndlessStageCount, p);
+    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, (firstStanding + color) % std::max(1, colorCount));
 }
 
 void SavedBoards::ResetEndless() {
@@ -107,10 +112,6 @@ void SavedBoards::ResetEndless() {
     PlayerPrefs::SetInt(keys::kEndlessCleared, 0);
     PlayerPrefs::SetInt(keys::kEndlessStageCount, 0);
     PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
-}
-
-int EndlessBlockScore(int stageId, int cleared) {
-    return 5 * (stageId + cleared) + 5;
 }
 
 }  // namespace quillow

@@ -52,16 +52,17 @@ public:
     };
     static EndlessGame Endless();
     static std::vector<int> EndlessStage(int stage);
-    static void SaveEndlessScore(int score);
-    // Stores the stages still standing, renumbered from 0, with the cleared count and colour
-    // offset they start from, as one commit (beside the caller's score change when grouped).
-    static void SaveEndlessStages(const std::vector<std::vector<int>>& standing, int cleared, int color);
+    // A block of stage `stageId` (its position in the list) was removed: the score grows by
+    // what it is worth after `cleared` earlier stages, and is stored. Returns the new score.
+    static int ScoreEndlessBlock(int score, int stageId, int cleared);
+    // Stores the game as it stands once the first `firstStanding` stages of `list` are emptied
+    // (cleared): the stages from there on, renumbered from 0; the cleared count grown by them;
+    // the colour offset moved on by as many (of `colorCount`). One commit: a kill keeps either
+    // the whole old game or the whole new one.
+    static void SaveEndlessStages(const std::vector<std::vector<int>>& list, int firstStanding, int cleared,
+                                  int color, int colorCount);
     // A new endless game: score, stages, cleared count and colour back to 0, as one commit.
     static void ResetEndless();
 };
-
-// What a removed endless block scores at stage `stageId` (counted from the first standing
-// stage) after `cleared` earlier stages.
-int EndlessBlockScore(int stageId, int cleared);
 
 }  // namespace quillow

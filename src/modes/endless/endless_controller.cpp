@@ -127,10 +127,9 @@ void EndlessController::LoadEndless() {
 }
 
 void EndlessController::SaveEndless() {
-    std::vector<std::vector<int>> standing;
-    for (int i = currentCleared; i < int(stages.size()); ++i) standing.push_back(stages[size_t(i)].blocks);
-    SavedBoards::SaveEndlessStages(standing, currentCleared + cleared,
-                                   (currentCleared + currentColor) % std::max(1, int(colors.size())));
+    std::vector<std::vector<int>> list;
+    for (const EndlessStage& stage : stages) list.push_back(stage.blocks);
+    SavedBoards::SaveEndlessStages(list, currentCleared, cleared, currentColor, int(colors.size()));
 }
 
 void EndlessController::Restart() {
@@ -223,8 +222,7 @@ void EndlessController::RemoveBlock(int stageId, int blockId) {
     // The score and the stages it belongs with reach the save together.
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += EndlessBlockScore(stageId, cleared);
-    SavedBoards::SaveEndlessScore(score);
+    score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
     if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
         games->PostScoreToLeaderboard(score);
     if (stageId == currentCleared && stage.CheckAllOut()) {
@@ -246,8 +244,7 @@ void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
     if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += EndlessBlockScore(stageId, cleared);
-    SavedBoards::SaveEndlessScore(score);
+    score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
     if (!stage.CheckAllOut()) return;
     ++currentCleared;
     SkipEmptiedStages();
