@@ -12,6 +12,11 @@ int SavedBoards::CurrentLevel() {
     return PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
 }
 
+std::optional<int> SavedBoards::StoredCurrentLevel() {
+    if (!PlayerPrefs::HasKey(keys::kCurrentLevel)) return std::nullopt;
+    return PlayerPrefs::GetInt(keys::kCurrentLevel);
+}
+
 void SavedBoards::AdvanceToLevel(int level) {
     // A cache left from the level before must not outlive the move: a kill would bring that
     // board back over the new "CurrentLevel".

@@ -4,6 +4,7 @@
 // call reads or writes the stored settings, and each change of values read back together is one
 // commit. Called by the level controller and the modes when a board is cached, resumed or ends.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ class SavedBoards {
 public:
     // ---- numbered levels ----
     static int CurrentLevel();
+    // The stored level to play, when the save holds one.
+    static std::optional<int> StoredCurrentLevel();
     // The move to the next level drops the cache of the level before with it, as one commit.
     static void AdvanceToLevel(int level);
 

@@ -52,11 +52,6 @@ void SkinInventory::Unlock(int skinId) {
     PackedIntArray::Set(keys::kUnlockedSkins, owned_);
 }
 
-void SkinInventory::UnlockAll() {
-    for (int i = 0; i <= 14; ++i) owned_.push_back(i);
-    PackedIntArray::Set(keys::kUnlockedSkins, owned_);
-}
-
 void SkinInventory::Select(int skinId) {
     selected_ = skinId;
     PlayerPrefs::SetInt(keys::kSelectedSkin, selected_);

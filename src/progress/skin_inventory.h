@@ -32,8 +32,6 @@ public:
 
     // Appends the skin to the owned list (the caller checks ownership first).
     void Unlock(int skinId);
-    // The developer's unlock: every skin 0-14 appended.
-    void UnlockAll();
     void Select(int skinId);
     // Chooses the colour of the selected skin; false when it is no colour skin.
     bool ChooseColor(int colorId);

@@ -19,6 +19,11 @@ void Wallet::Add(int amount) {
     PlayerPrefs::SetInt(keys::kCoin, coin_);
 }
 
+std::optional<int> Wallet::Stored() {
+    if (!PlayerPrefs::HasKey(keys::kCoin)) return std::nullopt;
+    return PlayerPrefs::GetInt(keys::kCoin);
+}
+
 bool Wallet::Spend(int price) {
     if (coin_ < price) return false;
     Add(-price);

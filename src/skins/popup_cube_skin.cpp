@@ -246,7 +246,12 @@ Coroutine PopupCubeSkin::UnlockRoutine() {
     else
         prize = candidates[size_t(rng.Range(0, c))];
     unlockingId = prize;
-    BuySkin(data->wallet, data->skins, prize, price, true);
+    // The balance was checked before the draw and nothing spends while it runs; should it
+    // still fall short, no skin is given or selected.
+    if (!BuySkin(data->wallet, data->skins, prize, price, true)) {
+        unlocking = false;
+        co_return;
+    }
     SetCoin();
 
     if (Transform* box = content.get()) {
