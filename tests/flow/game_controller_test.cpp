@@ -12,7 +12,6 @@
 #include "platform/engine/main_thread_queue.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
-#include "progress/level_end.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "scene/board_camera_fit.h"
@@ -431,17 +430,6 @@ TEST_F(FlowTest, TutorialHandHoldsTheStackStillButTapsWork) {
 
 // ---------------------------------------------------------------------------------------------
 // Coins and the level end
-
-TEST(GameControllerReward, FirstCompletionAndReplayTable) {
-    struct Case {
-        int level, first, replay;
-    };
-    for (Case c : {Case{0, 99, 9}, Case{1, 99, 11}, Case{2, 102, 13}, Case{9, 179, 27}, Case{29, 939, 67},
-                   Case{99, 9899, 207}}) {
-        EXPECT_EQ(LevelReward(c.level, false), c.first) << "level " << c.level;
-        EXPECT_EQ(LevelReward(c.level, true), c.replay) << "level " << c.level;
-    }
-}
 
 TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     FlowScene& s = Make();

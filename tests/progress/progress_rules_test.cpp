@@ -110,12 +110,15 @@ TEST_F(ProgressRules, ALevelEndPaysRecordsAndCommitsOnce) {
     }
 }
 
-TEST(LevelRewardRule, FirstWinsGrowWithTheSquareAndReplaysLinearly) {
-    EXPECT_EQ(LevelReward(0, false), 99);
-    EXPECT_EQ(LevelReward(1, false), 99);
-    EXPECT_EQ(LevelReward(10, false), 198);
-    EXPECT_EQ(LevelReward(10, true), 29);
-    EXPECT_EQ(LevelReward(-4, true), 9);
+TEST(LevelRewardRule, FirstCompletionAndReplayTable) {
+    struct Case {
+        int level, first, replay;
+    };
+    for (Case c : {Case{0, 99, 9}, Case{1, 99, 11}, Case{2, 102, 13}, Case{9, 179, 27}, Case{29, 939, 67},
+                   Case{99, 9899, 207}, Case{-4, 99, 9}}) {
+        EXPECT_EQ(LevelReward(c.level, false), c.first) << "level " << c.level;
+        EXPECT_EQ(LevelReward(c.level, true), c.replay) << "level " << c.level;
+    }
     EXPECT_EQ(LevelReward(INT_MAX, false), INT_MAX) << "capped, never wrapped";
 }
 
