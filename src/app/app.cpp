@@ -39,7 +39,7 @@
 #include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 #include "screens/popup_review.h"
@@ -390,7 +390,7 @@ public:
     AppServices(const AppOptions& opts, SceneConfig& scene)
         : remoteConfig_(opts.remoteConfig.empty() ? ServicesConfig::Active().remoteConfigUrl
                                                   : opts.remoteConfig),
-          reminders_{std::string(keys::kReminderSchedule)},
+          reminders_{{PlayerSettings::ReminderSchedule, PlayerSettings::SetReminderSchedule}},
           remoteAndReminders_(remoteConfig_, reminders_) {
         const ServicesConfig& accounts = ServicesConfig::Active();
         if (accounts.advertsOn) {

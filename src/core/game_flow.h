@@ -19,6 +19,14 @@ class Image;
 class Text;
 struct Sprite;
 
+// The stack-turning settings remote configuration tunes.
+struct RotationTuning {
+    int rotateStyle = 1;      // 0, 1 or 2
+    int newRotateStyle = 1;   // per-frame drag style 0 or 1
+    int newRotateStyle2 = 1;  // swipe style: 1 or more turns it on
+    float rotateSpeed = 0;    // drag speed for newRotateStyle 0 and rotateStyle 2
+};
+
 class GameFlow {
 public:
     // Set by GameController on Awake, cleared when it goes: for components no builder wires.
@@ -30,21 +38,11 @@ public:
         bool endless{};
     };
 
-    // The input and level settings remote configuration tunes (and stores).
-    struct Tuning {
-        int difficult = 0;
-        float rotateSpeed = 0;
-        int rotateStyle = 1;
-        int newRotateStyle = 1;
-        int newRotateStyle2 = 1;
-    };
-
     // ---- state the lower layers read ----
     virtual bool EndlessRunning() const = 0;
     virtual bool Editing() const = 0;
-    virtual int Difficulty() const = 0;
     virtual BlockSettings BlockValues() const = 0;
-    virtual Tuning CurrentTuning() const = 0;
+    virtual RotationTuning Rotation() const = 0;
     virtual Camera* GameCamera() const = 0;
     virtual LevelController* Level() const = 0;
     virtual bool FeatureUnlocked(int id) const = 0;
@@ -60,7 +58,7 @@ public:
     virtual bool EditDeletes() const = 0;
 
     // ---- settings the lower layers change ----
-    virtual void ApplyTuning(const Tuning& tuning) = 0;
+    virtual void ApplyRotation(const RotationTuning& rotation) = 0;
     // Remote configuration has finished, whatever its outcome.
     virtual void RemoteConfigDone() = 0;
     virtual void SetBlockKillCount(int count) = 0;

@@ -28,6 +28,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
+#include "progress/player_settings.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 
 namespace quillow {
@@ -183,7 +185,7 @@ std::string LevelController::CurrentLevelsFile() const {
         LogError("No level resource configured");
         return {};
     }
-    const int difficult = flow.get() ? flow.get()->Difficulty() : 0;
+    const int difficult = difficulty;
     if (difficult < 0 || difficult >= int(levelsFile.size())) {
         // A difficulty that names no set still plays levels: the first set stands in.
         LogError("No level resource for difficulty " + std::to_string(difficult) + " (" +
@@ -301,7 +303,7 @@ void LevelController::GetInitLevel() {
     bool ok = false;
     const std::vector<std::string> lines =
         resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
-    currentLevel = PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
+    currentLevel = SavedBoards::CurrentLevel();
     // A damaged stored index is held to the set before anything is shown or paid for it.
     if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
         LogError("Stored \"" + std::string(keys::kCurrentLevel) + "\" = " + std::to_string(currentLevel) +
@@ -317,13 +319,7 @@ void LevelController::GetNextLevel() {
     if (GameFlow* gc = flow.get()) gc->UnlockNewFeature();
     challenge = false;
     ++currentLevel;
-    {
-        // A cache left from the level before must not outlive the move: a kill would bring
-        // that board back over the new "CurrentLevel".
-        PlayerPrefs::WriteGroup group;
-        PlayerPrefs::SetInt(keys::kCurrentLevel, currentLevel);
-        ClearCachedLevel();
-    }
+    SavedBoards::AdvanceToLevel(currentLevel);
     SetLevelLabel();
     ClearAllBlock(false);
     const std::string resource = CurrentLevelsFile();
@@ -362,27 +358,21 @@ void LevelController::GetNextColoredLevel() {
 }
 
 void LevelController::SaveCurrentLevel() {
-    // The level number and its board are read back together, so they are committed together.
-    PlayerPrefs::WriteGroup group;
-    PlayerPrefs::SetInt(keys::kCachedLevel, currentLevel);
-    const std::string text = WriteCachedLevelString(CurrentBoard());
     // puzzleFragId outlives the board it was drawn for; only a puzzle board has one pending.
-    PlayerPrefs::SetInt(keys::kPuzzleFragId, havePuzzle ? puzzleFragId : -1);
-    PlayerPrefs::SetString(keys::kCachedLevelData, text);
+    SavedBoards::SaveNumbered(
+        {currentLevel, havePuzzle ? puzzleFragId : -1, WriteCachedLevelString(CurrentBoard())});
 }
 
 void LevelController::ClearCachedLevel() {
-    PlayerPrefs::WriteGroup group;
-    PlayerPrefs::SetInt(keys::kCachedLevel, -1);
-    PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
-    PlayerPrefs::SetString(keys::kCachedLevelData, "");
+    SavedBoards::DropNumbered();
 }
 
 void LevelController::LoadCachedLevel() {
     ClearAllBlock(false);
-    currentLevel = PlayerPrefs::GetInt(keys::kCachedLevel, 0);
+    const SavedBoards::NumberedCache cache = SavedBoards::Numbered();
+    currentLevel = cache.level;
     SetLevelLabel();
-    puzzleFragId = PlayerPrefs::GetInt(keys::kPuzzleFragId, -1);
+    puzzleFragId = cache.fragmentId;
     // Older saves cached the id of an earlier puzzle board with a level that has none.
     if (puzzleFragId >= 0 && currentLevel < Data::kFirstPuzzleLevel) puzzleFragId = -1;
     Log("load puzzleFragId = " + std::to_string(puzzleFragId));
@@ -391,7 +381,7 @@ void LevelController::LoadCachedLevel() {
     if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
         failure = "stored \"" + std::string(keys::kCachedLevel) + "\" = " + std::to_string(currentLevel) +
                   " is not a level index";
-    } else if (!GetLevelFromString(PlayerPrefs::GetString(keys::kCachedLevelData, ""), true)) {
+    } else if (!GetLevelFromString(cache.board, true)) {
         failure = "stored \"" + std::string(keys::kCachedLevelData) + "\" is not a board the game plays (" +
                   readError_ + ")";
     }
@@ -542,7 +532,7 @@ void LevelController::EndLevel() {
                 list.erase(std::remove(list.begin(), list.end(), currentLevel), list.end());
                 data->AddPuzzleFragment(gained);
             }
-            PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
+            SavedBoards::DropNumberedFragment();
             puzzleFragId = -1;
         }
         // A finished board is cached no more (a challenge keeps the numbered cache and drops
@@ -550,7 +540,7 @@ void LevelController::EndLevel() {
         if (!challenge)
             ClearCachedLevel();
         else
-            PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
+            SavedBoards::DropChallenge();
         // The level events and the pay join this commit.
         BoardEvents::Main().boardCleared.Emit(cleared);
     }
@@ -559,17 +549,14 @@ void LevelController::EndLevel() {
 
 void LevelController::TutorialStep() {
     if (currentLevel == 3) {
-        if (PlayerPrefs::GetInt(keys::kTutRotate, 0) == 0) {
-            PlayerPrefs::SetInt(keys::kTutRotate, 1);
+        if (PlayerSettings::MarkOnce(keys::kTutRotate)) {
             SetActive(tutRotate, true);
         } else {
             SetActive(tutRotate, false);
         }
     } else if (currentLevel >= 0 && currentLevel <= 2) {
         SetActive(tutRotate, false);
-        const std::string key = keys::TutKey(currentLevel);
-        if (PlayerPrefs::GetInt(key, 0) == 0) {
-            PlayerPrefs::SetInt(key, 1);
+        if (PlayerSettings::MarkOnce(keys::TutKey(currentLevel))) {
             playTut = true;
             ShowTut();
         }

@@ -42,6 +42,7 @@ public:
     ~LevelController() override;
 
     // ---- fields, in declaration order ----
+    int difficulty = 0;  // index into levelsFile (remote configuration)
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
     // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
@@ -204,6 +205,8 @@ public:
     // ---- appearance ----
     // Restyles every arrow block still on the board with the selected skin, in place.
     void ChangeSkin();
+    // The one way remote configuration chooses the level set; the board being played stays.
+    void ApplyDifficulty(int level) { difficulty = level; }
     // Recolours the body parts of every arrow block on the board with their own materials:
     // the colour choice of a colour skin, white for a special skin.
     void ChangeColor();

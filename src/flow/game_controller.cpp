@@ -27,8 +27,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
+#include "progress/level_end.h"
+#include "progress/saved_boards.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
@@ -71,8 +71,10 @@ void GameController::OnDestroy() {
 // Start-up
 
 void GameController::Start() {
+    Data* data = Data::Instance;
+    if (!data) LogWarning("GameController: no Data in the scene; coins and skins are not loaded");
     // 1. Custom colours: one choice per colour skin 0-12.
-    skinCustomColorIds = skins::CheckedColorChoices(PackedIntArray::Get(keys::kCustomColorIds, 0, 13));
+    if (data) data->skins.LoadColorChoices(skins::CheckedColorChoices);
 
     LevelController* lc = levelController.get();
     if (editing) {
@@ -86,29 +88,10 @@ void GameController::Start() {
         }
     } else {
         // 3-6. Stored progress.
-        maxLevel = PlayerPrefs::GetInt(keys::kMaxLevel, 0);
-        coin = PlayerPrefs::GetInt(keys::kCoin, 0);
-        for (int v : PackedIntArray::Get(keys::kUnlockedSkins, 0, 1)) unlockedSkins.push_back(v);
-        RepairOwnedSkins(unlockedSkins);
-        if (PlayerPrefs::GetInt(keys::kOldSkin, 0) == 0) {
-            // The renumbered list and its flag in one commit: done twice, 13 would move again.
-            PlayerPrefs::WriteGroup group;
-            // Once per installation: the old numbering had no skin 13, so 13 and 12 move up one.
-            // 13 goes first so that a 12 moved to 13 is not moved again.
-            for (int& s : unlockedSkins)
-                if (s == 13) {
-                    s = 14;
-                    break;
-                }
-            for (int& s : unlockedSkins)
-                if (s == 12) {
-                    s = 13;
-                    break;
-                }
-            PackedIntArray::Set(keys::kUnlockedSkins, unlockedSkins);
-            PlayerPrefs::SetInt(keys::kOldSkin, 1);
+        if (data) {
+            data->wallet.Load();
+            data->skins.LoadOwned(RepairOwnedSkins, skins::CheckedSelectedSkin);
         }
-        selectedId = skins::CheckedSelectedSkin(PlayerPrefs::GetInt(keys::kSelectedSkin, 0), unlockedSkins);
 
         // 7. The first board.
         if (lc) {
@@ -116,7 +99,7 @@ void GameController::Start() {
                 if (editWithColor) editWithColor->SetActive(false);
                 if (testLevelWithColor) testLevelWithColor->SetActive(true);
                 lc->GetColoredLevel();
-            } else if (PlayerPrefs::GetInt(keys::kCachedLevel, -1) == -1) {
+            } else if (!SavedBoards::HasNumbered()) {
                 lc->GetInitLevel();
             } else {
                 lc->LoadCachedLevel();
@@ -124,7 +107,7 @@ void GameController::Start() {
         }
 
         // 8. Claimed challenges.
-        for (int v : PackedIntArray::Get(keys::kChallengeClaimed)) claimedChallenges.push_back(v);
+        if (data) data->challengeRewards.Load();
     }
 
     // 9. The stack's body and the hand pointer.
@@ -134,14 +117,6 @@ void GameController::Start() {
 
 // ---------------------------------------------------------------------------------------------
 // Level end, coins and the next level
-
-int GameController::LevelReward(int level, bool alreadyCompleted) {
-    // Replays: the integer part of (20L + 90) * 0.1, which is 2L + 9 for every level index.
-    // Worked in 64 bits and capped, so an absurd level index cannot wrap the coin count.
-    const int64_t l = std::max(level, 0);
-    const int64_t reward = alreadyCompleted ? 2 * l + 9 : (l == 0 ? 1 : l * l) + 98;
-    return int(std::min<int64_t>(reward, std::numeric_limits<int>::max()));
-}
 
 void GameController::ShowPopupNext(bool challenge, int challengeId, bool challengeR) {
     if (PluginController::Instance) PluginController::Instance->ShowAds();
@@ -168,24 +143,20 @@ void GameController::SettleLevelEnd(bool challenge, int challengeId, bool challe
 }
 
 int GameController::PayLevelEnd(bool challenge, int challengeId, bool challengeR) {
-    int reward = 0;
-    if (challenge) {
-        if (challengeR && !Contains(claimedChallenges, challengeId)) {
-            reward = ChallengeRewardCoin(challengeId);
-            claimedChallenges.push_back(challengeId);
-            PackedIntArray::Set(keys::kChallengeClaimed, claimedChallenges);
-        }
-    } else {
-        int level = levelController ? levelController->currentLevel : 0;
-        // The reward grows with the square of the index: an index past the set is held to it.
-        if (levelController && levelController->maxLevel > 0)
-            level = std::clamp(level, 0, levelController->maxLevel - 1);
-        bool done = Data::Instance && Contains(Data::Instance->completeLevel, level);
-        reward = LevelReward(level, done);
-        if (!done && Data::Instance) Data::Instance->AddCompleteLevel(level);
+    Data* data = Data::Instance;
+    if (!data) {
+        LogWarning("ShowPopupNext: no Data in the scene; the board is not paid");
+        return 0;
     }
-    AddCoin(reward);
-    return reward;
+    LevelEnd end;
+    end.challenge = challenge;
+    end.challengeId = challengeId;
+    end.won = challengeR;
+    end.level = levelController ? levelController->currentLevel : 0;
+    end.levelCount = levelController ? levelController->maxLevel : 0;
+    if (challenge && challengeR && !data->challengeRewards.IsClaimed(challengeId))
+        end.challengeCoin = ChallengeRewardCoin(challengeId);
+    return quillow::PayLevelEnd(end, data->wallet, data->challengeRewards, data->completeLevel);
 }
 
 int GameController::ChallengeRewardCoin(int challengeId) const {
@@ -195,15 +166,8 @@ int GameController::ChallengeRewardCoin(int challengeId) const {
     return 0;
 }
 
-void GameController::AddCoin(int coinAdd) {
-    // Saturating: a corrupt stored balance plus a reward must not wrap into a debt.
-    const int64_t sum = int64_t(coin) + coinAdd;
-    coin = int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    PlayerPrefs::SetInt(keys::kCoin, coin);
-}
-
 void GameController::AddCoinFromAds(int coinAdd) {
-    AddCoin(coinAdd);
+    if (Data* data = Data::Instance) data->wallet.Add(coinAdd);
     if (PopupCubeSkin* shop = Shop()) shop->SetCoin();
 }
 
@@ -238,7 +202,7 @@ void GameController::NextLevel() {
 
 void GameController::LevelMode() {
     if (!levelController) return;
-    if (PlayerPrefs::GetInt(keys::kCachedLevel, -1) == -1)
+    if (!SavedBoards::HasNumbered())
         levelController->RestartLevel();
     else
         levelController->LoadCachedLevel();
@@ -276,7 +240,7 @@ void GameController::SaveGame() {
     if (lc->challenge) {
         if (CountBlockKillChallenge == 0) return;
         if (lc->CheckEndGame()) {
-            PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
+            SavedBoards::DropChallenge();
         } else {
             Log("Save challenge");
             lc->SaveChallenge();

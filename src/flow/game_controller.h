@@ -1,6 +1,6 @@
 // GameController: the hub of the game scene. It turns taps, drags, pinches and the wheel into
-// block moves, stack rotation and camera zoom, holds coins, skins and claimed challenges, and
-// runs the flow around a level (start-up, level end, next level, restart, saving on pause).
+// block moves, stack rotation and camera zoom, and runs the flow around a level (start-up,
+// level end, next level, restart, saving on pause); the progress it changes is Data's.
 // One per scene, registered in GameController::Instance (and GameFlow::Instance) on Awake; it
 // must Start before Data. It is the GameFlow the board, modes, screens and services call.
 // Its designer values (GameControllerSettings: speeds, tap time, fade) are read from scene.json
@@ -60,13 +60,11 @@ public:
 
     // ---- scene values and state, in declaration order ----
     ObjectRef<Text> InputLevel;  // designer's level-jump field (its text) read by NextLevel
-    int difficult = 0;           // index into the level controller's level resources
     ObjectRef<Text> TextTest;    // debug line of the three rotation settings
     int rotateStyle = 1;         // 0, 1 or 2 (remote configuration)
     int newRotateStyle = 1;      // per-frame drag style 0 or 1
     int newRotateStyle2 = 1;     // swipe style: 1 or more turns it on
     ObjectRef<Text> debugTxt;
-    int coin = 0;               // mirrors the stored "Coin"
     bool doneFirebase = false;  // raised when remote configuration has finished
     ObjectRef<GameObject> soundManager;
     bool editing = false;    // the shape editor is active (scene setting)
@@ -94,8 +92,6 @@ public:
     Template baseBoxBreakFx;                        // the burst effect
     std::vector<ObjectRef<GameObject>> effectPool;  // burst effects for reuse
 
-    int selectedId = 0;  // mirrors the stored "SelectedSkin"
-    int maxLevel = 0;    // the stored "MaxLevel" read at start
     ObjectRef<PopupComplete> popupComplete;
     ObjectRef<PopupCubeSkin> popupCubeSkin;
     ObjectRef<PopupPuzzleFragment> popupPuzzleFragment;
@@ -104,13 +100,10 @@ public:
     ObjectRef<PopupSetting> popupSetting;
     ObjectRef<PopupConfirm> popupConfirm;
     ObjectRef<HomeUI> popupHomeUI;
-    std::vector<int> unlockedSkins;                         // mirrors the stored "UnlockedSkins"
     ObjectRef<Text> levelTxt;                               // the level label
     std::vector<Sprite> puzzlePicture;                      // six per puzzle
     std::vector<Sprite> puzzleFragmentIcons;                // one per fragment position 0-8
     std::vector<ObjectRef<ChallengeItem>> challengeReward;  // index = challenge id
-    std::vector<int> claimedChallenges;                     // mirrors the stored "ChallengeClaimed"
-    std::vector<int> skinCustomColorIds;                    // mirrors the stored "CustomColorIds"
     ObjectRef<GameObject> editWithColor;
     ObjectRef<GameObject> testLevelWithColor;
     ObjectRef<Image> puzzleFragIcon, puzzleFragIconf;
@@ -134,9 +127,7 @@ public:
     // ---- GameFlow: the state and elements the layers below read and set ----
     bool EndlessRunning() const override { return endless; }
     bool Editing() const override { return editing; }
-    int Difficulty() const override { return difficult; }
     BlockSettings BlockValues() const override;
-    Tuning CurrentTuning() const override;
     Camera* GameCamera() const override;
     LevelController* Level() const override;
     const std::vector<int>& FeatureUnlockLevels() const override { return featureUnlockLevels; }
@@ -144,7 +135,6 @@ public:
     int BlockKillCount() const override { return CountBlockKillChallenge; }
     int ChallengeCount() const override { return int(challengeReward.size()); }
     bool EditDeletes() const override { return delete_; }
-    void ApplyTuning(const Tuning& tuning) override;
     void RemoteConfigDone() override { doneFirebase = true; }
     void SetBlockKillCount(int count) override { CountBlockKillChallenge = count; }
     void ShowLevelLabel(const std::string& text) override;
@@ -165,6 +155,11 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // ---- input and camera ----
+    RotationTuning Rotation() const override {
+        return {rotateStyle, newRotateStyle, newRotateStyle2, rotateSpeed};
+    }
+    // The one way remote configuration changes how the stack turns.
+    void ApplyRotation(const RotationTuning& rotation) override;
     void CheckMouse();
     void Zoom(float deltaMagnitudeDiff, float speed);
     void SetZoomSize(float size) override;
@@ -185,9 +180,7 @@ public:
     // coins, in the caller's write group, so the level's end reaches the save as one commit even
     // when a popup comes between. The next ShowPopupNext for that board shows it without paying.
     void SettleLevelEnd(bool challenge, int challengeId, bool challengeR);
-    // The coin reward of a finished board, without paying it (ShowPopupNext pays it).
-    static int LevelReward(int level, bool alreadyCompleted);
-    void AddCoin(int coinAdd);
+    // Pays coins won from an advert and refreshes the shop's balance.
     void AddCoinFromAds(int coinAdd) override;
     void OnButtonNextLevel() override;
     void NextLevel();
@@ -242,10 +235,10 @@ public:
     void RequestReview();
 
     // ---- skins and puzzle fragments ----
-    void UnlockSkill(int skinId);
+    // Selects an owned skin and dresses the board with it.
     void ChangeSkin(int skinId);
+    // Chooses the selected colour skin's block colour and dresses the board with it.
     void ChangeColor(int id);
-    void UnlockAllSkin();
     void UnlockFrag();
     void PuzzleIconMove(const Vector3& pos) override;
     void PuzzleFragChange();

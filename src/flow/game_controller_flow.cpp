@@ -17,18 +17,6 @@ GameFlow::BlockSettings GameController::BlockValues() const {
     return s;
 }
 
-GameFlow::Tuning GameController::CurrentTuning() const {
-    return Tuning{difficult, rotateSpeed, rotateStyle, newRotateStyle, newRotateStyle2};
-}
-
-void GameController::ApplyTuning(const Tuning& tuning) {
-    difficult = tuning.difficult;
-    rotateSpeed = tuning.rotateSpeed;
-    rotateStyle = tuning.rotateStyle;
-    newRotateStyle = tuning.newRotateStyle;
-    newRotateStyle2 = tuning.newRotateStyle2;
-}
-
 Camera* GameController::GameCamera() const {
     return camz.get();
 }

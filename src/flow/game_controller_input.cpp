@@ -20,13 +20,13 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/packed_int_array.h"
+#include "progress/player_settings.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
@@ -58,14 +58,12 @@ void GameController::Update() {
                                " -- rotateStyle = " + std::to_string(rotateStyle));
 
     // 2. First launch: the new player's music and vibration come from remote configuration.
-    if (doneFirebase && PlayerPrefs::GetInt(keys::kFirstMusicSetup, 0) == 0) {
+    if (doneFirebase && !PlayerSettings::FirstMusicSetupDone()) {
         if (debugTxt && PluginController::Instance)
             SetLabel(debugTxt, std::to_string(int(PluginController::Instance->TimeNextBlockAds)));
-        PlayerPrefs::SetInt(keys::kFirstMusicSetup, 1);
         int music = Data::Instance ? Data::Instance->music : 1;
         int haptic = Data::Instance ? Data::Instance->haptic : 1;
-        PlayerPrefs::SetInt(keys::kMusic, music);
-        PlayerPrefs::SetInt(keys::kHaptic, haptic);
+        PlayerSettings::SetUpFirstMusic(music, haptic);
         SetMusicVolume(float(music));
     }
 
@@ -136,8 +134,7 @@ void GameController::DismissRotateHint() {
     LevelController* lc = levelController.get();
     if (!lc || lc->currentLevel != 3 || !lc->tutRotate || !lc->tutRotate->activeSelf()) return;
     lc->tutRotate->SetActive(false);
-    if (PlayerPrefs::GetInt(keys::kTutorialDone, 0) == 0) {
-        PlayerPrefs::SetInt(keys::kTutorialDone, 1);
+    if (PlayerSettings::MarkOnce(keys::kTutorialDone)) {
         if (AdjustTracking::Instance) AdjustTracking::Instance->LogEvent(tutorialDoneToken);
     }
 }
@@ -424,6 +421,13 @@ void GameController::SetZoomSize(float size) {
     minZoom = 0.5f * size;
     MouseZoomSpeed = maxZoom - minZoom;
     TouchZoomSpeed = 0.02f * MouseZoomSpeed;
+}
+
+void GameController::ApplyRotation(const RotationTuning& rotation) {
+    rotateStyle = rotation.rotateStyle;
+    newRotateStyle = rotation.newRotateStyle;
+    newRotateStyle2 = rotation.newRotateStyle2;
+    rotateSpeed = rotation.rotateSpeed;
 }
 
 void GameController::SetZoomSize(float minZoomz, float maxZoomz) {

@@ -20,13 +20,13 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/packed_int_array.h"
+#include "progress/player_settings.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
@@ -110,18 +110,18 @@ Coroutine GameController::ShowFeatureFXRoutine(int id) {
 // Screens
 
 void GameController::OnButtonSkin() {
-    PlayerPrefs::SetInt(keys::FeatureBtnKey(0), 1);
+    PlayerSettings::Mark(keys::FeatureBtnKey(0));
     if (popupCubeSkin) popupCubeSkin->Show();
 }
 
 void GameController::ShowPopupPuzzle() {
-    PlayerPrefs::SetInt(keys::FeatureBtnKey(1), 1);
+    PlayerSettings::Mark(keys::FeatureBtnKey(1));
     if (popupPuzzle) popupPuzzle->Show();
 }
 
 void GameController::OnButtonChallenge() {
-    PlayerPrefs::SetInt(keys::FeatureBtnKey(2), 1);
-    if (PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1) == -1) {
+    PlayerSettings::Mark(keys::FeatureBtnKey(2));
+    if (!SavedBoards::HasChallenge()) {
         if (popupChallenge) popupChallenge->Show();
     } else {
         if (popupConfirm) popupConfirm->Show(1, "Continue your challenge progress?");
@@ -143,7 +143,7 @@ void GameController::RetryChallenge() {
 void GameController::LoadEndless() {
     if (endless) return;
     SaveGame();  // caches the numbered level or challenge being left
-    PlayerPrefs::SetInt(keys::FeatureBtnKey(3), 1);
+    PlayerSettings::Mark(keys::FeatureBtnKey(3));
     if (btnLeaderboard) btnLeaderboard->SetActive(true);
     if (btnLevel) btnLevel->SetActive(true);
     if (btnLevel2) btnLevel2->SetActive(false);
@@ -268,15 +268,11 @@ void GameController::RequestReview() {
 // ---------------------------------------------------------------------------------------------
 // Skins and puzzle fragments
 
-void GameController::UnlockSkill(int skinId) {
-    unlockedSkins.push_back(skinId);
-    PackedIntArray::Set(keys::kUnlockedSkins, unlockedSkins);
-}
-
 void GameController::ChangeSkin(int skinId) {
-    selectedId = skinId;
+    Data* data = Data::Instance;
+    if (!data) return;
+    data->skins.Select(skinId);
     if (PopupCubeSkin* shop = Shop()) shop->SetColorPick();
-    PlayerPrefs::SetInt(keys::kSelectedSkin, selectedId);
     if (!levelController) return;
     if (endless) {
         levelController->ChangeSkinEndless();
@@ -287,15 +283,9 @@ void GameController::ChangeSkin(int skinId) {
 
 void GameController::ChangeColor(int id) {
     // Colour choices exist only for the colour skins 0-12.
-    if (selectedId < 0 || selectedId >= int(skinCustomColorIds.size())) return;
-    skinCustomColorIds[selectedId] = id;
-    PackedIntArray::Set(keys::kCustomColorIds, skinCustomColorIds);
+    Data* data = Data::Instance;
+    if (!data || !data->skins.ChooseColor(id)) return;
     if (levelController) levelController->ChangeSkin();
-}
-
-void GameController::UnlockAllSkin() {
-    for (int i = 0; i <= 14; ++i) unlockedSkins.push_back(i);
-    PackedIntArray::Set(keys::kUnlockedSkins, unlockedSkins);
 }
 
 void GameController::UnlockFrag() {

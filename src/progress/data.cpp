@@ -8,7 +8,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
+#include "progress/level_end.h"
 #include "progress/packed_int_array.h"
+#include "progress/puzzle_rewards.h"
 #include "progress/stored_keys.h"
 #include "screens/string_format.h"
 #include "services/adjust_tracking.h"
@@ -20,8 +22,6 @@ namespace {
 // The first levels of the level list's second and third tabs are always open.
 constexpr int kTabEntryLevels[] = {30, 70};
 constexpr int kFirstPuzzleLevel = Data::kFirstPuzzleLevel;
-// Puzzle skins follow the colour skins: puzzle i grants skin 13 + i.
-constexpr int kFirstPuzzleSkin = 13;
 // Play-day milestones exist for days 0 to 7 after the first play day.
 constexpr int kLastMilestoneDay = 7;
 // "MaxLevel" is only ever an old device's value; anything past this is a damaged value that
@@ -39,18 +39,6 @@ void AddTabEntryLevels(std::vector<int>& levels) {
 
 void Append(std::vector<int>& list, const std::vector<int>& more) {
     list.insert(list.end(), more.begin(), more.end());
-}
-
-bool OwnsSkin(int skinId) {
-    GameController* game = GameController::Instance;
-    return game && Contains(game->unlockedSkins, skinId);
-}
-
-void GrantSkin(int skinId) {
-    if (GameController* game = GameController::Instance)
-        game->UnlockSkill(skinId);
-    else
-        LogWarning("Data: no GameController to grant puzzle skin " + std::to_string(skinId));
 }
 
 }  // namespace
@@ -132,9 +120,7 @@ void Data::Start() {
 }
 
 void Data::AddCompleteLevel(int level) {
-    if (Contains(completeLevel, level)) return;
-    completeLevel.push_back(level);
-    PackedIntArray::Set(keys::kCompleteLevel, completeLevel);
+    RecordCompletion(completeLevel, level);
 }
 
 void Data::AddUnlockedLevel(int v) {
@@ -173,15 +159,11 @@ void Data::SetPuzzleData() {
         record.SetData(PlayerPrefs::GetString(key, ""), key);
         puzzleDatas.push_back(std::move(record));
     }
-    for (int i = 0; i < int(puzzleDatas.size()); ++i)
-        if (puzzleDatas[size_t(i)].IsFilled() && !OwnsSkin(kFirstPuzzleSkin + i))
-            GrantSkin(kFirstPuzzleSkin + i);
+    GrantCompletedPuzzleSkins(puzzleDatas, skins);
 }
 
 void Data::SavePuzzleData() {
-    PlayerPrefs::WriteGroup group;
-    for (int i = 0; i < int(puzzleDatas.size()); ++i)
-        PlayerPrefs::SetString(keys::PuzzleDataKey(i), puzzleDatas[size_t(i)].GetPuzzleData());
+    SavePuzzleRecords(puzzleDatas);
 }
 
 bool Data::HavePuzzle() const {
@@ -210,25 +192,7 @@ bool Data::HaveFragment(int puzzleId, int picId, int fragId) const {
 }
 
 void Data::AddPuzzleFragment(int fragmentId) {
-    const int p = fragmentId / 100;
-    // The id may come from a cached board in the stored settings: one that names no puzzle
-    // is refused rather than indexing past the records.
-    if (fragmentId < 0 || p >= int(puzzleDatas.size())) {
-        LogError("Data: fragment id " + std::to_string(fragmentId) + " names no puzzle (there are " +
-                 std::to_string(puzzleDatas.size()) + "); not added");
-        return;
-    }
-    PuzzleData& record = puzzleDatas[size_t(p)];
-    // The record and the skin it may complete are one commit.
-    PlayerPrefs::WriteGroup group;
-    // A fragment counted twice would leave the puzzle a piece short when it reads as full.
-    if (record.HaveFragment((fragmentId % 100) / 10, fragmentId % 10)) {
-        LogWarning("Data: fragment " + std::to_string(fragmentId) + " is owned already; not added again");
-        return;
-    }
-    record.AddFragment((fragmentId % 100) / 10, fragmentId % 10);
-    if (record.IsFilled() && !OwnsSkin(kFirstPuzzleSkin + p)) GrantSkin(kFirstPuzzleSkin + p);
-    SavePuzzleData();
+    GainFragment(puzzleDatas, skins, fragmentId);
 }
 
 }  // namespace quillow

@@ -1,8 +1,9 @@
 // Data: the progress store of the game scene. Holds which levels the level list opens, which
 // were completed and which carry a puzzle block, the puzzle records, the colour tables the
-// screens draw with and the new-player flags set by remote configuration. One per scene,
-// registered in Data::Instance on Awake; starts after GameController (it grants puzzle skins
-// into the skins GameController has loaded). Every change is stored at once.
+// screens draw with and the new-player flags set by remote configuration, and the owners of the
+// coins, the skins and the claimed challenges. One per scene, registered in Data::Instance on
+// Awake; starts after GameController (whose start-up loads the owners before the first board,
+// and Data grants puzzle skins into them). Every change is stored at once.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,8 +12,11 @@
 #include "platform/engine/component.h"
 #include "platform/engine/local_time.h"
 #include "platform/engine/math.h"
+#include "progress/challenge_rewards.h"
 #include "progress/data_settings.h"
 #include "progress/puzzle_data.h"
+#include "progress/skin_inventory.h"
+#include "progress/wallet.h"
 
 namespace quillow {
 
@@ -22,10 +26,13 @@ public:
     std::vector<PuzzleData> puzzleDatas;  // index = puzzle id; filled by SetPuzzleData
     std::vector<int> unlockedLevels;      // level indices the level list lets the player open
     static inline Data* Instance = nullptr;
-    std::vector<int> levelHavePuzzle;  // levels whose fresh board gets a puzzle block
-    std::vector<int> completeLevel;    // levels completed at least once
-    LocalDateTime today{};             // today's date at midnight, taken at start
-    LocalDateTime firstDay{};          // date of the player's first run, taken at start
+    std::vector<int> levelHavePuzzle;   // levels whose fresh board gets a puzzle block
+    std::vector<int> completeLevel;     // levels completed at least once
+    LocalDateTime today{};              // today's date at midnight, taken at start
+    LocalDateTime firstDay{};           // date of the player's first run, taken at start
+    Wallet wallet;                      // the stored "Coin"
+    SkinInventory skins;                // owned and selected skins, colour choices
+    ChallengeRewards challengeRewards;  // challenges whose reward was paid
 
     // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
     std::function<LocalDateTime()> clock;

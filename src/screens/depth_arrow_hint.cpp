@@ -7,7 +7,7 @@
 #include "core/level_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
-#include "platform/prefs/player_prefs.h"
+#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "screens/screen_stack.h"
 
@@ -52,12 +52,12 @@ void DepthArrowHint::Update() {
         return;
     }
     if (covered) return;
-    if (!lc->started || lc->playTut || lc->challenge || PlayerPrefs::GetInt(keys::kTutDepthArrows, 0) != 0) {
+    if (!lc->started || lc->playTut || lc->challenge || PlayerSettings::IsMarked(keys::kTutDepthArrows)) {
         if (p->activeSelf()) p->SetActive(false);
         return;
     }
     if (!BoardShowsDepthArrow(*lc)) return;
-    PlayerPrefs::SetInt(keys::kTutDepthArrows, 1);
+    PlayerSettings::Mark(keys::kTutDepthArrows);
     p->SetActive(true);
     shown_ = true;
     shownLevel_ = lc->currentLevel;

@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "screens/depth_arrow_hint.h"
 #include "screens/string_format.h"
 #include "screens/ui_kit.h"
@@ -61,11 +62,11 @@ std::string GameHud::CoinLabel(int coin) {
 }
 
 void GameHud::Update() {
-    GameController* gc = GameController::Instance;
+    const Data* data = Data::Instance;
     Text* t = coinTxt.get();
-    if (!gc || !t || shownCoin_ == gc->coin) return;
-    shownCoin_ = gc->coin;
-    t->text = CoinLabel(gc->coin);
+    if (!data || !t || shownCoin_ == data->wallet.Coin()) return;
+    shownCoin_ = data->wallet.Coin();
+    t->text = CoinLabel(data->wallet.Coin());
     FitCoinText(*t);
 }
 

@@ -12,10 +12,11 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/player_settings.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "screens/fit_to_canvas.h"
 #include "screens/popup_complete_art.h"
@@ -172,14 +173,14 @@ void PopupComplete::OnButtonContinue() {
     GameFlow* gc = flow.get();
     if (!gc) return;
     LevelController* lc = gc->Level();
-    if (PlayerPrefs::GetInt(keys::kReview, 0) == 0 && lc && lc->currentLevel > 4) {
-        PlayerPrefs::SetInt(keys::kReview, 1);
+    if (!PlayerSettings::IsMarked(keys::kReview) && lc && lc->currentLevel > 4) {
+        PlayerSettings::Mark(keys::kReview);
         gc->ShowRate();
     }
     if (!challenging) {
         gc->OnButtonNextLevel();
     } else {
-        PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
+        SavedBoards::DropChallenge();
         gc->LevelMode();
         gc->LeaveChallenge();
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
+#include "progress/puzzle_rewards.h"
 #include "screens/puzzle_art.h"
 #include "screens/puzzle_picture.h"
 #include "screens/ui_kit.h"
@@ -24,8 +25,7 @@ constexpr float kPicture = 450.f;  // one picture view
 constexpr float kPitch = 490.f;    // picture to picture
 constexpr float kTitle = 190.f;    // a puzzle's heading in the list
 constexpr float kSection = kTitle + 3 * kPitch + 40.f;
-constexpr float kWheelStep = 160.f;   // canvas units per wheel notch
-constexpr int kFirstPuzzleSkin = 13;  // puzzle p grants skin 13 + p
+constexpr float kWheelStep = 160.f;  // canvas units per wheel notch
 
 // Each puzzle's covers and heading wear its own colour.
 const Color kThemeColors[] = {{0.42f, 0.72f, 0.52f, 1.f},
@@ -60,12 +60,11 @@ void PopupPuzzle::OnEnable() {
 }
 
 void PopupPuzzle::RefreshCounts() {
-    const GameController* gc = GameController::Instance;
+    const Data* data = Data::Instance;
     for (int p = 0; p < int(countTexts.size()); ++p) {
         const int owned = OwnedCount(Data::Instance, p);
         if (Text* t = countTexts[size_t(p)].get()) t->text = std::to_string(owned) + " / 54";
-        const bool won = gc && std::find(gc->unlockedSkins.begin(), gc->unlockedSkins.end(),
-                                         kFirstPuzzleSkin + p) != gc->unlockedSkins.end();
+        const bool won = data && data->skins.Owns(kFirstPuzzleSkin + p);
         if (Text* t = rewardTexts[size_t(p)].get())
             t->text = won ? "Special skin won!" : "Complete it to win a special skin";
     }

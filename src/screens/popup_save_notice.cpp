@@ -4,7 +4,8 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "progress/stored_keys.h"
+#include "progress/saved_boards.h"
+#include "progress/wallet.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -27,10 +28,9 @@ SaveNoticeText DescribeOpenReport(const PlayerPrefs::OpenReport& report) {
     t.message = "Your save file was damaged. " + std::to_string(report.recovered) +
                 (report.recovered == 1 ? " setting was" : " settings were") + " recovered into a new save";
     std::string what;
-    if (PlayerPrefs::HasKey(keys::kCoin)) what = std::to_string(PlayerPrefs::GetInt(keys::kCoin)) + " coins";
-    if (PlayerPrefs::HasKey(keys::kCurrentLevel))
-        what += (what.empty() ? "" : " and ") + std::string("level ") +
-                std::to_string(PlayerPrefs::GetInt(keys::kCurrentLevel) + 1);
+    if (const std::optional<int> coin = Wallet::Stored()) what = std::to_string(*coin) + " coins";
+    if (const std::optional<int> level = SavedBoards::StoredCurrentLevel())
+        what += (what.empty() ? "" : " and ") + std::string("level ") + std::to_string(*level + 1);
     if (!what.empty()) t.message += ", " + what + " among them";
     t.message += report.partial ? ". Some of it could not be read." : ".";
     return t;

@@ -3,10 +3,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "screens/fit_to_canvas.h"
 #include "screens/layout_helpers.h"
@@ -25,7 +25,7 @@ constexpr float kRowsTop = -200.f;  // the first row's top, below the card's ban
 // ---- SettingSwitch ----
 
 bool SettingSwitch::On() const {
-    return PlayerPrefs::GetInt(key, defaultValue) == 1;
+    return PlayerSettings::Switch(key, defaultValue) == 1;
 }
 
 void SettingSwitch::SetStatus() {
@@ -36,9 +36,9 @@ void SettingSwitch::SetStatus() {
 
 void SettingSwitch::Toggle() {
     // The stored value decides, whatever the services hold right now.
-    const int value = PlayerPrefs::GetInt(key, defaultValue) == 1 ? 0 : 1;
+    const int value = PlayerSettings::Switch(key, defaultValue) == 1 ? 0 : 1;
     if (onChange) onChange(value);
-    PlayerPrefs::SetInt(key, value);
+    PlayerSettings::SetSwitch(key, value);
     SetStatus();
 }
 

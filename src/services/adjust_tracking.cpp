@@ -6,7 +6,7 @@
 #include "platform/backends/ad_mediation.h"
 #include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
-#include "platform/prefs/player_prefs.h"
+#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "services/services_config.h"
 
@@ -43,9 +43,7 @@ void AdjustTracking::OnDestroy() {
 void AdjustTracking::LogCompleteLevelMilestone(int level) {
     const auto& indices = LevelMilestoneIndices();
     if (std::find(indices.begin(), indices.end(), level) == indices.end()) return;
-    const std::string key = keys::AdjustLogLevelKey(level);
-    if (PlayerPrefs::GetInt(key, 0) != 0) return;
-    PlayerPrefs::SetInt(key, 1);
+    if (!PlayerSettings::MarkOnce(keys::AdjustLogLevelKey(level))) return;
     LogEvent(LevelMilestoneToken(level));
 }
 

@@ -5,8 +5,7 @@
 #include "platform/backends/analytics.h"
 #include "platform/backends/event_outbox.h"
 #include "platform/engine/log.h"
-#include "platform/prefs/player_prefs.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
 
 namespace quillow {
 namespace {
@@ -69,11 +68,11 @@ void AnalyticsController::LogEvent(const std::string& eventName, const std::stri
 }
 
 bool AnalyticsController::ShareUsageData() {
-    return PlayerPrefs::GetInt(keys::kShareUsageData, 1) != 0;
+    return PlayerSettings::ShareUsageData();
 }
 
 void AnalyticsController::SetShareUsageData(bool on) {
-    PlayerPrefs::SetInt(keys::kShareUsageData, on ? 1 : 0);
+    PlayerSettings::SetShareUsageData(on);
     if (EventOutbox* outbox = EventOutbox::Active()) outbox->SetEnabled(on);
     Log(std::string("Sharing anonymous usage data ") + (on ? "on" : "off"));
 }

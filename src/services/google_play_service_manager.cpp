@@ -3,8 +3,8 @@
 #include "platform/backends/games_service.h"
 #include "platform/engine/object.h"
 #include "platform/engine/time.h"
-#include "platform/prefs/player_prefs.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
+#include "progress/saved_boards.h"
 
 namespace quillow {
 
@@ -19,14 +19,14 @@ void InitializeService(IGamesService& games) {
 
 void GooglePlayServiceManager::Awake() {
     if (!Instance) Instance = this;
-    loggedin = PlayerPrefs::GetInt(keys::kLoginGG, 0) != 0;
+    loggedin = PlayerSettings::GamesLoggedIn();
     if (loggedin) DoLogin();
 }
 
 void GooglePlayServiceManager::Start() {
     // Every removal stores the endless score in the same commit as the stages, so the save
     // holds the best a kill may have kept from the board; the board ignores a score it has.
-    const int stored = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
+    const int stored = SavedBoards::Endless().score;
     if (stored > 0) Report(stored);
 }
 
@@ -73,7 +73,7 @@ void GooglePlayServiceManager::DoLoginAndLeaderboard() {
         // A cancelled or failed sign-in leaves everything as it was; the next press tries again.
         if (!m || !signedIn) return;
         m->loggedin = true;
-        PlayerPrefs::SetInt(keys::kLoginGG, 1);
+        PlayerSettings::SetGamesLoggedIn();
         m->ShowLeaderboard();
     });
 }

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <ctime>
 
+#include "core/level_controller.h"
 #include "platform/engine/log.h"
-#include "platform/prefs/player_prefs.h"
 #include "progress/data.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
 #include "services/plugin_controller.h"
 
 namespace quillow {
@@ -61,20 +61,15 @@ void MyFireBaseRemoteConfig::Start() {
 }
 
 void MyFireBaseRemoteConfig::ApplyStored() {
-    if (PluginController* pc = PluginController::Instance) {
-        pc->TimeNextAds = float(PlayerPrefs::GetInt(keys::kTimeWatchAds, 60));
-        pc->TimeNextBlockAds = float(PlayerPrefs::GetInt(keys::kTimeAdsBlock, 60));
-    }
+    const PlayerSettings::StoredTuning stored = PlayerSettings::Tuning();
+    if (PluginController* pc = PluginController::Instance)
+        pc->ApplyTuning({float(stored.timeWatchAds), float(stored.timeAdsBlock)});
     if (GameFlow* gc = flow.get()) {
-        GameFlow::Tuning t;
-        t.difficult = PlayerPrefs::GetInt(keys::kDifficultLevel, 0);
-        t.rotateSpeed = float(PlayerPrefs::GetInt(keys::kRotateSpeed, 500));
-        t.rotateStyle = PlayerPrefs::GetInt(keys::kRotateStyle, 1);
-        t.newRotateStyle = PlayerPrefs::GetInt(keys::kNewRotateStyle, 1);
-        t.newRotateStyle2 = PlayerPrefs::GetInt(keys::kNewRotateStyle2, 1);
-        gc->ApplyTuning(t);
+        if (LevelController* lc = LevelController::instance) lc->ApplyDifficulty(stored.difficultLevel);
+        gc->ApplyRotation(
+            {stored.rotateStyle, stored.newRotateStyle, stored.newRotateStyle2, float(stored.rotateSpeed)});
     }
-    if (Data* data = Data::Instance) data->firstSkin = PlayerPrefs::GetInt(keys::kFirstSkin, 7);
+    if (Data* data = Data::Instance) data->firstSkin = stored.firstSkin;
 }
 
 void MyFireBaseRemoteConfig::FetchFireBase() {
@@ -157,44 +152,48 @@ void MyFireBaseRemoteConfig::ShowData() {
     Log("Test value:  -- time = " + std::to_string(service.GetDouble("time_watchads")));
     PluginController* pc = PluginController::Instance;
     GameFlow* gc = flow.get();
-    GameFlow::Tuning t = gc ? gc->CurrentTuning() : GameFlow::Tuning{};
     Data* data = Data::Instance;
+    LevelController* lc = LevelController::instance;
     if (pc) {
-        pc->TimeNextAds = float(ReadInt("time_watchads", 0, kMaxAdsInterval, int(pc->TimeNextAds)));
-        pc->TimeNextBlockAds =
-            float(ReadInt("time_ads_block", 0, kMaxAdsInterval, int(pc->TimeNextBlockAds)));
+        AdPacing pacing = pc->Pacing();
+        pacing.timeNextAds = float(ReadInt("time_watchads", 0, kMaxAdsInterval, int(pacing.timeNextAds)));
+        pacing.timeNextBlockAds =
+            float(ReadInt("time_ads_block", 0, kMaxAdsInterval, int(pacing.timeNextBlockAds)));
+        pc->ApplyTuning(pacing);
     }
-    if (gc) t.difficult = ReadInt("level_difficulty", 0, levelSets - 1, t.difficult);
+    if (gc) {
+        const int difficulty = ReadInt("level_difficulty", 0, levelSets - 1, lc ? lc->difficulty : 0);
+        if (lc) lc->ApplyDifficulty(difficulty);
+    }
     if (data) {
         data->firstSkin = ReadInt("next_theme", 0, skinCount - 1, data->firstSkin);
         data->music = ReadFlag("default_music", data->music);
         data->haptic = ReadFlag("default_haptic", data->haptic);
     }
     if (gc) {
-        t.rotateStyle = ReadInt("rotate_version", 0, 2, t.rotateStyle);
-        t.newRotateStyle = ReadInt("new_rotate_version", 0, 1, t.newRotateStyle);
-        t.newRotateStyle2 = ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, t.newRotateStyle2);
+        RotationTuning rotation = gc->Rotation();
+        rotation.rotateStyle = ReadInt("rotate_version", 0, 2, rotation.rotateStyle);
+        rotation.newRotateStyle = ReadInt("new_rotate_version", 0, 1, rotation.newRotateStyle);
+        rotation.newRotateStyle2 =
+            ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, rotation.newRotateStyle2);
         static constexpr float kSpeedOfStyle[] = {800.f, 500.f, 180.f};
-        if (t.rotateStyle >= 0 && t.rotateStyle <= 2) t.rotateSpeed = kSpeedOfStyle[t.rotateStyle];
-        gc->ApplyTuning(t);
+        if (rotation.rotateStyle >= 0 && rotation.rotateStyle <= 2)
+            rotation.rotateSpeed = kSpeedOfStyle[rotation.rotateStyle];
+        gc->ApplyRotation(rotation);
     }
     Done();
 }
 
 void MyFireBaseRemoteConfig::Store() {
-    if (PluginController* pc = PluginController::Instance) {
-        PlayerPrefs::SetInt(keys::kTimeWatchAds, int(pc->TimeNextAds));
-        PlayerPrefs::SetInt(keys::kTimeAdsBlock, int(pc->TimeNextBlockAds));
-    }
+    if (PluginController* pc = PluginController::Instance)
+        PlayerSettings::SaveAdPacing(int(pc->TimeNextAds), int(pc->TimeNextBlockAds));
     if (const GameFlow* gc = flow.get()) {
-        const GameFlow::Tuning t = gc->CurrentTuning();
-        PlayerPrefs::SetInt(keys::kDifficultLevel, t.difficult);
-        PlayerPrefs::SetInt(keys::kRotateSpeed, int(t.rotateSpeed));
-        PlayerPrefs::SetInt(keys::kRotateStyle, t.rotateStyle);
-        PlayerPrefs::SetInt(keys::kNewRotateStyle, t.newRotateStyle);
-        PlayerPrefs::SetInt(keys::kNewRotateStyle2, t.newRotateStyle2);
+        const LevelController* lc = LevelController::instance;
+        const RotationTuning r = gc->Rotation();
+        PlayerSettings::SaveDifficultyAndRotation(lc ? lc->difficulty : 0, int(r.rotateSpeed), r.rotateStyle,
+                                                  r.newRotateStyle, r.newRotateStyle2);
     }
-    if (Data* data = Data::Instance) PlayerPrefs::SetInt(keys::kFirstSkin, data->firstSkin);
+    if (Data* data = Data::Instance) PlayerSettings::SaveFirstSkin(data->firstSkin);
 }
 
 void MyFireBaseRemoteConfig::Done() {

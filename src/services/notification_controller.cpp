@@ -3,8 +3,7 @@
 #include "core/level_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
-#include "platform/prefs/player_prefs.h"
-#include "progress/stored_keys.h"
+#include "progress/player_settings.h"
 #include "screens/popup_reminders.h"
 #include "screens/screen_stack.h"
 
@@ -17,15 +16,15 @@ constexpr std::chrono::hours kDay(24);
 }  // namespace
 
 bool NotificationController::ConsentAsked() {
-    return PlayerPrefs::HasKey(keys::kRemindersConsent);
+    return PlayerSettings::RemindersAsked();
 }
 
 bool NotificationController::Consent() {
-    return PlayerPrefs::GetInt(keys::kRemindersConsent, 0) == 1;
+    return PlayerSettings::RemindersAgreed();
 }
 
 void NotificationController::SetConsent(bool agreed) {
-    PlayerPrefs::SetInt(keys::kRemindersConsent, agreed ? 1 : 0);
+    PlayerSettings::SetRemindersConsent(agreed);
     // Turned off: nothing already scheduled may still arrive.
     if (!agreed) INotifications::Default().CancelAll();
 }

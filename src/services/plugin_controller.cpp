@@ -90,6 +90,11 @@ void PluginController::OnDestroy() {
     ads_ = nullptr;
 }
 
+void PluginController::ApplyTuning(const AdPacing& pacing) {
+    TimeNextAds = pacing.timeNextAds;
+    TimeNextBlockAds = pacing.timeNextBlockAds;
+}
+
 void PluginController::ShowAds() {
     Offer(false);
 }

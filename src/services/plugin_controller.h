@@ -14,6 +14,12 @@
 
 namespace quillow {
 
+// The interstitial pacing remote configuration tunes, in seconds.
+struct AdPacing {
+    float timeNextAds = 0;
+    float timeNextBlockAds = 0;
+};
+
 // Which leaving blocks offer an interstitial (ShowAdsTapBlock): every endless block; on the other
 // boards, from level index 9 on, every second block sent away, starting with the first. The
 // alternation runs on over levels for the life of the scene.
@@ -53,6 +59,10 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    AdPacing Pacing() const { return {TimeNextAds, TimeNextBlockAds}; }
+    // The one way remote configuration changes the pacing (a running countdown keeps its time).
+    void ApplyTuning(const AdPacing& pacing);
 
     void ShowAds();
     void ShowAdsTapBlock();

@@ -6,7 +6,7 @@
 #include "platform/backends/haptics.h"
 #include "platform/backends/sound_synth.h"
 #include "platform/engine/game_object.h"
-#include "platform/prefs/player_prefs.h"
+#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 
 namespace quillow {
@@ -71,9 +71,9 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::Start() {
-    MusicVolume = float(PlayerPrefs::GetInt(keys::kMusic, 1)) * 0.5f;
-    SoundVolume = float(PlayerPrefs::GetInt(keys::kSound, 1)) * 0.5f;
-    haptic = PlayerPrefs::GetInt(keys::kHaptic, 1);
+    MusicVolume = float(PlayerSettings::Switch(keys::kMusic, 1)) * 0.5f;
+    SoundVolume = float(PlayerSettings::Switch(keys::kSound, 1)) * 0.5f;
+    haptic = PlayerSettings::Switch(keys::kHaptic, 1);
     PlayManyLoop(bgMusicSfx, MusicVolume);
 }
 

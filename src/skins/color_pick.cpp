@@ -2,15 +2,17 @@
 
 #include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
+#include "progress/data.h"
 
 namespace quillow {
 
 void ColorPick::Update() {
-    const GameController* gc = GameController::Instance;
-    if (!selected || !gc) return;
-    const int s = gc->selectedId;
-    const bool on = s >= 0 && s <= kLastColorSkin && s < int(gc->skinCustomColorIds.size()) &&
-                    gc->skinCustomColorIds[size_t(s)] == id;
+    const Data* data = Data::Instance;
+    if (!selected || !data) return;
+    const SkinInventory& skins = data->skins;
+    const int s = skins.Selected();
+    const bool on = s >= 0 && s <= kLastColorSkin && s < int(skins.ColorChoices().size()) &&
+                    skins.ColorChoices()[size_t(s)] == id;
     selected->SetActive(on);
 }
 

@@ -4,18 +4,14 @@
 
 #include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "skins/popup_cube_skin.h"
 
 namespace quillow {
 
 namespace {
-
-bool Owns(const GameController& gc, int id) {
-    return std::find(gc.unlockedSkins.begin(), gc.unlockedSkins.end(), id) != gc.unlockedSkins.end();
-}
 
 void Show(const ObjectRef<GameObject>& go, bool on) {
     if (GameObject* g = go.get()) g->SetActive(on);
@@ -40,18 +36,18 @@ void CubeSkinItem::SetPicture(int which) {
 }
 
 void CubeSkinItem::Update() {
-    const GameController* gc = GameController::Instance;
+    const Data* data = Data::Instance;
     const PopupCubeSkin* shop = PopupCubeSkin::Instance;
-    if (!gc) return;
-    Show(selected, id == gc->selectedId);
+    if (!data) return;
+    Show(selected, id == data->skins.Selected());
     if (!unlocked) {
-        if (Owns(*gc, id)) {
+        if (data->skins.Owns(id)) {
             SetUnlock();
         } else if (id > kLastNotForSale) {
             if (picture != 0) SetPicture(0);
             Show(lockImg, false);
             Show(Buy, true);
-            const int i = gc->coin < PopupCubeSkin::kDirectPrice ? 0 : 1;
+            const int i = data->wallet.Coin() < PopupCubeSkin::kDirectPrice ? 0 : 1;
             if (shop) {
                 if (Text* t = coinRequiredTxt.get()) t->color = Status(shop->txtColorStatus, i);
                 if (Image* c = coinImg.get()) c->color = Status(shop->coinStatus, i);
@@ -73,23 +69,19 @@ void CubeSkinItem::SetUnlock() {
 
 void CubeSkinItem::OnButtonSelected() {
     GameController* gc = GameController::Instance;
+    Data* data = Data::Instance;
     const PopupCubeSkin* shop = PopupCubeSkin::Instance;
-    if (!gc || (shop && (shop->DragScrolled() || shop->unlocking))) return;
+    if (!gc || !data || (shop && (shop->DragScrolled() || shop->unlocking))) return;
     if (!unlocked) {
-        if (id <= kLastNotForSale || gc->coin < PopupCubeSkin::kDirectPrice) return;
-        {
-            // The skin and its price in one commit (see the random unlock).
-            PlayerPrefs::WriteGroup group;
-            gc->UnlockSkill(id);
-            gc->AddCoin(-PopupCubeSkin::kDirectPrice);
-        }
+        if (id <= kLastNotForSale) return;
+        if (!BuySkin(data->wallet, data->skins, id, PopupCubeSkin::kDirectPrice)) return;
         gc->ChangeSkin(id);
         unlocked = true;
         Show(lockImg, false);
         Show(Buy, false);
         return;
     }
-    if (id != gc->selectedId) gc->ChangeSkin(id);
+    if (id != data->skins.Selected()) gc->ChangeSkin(id);
 }
 
 }  // namespace quillow

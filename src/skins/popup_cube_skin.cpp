@@ -10,12 +10,10 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/stored_keys.h"
 #include "screens/string_format.h"
 #include "services/plugin_controller.h"
 #include "skins/color_pick.h"
@@ -30,10 +28,6 @@ constexpr int kRandomPoolCap = 12;
 // Canvas units per wheel notch, and the press travel (pixels) that makes a drag a scroll.
 constexpr float kWheelStep = 120.f;
 constexpr float kDragSlop = 12.f;
-
-bool Owns(const GameController& gc, int id) {
-    return std::find(gc.unlockedSkins.begin(), gc.unlockedSkins.end(), id) != gc.unlockedSkins.end();
-}
 
 Color StatusColor(const std::vector<Color>& table, int i) {
     return i < int(table.size()) ? table[size_t(i)] : Color::White();
@@ -68,8 +62,8 @@ void PopupCubeSkin::OnDestroy() {
 }
 
 void PopupCubeSkin::Start() {
-    const GameController* gc = GameController::Instance;
-    const bool colourSkin = gc && gc->selectedId <= ColorPick::kLastColorSkin;
+    const Data* data = Data::Instance;
+    const bool colourSkin = data && data->skins.Selected() <= ColorPick::kLastColorSkin;
     if (colorOption) colorOption->SetActive(colourSkin);
     if (colourSkin) SetColorPick();
 }
@@ -91,15 +85,15 @@ bool PopupCubeSkin::OnBack() {
 
 void PopupCubeSkin::SetCoin() {
     ++setCoinCount;
-    const GameController* gc = GameController::Instance;
-    if (!gc) return;
-    const int n = int(gc->unlockedSkins.size());
+    const Data* data = Data::Instance;
+    if (!data) return;
+    const int n = int(data->skins.Owned().size());
     coinRequired = UnlockPrice(n);
     coinAdd = AdReward(n);
     if (coinRequiredTxt) coinRequiredTxt->text = StringFormat::MoneyFormat(coinRequired);
     if (coinRewardTxt) coinRewardTxt->text = "+" + StringFormat::MoneyFormat(coinAdd);
-    if (coinTxt) coinTxt->text = StringFormat::MoneyFormat(gc->coin);
-    SetButtonLook(gc->coin >= coinRequired);
+    if (coinTxt) coinTxt->text = StringFormat::MoneyFormat(data->wallet.Coin());
+    SetButtonLook(data->wallet.Coin() >= coinRequired);
 }
 
 void PopupCubeSkin::SetButtonLook(bool available) {
@@ -111,10 +105,11 @@ void PopupCubeSkin::SetButtonLook(bool available) {
 
 void PopupCubeSkin::SetColorPick() {
     ++setColorPickCount;
-    const GameController* gc = GameController::Instance;
-    if (!gc || !skinTables || gc->selectedId > ColorPick::kLastColorSkin || gc->selectedId < 0) return;
-    if (gc->selectedId >= int(skinTables->skinColorCollections.size())) return;
-    const std::vector<Color>& colors = skinTables->skinColorCollections[size_t(gc->selectedId)].colors;
+    const Data* data = Data::Instance;
+    const int selected = data ? data->skins.Selected() : -1;
+    if (!data || !skinTables || selected > ColorPick::kLastColorSkin || selected < 0) return;
+    if (selected >= int(skinTables->skinColorCollections.size())) return;
+    const std::vector<Color>& colors = skinTables->skinColorCollections[size_t(selected)].colors;
     for (size_t i = 0; i < colorPicks.size(); ++i) {
         ColorPick* pick = colorPicks[i].get();
         if (!pick || !pick->colorImg || i >= colors.size()) continue;
@@ -123,9 +118,9 @@ void PopupCubeSkin::SetColorPick() {
 }
 
 void PopupCubeSkin::Update() {
-    const GameController* gc = GameController::Instance;
-    if (!gc) return;
-    if (coinTxt) coinTxt->text = StringFormat::MoneyFormat(gc->coin);
+    const Data* data = Data::Instance;
+    if (!data) return;
+    if (coinTxt) coinTxt->text = StringFormat::MoneyFormat(data->wallet.Coin());
 
     ScrollInput();
     if (moving && content) {
@@ -138,10 +133,11 @@ void PopupCubeSkin::Update() {
         if (glm::dot(left, left) < 1e-10f) moving = false;
     }
 
-    if (colorOption) colorOption->SetActive(gc->selectedId <= ColorPick::kLastColorSkin);
+    if (colorOption) colorOption->SetActive(data->skins.Selected() <= ColorPick::kLastColorSkin);
 
-    const int colourOwned = int(std::count_if(gc->unlockedSkins.begin(), gc->unlockedSkins.end(),
-                                              [](int s) { return s < kRandomPoolCap; }));
+    const std::vector<int>& owned = data->skins.Owned();
+    const int colourOwned =
+        int(std::count_if(owned.begin(), owned.end(), [](int s) { return s < kRandomPoolCap; }));
     if (colourOwned >= kRandomPoolCap) {
         if (btnImg)
             if (Button* b = btnImg->GetComponent<Button>()) b->interactable = false;
@@ -206,10 +202,10 @@ void PopupCubeSkin::ScrollInput() {
 
 std::vector<int> PopupCubeSkin::Candidates() const {
     std::vector<int> out;
-    const GameController* gc = GameController::Instance;
-    if (!gc) return out;
+    const Data* data = Data::Instance;
+    if (!data) return out;
     for (int j = 0; j < numCubeSkin; ++j)
-        if (!Owns(*gc, j)) out.push_back(j);
+        if (!data->skins.Owns(j)) out.push_back(j);
     return out;
 }
 
@@ -223,7 +219,7 @@ Coroutine PopupCubeSkin::UnlockRoutine() {
     // The price as the owned list stands now, even if the shop was shown before it was loaded.
     SetCoin();
     GameController* gc = GameController::Instance;
-    if (!gc || gc->coin < coinRequired) co_return;
+    if (!gc || !Data::Instance || Data::Instance->wallet.Coin() < coinRequired) co_return;
     std::vector<int> candidates = Candidates();
     // Every skin of the pool is owned: stop before any coins are taken.
     if (candidates.empty()) co_return;
@@ -235,28 +231,27 @@ Coroutine PopupCubeSkin::UnlockRoutine() {
         co_await WaitForSeconds{kHighlightStep};
     }
     gc = GameController::Instance;
-    if (!gc) {
+    Data* data = Data::Instance;
+    if (!gc || !data) {
         unlocking = false;
         co_return;
     }
 
     const int price = coinRequired;
-    const Data* data = Data::Instance;
-    const int first = data ? data->firstSkin : -1;
+    const int first = data->firstSkin;
     int prize;
-    {
-        // The flag, the skin and the coins in one commit: a kill can neither keep the coins
-        // without the skin nor give the skin for free.
-        PlayerPrefs::WriteGroup group;
-        if (PlayerPrefs::GetInt(keys::kFirstUnlockSkin, 0) == 0 &&
-            std::find(candidates.begin(), candidates.end(), first) != candidates.end())
-            prize = first;
-        else
-            prize = candidates[size_t(rng.Range(0, c))];
-        PlayerPrefs::SetInt(keys::kFirstUnlockSkin, 1);
-        unlockingId = prize;
-        gc->UnlockSkill(prize);
-        gc->AddCoin(-price);
+    // The first draw of the installation gives the remote configuration's skin when it can.
+    if (!SkinInventory::FirstUnlockDone() &&
+        std::find(candidates.begin(), candidates.end(), first) != candidates.end())
+        prize = first;
+    else
+        prize = candidates[size_t(rng.Range(0, c))];
+    unlockingId = prize;
+    // The balance was checked before the draw and nothing spends while it runs; should it
+    // still fall short, no skin is given or selected.
+    if (!BuySkin(data->wallet, data->skins, prize, price, true)) {
+        unlocking = false;
+        co_return;
     }
     SetCoin();
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/block.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "progress/data.h"
 #include "skins/skin_meshes.h"
 
 namespace quillow::skins {
@@ -23,12 +23,10 @@ T Entry(const std::vector<T>& table, int id) {
 }  // namespace
 
 SkinLook CurrentLook() {
-    const GameController* gc = GameController::Instance;
-    if (!gc) return {};
-    const int skin = gc->selectedId;
-    const int choice =
-        skin >= 0 && skin < int(gc->skinCustomColorIds.size()) ? gc->skinCustomColorIds[size_t(skin)] : 0;
-    return {skin, choice};
+    const Data* data = Data::Instance;
+    if (!data) return {};
+    const int skin = data->skins.Selected();
+    return {skin, data->skins.ColorChoice(skin)};
 }
 
 SkinDresser::SkinDresser(std::shared_ptr<const SkinTables> tables, Color defaultBodyColor)

@@ -32,6 +32,7 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "scene/block_templates.h"
 #include "services/adjust_tracking.h"
@@ -667,7 +668,7 @@ TEST_F(BoardScene, UnplayableLinesAreSkippedAndAStoredIndexIsHeldToTheSet) {
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, -5), c.storedLevel) << "nothing is rewritten";
     }
     EXPECT_EQ(Completions(), 0) << "no level was completed";
-    EXPECT_EQ(scene->gc->coin, 0);
+    EXPECT_EQ(scene->data->wallet.Coin(), 0);
 
     // Past the last playable line the closest one before it is played.
     Build({"1|1|1|1", "2|1|1|3|4", "x"});
@@ -693,7 +694,7 @@ TEST_F(BoardScene, SetWithoutAPlayableLineShowsNoBoardAndNeverEnds) {
         EXPECT_FALSE(lc->checkingInteract);
     }
     EXPECT_EQ(Completions(), 0);
-    EXPECT_EQ(scene->gc->coin, 0);
+    EXPECT_EQ(scene->data->wallet.Coin(), 0);
     EXPECT_TRUE(scene->data->completeLevel.empty());
     EXPECT_EQ(scene->data->unlockedLevels, (std::vector<int>{0, 30, 70}));
 }
@@ -721,10 +722,10 @@ TEST_F(BoardScene, CachedBoardWithoutBlocksOrPastTheSetFallsBackAndPaysOnlyForPl
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected));
         EXPECT_EQ(lc->currentLevel, 1) << "the stored 99999 is held to the last level";
         ASSERT_TRUE(WaitForPlay());
-        EXPECT_EQ(scene->gc->coin, 0);
+        EXPECT_EQ(scene->data->wallet.Coin(), 0);
         SendAway(0);
         Step(60);
-        EXPECT_EQ(scene->gc->coin, 1 * 1 + 98) << "the first-win reward of level index 1";
+        EXPECT_EQ(scene->data->wallet.Coin(), 1 * 1 + 98) << "the first-win reward of level index 1";
         PlayerPrefs::DeleteAll();
         test::SkipTutorials();
     }

@@ -24,6 +24,7 @@
 #include "flow/game_controller.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
+#include "progress/level_end.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "support/files.h"
@@ -93,7 +94,7 @@ void ExpectConsistent(const fs::path& db, const std::string& when) {
     const std::vector<int> unlocked = save.IntList(std::string(keys::kUnlockedLevels));
     int64_t owed = 0;
     for (int level : complete) {
-        owed += GameController::LevelReward(level, false);
+        owed += LevelReward(level, false);
         EXPECT_TRUE(Contains(unlocked, level + 1))
             << "level " << level << " completed, the next not unlocked";
     }
@@ -142,7 +143,7 @@ TEST(SaveCrashPoints, EveryCommitOfASessionCanBeTheLastAndTheNextStartPlaysOn) {
     ASSERT_EQ(session.fragments, 1) << "level 4 gains a fragment";
     ASSERT_EQ(session.coin, [] {
         int sum = 0;
-        for (int level = 0; level < kLevels; ++level) sum += GameController::LevelReward(level, false);
+        for (int level = 0; level < kLevels; ++level) sum += LevelReward(level, false);
         return sum;
     }());
     const fs::path script = temp.path() / "session.txt";

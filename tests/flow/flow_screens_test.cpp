@@ -8,6 +8,7 @@
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
@@ -100,14 +101,14 @@ TEST_F(FlowScreensTest, ConfirmColoursItsAnswersAndTheLoadingCoverRemovesItselfA
 TEST_F(FlowScreensTest, CoinsFromAdvertsAndSkinChangesRefreshTheShop) {
     FlowScene& s = Make();
     s.gc->AddCoinFromAds(50);
-    EXPECT_EQ(s.gc->coin, 50);
+    EXPECT_EQ(s.data->wallet.Coin(), 50);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 50);
     EXPECT_EQ(s.shop->setCoinCount, 1);
     s.gc->ChangeSkin(3);
     EXPECT_EQ(s.shop->setColorPickCount, 1);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kSelectedSkin), 3);
-    s.gc->AddCoin(-20);
-    EXPECT_EQ(s.gc->coin, 30) << "skins bought with coins pay with a negative amount";
+    s.data->wallet.Add(-20);
+    EXPECT_EQ(s.data->wallet.Coin(), 30) << "skins bought with coins pay with a negative amount";
 }
 
 TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {

@@ -422,17 +422,6 @@ TEST_F(FlowTest, TutorialHandHoldsTheStackStillButTapsWork) {
 // ---------------------------------------------------------------------------------------------
 // Coins and the level end
 
-TEST(GameControllerReward, FirstCompletionAndReplayTable) {
-    struct Case {
-        int level, first, replay;
-    };
-    for (Case c : {Case{0, 99, 9}, Case{1, 99, 11}, Case{2, 102, 13}, Case{9, 179, 27}, Case{29, 939, 67},
-                   Case{99, 9899, 207}}) {
-        EXPECT_EQ(GameController::LevelReward(c.level, false), c.first) << "level " << c.level;
-        EXPECT_EQ(GameController::LevelReward(c.level, true), c.replay) << "level " << c.level;
-    }
-}
-
 TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     FlowScene& s = Make();
     s.lc->maxLevel = 100;
@@ -445,9 +434,9 @@ TEST_F(FlowTest, LevelEndPaysMoreTheFirstTimeAndStoresTheCoins) {
     // last level, so a damaged one pays no more than level 99 and counts as its completion.
     for (Case c : {Case{0, 99}, Case{0, 9}, Case{9, 179}, Case{99999, 9899}, Case{99, 207}}) {
         s.lc->currentLevel = c.level;
-        int before = s.gc->coin;
+        int before = s.data->wallet.Coin();
         s.gc->ShowPopupNext(false, -1, true);
-        EXPECT_EQ(s.gc->coin - before, c.paid) << "level " << c.level;
+        EXPECT_EQ(s.data->wallet.Coin() - before, c.paid) << "level " << c.level;
     }
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 99 + 9 + 179 + 9899 + 207);
     const auto cues = s.Cues();
@@ -464,11 +453,11 @@ TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {
         s.gc->challengeReward.push_back(item);
     }
     s.gc->ShowPopupNext(true, 1, true);
-    EXPECT_EQ(s.gc->coin, 300);
+    EXPECT_EQ(s.data->wallet.Coin(), 300);
     s.gc->ShowPopupNext(true, 1, true);
-    EXPECT_EQ(s.gc->coin, 300) << "a challenge pays its reward once";
+    EXPECT_EQ(s.data->wallet.Coin(), 300) << "a challenge pays its reward once";
     s.gc->ShowPopupNext(true, 0, false);
-    EXPECT_EQ(s.gc->coin, 300) << "a lost challenge pays nothing";
+    EXPECT_EQ(s.data->wallet.Coin(), 300) << "a lost challenge pays nothing";
     EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{1});
 }
 
@@ -479,7 +468,7 @@ TEST_F(FlowTest, CurrentLevelAdvancesOnlyOnContinue) {
     s.TapCell(0);
     s.Step(2);
     EXPECT_FALSE(s.lc->started) << "the board is clear: the level has ended";
-    EXPECT_EQ(s.gc->coin, 99);
+    EXPECT_EQ(s.data->wallet.Coin(), 99);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 0);
 
     // Going to the background now caches nothing: the next start replays level 0.
@@ -564,17 +553,17 @@ TEST_F(FlowFileTest, SkinRenumberingRunsOnceAndStartUpReadsStoredProgress) {
     PlayerPrefs::SetInt(keys::kCoin, 250);
     PlayerPrefs::SetInt(keys::kSelectedSkin, 14);  // owned once 13 is renumbered
     FlowScene& s = Make();
-    EXPECT_EQ(s.gc->unlockedSkins, (std::vector<int>{0, 13, 14}));
+    EXPECT_EQ(s.data->skins.Owned(), (std::vector<int>{0, 13, 14}));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kOldSkin), 1);
-    EXPECT_EQ(s.gc->skinCustomColorIds.size(), 13u);
-    EXPECT_EQ(s.gc->skinCustomColorIds.back(), 0);
-    EXPECT_EQ(s.gc->coin, 250);
-    EXPECT_EQ(s.gc->selectedId, 14);
-    EXPECT_EQ(s.gc->claimedChallenges, std::vector<int>{3});
+    EXPECT_EQ(s.data->skins.ColorChoices().size(), 13u);
+    EXPECT_EQ(s.data->skins.ColorChoices().back(), 0);
+    EXPECT_EQ(s.data->wallet.Coin(), 250);
+    EXPECT_EQ(s.data->skins.Selected(), 14);
+    EXPECT_EQ(s.data->challengeRewards.Claimed(), std::vector<int>{3});
 
     Reopen();
     FlowScene& again = Make();
-    EXPECT_EQ(again.gc->unlockedSkins, (std::vector<int>{0, 13, 14})) << "renumbered only once";
+    EXPECT_EQ(again.data->skins.Owned(), (std::vector<int>{0, 13, 14})) << "renumbered only once";
     EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedSkins), (std::vector<int>{0, 13, 14}));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "screens/popup_complete.h"
@@ -87,7 +88,7 @@ TEST_F(ChallengeTest, TheListShowsLockedPlayableAndWonEntriesAndALockedOneIgnore
     EXPECT_FALSE(s.lc->challenge) << "a locked entry starts nothing";
     EXPECT_TRUE(Shown(s.challengeList->gameObject()));
 
-    s.gc->claimedChallenges.push_back(0);
+    s.data->challengeRewards.Claim(0);
     s.challengeList->Hide();
     s.challengeList->Show();
     EXPECT_TRUE(Shown(first->claimed.get()) && !Shown(first->coin.get())) << "a won entry says so";
@@ -101,7 +102,7 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
     EXPECT_TRUE(Shown(s.lc->wrongMoveUI.get()));
     EXPECT_TRUE(Shown(s.gc->btnLevel2.get()));
     for (auto& life : s.lc->lifeTracks) EXPECT_NEAR(life->transform()->localScale().x, 0.9f, 1e-3);
-    const int coin = s.gc->coin;
+    const int coin = s.data->wallet.Coin();
 
     // Four wrong taps: marked from the last life backwards, and play goes on.
     for (int k = 0; k < 4; ++k) ASSERT_NO_FATAL_FAILURE(WrongTap());
@@ -115,7 +116,7 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
     ASSERT_TRUE(Shown(s.popupComplete->gameObject()));
     EXPECT_EQ(s.popupComplete->Title(), "Challenge Failed");
     EXPECT_FALSE(s.lc->started);
-    EXPECT_EQ(s.gc->coin, coin);
+    EXPECT_EQ(s.data->wallet.Coin(), coin);
 
     // Retry: the same challenge afresh with five lives.
     s.StepSeconds(0.6f);
@@ -138,7 +139,7 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), -1)
             << "a won challenge is cached no more, before the popup is even answered";
         EXPECT_EQ(s.popupComplete->Title(), "Challenge Complete");
-        EXPECT_EQ(s.gc->coin, coin + kReward) << "round " << round;
+        EXPECT_EQ(s.data->wallet.Coin(), coin + kReward) << "round " << round;
         EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{0});
         s.StepSeconds(0.6f);
         s.TapButton(s.popupComplete->continueBtn.get());

@@ -329,7 +329,7 @@ TEST_F(DataTest, FiftyFourthFragmentGrantsThePuzzleSkin) {
     EXPECT_TRUE(run.data->HavePuzzle());
     run.data->AddPuzzleFragment(248);
     EXPECT_TRUE(run.data->puzzleDatas[2].IsFilled());
-    EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 3, 15}));
+    EXPECT_EQ(run.data->skins.Owned(), (std::vector<int>{0, 3, 15}));
     EXPECT_EQ(PackedIntArray::Get(keys::kUnlockedSkins), (std::vector<int>{0, 3, 15}));
     EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(2)), RecordWithout({}));
 }
@@ -337,11 +337,11 @@ TEST_F(DataTest, FiftyFourthFragmentGrantsThePuzzleSkin) {
 TEST_F(DataTest, StartUpGrantsSkinOfAnAlreadyFilledPuzzle) {
     PlayerPrefs::SetString(keys::PuzzleDataKey(0), RecordWithout({}));
     SceneRun run(kFirstDay, 10, {0});
-    EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 13}));
+    EXPECT_EQ(run.data->skins.Owned(), (std::vector<int>{0, 13}));
     run.scene.reset();
 
     SceneRun again(kFirstDay, 10, {0, 13});  // already owned: not granted twice
-    EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 13}));
+    EXPECT_EQ(again.data->skins.Owned(), (std::vector<int>{0, 13}));
 }
 
 // A stored record the game did not write is logged and read for what it holds, and never
@@ -374,7 +374,7 @@ TEST_F(DataTest, DamagedPuzzleRecordsGrantNothing) {
         SceneRun run(kFirstDay, 10, {0});
         EXPECT_FALSE(run.data->puzzleDatas[0].IsFilled());
         EXPECT_EQ(run.data->puzzleDatas[0].GetPuzzleData(), c.readsAs);
-        EXPECT_EQ(run.game->unlockedSkins, std::vector<int>{0});
+        EXPECT_EQ(run.data->skins.Owned(), std::vector<int>{0});
         EXPECT_TRUE(log.Contains(LogLevel::Error, "PuzzleData0"));
         EXPECT_NE(run.data->GetPuzzleFragmentId(), -1) << "the puzzle is still open";
         PlayerPrefs::Close();
@@ -389,7 +389,7 @@ TEST_F(DataTest, CompletedPuzzleGrantsItsSkinOnceAcrossRestarts) {
         SceneRun run(kFirstDay, 10, {0, 2});
         run.data->AddPuzzleFragment(133);
         run.data->AddPuzzleFragment(133);
-        EXPECT_EQ(run.game->unlockedSkins, (std::vector<int>{0, 2, 14}));
+        EXPECT_EQ(run.data->skins.Owned(), (std::vector<int>{0, 2, 14}));
     }
     for (int restart = 0; restart < 2; ++restart) {
         // The owned skins are what the last run stored, not a list the test hands in.
@@ -397,7 +397,7 @@ TEST_F(DataTest, CompletedPuzzleGrantsItsSkinOnceAcrossRestarts) {
         ASSERT_EQ(stored, (std::vector<int>{0, 2, 14})) << "restart " << restart;
         SceneRun again(kFirstDay, 10, stored);
         EXPECT_TRUE(again.data->puzzleDatas[1].IsFilled());
-        EXPECT_EQ(again.game->unlockedSkins, (std::vector<int>{0, 2, 14})) << "restart " << restart;
+        EXPECT_EQ(again.data->skins.Owned(), (std::vector<int>{0, 2, 14})) << "restart " << restart;
     }
 }
 

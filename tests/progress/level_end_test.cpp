@@ -1,6 +1,8 @@
 // What a finished level leaves in the stored settings, played through the game's own scene:
 // the unlocked and completed levels, the puzzle-level list, the puzzle records and the pending
 // fragment, the coins and the level to start with. One body over a table of level kinds.
+#include "progress/level_end.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,7 +45,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 1},
      {0},
      {4, 5},
-     GameController::LevelReward(0, false),
+     LevelReward(0, false),
      1},
     // The first board of a run is read before the puzzle list exists; a restart reads it again.
     {"puzzle level",
@@ -55,7 +57,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 5},
      {4},
      {5},
-     GameController::LevelReward(4, false),
+     LevelReward(4, false),
      5},
     {"last level",
      [] { PlayerPrefs::SetInt(keys::kCurrentLevel, kLevelCount - 1); },
@@ -66,7 +68,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70},
      {kLevelCount - 1},
      {4, 5},
-     GameController::LevelReward(kLevelCount - 1, false),
+     LevelReward(kLevelCount - 1, false),
      kLevelCount - 1},
     {"replay of a completed level",
      [] {
@@ -82,7 +84,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 1},
      {0},
      {4, 5},
-     500 + GameController::LevelReward(0, true),
+     500 + LevelReward(0, true),
      1},
     // Its puzzle block was tapped before the game went to the background: the fragment is pending.
     {"cached board restored",
@@ -98,7 +100,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 5},
      {4},
      {5},
-     GameController::LevelReward(4, false),
+     LevelReward(4, false),
      5},
     // A cache naming a level past the last is not restored: the stored current level is played.
     {"cached board of a level past the last",
@@ -114,7 +116,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 3},
      {2},
      {4, 5},
-     GameController::LevelReward(2, false),
+     LevelReward(2, false),
      3},
     // The board is cached on the way to the background; finishing it drops the cache.
     {"paused, then finished",
@@ -126,7 +128,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 2},
      {1},
      {4, 5},
-     GameController::LevelReward(1, false),
+     LevelReward(1, false),
      2},
     {"puzzle level paused, then finished",
      [] { PlayerPrefs::SetInt(keys::kCurrentLevel, 4); },
@@ -137,7 +139,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 5},
      {4},
      {5},
-     GameController::LevelReward(4, false),
+     LevelReward(4, false),
      5},
     // An earlier version cached the fragment of a puzzle board played before with this one.
     {"cached board of a level without a puzzle, with a fragment id",
@@ -153,7 +155,7 @@ const LevelEndCase kCases[] = {
      {0, 30, 70, 3},
      {2},
      {4, 5},
-     GameController::LevelReward(2, false),
+     LevelReward(2, false),
      3},
 };
 

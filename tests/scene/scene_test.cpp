@@ -312,7 +312,7 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
 
     Tap(ScreenOfCell(0));
     world->StepSeconds(1.f);
-    EXPECT_EQ(gc->coin, 99);
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 99);
     EXPECT_EQ(scene.hud->coinTxt->text, "99");
     GameObject* popup = scene.popupComplete->gameObject();
     ASSERT_TRUE(popup->activeSelf());
@@ -343,7 +343,8 @@ TEST_F(BuiltScene, CoinTextFitsItsPillForAnyBalance) {
     const float room = coins->rectTransform()->rect().width;
     for (int balance : {0, 9999, 999999, 2000000000, -9999, -2147483647 - 1, 2147483647, 123}) {
         SCOPED_TRACE(balance);
-        scene.gameController->coin = balance;
+        PlayerPrefs::SetInt(keys::kCoin, balance);
+        scene.data->wallet.Load();
         world->Step();
         EXPECT_EQ(coins->text, StringFormat::MoneyFormat(balance));
         EXPECT_LE(coins->PreferredSize().x, room);

@@ -67,7 +67,8 @@ TEST_F(SkinLook, ASkinChangeRestylesTheBlocksStillOnTheBoardInPlace) {
         int body, front, back;  // colours of the skin's collection on the three body parts
     };
     // Colour skin 5 in its stored choice 2; skin 16 tints with colours 0, 1, 2 at scale 8.
-    s.gc->skinCustomColorIds[5] = 2;
+    s.gc->ChangeSkin(5);
+    s.gc->ChangeColor(2);
     for (const Case c : {Case{5, 10.f, 2, 2, 2}, Case{16, 8.f, 0, 1, 2}, Case{0, 10.f, 0, 0, 0}}) {
         SCOPED_TRACE(c.skin);
         s.gc->ChangeSkin(c.skin);
@@ -169,8 +170,8 @@ TEST_F(SkinLook, DamagedStoredChoicesFallBack) {
         c.store();
         TestScene& s = Make("1|3|1|1|1|1");
         ASSERT_TRUE(s.WaitForPlay());
-        EXPECT_EQ(s.gc->selectedId, c.selected);
-        EXPECT_EQ(s.gc->skinCustomColorIds, c.colours);
+        EXPECT_EQ(s.data->skins.Selected(), c.selected);
+        EXPECT_EQ(s.data->skins.ColorChoices(), c.colours);
         const size_t k = size_t(c.selected);
         EXPECT_EQ(Body(s.lc->blockList[0].get())->mesh, s.scene.skins->tables().meshTypes[k]);
         scene.reset();

@@ -7,6 +7,7 @@
 
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "progress/data.h"
 #include "progress/stored_keys.h"
 #include "screens/popup_save_notice.h"
 #include "screens/screen_stack.h"
@@ -58,7 +59,7 @@ TEST_F(SaveNoticeTest, ADamagedSaveIsToldOnScreenWithWhatWasRecoveredAndWhereThe
     EXPECT_NE(message.find("250 coins"), std::string::npos) << message;
     EXPECT_NE(message.find("level 6"), std::string::npos) << message;
     EXPECT_NE(notice->pathTxt->text.find(moved.string()), std::string::npos) << notice->pathTxt->text;
-    EXPECT_EQ(s.gc->coin, 250);
+    EXPECT_EQ(s.data->wallet.Coin(), 250);
     EXPECT_EQ(s.lc->currentLevel, 5);
 
     s.TapButton(notice->btnOk.get());

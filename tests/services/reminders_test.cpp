@@ -14,6 +14,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
+#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "screens/popup_reminders.h"
@@ -130,7 +131,9 @@ TEST_F(RemindersTest, TheDesktopScheduleIsKeptInTheSaveAndGivenToSessionTimers) 
     const auto fire = system_clock::now() + hours(24);
 
     Session session;
-    DesktopNotifications timers(key, session.Runner(), true);
+    const DesktopNotifications::ScheduleStore store{PlayerSettings::ReminderSchedule,
+                                                    PlayerSettings::SetReminderSchedule};
+    DesktopNotifications timers(store, session.Runner(), true);
     timers.Send({"Hey You,", tricky, fire, "quillow_notification_channel"});
     ASSERT_EQ(session.runs.size(), 1u);
     const std::vector<std::string>& argv = session.runs[0];
@@ -158,7 +161,7 @@ TEST_F(RemindersTest, TheDesktopScheduleIsKeptInTheSaveAndGivenToSessionTimers) 
     for (bool offered : {false, true}) {
         Session none;
         none.exitCode = 1;
-        DesktopNotifications kept(key, none.Runner(), offered);
+        DesktopNotifications kept(store, none.Runner(), offered);
         kept.Send({"We miss you", "See you", fire, "quillow_notification_channel"});
         ASSERT_EQ(kept.Schedule().size(), 1u) << offered;
         EXPECT_EQ(kept.Schedule()[0].unit, "") << offered;

@@ -104,7 +104,7 @@ void ExpectScene(const test::TestScene& s, const Tuned& t, const std::string& tr
     SCOPED_TRACE(trace);
     EXPECT_EQ(int(s.plugin->TimeNextAds), t.timeNextAds);
     EXPECT_EQ(int(s.plugin->TimeNextBlockAds), t.timeNextBlockAds);
-    EXPECT_EQ(s.gc->difficult, t.difficult);
+    EXPECT_EQ(s.lc->difficulty, t.difficult);
     EXPECT_EQ(s.data->firstSkin, t.firstSkin);
     EXPECT_EQ(s.gc->rotateStyle, t.rotateStyle);
     EXPECT_EQ(s.gc->newRotateStyle, t.newRotateStyle);

@@ -96,9 +96,9 @@ TEST_F(SkinShop, FirstUnlockGivesTheFirstSkinSelectsItAndRaisesThePrice) {
     // Eleven candidates: four highlight steps of 0.2 s.
     const float ran = RunUnlock();
     EXPECT_NEAR(ran, 0.8f, 0.1f);
-    EXPECT_EQ(gc->unlockedSkins, (std::vector<int>{0, 7}));
-    EXPECT_EQ(gc->coin, 0);
-    EXPECT_EQ(gc->selectedId, 7);
+    EXPECT_EQ(Data::Instance->skins.Owned(), (std::vector<int>{0, 7}));
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 0);
+    EXPECT_EQ(Data::Instance->skins.Selected(), 7);
     EXPECT_EQ(shop->unlockingId, 7);
     EXPECT_EQ(shop->coinRequired, 700);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstUnlockSkin), 1);
@@ -125,14 +125,14 @@ TEST_F(SkinShop, HighlightRunsOverLockedCandidatesOnly) {
     EXPECT_TRUE(shop->gameObject()->activeSelf()) << "the shop stays open while it unlocks";
     scene->StepSeconds(0.2f);
     EXPECT_FALSE(shop->unlocking);
-    EXPECT_EQ(gc->unlockedSkins.size(), 10u);
+    EXPECT_EQ(Data::Instance->skins.Owned().size(), 10u);
 
     // One candidate left (both of the others bought): no highlight at all.
-    gc->UnlockSkill(pool[0] == gc->unlockedSkins.back() ? pool[1] : pool[0]);
+    Data::Instance->skins.Unlock(pool[0] == Data::Instance->skins.Owned().back() ? pool[1] : pool[0]);
     shop->SetCoin();
     shop->OnButtonUnlock();
     EXPECT_FALSE(shop->unlocking);
-    EXPECT_EQ(gc->unlockedSkins.size(), 12u);
+    EXPECT_EQ(Data::Instance->skins.Owned().size(), 12u);
 }
 
 TEST_F(SkinShop, WithNoLockedCandidateTheUnlockTakesNoCoins) {
@@ -141,8 +141,8 @@ TEST_F(SkinShop, WithNoLockedCandidateTheUnlockTakesNoCoins) {
     shop->OnButtonUnlock();
     scene->StepSeconds(1.f);
     EXPECT_FALSE(shop->unlocking);
-    EXPECT_EQ(gc->coin, 5000);
-    EXPECT_EQ(gc->unlockedSkins, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 5000);
+    EXPECT_EQ(Data::Instance->skins.Owned(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 5000);
 }
 
@@ -160,9 +160,9 @@ TEST_F(SkinShop, BuyingSkin18With12000CoinsLeaves2000AndSelectsIt) {
     ASSERT_GT(shop->MaxScroll(), 0.f);
     scene->TapButton(item->ImageCube->gameObject());
     scene->Step();
-    EXPECT_EQ(gc->coin, 2000);
-    EXPECT_EQ(gc->selectedId, 18);
-    EXPECT_EQ(gc->unlockedSkins, (std::vector<int>{0, 18}));
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 2000);
+    EXPECT_EQ(Data::Instance->skins.Selected(), 18);
+    EXPECT_EQ(Data::Instance->skins.Owned(), (std::vector<int>{0, 18}));
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), 2000);
     EXPECT_EQ(item->picture, 1);
     EXPECT_FALSE(item->Buy->activeSelf());
@@ -171,8 +171,8 @@ TEST_F(SkinShop, BuyingSkin18With12000CoinsLeaves2000AndSelectsIt) {
     // Skin 19 at 2000 coins: the tap does nothing.
     scene->TapButton(Entry(19)->ImageCube->gameObject());
     scene->Step();
-    EXPECT_EQ(gc->coin, 2000);
-    EXPECT_EQ(gc->selectedId, 18);
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 2000);
+    EXPECT_EQ(Data::Instance->skins.Selected(), 18);
     EXPECT_TRUE(Entry(19)->Buy->activeSelf());
 
     // A drag that starts and ends on an owned skin scrolls the grid and selects nothing.
@@ -180,13 +180,13 @@ TEST_F(SkinShop, BuyingSkin18With12000CoinsLeaves2000AndSelectsIt) {
     const Vector2 on18 = test::TestScene::ScreenOf(item->ImageCube->gameObject());
     scene->Drag(on18, Vector2(0, -3), 8);
     scene->Step();
-    EXPECT_EQ(gc->selectedId, 0);
+    EXPECT_EQ(Data::Instance->skins.Selected(), 0);
     EXPECT_LT(shop->content->localPosition().y, shop->MaxScroll());
     EXPECT_NEAR(test::TestScene::ScreenOf(item->ImageCube->gameObject()).y, on18.y - 24.f, 1.f)
         << "the entry follows the pointer, so the release lands on it";
     scene->TapButton(item->ImageCube->gameObject());
     scene->Step();
-    EXPECT_EQ(gc->selectedId, 18) << "a tap still selects";
+    EXPECT_EQ(Data::Instance->skins.Selected(), 18) << "a tap still selects";
 }
 
 TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
@@ -195,10 +195,10 @@ TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
     shop->OnButtonAds();
     scene->ads.Deliver(AdEventKind::RewardReceived, AdFormat::Rewarded);
     scene->Step();
-    EXPECT_EQ(gc->coin, 175);
+    EXPECT_EQ(Data::Instance->wallet.Coin(), 175);
     EXPECT_EQ(shop->coinTxt->text, "175");
 
-    gc->UnlockSkill(12);
+    Data::Instance->skins.Unlock(12);
     gc->ChangeSkin(12);
     ASSERT_TRUE(shop->colorOption->activeSelf());
     const auto& colors = scene->scene.skins->tables().skinColorCollections[12].colors;
@@ -207,7 +207,7 @@ TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
     scene->Step();
     scene->TapButton(shop->colorPicks[2]->colorImg->gameObject());
     scene->Step();
-    EXPECT_EQ(gc->skinCustomColorIds[12], 2);
+    EXPECT_EQ(Data::Instance->skins.ColorChoices()[12], 2);
     EXPECT_EQ(PackedIntArray::Get(keys::kCustomColorIds)[12], 2);
     EXPECT_TRUE(shop->colorPicks[2]->selected->activeSelf());
     EXPECT_FALSE(shop->colorPicks[0]->selected->activeSelf());
@@ -262,7 +262,7 @@ TEST_F(SkinShop, DamagedOwnedListFallsBackToWhatIsValid) {
         LogCapture log;
         Build();
         scene->Step();
-        EXPECT_EQ(scene->gc->unlockedSkins, c.owned);
+        EXPECT_EQ(scene->data->skins.Owned(), c.owned);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "\"UnlockedSkins\""));
         scene->gc->OnButtonSkin();
         scene->Step();

@@ -35,8 +35,7 @@ void ChallengeItem::Refresh() {
     if (!data || !Contains(data->unlockedLevels, levelUnlock)) return;
     unlocked = true;
     SetActive(locked, false);
-    GameController* gc = GameController::Instance;
-    const bool paid = gc && Contains(gc->claimedChallenges, id);
+    const bool paid = data->challengeRewards.IsClaimed(id);
     SetActive(coin, !paid);
     SetActive(claimed, paid);
 }

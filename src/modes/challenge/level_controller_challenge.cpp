@@ -11,8 +11,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 
 namespace quillow {
@@ -49,12 +49,8 @@ bool LevelController::GetChallengeLevel(int challengeId) {
     wrongMove = 0;
     ShowChallengeUI();
     if (gc) gc->SetBlockKillCount(0);
-    {
-        // A fresh start drops the cached challenge: both land together or not at all.
-        PlayerPrefs::WriteGroup group;
-        PlayerPrefs::SetInt(keys::kCountBlockKillChallenge, 0);
-        PlayerPrefs::SetInt(keys::kCachedLevelChallenge, -1);
-    }
+    // A fresh start drops the cached challenge: both land together or not at all.
+    SavedBoards::StartChallenge();
     havePuzzle = false;
     currentChallenge = challengeId;
     SetChallengeLabel();
@@ -119,11 +115,8 @@ void LevelController::SaveChallenge() {
     // The id, lives, count and board are read back together, so they are committed together:
     // a kill can never pair one challenge's board with another moment's lives.
     GameFlow* gc = flow.get();
-    PlayerPrefs::WriteGroup group;
-    PlayerPrefs::SetInt(keys::kCachedLevelChallenge, currentChallenge);
-    PlayerPrefs::SetInt(keys::kWrongMoveChallenge, wrongMove);
-    PlayerPrefs::SetInt(keys::kCountBlockKillChallenge, gc ? gc->BlockKillCount() : 0);
-    PlayerPrefs::SetString(keys::kCachedLevelDataChallenge, WriteCachedLevelString(CurrentBoard()));
+    SavedBoards::SaveChallenge(
+        {currentChallenge, wrongMove, gc ? gc->BlockKillCount() : 0, WriteCachedLevelString(CurrentBoard())});
 }
 
 void LevelController::LoadChallenge() {
@@ -136,8 +129,9 @@ void LevelController::LoadChallenge() {
     ClearAllBlock(false);
     challenge = true;
     std::string failure;
-    const int lost = PlayerPrefs::GetInt(keys::kWrongMoveChallenge, 0);
-    const int id = PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1);
+    const SavedBoards::ChallengeCache cache = SavedBoards::Challenge();
+    const int lost = cache.lostLives;
+    const int id = cache.id;
     if (lost < 0 || lost > kLives) {
         failure = "stored \"" + std::string(keys::kWrongMoveChallenge) + "\" = " + std::to_string(lost) +
                   " is not a count of lost lives";
@@ -150,10 +144,10 @@ void LevelController::LoadChallenge() {
         ShowChallengeUI();
         for (int i = 0; i < wrongMove; ++i) MarkLostLife(kLives - 1 - i);
         havePuzzle = false;
-        if (gc) gc->SetBlockKillCount(PlayerPrefs::GetInt(keys::kCountBlockKillChallenge, 0));
+        if (gc) gc->SetBlockKillCount(cache.removedBlocks);
         currentChallenge = id;
         SetChallengeLabel();
-        if (!GetLevelChallengeFromString(PlayerPrefs::GetString(keys::kCachedLevelDataChallenge, "")))
+        if (!GetLevelChallengeFromString(cache.board))
             failure = "stored \"" + std::string(keys::kCachedLevelDataChallenge) +
                       "\" is not a board the game plays (" + readError_ + ")";
     }

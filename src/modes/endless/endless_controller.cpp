@@ -14,8 +14,7 @@
 #include "platform/render/material.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "progress/packed_int_array.h"
-#include "progress/stored_keys.h"
+#include "progress/saved_boards.h"
 #include "services/google_play_service_manager.h"
 
 namespace quillow {
@@ -83,9 +82,10 @@ void EndlessController::Update() {
 }
 
 void EndlessController::LoadEndlessLevel() {
-    score = PlayerPrefs::GetInt(keys::kEndlessScore, 0);
+    const SavedBoards::EndlessGame saved = SavedBoards::Endless();
+    score = saved.score;
     stages.clear();
-    if (PlayerPrefs::GetInt(keys::kEndlessStageCount, 0) != 0) {
+    if (saved.stageCount != 0) {
         LoadEndless();
         // What a bug report needs to say where the resumed game stood.
         Log("Endless: resumed " + std::to_string(stages.size()) + " stages from the save, score " +
@@ -123,30 +123,25 @@ void EndlessController::SetNewEndless() {
 
 void EndlessController::LoadEndless() {
     if (Camera* cam = GameCamera()) cam->orthographicSize = kRestCamSize;
-    const int count = PlayerPrefs::GetInt(keys::kEndlessStageCount, 0);
-    cleared = PlayerPrefs::GetInt(keys::kEndlessCleared, 0);
+    const SavedBoards::EndlessGame saved = SavedBoards::Endless();
+    const int count = saved.stageCount;
+    cleared = saved.cleared;
     currentAppeared = count - 1;
     currentCleared = 0;
     SetZoomLimits(kRestCamSize * std::pow(endless::kStageShrink, float(count - 1)));
-    currentColor = PlayerPrefs::GetInt(keys::kCurrentEndlessColor, 0);
+    currentColor = saved.color;
     ResetMatListEndless();
     for (int i = 0; i < count; ++i) {
-        stages.push_back(EndlessStage{i, PackedIntArray::Get(keys::EndlessKey(i))});
+        stages.push_back(EndlessStage{i, SavedBoards::EndlessStage(i)});
         PlaceStage(i);
     }
     if (GameFlow* gc = flow.get()) gc->HidePopupLoading();
 }
 
 void EndlessController::SaveEndless() {
-    // One commit: a kill keeps either the whole old game or the whole new one.
-    PlayerPrefs::WriteGroup group;
-    int p = 0;
-    for (int i = currentCleared; i < int(stages.size()); ++i, ++p)
-        PackedIntArray::Set(keys::EndlessKey(p), stages[size_t(i)].blocks);
-    PlayerPrefs::SetInt(keys::kEndlessCleared, currentCleared + cleared);
-    PlayerPrefs::SetInt(keys::kEndlessStageCount, p);
-    PlayerPrefs::SetInt(keys::kCurrentEndlessColor,
-                        (currentCleared + currentColor) % std::max(1, int(colors.size())));
+    std::vector<std::vector<int>> list;
+    for (const EndlessStage& stage : stages) list.push_back(stage.blocks);
+    SavedBoards::SaveEndlessStages(list, currentCleared, cleared, currentColor, int(colors.size()));
 }
 
 void EndlessController::Restart() {
@@ -158,10 +153,7 @@ void EndlessController::Restart() {
     cleared = 0;
     currentColor = 0;
     PlayerPrefs::WriteGroup group;
-    PlayerPrefs::SetInt(keys::kEndlessScore, 0);
-    PlayerPrefs::SetInt(keys::kEndlessCleared, 0);
-    PlayerPrefs::SetInt(keys::kEndlessStageCount, 0);
-    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
+    SavedBoards::ResetEndless();
     SetNewEndless();
     SaveEndless();
 }
@@ -216,8 +208,7 @@ void EndlessController::RemoveBlock(int stageId, int blockId) {
     // The score and the stages it belongs with reach the save together.
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += 5 * (stageId + cleared) + 5;
-    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
     if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
         games->PostScoreToLeaderboard(score);
     if (stageId == currentCleared && stage.CheckAllOut()) {
@@ -239,8 +230,7 @@ void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
     if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
-    score += 5 * (stageId + cleared) + 5;
-    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
     if (!stage.CheckAllOut()) return;
     ++currentCleared;
     SkipEmptiedStages();

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
-#include "platform/prefs/player_prefs.h"
 
 extern char** environ;
 
@@ -62,11 +61,11 @@ bool DesktopNotifications::SessionTimersAvailable() {
     return userManager && OnPath("systemd-run") && OnPath("systemctl") && OnPath("notify-send");
 }
 
-DesktopNotifications::DesktopNotifications(std::string storeKey, Runner runner, bool sessionTimers)
-    : storeKey_(std::move(storeKey)), runner_(std::move(runner)), sessionTimers_(sessionTimers) {}
+DesktopNotifications::DesktopNotifications(ScheduleStore store, Runner runner, bool sessionTimers)
+    : store_(std::move(store)), runner_(std::move(runner)), sessionTimers_(sessionTimers) {}
 
-DesktopNotifications::DesktopNotifications(std::string storeKey)
-    : DesktopNotifications(std::move(storeKey), RunProgram, SessionTimersAvailable()) {
+DesktopNotifications::DesktopNotifications(ScheduleStore store)
+    : DesktopNotifications(std::move(store), RunProgram, SessionTimersAvailable()) {
     if (!sessionTimers_)
         Log("Notifications: no user systemd or notify-send here; reminders are kept in the save only");
 }
@@ -74,7 +73,7 @@ DesktopNotifications::DesktopNotifications(std::string storeKey)
 std::vector<DesktopNotifications::Entry> DesktopNotifications::Schedule() const {
     std::vector<Entry> entries;
     const nlohmann::json list =
-        nlohmann::json::parse(PlayerPrefs::GetString(storeKey_, "[]"), nullptr, false);
+        nlohmann::json::parse(store_.load ? store_.load() : std::string("[]"), nullptr, false);
     if (!list.is_array()) return entries;
     for (const auto& e : list) {
         if (!e.is_object()) continue;
@@ -88,7 +87,7 @@ void DesktopNotifications::Save(const std::vector<Entry>& entries) const {
     nlohmann::json list = nlohmann::json::array();
     for (const Entry& e : entries)
         list.push_back({{"title", e.title}, {"text", e.text}, {"due", e.due}, {"unit", e.unit}});
-    PlayerPrefs::SetString(storeKey_, list.dump());
+    if (store_.save) store_.save(list.dump());
 }
 
 void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) {

@@ -1,7 +1,8 @@
 // DesktopNotifications: the desktop's local notification service. The schedule lives in the save
-// (one text value, a JSON list readable with sqlite3), and where the user's session offers timers
-// and desktop notifications (systemd --user and notify-send) each reminder is also handed to a
-// transient per-user timer, so it shows while the game is closed. The app owns one for the run.
+// (one text value, a JSON list readable with sqlite3, kept through the store the app hands in), and where the
+// user's session offers timers and desktop notifications (systemd --user and notify-send) each reminder is
+// also handed to a transient per-user timer, so it shows while the game is closed. The app owns one for the
+// run.
 #pragma once
 #include <functional>
 #include <string>
@@ -19,10 +20,17 @@ class DesktopNotifications final : public INotifications {
 public:
     using Runner = std::function<int(const std::vector<std::string>&)>;
 
-    // `storeKey`: the stored setting holding the schedule. `runner` starts the session's helper
-    // programs; `sessionTimers` says whether the desktop offers them (SessionTimersAvailable()).
-    DesktopNotifications(std::string storeKey, Runner runner, bool sessionTimers);
-    explicit DesktopNotifications(std::string storeKey);
+    // Where the schedule's text is kept: the owner of that stored setting reads and writes it,
+    // so the backend never writes the save itself.
+    struct ScheduleStore {
+        std::function<std::string()> load;  // "[]" when nothing is kept
+        std::function<void(const std::string&)> save;
+    };
+
+    // `store`: the schedule's text. `runner` starts the session's helper programs;
+    // `sessionTimers` says whether the desktop offers them (SessionTimersAvailable()).
+    DesktopNotifications(ScheduleStore store, Runner runner, bool sessionTimers);
+    explicit DesktopNotifications(ScheduleStore store);
 
     // True when a user systemd instance answers here and notify-send is installed.
     static bool SessionTimersAvailable();
@@ -42,7 +50,7 @@ public:
 
 private:
     void Save(const std::vector<Entry>& entries) const;
-    std::string storeKey_;
+    ScheduleStore store_;
     Runner runner_;
     bool sessionTimers_;
     std::string appName_ = "Quillow";

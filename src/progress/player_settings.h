@@ -1,0 +1,68 @@
+// PlayerSettings: the player's switches (music, sound, vibration, usage data, reminders), the
+// once-only marks of the game (tutorial steps, hints, milestones sent, features announced) and
+// the remote tuning kept from the last fetch. Stateless: each call reads or writes the stored
+// settings at once. Called by the screens and services that show or use them.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace quillow {
+
+class PlayerSettings {
+public:
+    // ---- switches: stored flags, on by default ----
+    static bool Music();
+    static bool Sound();
+    static bool Haptic();
+    static bool ShareUsageData();
+    static void SetMusic(bool on);
+    static void SetSound(bool on);
+    static void SetHaptic(bool on);
+    static void SetShareUsageData(bool on);
+    // The new player's music and vibration, taken from remote configuration once.
+    static bool FirstMusicSetupDone();
+    static void SetUpFirstMusic(int music, int haptic);
+    // A settings-screen switch stored under `key` (one of the flags above).
+    static int Switch(std::string_view key, int defaultValue);
+    static void SetSwitch(std::string_view key, int value);
+
+    // ---- reminders ----
+    static bool RemindersAsked();
+    static bool RemindersAgreed();
+    static void SetRemindersConsent(bool agreed);
+    // The reminder schedule's text ("[]" when none).
+    static std::string ReminderSchedule();
+    static void SetReminderSchedule(const std::string& text);
+
+    // ---- once-only marks ----
+    // Whether the stored flag `key` is set; Mark sets it. MarkOnce sets it and says whether it
+    // was not set before (the caller does the once-only thing then).
+    static bool IsMarked(std::string_view key);
+    static void Mark(std::string_view key);
+    static bool MarkOnce(std::string_view key);
+
+    // ---- games service ----
+    static bool GamesLoggedIn();
+    static void SetGamesLoggedIn();
+
+    // ---- remote tuning kept from the last successful fetch ----
+    struct StoredTuning {
+        int timeWatchAds = 60;  // seconds between adverts
+        int timeAdsBlock = 60;  // seconds between block-tap adverts
+        int difficultLevel = 0;
+        int rotateSpeed = 500;
+        int rotateStyle = 1;
+        int newRotateStyle = 1;
+        int newRotateStyle2 = 1;
+        int firstSkin = 7;
+    };
+    static StoredTuning Tuning();
+    // Stores the advert pacing values.
+    static void SaveAdPacing(int timeWatchAds, int timeAdsBlock);
+    // Stores the difficulty and rotation values.
+    static void SaveDifficultyAndRotation(int difficultLevel, int rotateSpeed, int rotateStyle,
+                                          int newRotateStyle, int newRotateStyle2);
+    static void SaveFirstSkin(int firstSkin);
+};
+
+}  // namespace quillow
