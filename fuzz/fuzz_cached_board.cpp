@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/board.h"
 #include "core/level_controller.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/backends/analytics.h"
@@ -25,6 +24,7 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "rules/board.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/level_string.h"
+#include "rules/level_string.h"
 
 using namespace quillow;
 

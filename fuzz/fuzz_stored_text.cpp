@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "progress/puzzle_data.h"
-#include "screens/string_format.h"
+#include "progress/string_format.h"
 
 using namespace quillow;
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <type_traits>
 
-#include "core/board.h"
 #include "generation/generator_fixtures.h"
 #include "generation/level_generator.h"
 #include "generation/level_validator.h"
 #include "generation/reference/literal_level_generator.h"
 #include "generation/reference/literal_level_validator.h"
+#include "rules/board.h"
 
 namespace quillow {
 namespace {

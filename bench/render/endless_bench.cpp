@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "core/board.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/endless/endless_controller.h"
@@ -29,6 +28,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
+#include "rules/board.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 

@@ -6,7 +6,6 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
-#include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
 #include "generation/shape_library.h"
@@ -19,6 +18,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/mat3x3.hpp>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -9,8 +9,6 @@
 
 #include "core/block.h"
 #include "core/board_events.h"
-#include "core/level_string.h"
-#include "core/move_rule.h"
 #include "flow/game_controller.h"
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
@@ -31,6 +29,8 @@
 #include "progress/player_settings.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
+#include "rules/level_string.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 

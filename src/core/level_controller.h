@@ -14,7 +14,6 @@
 
 #include "authoring/shape_edit.h"
 #include "core/block_dresser.h"
-#include "core/board.h"
 #include "core/board_occlusion.h"
 #include "core/game_flow.h"
 #include "core/level_controller_settings.h"
@@ -22,6 +21,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -37,8 +37,8 @@
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
-#include "services/adjust_tracking.h"
-#include "services/google_play_service_manager.h"
+#include "services/attribution_tracking.h"
+#include "services/leaderboard_service.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -205,7 +205,7 @@ void GameController::HidePopupLoading() {
 }
 
 void GameController::OnButtonLeaderboard() {
-    if (GooglePlayServiceManager::Instance) GooglePlayServiceManager::Instance->DoLoginAndLeaderboard();
+    if (LeaderboardService::Instance) LeaderboardService::Instance->DoLoginAndLeaderboard();
 }
 
 bool GameController::CloseTopPopup() {

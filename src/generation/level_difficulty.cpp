@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/move_rule.h"
 #include "generation/level_validator.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 

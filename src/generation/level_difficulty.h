@@ -2,7 +2,7 @@
 // Board; used by the designers' level file generators and tools, on whichever thread calls them.
 #pragma once
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/board.h"
-#include "core/level_string.h"
-#include "core/move_rule.h"
 #include "generation/shape_library.h"
+#include "rules/board.h"
+#include "rules/level_string.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/board.h"
-#include "core/level_string.h"
 #include "generation/level_generator.h"
+#include "rules/board.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 

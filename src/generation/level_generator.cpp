@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/board.h"
-#include "core/move_rule.h"
 #include "generation/line_masks.h"
+#include "rules/board.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 

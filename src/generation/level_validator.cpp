@@ -8,9 +8,9 @@
 #include <queue>
 #include <sstream>
 
-#include "core/level_string.h"
-#include "core/move_rule.h"
 #include "generation/line_masks.h"
+#include "rules/level_string.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

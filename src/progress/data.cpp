@@ -12,8 +12,8 @@
 #include "progress/packed_int_array.h"
 #include "progress/puzzle_rewards.h"
 #include "progress/stored_keys.h"
-#include "screens/string_format.h"
-#include "services/adjust_tracking.h"
+#include "progress/string_format.h"
+#include "services/attribution_tracking.h"
 
 namespace quillow {
 
@@ -141,7 +141,7 @@ void Data::LogDayPlayEvent(int day) {
     PlayerPrefs::SetInt(key, 1);
     if (day < 0 || day > kLastMilestoneDay) return;
 
-    AdjustTracking* tracking = AdjustTracking::Instance;
+    AttributionTracking* tracking = AttributionTracking::Instance;
     const std::string token = tracking ? tracking->DayPlayToken(day) : std::string();
     if (token.empty()) {
         LogWarning("Data: play-day milestone " + std::to_string(day) + " not sent (no attribution " +

@@ -40,14 +40,14 @@
 #include "screens/puzzle_hud.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
-#include "services/adjust_config_manager.h"
-#include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
-#include "services/google_play_service_manager.h"
+#include "services/attribution_setup.h"
+#include "services/attribution_tracking.h"
 #include "services/house_ads.h"
-#include "services/my_fire_base_remote_config.h"
+#include "services/leaderboard_service.h"
 #include "services/notification_controller.h"
 #include "services/plugin_controller.h"
+#include "services/remote_configuration.h"
 #include "services/services_config.h"
 #include "services/sound_manager.h"
 #include "skins/popup_cube_skin.h"
@@ -145,7 +145,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     GameObject* modes = GameObject::Create("Modes");
     s.endless = modes->AddComponent<EndlessController>();
     s.endless->flow = &gc;
-    s.games = modes->AddComponent<GooglePlayServiceManager>();
+    s.games = modes->AddComponent<LeaderboardService>();
 }
 
 // The shape editor: the game scene with its own screen in place of the play screen. The
@@ -218,10 +218,10 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     Assign<PluginSettings>(*s.plugin, config.plugin);
     // Attribution first: a level's end sends its milestone before the "Complete_Level_" event
     // (board listeners run in the order they subscribed).
-    s.adjust = services->AddComponent<AdjustTracking>();
+    s.adjust = services->AddComponent<AttributionTracking>();
     s.analytics = services->AddComponent<AnalyticsController>();
-    services->AddComponent<AdjustConfigManager>();
-    s.remoteConfig = services->AddComponent<MyFireBaseRemoteConfig>();
+    services->AddComponent<AttributionSetup>();
+    s.remoteConfig = services->AddComponent<RemoteConfiguration>();
     s.remoteConfig->levelSets = int(config.levelController.levelsFile.size());
     s.remoteConfig->skinCount = SceneConfig::kSkinCount;
     s.notifications = services->AddComponent<NotificationController>();

@@ -9,7 +9,7 @@
 
 namespace quillow {
 
-class AdjustTracking;
+class AttributionTracking;
 namespace skins {
 class SkinDresser;
 }
@@ -22,10 +22,10 @@ class PopupLeaderboard;
 class EventSystem;
 class GameController;
 class GameHud;
-class GooglePlayServiceManager;
+class LeaderboardService;
 class HomeUI;
 class LevelController;
-class MyFireBaseRemoteConfig;
+class RemoteConfiguration;
 class NotificationController;
 class PluginController;
 class HouseAdsView;
@@ -63,8 +63,8 @@ struct GameScene {
     Data* data = nullptr;
     PluginController* plugin = nullptr;
     AnalyticsController* analytics = nullptr;
-    AdjustTracking* adjust = nullptr;
-    MyFireBaseRemoteConfig* remoteConfig = nullptr;
+    AttributionTracking* adjust = nullptr;
+    RemoteConfiguration* remoteConfig = nullptr;
     NotificationController* notifications = nullptr;
     SoundManager* sound = nullptr;
     GameObject* canvas = nullptr;
@@ -88,7 +88,7 @@ struct GameScene {
     HouseAdsView* houseAds = nullptr;              // draws the desktop's own adverts
     PopupReview* popupReview = nullptr;            // the desktop's review request
     EndlessController* endless = nullptr;
-    GooglePlayServiceManager* games = nullptr;
+    LeaderboardService* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor
 };
 

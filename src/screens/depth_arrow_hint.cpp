@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/block.h"
-#include "core/board.h"
 #include "core/level_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "progress/player_settings.h"
 #include "progress/stored_keys.h"
+#include "rules/board.h"
 #include "screens/screen_stack.h"
 
 namespace quillow {

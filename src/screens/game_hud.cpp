@@ -16,8 +16,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
+#include "progress/string_format.h"
 #include "screens/depth_arrow_hint.h"
-#include "screens/string_format.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {

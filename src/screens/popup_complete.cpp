@@ -18,9 +18,9 @@
 #include "progress/player_settings.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
+#include "progress/string_format.h"
 #include "screens/fit_to_canvas.h"
 #include "screens/popup_complete_art.h"
-#include "screens/string_format.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {

@@ -1,5 +1,5 @@
 // LeaderboardSettings: the games service's values, scene.json's "leaderboard" block (the app
-// replaces the id with the maker's own from the service settings). GooglePlayServiceManager
+// replaces the id with the maker's own from the service settings). LeaderboardService
 // carries them as a base; the scene builder assigns them in one go.
 #pragma once
 #include <string>

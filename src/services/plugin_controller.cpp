@@ -10,8 +10,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/time.h"
-#include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
+#include "services/attribution_tracking.h"
 #include "skins/popup_cube_skin.h"
 
 namespace quillow {
@@ -22,7 +22,7 @@ void ToAnalytics(const std::string& name) {
     if (AnalyticsController::Instance) AnalyticsController::Instance->LogEvent(name);
 }
 void ToAttribution(const std::string& token) {
-    if (AdjustTracking::Instance) AdjustTracking::Instance->LogEvent(token);
+    if (AttributionTracking::Instance) AttributionTracking::Instance->LogEvent(token);
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ void PluginController::OnRevenuePaid(const AdEvent& event) {
 }
 
 void PluginController::ReportRevenue(const std::string& adUnit, bool rewarded) {
-    AdjustTracking* tracking = AdjustTracking::Instance;
+    AttributionTracking* tracking = AttributionTracking::Instance;
     if (!tracking) return;
     if (rewarded)
         tracking->RevenueRewardAds(adUnit);

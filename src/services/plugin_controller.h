@@ -42,7 +42,7 @@ public:
     int retryAttempt = 0;        // consecutive failed interstitial loads
     int retryAttemptReward = 0;  // consecutive failed rewarded loads
     // The mediation platform's name in "ad_impression" (its revenue source id at attribution is
-    // AdjustTracking's, from services.json).
+    // AttributionTracking's, from services.json).
     std::string adPlatform = "House";
     TapAdvertPacing tapPacing;
     FlowRef flow;  // where a rewarded advert's reward goes (set by the scene builder)

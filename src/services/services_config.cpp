@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "services/adjust_tracking.h"
+#include "services/attribution_tracking.h"
 
 namespace quillow {
 namespace {
@@ -122,7 +122,7 @@ ServicesConfig ServicesConfig::Load(const std::filesystem::path& file) {
             attribution =
                 r.Fail("attribution.levelMilestoneTokens", "must be an object of level index to token");
         } else {
-            for (int index : AdjustTracking::LevelMilestoneIndices()) {
+            for (int index : AttributionTracking::LevelMilestoneIndices()) {
                 const std::string key = std::to_string(index);
                 const std::string name = "attribution.levelMilestoneTokens." + key;
                 std::string token;
@@ -138,7 +138,7 @@ ServicesConfig ServicesConfig::Load(const std::filesystem::path& file) {
             for (const auto& [key, value] : levels->items()) {
                 (void)value;
                 bool known = false;
-                for (int index : AdjustTracking::LevelMilestoneIndices())
+                for (int index : AttributionTracking::LevelMilestoneIndices())
                     known |= key == std::to_string(index);
                 if (!known)
                     attribution =

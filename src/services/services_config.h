@@ -12,7 +12,7 @@ namespace quillow {
 struct ServicesConfig {
     // Attribution: app token of 12 lower-case letters and digits; event tokens of six.
     std::string attributionAppToken;
-    std::vector<std::string> levelMilestoneTokens;  // one per AdjustTracking::LevelMilestoneIndices()
+    std::vector<std::string> levelMilestoneTokens;  // one per AttributionTracking::LevelMilestoneIndices()
     std::vector<std::string> dayPlayTokens;         // days 0 to 7
     std::string tutorialDoneToken;
     std::string adRevenueSource;  // the ad mediation platform as a revenue source: short lower-case

@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "screens/string_format.h"
+#include "progress/string_format.h"
 #include "services/plugin_controller.h"
 #include "skins/color_pick.h"
 #include "skins/skin_catalogue.h"

@@ -10,7 +10,7 @@
 
 #include "authoring/create_data_from_object.h"
 #include "authoring/model_files.h"
-#include "core/level_string.h"
+#include "rules/level_string.h"
 #include "support/files.h"
 #include "support/process.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
 #include "platform/engine/random.h"
+#include "rules/board.h"
 
 namespace quillow {
 namespace {

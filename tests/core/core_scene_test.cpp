@@ -15,7 +15,6 @@
 #include "core/block.h"
 #include "core/fading_object.h"
 #include "core/level_controller.h"
-#include "core/level_string.h"
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
@@ -34,9 +33,10 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
+#include "rules/level_string.h"
 #include "scene/block_templates.h"
-#include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
+#include "services/attribution_tracking.h"
 #include "services/plugin_controller.h"
 #include "skins/skin_dresser.h"
 #include "support/process.h"
@@ -125,7 +125,7 @@ protected:
     Transform* stack = nullptr;
     LevelController* lc = nullptr;
     AnalyticsController* analytics = nullptr;
-    AdjustTracking* adjust = nullptr;
+    AttributionTracking* adjust = nullptr;
     PluginController* plugin = nullptr;
 };
 

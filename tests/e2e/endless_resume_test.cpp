@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
 #include "e2e/recorded_play.h"
 #include "flow/game_controller.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "rules/board.h"
 #include "support/files.h"
 #include "support/play.h"
 #include "support/test_scene.h"

@@ -18,7 +18,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
-#include "services/google_play_service_manager.h"
+#include "services/leaderboard_service.h"
 #include "skins/popup_cube_skin.h"
 
 namespace quillow::test {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/board.h"
 #include "generation/level_generator.h"
 #include "generation/reference/literal_level_generator.h"
+#include "rules/board.h"
 
 namespace quillow {
 namespace {

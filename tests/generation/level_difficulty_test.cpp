@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/level_string.h"
-#include "core/move_rule.h"
 #include "generation/level_validator.h"
 #include "platform/engine/random.h"
+#include "rules/level_string.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 namespace {

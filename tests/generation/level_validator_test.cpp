@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/level_string.h"
-#include "core/move_rule.h"
 #include "generation/generator_fixtures.h"
 #include "generation/level_generator.h"
 #include "generation/reference/literal_level_validator.h"
+#include "rules/level_string.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 namespace {

@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/board.h"
-#include "core/move_rule.h"
 #include "platform/engine/random.h"
+#include "rules/board.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 namespace {

@@ -10,8 +10,6 @@
 #include <map>
 #include <set>
 
-#include "core/board.h"
-#include "core/move_rule.h"
 #include "generation/level_generator.h"
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
@@ -24,6 +22,8 @@
 #include "platform/ui/text.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
+#include "rules/board.h"
+#include "rules/move_rule.h"
 #include "screens/popup_confirm.h"
 #include "screens/screen_stack.h"
 #include "support/play.h"

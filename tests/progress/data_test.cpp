@@ -21,8 +21,8 @@
 #include "progress/packed_int_array.h"
 #include "progress/puzzle_data.h"
 #include "progress/stored_keys.h"
-#include "screens/string_format.h"
-#include "services/adjust_tracking.h"
+#include "progress/string_format.h"
+#include "services/attribution_tracking.h"
 #include "support/prefs_test.h"
 #include "support/seed.h"
 #include "support/test_scene.h"
@@ -62,7 +62,7 @@ struct SceneRun {
     std::unique_ptr<test::TestScene> scene;
     GameController* game = nullptr;
     LevelController* level = nullptr;
-    AdjustTracking* tracking = nullptr;
+    AttributionTracking* tracking = nullptr;
     RecordingAttribution* attribution = nullptr;  // the run's attribution events land here
     Data* data = nullptr;
 

@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
+#include "progress/string_format.h"
 #include "scene/board_camera_fit.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
@@ -37,8 +38,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
-#include "screens/string_format.h"
-#include "services/google_play_service_manager.h"
+#include "services/leaderboard_service.h"
 #include "skins/popup_cube_skin.h"
 #include "support/files.h"
 #include "support/play.h"
@@ -301,7 +301,7 @@ TEST_F(BuiltScene, WiresTheControllersAndPlaysALevelThroughTheHud) {
         EXPECT_EQ(c.built->transform()->parent(), scene.canvas->transform()) << c.name;
     }
     EXPECT_EQ(EndlessController::Instance, scene.endless);
-    EXPECT_EQ(GooglePlayServiceManager::Instance, scene.games);
+    EXPECT_EQ(LeaderboardService::Instance, scene.games);
     EXPECT_TRUE(scene.hud->homeBtn->gameObject()->activeSelf());
 
     ASSERT_TRUE(WaitForPlay());

@@ -53,7 +53,7 @@ TEST_F(AnalyticsTest, EveryCatalogueEventIsSentAtItsMomentWithItsParameters) {
     const ServicesConfig& services = ServicesConfig::Active();
     ASSERT_TRUE(services.attributionOn) << "the shipped services.json is well formed";
     auto milestone = [&](int index) {
-        const auto& indices = AdjustTracking::LevelMilestoneIndices();
+        const auto& indices = AttributionTracking::LevelMilestoneIndices();
         return services
             .levelMilestoneTokens[size_t(std::find(indices.begin(), indices.end(), index) - indices.begin())];
     };

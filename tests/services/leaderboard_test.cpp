@@ -12,7 +12,7 @@
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
 #include "screens/popup_leaderboard.h"
-#include "services/google_play_service_manager.h"
+#include "services/leaderboard_service.h"
 #include "support/files.h"
 #include "support/test_scene.h"
 
@@ -72,8 +72,8 @@ protected:
         PlayerPrefs::Close();
         MainThreadQueue::Clear();
     }
-    GooglePlayServiceManager* Make() {
-        auto* gp = GameObject::Create("Games")->AddComponent<GooglePlayServiceManager>();
+    LeaderboardService* Make() {
+        auto* gp = GameObject::Create("Games")->AddComponent<LeaderboardService>();
         gp->android_leaderboardId = "board";
         return gp;
     }
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(GamesComponent, AFastPlayersPostsAreCoalescedAndTheLatestGoesOutWhenSentAway) {
-    GooglePlayServiceManager* gp = Make();
+    LeaderboardService* gp = Make();
     world->Step();
     // Three removals a second for three seconds.
     int score = 0;
@@ -109,7 +109,7 @@ TEST_F(GamesComponent, ABestAKillKeptFromTheBoardIsPostedAtTheNextStart) {
 
 TEST_F(GamesComponent, APlayerWhoSignedInBeforeIsSignedInSilentlyAndGoesStraightToTheBoard) {
     PlayerPrefs::SetInt(keys::kLoginGG, 1);
-    GooglePlayServiceManager* gp = Make();
+    LeaderboardService* gp = Make();
     EXPECT_TRUE(gp->loggedin);
     EXPECT_TRUE(gp->firstLogin);
     EXPECT_EQ(games.initializations, 1);

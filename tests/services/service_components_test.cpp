@@ -18,9 +18,9 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
-#include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
-#include "services/google_play_service_manager.h"
+#include "services/attribution_tracking.h"
+#include "services/leaderboard_service.h"
 #include "services/plugin_controller.h"
 
 namespace quillow {
@@ -197,7 +197,7 @@ TEST_F(ServiceComponentsTest, ADestroyedAdvertisingComponentHearsNothingMore) {
 
 TEST_F(ServiceComponentsTest, EventComponentsSendThroughTheServicesAndOnlyLogTheirFailures) {
     AnalyticsController* ac = services->AddComponent<AnalyticsController>();
-    AdjustTracking* at = services->AddComponent<AdjustTracking>();
+    AttributionTracking* at = services->AddComponent<AttributionTracking>();
     for (bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "failing" : "working");
         analytics.failWith = attribution.failWith = failing ? "offline" : "";
@@ -220,7 +220,7 @@ TEST_F(ServiceComponentsTest, LeaderboardButtonSignsInFirstAndShowsTheBoardOnlyA
         PlayerPrefs::DeleteAll();
         games = RecordingGamesService{};
         games.signInSucceeds = c.signInSucceeds;
-        GooglePlayServiceManager* gp = GameObject::Create("Games")->AddComponent<GooglePlayServiceManager>();
+        LeaderboardService* gp = GameObject::Create("Games")->AddComponent<LeaderboardService>();
         gp->android_leaderboardId = "board";
 
         gp->DoLoginAndLeaderboard();

@@ -2,12 +2,12 @@
 
 #include "core/block.h"
 #include "core/level_controller.h"
-#include "core/move_rule.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
+#include "rules/move_rule.h"
 #include "scene/block_templates.h"
 
 namespace quillow::test {

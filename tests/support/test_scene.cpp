@@ -15,8 +15,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
-#include "services/my_fire_base_remote_config.h"
 #include "services/notification_controller.h"
+#include "services/remote_configuration.h"
 #include "support/play.h"
 
 namespace quillow::test {

@@ -29,8 +29,8 @@
 #include "progress/data.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
-#include "services/adjust_tracking.h"
 #include "services/analytics_controller.h"
+#include "services/attribution_tracking.h"
 #include "services/plugin_controller.h"
 #include "services/sound_manager.h"
 #include "support/files.h"
@@ -134,7 +134,7 @@ public:
     Data* data = nullptr;
     PluginController* plugin = nullptr;
     AnalyticsController* analytics = nullptr;
-    AdjustTracking* adjust = nullptr;
+    AttributionTracking* adjust = nullptr;
     SoundManager* sound = nullptr;
     GameObject* canvas = nullptr;
     PopupComplete* popupComplete = nullptr;
@@ -148,7 +148,7 @@ public:
     PopupLevel* levelList = nullptr;
     PopupLoading* loading = nullptr;
     EndlessController* endless = nullptr;
-    GooglePlayServiceManager* games = nullptr;
+    LeaderboardService* games = nullptr;
 };
 
 }  // namespace quillow::test

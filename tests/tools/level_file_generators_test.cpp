@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <set>
 
-#include "core/level_string.h"
 #include "generation/level_validator.h"
+#include "rules/level_string.h"
 #include "tool_test_fixtures.h"
 
 namespace quillow {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "core/level_string.h"
 #include "generation/level_validator.h"
 #include "level_file_check.h"
+#include "rules/level_string.h"
 #include "tool_test_fixtures.h"
 
 namespace quillow {

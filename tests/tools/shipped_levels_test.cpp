@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "level_file_check.h"
 #include "level_set_builder.h"
+#include "rules/level_string.h"
 #include "support/files.h"
 
 namespace quillow {

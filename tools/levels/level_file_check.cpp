@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_validator.h"
 #include "generation/shape_library.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 

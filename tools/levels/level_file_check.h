@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/board.h"
 #include "generation/level_difficulty.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <sstream>
 
-#include "core/level_string.h"
 #include "generation/level_validator.h"
 #include "generation/shape_library.h"
 #include "level_file_check.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 namespace {

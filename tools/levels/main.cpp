@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "authoring/model_to_shape.h"
-#include "core/level_string.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
 #include "generation/shape_library.h"
@@ -23,6 +22,7 @@
 #include "level_set_builder.h"
 #include "platform/engine/random.h"
 #include "progress_bar.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 namespace {

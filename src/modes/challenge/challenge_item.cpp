@@ -8,7 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
-#include "screens/string_format.h"
+#include "progress/string_format.h"
 
 namespace quillow {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/level_controller.h"
-#include "core/level_string.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 

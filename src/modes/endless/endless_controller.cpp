@@ -15,7 +15,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/saved_boards.h"
-#include "services/google_play_service_manager.h"
+#include "services/leaderboard_service.h"
 
 namespace quillow {
 
@@ -146,7 +146,7 @@ void EndlessController::SaveEndless() {
 
 void EndlessController::Restart() {
     // The run being thrown away may still hold its best score back from the leaderboard.
-    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance) games->FlushScore();
+    if (LeaderboardService* games = LeaderboardService::Instance) games->FlushScore();
     if (LevelController* lc = LevelController::instance) lc->ClearAllBlock(true);
     stages.clear();
     score = 0;
@@ -209,8 +209,7 @@ void EndlessController::RemoveBlock(int stageId, int blockId) {
     PlayerPrefs::WriteGroup group;
     stage.blocks[size_t(blockId)] = 0;
     score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
-    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
-        games->PostScoreToLeaderboard(score);
+    if (LeaderboardService* games = LeaderboardService::Instance) games->PostScoreToLeaderboard(score);
     if (stageId == currentCleared && stage.CheckAllOut()) {
         ++currentCleared;
         SkipEmptiedStages();
@@ -234,8 +233,7 @@ void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
     if (!stage.CheckAllOut()) return;
     ++currentCleared;
     SkipEmptiedStages();
-    if (GooglePlayServiceManager* games = GooglePlayServiceManager::Instance)
-        games->PostScoreToLeaderboard(score);
+    if (LeaderboardService* games = LeaderboardService::Instance) games->PostScoreToLeaderboard(score);
     SaveAndReload();
 }
 

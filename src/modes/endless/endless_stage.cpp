@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

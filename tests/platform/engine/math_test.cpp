@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/board.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
+#include "rules/board.h"
 #include "support/seed.h"
 
 namespace quillow {

@@ -1,7 +1,7 @@
-// AdjustTracking: sends attribution events by token and advert revenue records to the
+// AttributionTracking: sends attribution events by token and advert revenue records to the
 // attribution service (IAttribution::Default at the moment of sending); a failing service is
 // logged, never passed on. Its tokens come from ServicesConfig::Active() when it is made. One
-// per scene, registered in AdjustTracking::Instance when it awakes; main loop only.
+// per scene, registered in AttributionTracking::Instance when it awakes; main loop only.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,9 +11,9 @@
 
 namespace quillow {
 
-class AdjustTracking : public Component {
+class AttributionTracking : public Component {
 public:
-    static inline AdjustTracking* Instance = nullptr;
+    static inline AttributionTracking* Instance = nullptr;
 
     // Level indices with a milestone, and one token per index in the same order.
     static const std::vector<int>& LevelMilestoneIndices();
@@ -23,7 +23,7 @@ public:
     // The ad mediation platform as the revenue records name their source.
     std::string adRevenueSource;
 
-    AdjustTracking();
+    AttributionTracking();
     void Awake() override;
     void OnDestroy() override;
 

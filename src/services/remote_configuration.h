@@ -1,4 +1,4 @@
-// MyFireBaseRemoteConfig: tunes the game from the remote configuration service. At start it
+// RemoteConfiguration: tunes the game from the remote configuration service. At start it
 // applies the values kept from the last successful fetch, then fetches once; fresh values go into
 // the game flow, Data and PluginController and into the save. Whatever the outcome it tells the
 // flow it is done. A scene component of the builder; it starts before GameController.
@@ -11,10 +11,10 @@
 
 namespace quillow {
 
-class MyFireBaseRemoteConfig : public Component {
+class RemoteConfiguration : public Component {
 public:
     static constexpr int kStartOrder = 0;  // before GameController, which loads the first level
-    MyFireBaseRemoteConfig() { startOrder = kStartOrder; }
+    RemoteConfiguration() { startOrder = kStartOrder; }
 
     bool isFirebaseInitialized = false;
     int dependencyStatus = int(DependencyStatus::UnavailableOther);

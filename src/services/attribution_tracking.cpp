@@ -1,4 +1,4 @@
-#include "services/adjust_tracking.h"
+#include "services/attribution_tracking.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,13 +12,13 @@
 
 namespace quillow {
 
-const std::vector<int>& AdjustTracking::LevelMilestoneIndices() {
+const std::vector<int>& AttributionTracking::LevelMilestoneIndices() {
     static const std::vector<int> indices = {0,  1,  2,  3,  9,  19,  29,  34,  39,
                                              44, 49, 59, 74, 99, 149, 199, 249, 299};
     return indices;
 }
 
-AdjustTracking::AdjustTracking() {
+AttributionTracking::AttributionTracking() {
     // Without well-formed account values the milestones have no token and are not sent.
     const ServicesConfig& services = ServicesConfig::Active();
     if (!services.attributionOn) return;
@@ -28,26 +28,26 @@ AdjustTracking::AdjustTracking() {
 }
 
 // The last one created wins.
-void AdjustTracking::Awake() {
+void AttributionTracking::Awake() {
     Instance = this;
     boardCleared_ = BoardEvents::Main().boardCleared.Subscribe([this](const BoardCleared& cleared) {
         if (Instance == this) LogCompleteLevelMilestone(cleared.level);
     });
 }
 
-void AdjustTracking::OnDestroy() {
+void AttributionTracking::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     boardCleared_.Reset();
 }
 
-void AdjustTracking::LogCompleteLevelMilestone(int level) {
+void AttributionTracking::LogCompleteLevelMilestone(int level) {
     const auto& indices = LevelMilestoneIndices();
     if (std::find(indices.begin(), indices.end(), level) == indices.end()) return;
     if (!PlayerSettings::MarkOnce(keys::AdjustLogLevelKey(level))) return;
     LogEvent(LevelMilestoneToken(level));
 }
 
-void AdjustTracking::LogEvent(const std::string& eventName) {
+void AttributionTracking::LogEvent(const std::string& eventName) {
     if (eventName.empty()) {
         LogWarning("Attribution: an event without a token is not sent (see services.json)");
         return;
@@ -79,22 +79,22 @@ void ReportRevenue(const std::string& source, const std::string& adUnitId) {
 
 }  // namespace
 
-void AdjustTracking::RevenueInterstitialAds(const std::string& adUnitId) {
+void AttributionTracking::RevenueInterstitialAds(const std::string& adUnitId) {
     ReportRevenue(adRevenueSource, adUnitId);
 }
 
-void AdjustTracking::RevenueRewardAds(const std::string& adUnitId) {
+void AttributionTracking::RevenueRewardAds(const std::string& adUnitId) {
     ReportRevenue(adRevenueSource, adUnitId);
 }
 
-std::string AdjustTracking::LevelMilestoneToken(int levelIndex) const {
+std::string AttributionTracking::LevelMilestoneToken(int levelIndex) const {
     const auto& indices = LevelMilestoneIndices();
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] == levelIndex) return i < levelMilestoneTokens.size() ? levelMilestoneTokens[i] : "";
     return "";
 }
 
-std::string AdjustTracking::DayPlayToken(int day) const {
+std::string AttributionTracking::DayPlayToken(int day) const {
     if (day < 0 || day >= int(dayPlayTokens.size())) return "";
     return dayPlayTokens[size_t(day)];
 }

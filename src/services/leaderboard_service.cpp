@@ -1,4 +1,4 @@
-#include "services/google_play_service_manager.h"
+#include "services/leaderboard_service.h"
 
 #include "platform/backends/games_service.h"
 #include "platform/engine/object.h"
@@ -17,42 +17,42 @@ void InitializeService(IGamesService& games) {
 
 }  // namespace
 
-void GooglePlayServiceManager::Awake() {
+void LeaderboardService::Awake() {
     if (!Instance) Instance = this;
     loggedin = PlayerSettings::GamesLoggedIn();
     if (loggedin) DoLogin();
 }
 
-void GooglePlayServiceManager::Start() {
+void LeaderboardService::Start() {
     // Every removal stores the endless score in the same commit as the stages, so the save
     // holds the best a kill may have kept from the board; the board ignores a score it has.
     const int stored = SavedBoards::Endless().score;
     if (stored > 0) Report(stored);
 }
 
-void GooglePlayServiceManager::OnDestroy() {
+void LeaderboardService::OnDestroy() {
     FlushScore();
     if (Instance == this) Instance = nullptr;
 }
 
-void GooglePlayServiceManager::Update() {
+void LeaderboardService::Update() {
     sinceReport_ += Time::unscaledDeltaTime();
     if (pending_ && sinceReport_ >= postInterval) FlushScore();
 }
 
-void GooglePlayServiceManager::OnApplicationFocus(bool hasFocus) {
+void LeaderboardService::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) FlushScore();
 }
 
-void GooglePlayServiceManager::OnApplicationPause(bool paused) {
+void LeaderboardService::OnApplicationPause(bool paused) {
     if (paused) FlushScore();
 }
 
-void GooglePlayServiceManager::OnApplicationQuit() {
+void LeaderboardService::OnApplicationQuit() {
     FlushScore();
 }
 
-void GooglePlayServiceManager::DoLogin() {
+void LeaderboardService::DoLogin() {
     if (!loggedin) return;
     firstLogin = true;
     IGamesService& games = IGamesService::Default();
@@ -60,16 +60,16 @@ void GooglePlayServiceManager::DoLogin() {
     games.Authenticate([](bool) {});
 }
 
-void GooglePlayServiceManager::DoLoginAndLeaderboard() {
+void LeaderboardService::DoLoginAndLeaderboard() {
     if (loggedin) {
         ShowLeaderboard();
         return;
     }
     IGamesService& games = IGamesService::Default();
     InitializeService(games);
-    ObjectRef<GooglePlayServiceManager> self(this);
+    ObjectRef<LeaderboardService> self(this);
     games.Authenticate([self](bool signedIn) {
-        GooglePlayServiceManager* m = self.get();
+        LeaderboardService* m = self.get();
         // A cancelled or failed sign-in leaves everything as it was; the next press tries again.
         if (!m || !signedIn) return;
         m->loggedin = true;
@@ -78,25 +78,25 @@ void GooglePlayServiceManager::DoLoginAndLeaderboard() {
     });
 }
 
-void GooglePlayServiceManager::ShowLeaderboard() {
+void LeaderboardService::ShowLeaderboard() {
     // The board shows what the player has reached, including a score still held back.
     FlushScore();
     IGamesService::Default().ShowLeaderboard(android_leaderboardId);
 }
 
-void GooglePlayServiceManager::PostScoreToLeaderboard(int score) {
+void LeaderboardService::PostScoreToLeaderboard(int score) {
     pending_ = score;
     if (sinceReport_ >= postInterval) FlushScore();
 }
 
-void GooglePlayServiceManager::FlushScore() {
+void LeaderboardService::FlushScore() {
     if (!pending_) return;
     const int score = *pending_;
     pending_.reset();
     Report(score);
 }
 
-void GooglePlayServiceManager::Report(int score) {
+void LeaderboardService::Report(int score) {
     sinceReport_ = 0.f;
     IGamesService::Default().ReportScore(score, android_leaderboardId, [](bool) {});
 }

@@ -1,4 +1,4 @@
-#include "core/move_rule.h"
+#include "rules/move_rule.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// AdjustConfigManager: starts the attribution service when the scene starts, with the app token
+// AttributionSetup: starts the attribution service when the scene starts, with the app token
 // of the maker's account (from ServicesConfig::Active()) and the sandbox environment. Scene
 // component on the services object; runs once.
 #pragma once
@@ -8,11 +8,11 @@
 
 namespace quillow {
 
-class AdjustConfigManager : public Component {
+class AttributionSetup : public Component {
 public:
     std::string APP_TOKEN;  // empty when services.json has no well-formed one: not started
 
-    AdjustConfigManager();
+    AttributionSetup();
     void Start() override;
 };
 

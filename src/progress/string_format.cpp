@@ -1,4 +1,4 @@
-#include "screens/string_format.h"
+#include "progress/string_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "services/my_fire_base_remote_config.h"
+#include "services/remote_configuration.h"
 
 #include <cmath>
 #include <ctime>
@@ -33,11 +33,11 @@ void Reject(const char* key, const std::string& why, int current) {
 
 }  // namespace
 
-void MyFireBaseRemoteConfig::Start() {
+void RemoteConfiguration::Start() {
     ApplyStored();
-    ObjectRef<MyFireBaseRemoteConfig> self(this);
+    ObjectRef<RemoteConfiguration> self(this);
     IRemoteConfig::Default().CheckAndFixDependencies([self](DependencyStatus status) {
-        MyFireBaseRemoteConfig* me = self.get();
+        RemoteConfiguration* me = self.get();
         if (!me) return;
         me->dependencyStatus = int(status);
         if (status != DependencyStatus::Available) {
@@ -51,7 +51,7 @@ void MyFireBaseRemoteConfig::Start() {
                                        {"config_test_float", 1.0},
                                        {"config_test_bool", false}};
         IRemoteConfig::Default().SetDefaults(defaults, [self] {
-            MyFireBaseRemoteConfig* me = self.get();
+            RemoteConfiguration* me = self.get();
             if (!me) return;
             Log("RemoteConfig configured and ready!");
             me->isFirebaseInitialized = true;
@@ -60,7 +60,7 @@ void MyFireBaseRemoteConfig::Start() {
     });
 }
 
-void MyFireBaseRemoteConfig::ApplyStored() {
+void RemoteConfiguration::ApplyStored() {
     const PlayerSettings::StoredTuning stored = PlayerSettings::Tuning();
     if (PluginController* pc = PluginController::Instance)
         pc->ApplyTuning({float(stored.timeWatchAds), float(stored.timeAdsBlock)});
@@ -72,19 +72,19 @@ void MyFireBaseRemoteConfig::ApplyStored() {
     if (Data* data = Data::Instance) data->firstSkin = stored.firstSkin;
 }
 
-void MyFireBaseRemoteConfig::FetchFireBase() {
+void RemoteConfiguration::FetchFireBase() {
     FetchDataAsync();
 }
 
-void MyFireBaseRemoteConfig::FetchDataAsync() {
+void RemoteConfiguration::FetchDataAsync() {
     Log("Fetching data...");
-    ObjectRef<MyFireBaseRemoteConfig> self(this);
+    ObjectRef<RemoteConfiguration> self(this);
     IRemoteConfig::Default().Fetch(std::chrono::seconds(0), [self](FetchOutcome outcome) {
-        if (MyFireBaseRemoteConfig* me = self.get()) me->FetchComplete(outcome);
+        if (RemoteConfiguration* me = self.get()) me->FetchComplete(outcome);
     });
 }
 
-void MyFireBaseRemoteConfig::FetchComplete(FetchOutcome outcome) {
+void RemoteConfiguration::FetchComplete(FetchOutcome outcome) {
     if (outcome == FetchOutcome::Canceled)
         Log("Fetch canceled.");
     else if (outcome == FetchOutcome::Faulted)
@@ -95,9 +95,9 @@ void MyFireBaseRemoteConfig::FetchComplete(FetchOutcome outcome) {
     const FetchInfo info = service.Info();
     switch (info.lastFetchStatus) {
         case LastFetchStatus::Success: {
-            ObjectRef<MyFireBaseRemoteConfig> self(this);
+            ObjectRef<RemoteConfiguration> self(this);
             service.Activate([self, fetchTime = info.fetchTime](bool) {
-                MyFireBaseRemoteConfig* me = self.get();
+                RemoteConfiguration* me = self.get();
                 if (!me) return;
                 me->ShowData();
                 me->Store();
@@ -119,7 +119,7 @@ void MyFireBaseRemoteConfig::FetchComplete(FetchOutcome outcome) {
     }
 }
 
-int MyFireBaseRemoteConfig::ReadInt(const char* key, int lo, int hi, int current) const {
+int RemoteConfiguration::ReadInt(const char* key, int lo, int hi, int current) const {
     const std::optional<RemoteValue> value = IRemoteConfig::Default().GetValue(key);
     if (!value) return 0;  // a key the server does not deliver reads as 0
     double d = 0;
@@ -138,7 +138,7 @@ int MyFireBaseRemoteConfig::ReadInt(const char* key, int lo, int hi, int current
     return int(std::trunc(d));
 }
 
-int MyFireBaseRemoteConfig::ReadFlag(const char* key, int current) const {
+int RemoteConfiguration::ReadFlag(const char* key, int current) const {
     const std::optional<RemoteValue> value = IRemoteConfig::Default().GetValue(key);
     if (!value) return 0;
     if (const bool* b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
@@ -147,7 +147,7 @@ int MyFireBaseRemoteConfig::ReadFlag(const char* key, int current) const {
     return current;
 }
 
-void MyFireBaseRemoteConfig::ShowData() {
+void RemoteConfiguration::ShowData() {
     IRemoteConfig& service = IRemoteConfig::Default();
     Log("Test value:  -- time = " + std::to_string(service.GetDouble("time_watchads")));
     PluginController* pc = PluginController::Instance;
@@ -184,7 +184,7 @@ void MyFireBaseRemoteConfig::ShowData() {
     Done();
 }
 
-void MyFireBaseRemoteConfig::Store() {
+void RemoteConfiguration::Store() {
     if (PluginController* pc = PluginController::Instance)
         PlayerSettings::SaveAdPacing(int(pc->TimeNextAds), int(pc->TimeNextBlockAds));
     if (const GameFlow* gc = flow.get()) {
@@ -196,7 +196,7 @@ void MyFireBaseRemoteConfig::Store() {
     if (Data* data = Data::Instance) PlayerSettings::SaveFirstSkin(data->firstSkin);
 }
 
-void MyFireBaseRemoteConfig::Done() {
+void RemoteConfiguration::Done() {
     if (GameFlow* gc = flow.get()) gc->RemoteConfigDone();
 }
 

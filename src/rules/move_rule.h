@@ -4,7 +4,7 @@
 #pragma once
 #include <span>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 

@@ -1,4 +1,4 @@
-// GooglePlayServiceManager: the games service (sign-in, leaderboard, score posts) through
+// LeaderboardService: the games service (sign-in, leaderboard, score posts) through
 // IGamesService (the default at the moment of each call); results are handled on the main
 // loop. The first one registers in Instance when it awakes. Score posts are coalesced: at most
 // one report every postInterval seconds, the latest score going out when the game is sent away,
@@ -12,9 +12,9 @@
 
 namespace quillow {
 
-class GooglePlayServiceManager : public Component, public LeaderboardSettings {
+class LeaderboardService : public Component, public LeaderboardSettings {
 public:
-    static inline GooglePlayServiceManager* Instance = nullptr;
+    static inline LeaderboardService* Instance = nullptr;
 
     std::string ios_leaderboardId;  // another platform's id; nothing uses it
     bool loggedin = false;          // signed in, this launch or before

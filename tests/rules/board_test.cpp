@@ -1,6 +1,6 @@
 // The board as data: index <-> grid mapping, cell places in the stack, block orientations and
 // the fly-in start and delay of each spawned cell.
-#include "core/board.h"
+#include "rules/board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/adjust_config_manager.h"
+#include "services/attribution_setup.h"
 
 #include <exception>
 
@@ -8,12 +8,12 @@
 
 namespace quillow {
 
-AdjustConfigManager::AdjustConfigManager() {
+AttributionSetup::AttributionSetup() {
     const ServicesConfig& services = ServicesConfig::Active();
     if (services.attributionOn) APP_TOKEN = services.attributionAppToken;
 }
 
-void AdjustConfigManager::Start() {
+void AttributionSetup::Start() {
     if (APP_TOKEN.empty()) {
         LogWarning("Attribution: no app token in services.json; the service is not started");
         return;

@@ -1,6 +1,6 @@
 // The three text forms of a board (plain, coloured, cached) and the reader's answer to bad input:
 // every rejection names the offending field, and no input makes it crash or allocate unboundedly.
-#include "core/level_string.h"
+#include "rules/level_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/level_string.h"
+#include "rules/level_string.h"
 
 #include <algorithm>
 #include <charconv>

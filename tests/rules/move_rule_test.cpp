@@ -1,13 +1,13 @@
 // The move rule: a block may leave when its line to the edge of the grid holds no occupied cell;
 // when it may not, the first blocker and the stop cell that places the bump.
-#include "core/move_rule.h"
+#include "rules/move_rule.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/level_string.h"
+#include "rules/level_string.h"
 
 namespace quillow {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/board.h"
+#include "rules/board.h"
 
 namespace quillow {
 
