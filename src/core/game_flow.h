@@ -100,6 +100,9 @@ public:
     virtual void LevelMode() = 0;
     virtual void LoadLevel(int Id) = 0;
     virtual void ShowButtonUI() = 0;
+    // Selects an owned skin (or a colour choice of the selected colour skin) and restyles the board.
+    virtual void ChangeSkin(int skinId) = 0;
+    virtual void ChangeColor(int id) = 0;
     virtual void SetActiveFeatureBtn(bool active) = 0;
     virtual void CheckUnlockFeature(int level) = 0;
     virtual void UnlockNewFeature() = 0;

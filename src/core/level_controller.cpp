@@ -9,7 +9,6 @@
 
 #include "core/block.h"
 #include "core/board_events.h"
-#include "flow/game_controller.h"
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"

@@ -236,9 +236,9 @@ public:
 
     // ---- skins and puzzle fragments ----
     // Selects an owned skin and dresses the board with it.
-    void ChangeSkin(int skinId);
+    void ChangeSkin(int skinId) override;
     // Chooses the selected colour skin's block colour and dresses the board with it.
-    void ChangeColor(int id);
+    void ChangeColor(int id) override;
     void UnlockFrag();
     void PuzzleIconMove(const Vector3& pos) override;
     void PuzzleFragChange();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
@@ -13,7 +11,6 @@
 #include "progress/puzzle_rewards.h"
 #include "progress/stored_keys.h"
 #include "progress/string_format.h"
-#include "services/attribution_tracking.h"
 
 namespace quillow {
 
@@ -94,12 +91,12 @@ void Data::Start() {
     }
 
     // 3. The feature buttons reflect the progress just loaded.
-    if (GameController::Instance) GameController::Instance->ShowButtonUI();
+    if (hooks.progressLoaded) hooks.progressLoaded();
 
     // 4. Levels that carry a puzzle block: every level from index 4 on, whatever was stored.
     int levelCount = 0;
-    if (LevelController::instance)
-        levelCount = LevelController::instance->maxLevel;
+    if (hooks.levelCount)
+        levelCount = hooks.levelCount();
     else
         LogWarning("Data: no LevelController; no level carries a puzzle block");
     if (PlayerPrefs::GetInt(keys::kFirstTime) != 0) {
@@ -141,14 +138,7 @@ void Data::LogDayPlayEvent(int day) {
     PlayerPrefs::SetInt(key, 1);
     if (day < 0 || day > kLastMilestoneDay) return;
 
-    AttributionTracking* tracking = AttributionTracking::Instance;
-    const std::string token = tracking ? tracking->DayPlayToken(day) : std::string();
-    if (token.empty()) {
-        LogWarning("Data: play-day milestone " + std::to_string(day) + " not sent (no attribution " +
-                   (tracking ? "token)" : "component)"));
-        return;
-    }
-    tracking->LogEvent(token);
+    if (hooks.sendPlayDay) hooks.sendPlayDay(day);
 }
 
 void Data::SetPuzzleData() {
@@ -174,10 +164,8 @@ bool Data::HavePuzzle() const {
 int Data::GetPuzzleFragmentId() const {
     int n = std::min(puzzleNum, int(puzzleDatas.size()));
     // From level index 30 on, puzzles 0 and 1 come first until one of them is complete.
-    const LevelController* level = LevelController::instance;
-    if (level && level->currentLevel >= 30 && n >= 2 && !puzzleDatas[0].IsFilled() &&
-        !puzzleDatas[1].IsFilled())
-        n = 2;
+    const int level = hooks.currentLevel ? hooks.currentLevel() : 0;
+    if (level >= 30 && n >= 2 && !puzzleDatas[0].IsFilled() && !puzzleDatas[1].IsFilled()) n = 2;
     std::vector<int> candidates;
     for (int p = 0; p < n; ++p)
         if (!puzzleDatas[size_t(p)].IsFilled()) candidates.push_back(p);

@@ -37,6 +37,16 @@ public:
     // Source of the current wall-clock time (empty: the device's); tests set it to play on chosen days.
     std::function<LocalDateTime()> clock;
 
+    // What Data asks of the game above it (progress sits below the board and the flow, so it
+    // cannot call them itself); the scene builder fills them in. An empty one is skipped.
+    struct Hooks {
+        std::function<int()> levelCount;           // the numbered levels there are
+        std::function<int()> currentLevel;         // the level index in play
+        std::function<void()> progressLoaded;      // the feature buttons follow the progress
+        std::function<void(int day)> sendPlayDay;  // the play-day milestone, to attribution
+    };
+    Hooks hooks;
+
     // Levels from this index on carry a puzzle block.
     static constexpr int kFirstPuzzleLevel = 4;
 

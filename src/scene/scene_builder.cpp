@@ -10,6 +10,7 @@
 #include "platform/backends/games_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -176,6 +177,24 @@ void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
     Assign<EndlessSettings>(ec, config.endless);
 }
 
+// What the progress store asks of the board, the flow and attribution above it.
+void WireProgress(Data& data, GameController& gc, LevelController& lc) {
+    ObjectRef<GameController> flow(&gc);
+    ObjectRef<LevelController> level(&lc);
+    data.hooks.levelCount = [level] { return level ? level->maxLevel : 0; };
+    data.hooks.currentLevel = [level] { return level ? level->currentLevel : 0; };
+    data.hooks.progressLoaded = [flow] {
+        if (flow) flow->ShowButtonUI();
+    };
+    data.hooks.sendPlayDay = [](int day) {
+        if (AttributionTracking* tracking = AttributionTracking::Instance)
+            tracking->LogDayPlayMilestone(day);
+        else
+            LogWarning("Data: play-day milestone " + std::to_string(day) +
+                       " not sent (no attribution component)");
+    };
+}
+
 // The skins' look tables, made once, and the one dresser of every board's blocks.
 std::shared_ptr<skins::SkinDresser> MakeSkinDresser(const SceneConfig& config,
                                                     const BlockTemplates& templates) {
@@ -264,6 +283,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.data = data;
     data->startOrder = Data::kStartOrder;
     Assign<DataSettings>(*data, config.data);
+    WireProgress(*data, *gc, *lc);
 
     // ---- interface: HUD below, popups above ----
     GameObject* canvasObj = GameObject::Create("Canvas");

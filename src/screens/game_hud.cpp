@@ -7,7 +7,6 @@
 
 #include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/render/texture.h"

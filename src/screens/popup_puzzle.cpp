@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"

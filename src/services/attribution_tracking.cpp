@@ -47,6 +47,15 @@ void AttributionTracking::LogCompleteLevelMilestone(int level) {
     LogEvent(LevelMilestoneToken(level));
 }
 
+void AttributionTracking::LogDayPlayMilestone(int day) {
+    const std::string token = DayPlayToken(day);
+    if (token.empty()) {
+        LogWarning("Data: play-day milestone " + std::to_string(day) + " not sent (no attribution token)");
+        return;
+    }
+    LogEvent(token);
+}
+
 void AttributionTracking::LogEvent(const std::string& eventName) {
     if (eventName.empty()) {
         LogWarning("Attribution: an event without a token is not sent (see services.json)");

@@ -36,6 +36,8 @@ public:
     std::string LevelMilestoneToken(int levelIndex) const;
     // The token of a play day, or "" outside days 0 to 7.
     std::string DayPlayToken(int day) const;
+    // Sends the play-day milestone of day number `day` (its token); logs why when there is none.
+    void LogDayPlayMilestone(int day);
     // Once per installation, the milestone of a completed level index (a stored flag per index).
     void LogCompleteLevelMilestone(int level);
 

@@ -1,6 +1,6 @@
 #include "skins/color_pick.h"
 
-#include "flow/game_controller.h"
+#include "core/game_flow.h"
 #include "platform/engine/game_object.h"
 #include "progress/data.h"
 
@@ -17,7 +17,7 @@ void ColorPick::Update() {
 }
 
 void ColorPick::OnButtonSelect() {
-    if (GameController* gc = GameController::Instance) gc->ChangeColor(id);
+    if (GameFlow* gc = GameFlow::Instance) gc->ChangeColor(id);
 }
 
 }  // namespace quillow

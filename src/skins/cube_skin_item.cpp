@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/game_controller.h"
+#include "core/game_flow.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -68,7 +68,7 @@ void CubeSkinItem::SetUnlock() {
 }
 
 void CubeSkinItem::OnButtonSelected() {
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = GameFlow::Instance;
     Data* data = Data::Instance;
     const PopupCubeSkin* shop = PopupCubeSkin::Instance;
     if (!gc || !data || (shop && (shop->DragScrolled() || shop->unlocking))) return;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/game_controller.h"
+#include "core/game_flow.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/random.h"
@@ -218,7 +218,7 @@ Coroutine PopupCubeSkin::UnlockRoutine() {
     unlockingId = -1;
     // The price as the owned list stands now, even if the shop was shown before it was loaded.
     SetCoin();
-    GameController* gc = GameController::Instance;
+    GameFlow* gc = GameFlow::Instance;
     if (!gc || !Data::Instance || Data::Instance->wallet.Coin() < coinRequired) co_return;
     std::vector<int> candidates = Candidates();
     // Every skin of the pool is owned: stop before any coins are taken.
@@ -230,7 +230,7 @@ Coroutine PopupCubeSkin::UnlockRoutine() {
         unlockingId = candidates[size_t(rng.Range(0, c))];
         co_await WaitForSeconds{kHighlightStep};
     }
-    gc = GameController::Instance;
+    gc = GameFlow::Instance;
     Data* data = Data::Instance;
     if (!gc || !data) {
         unlocking = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "modes/challenge/popup_challenge.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/text.h"

@@ -5,7 +5,6 @@
 
 #include "core/block_dresser.h"
 #include "core/level_controller.h"
-#include "flow/game_controller.h"
 #include "generation/level_generator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
