@@ -7,7 +7,6 @@
 #include "core/fading_object.h"
 #include "core/game_flow.h"
 #include "core/level_controller.h"
-#include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/time.h"
@@ -44,6 +43,11 @@ BoardOcclusion* Block::Occlusion() const {
 
 Vector3 Block::Down() const {
     return transform()->localRotation() * Vector3(0.f, -1.f, 0.f);
+}
+
+bool Block::OutOfBoundary(const Vector3& pos, float boundary) {
+    const float b = boundary;
+    return pos.z > b + 5 || pos.y > b || pos.x > b + 5 || pos.y < -b || pos.x < 5 - b || pos.z < 5 - b;
 }
 
 Vector3 Block::HomePosition() const {
@@ -85,9 +89,9 @@ void Block::Update() {
         t->SetLocalPosition(t->localPosition() + Down() * speed * dt);
         speed += acc * dt;
         if (endless) {
-            EndlessController* ec = EndlessController::Instance;
             // A block of a stack being rebuilt this frame is no longer the controller's to count.
-            if (!hide && ec && !gameObject()->destroyPending() && ec->OutOfBoundary(t->localPosition())) {
+            if (!hide && !gameObject()->destroyPending() &&
+                OutOfBoundary(t->localPosition(), endlessBoundary)) {
                 hide = true;
                 BoardEvents::Main().stageBlockRemoved.Emit({stageId, id, false});
                 StartCoroutine(FadeObjectOut(fading));

@@ -30,6 +30,9 @@ public:
     FadingObject* fading = nullptr;  // the fading component of this same object (set on the template)
     std::vector<Color> restColors;   // body part colours under a status tint; cleared when restyled
     bool endless = false;
+    // Endless: half-width of the play area a leaving block is counted out at; the endless mode
+    // sets it when it spawns the block.
+    float endlessBoundary = 0;
     bool puzzle = false;
     float speed = 0;
     float acc = 0;
@@ -71,6 +74,10 @@ public:
 
     // The block's current local down axis: its rotation applied to (0, -1, 0).
     Vector3 Down() const;
+
+    // Whether a local position in the block parent lies outside the endless play area of the
+    // given half-width (centred on the stages, which sit 5 units off the parent's x and z).
+    static bool OutOfBoundary(const Vector3& pos, float boundary);
 
 private:
     // The occlusion of the board this block is a cell of (null for endless blocks and blocks no

@@ -10,7 +10,6 @@
 #include "core/block.h"
 #include "core/board_events.h"
 #include "generation/level_validator.h"
-#include "modes/endless/endless_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -71,7 +71,6 @@ public:
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
     bool checkingInteract = false;  // a board was spawned and play has not started yet
-    Template baseEndless;
     std::shared_ptr<LevelGenerator> generator;
     bool editWithColor = false;
     int currentColor = 0;
@@ -190,17 +189,6 @@ public:
     GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
     GeneratorResult OnButtonGenerateShapeWithColor();
     GeneratorResult BoxShapeGenerate();
-
-    // ---- endless mode (level_controller_endless.cpp) ----
-    // Spawns the blocks of one endless stage in place: no fly-in, no cell list, so the move
-    // rule answers free for every endless block and each block stops at what it hits.
-    void SetBlockForEndlessStage(float startX, float startY, float startH, float blockSize,
-                                 const std::vector<int>& list,
-                                 const std::vector<std::shared_ptr<Material>>& mats, int stageId);
-    // The reward of the stage-removal advert: fades the outermost stage's blocks out.
-    void RemoveStage();
-    // Re-dresses every endless block in place with the selected skin.
-    void ChangeSkinEndless();
 
     // ---- appearance ----
     // Restyles every arrow block still on the board with the selected skin, in place.

@@ -275,7 +275,7 @@ void GameController::ChangeSkin(int skinId) {
     if (PopupCubeSkin* shop = Shop()) shop->SetColorPick();
     if (!levelController) return;
     if (endless) {
-        levelController->ChangeSkinEndless();
+        if (EndlessController* ec = EndlessController::Instance) ec->ChangeSkinEndless();
         return;
     }
     levelController->ChangeSkin();

@@ -103,7 +103,6 @@ void AssignBlockTemplates(LevelController& levelController, const BlockTemplates
     levelController.nullObject = templates.nullObject;
     levelController.baseBlock = templates.baseBlock;
     levelController.basePuzzleBlock = templates.basePuzzleBlock;
-    levelController.baseEndless = templates.baseEndless;
 }
 
 }  // namespace quillow

@@ -48,7 +48,8 @@ struct BlockTemplates {
 // the puzzle block's body has no arrow slot, and its mark draws a star on each face) and the sign.
 BlockTemplates MakeBlockTemplates();
 
-// Hands the templates to the level controller.
+// Hands the board's templates to the level controller (the endless stage block goes to the
+// endless mode, which spawns it).
 void AssignBlockTemplates(LevelController& levelController, const BlockTemplates& templates);
 
 }  // namespace quillow

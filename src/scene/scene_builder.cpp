@@ -312,6 +312,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);
     s.endless->dresser = s.skins;
+    s.endless->baseEndless = s.templates.baseEndless;
     if (s.popupCubeSkin)
         s.popupCubeSkin->skinTables = std::shared_ptr<const skins::SkinTables>(s.skins, &s.skins->tables());
     Assign<LeaderboardSettings>(*s.games, config.leaderboard);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/level_controller.h"
+#include "modes/endless/endless_controller.h"
 #include "platform/backends/analytics.h"
 #include "platform/backends/attribution.h"
 #include "platform/engine/log.h"
@@ -182,7 +183,8 @@ void PluginController::OnRewarded(const AdEvent& event) {
         ToAttribution("show_ads_rewarded_endless");
         ToAnalytics("show_ads_rewarded_endless");
         // The player may have left endless mode while the advert played: then nothing is owed.
-        if (lc && gc && gc->EndlessRunning()) lc->RemoveStage();
+        if (EndlessController* ec = EndlessController::Instance; ec && gc && gc->EndlessRunning())
+            ec->RemoveStage();
     } else if (kind == kRewardHint) {
         ToAttribution("show_ads_rewarded_level");
         ToAnalytics("show_ads_rewarded_level");

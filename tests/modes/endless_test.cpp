@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/block.h"
 #include "generation/level_generator.h"
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
@@ -345,6 +346,29 @@ TEST_F(EndlessScene, ASkinChangeReDressesEveryBlockInPlace) {
         EXPECT_EQ(b->transform()->localPosition(), before[b]);
     }
     EXPECT_EQ(ec->boxMatList.size(), ec->colors.size()) << "a special skin has one material per stage colour";
+}
+
+TEST_F(EndlessScene, EveryBlockLeavesAtThePlayAreaEdgePastEachFace) {
+    const float b = ec->boundary;
+    ASSERT_GT(b, 5.f);
+    for (Block* block : Blocks()) ASSERT_EQ(block->endlessBoundary, b) << "the edge its flight is tested at";
+    struct Case {
+        Vector3 pos;
+        bool out;
+    };
+    // The stages sit 5 units off the parent's x and z, so the area is offset there too.
+    const float in = 0.01f;
+    const Case cases[] = {
+        {{0, -5, 0}, false},         {{b + 5 - in, 0, 0}, false}, {{b + 5 + in, 0, 0}, true},
+        {{5 - b + in, 0, 0}, false}, {{5 - b - in, 0, 0}, true},  {{0, b - in, 0}, false},
+        {{0, b + in, 0}, true},      {{0, -b + in, 0}, false},    {{0, -b - in, 0}, true},
+        {{0, 0, b + 5 - in}, false}, {{0, 0, b + 5 + in}, true},  {{0, 0, 5 - b + in}, false},
+        {{0, 0, 5 - b - in}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ec->OutOfBoundary(c.pos), c.out) << c.pos.x << " " << c.pos.y << " " << c.pos.z;
+        EXPECT_EQ(Block::OutOfBoundary(c.pos, b), c.out) << "the block tests the same area";
+    }
 }
 
 TEST_F(EndlessScene, ATappedBlockFliesOutOrStopsAtTheBlockInItsWayAndRestsAgainstIt) {

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <string>
 
+#include "core/block.h"
 #include "core/block_dresser.h"
+#include "core/fading_object.h"
 #include "core/level_controller.h"
 #include "generation/level_generator.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/material.h"
 #include "platform/ui/text.h"
@@ -101,11 +105,10 @@ void EndlessController::SetZoomLimits(float minZoom) {
 }
 
 void EndlessController::PlaceStage(int position) {
-    LevelController* lc = LevelController::instance;
-    if (!lc || position < 0 || position >= int(stages.size())) return;
+    if (position < 0 || position >= int(stages.size())) return;
     const float start = endless::StageStart(position);
-    lc->SetBlockForEndlessStage(start, start, start, float(position), stages[size_t(position)].blocks,
-                                GetEndlessMaterials(position), position);
+    SetBlockForEndlessStage(start, start, start, float(position), stages[size_t(position)].blocks,
+                            GetEndlessMaterials(position), position);
 }
 
 void EndlessController::SetNewEndless() {
@@ -183,8 +186,7 @@ void EndlessController::AddState() {
 }
 
 bool EndlessController::OutOfBoundary(const Vector3& pos) const {
-    const float b = boundary;
-    return pos.z > b + 5 || pos.y > b || pos.x > b + 5 || pos.y < -b || pos.x < 5 - b || pos.z < 5 - b;
+    return Block::OutOfBoundary(pos, boundary);
 }
 
 void EndlessController::SkipEmptiedStages() {
@@ -244,6 +246,67 @@ void EndlessController::SaveAndReload() {
     stages.clear();
     LoadEndless();
     StartZoom(kRebuildCamSize, 2.f);
+}
+
+void EndlessController::SetBlockForEndlessStage(float startX, float startY, float startH, float blockSize,
+                                                const std::vector<int>& list,
+                                                const std::vector<std::shared_ptr<Material>>& mats,
+                                                int stageId) {
+    LevelController* lc = LevelController::instance;
+    if (!lc) return;
+    lc->xSize = lc->ySize = lc->height = endless::kStageSide;
+    Transform* parent = lc->blockParent.get();
+    if (!parent || !baseEndless || !dresser) return;
+    for (int i = 0; i < int(list.size()); ++i) {
+        const int code = list[size_t(i)];
+        if (code < 1) continue;
+        GameObject* obj = Instantiate(baseEndless, parent);
+        if (!obj) continue;
+        dresser->DressStageBlock(*obj, mats, endless::StageScale(blockSize));
+        if (Block* b = obj->GetComponent<Block>()) {
+            b->sizeEndless = blockSize;
+            b->id = i;
+            b->stageId = stageId;
+            b->type = code;
+            b->canInteract = true;
+            b->endlessBoundary = boundary;
+        }
+        obj->transform()->SetLocalPosition(endless::StageCellPosition(startX, startY, startH, blockSize, i));
+        obj->transform()->SetLocalEulerAngles(LevelController::GetRotation(code));
+        obj->SetActive(true);
+    }
+}
+
+void EndlessController::RemoveStage() {
+    LevelController* lc = LevelController::instance;
+    Transform* parent = lc ? lc->blockParent.get() : nullptr;
+    if (!parent) return;
+    const int t = currentCleared;
+    int removed = 0;
+    for (Transform* child : std::vector<Transform*>(parent->children())) {
+        if (removed >= endless::kStageCells) break;
+        GameObject* obj = child->gameObject();
+        if (!obj || !obj->activeInHierarchy() || obj->destroyPending()) continue;
+        Block* b = obj->GetComponent<Block>();
+        if (!b || b->stageId != t) continue;
+        if (b->fading) b->fading->ResetRenderer();
+        b->Remove();
+        ++removed;
+    }
+}
+
+void EndlessController::ChangeSkinEndless() {
+    LevelController* lc = LevelController::instance;
+    Transform* parent = lc ? lc->blockParent.get() : nullptr;
+    if (!parent || !dresser) return;
+    ResetMatListEndless();
+    for (Transform* child : parent->children()) {
+        GameObject* obj = child->gameObject();
+        Block* b = obj ? obj->GetComponent<Block>() : nullptr;
+        if (b)
+            dresser->DressStageBlock(*obj, GetEndlessMaterials(b->stageId),
+                                     endless::StageScale(b->sizeEndless));
+    }
 }
 
 }  // namespace quillow

@@ -1,8 +1,8 @@
 // EndlessController: endless mode, a nest of hollow 5x5x5 stages generated while playing. It
-// holds the stages, places them through the level controller, counts removed blocks, adds a
-// stage inside when the innermost is touched, rebuilds one stage further in (with a camera
-// zoom) when the outermost is empty, and stores the game after every change. One per scene,
-// registered in Instance; updated once per frame on the main loop.
+// holds the stages, spawns and dresses their blocks under the level controller's block parent,
+// counts removed blocks, adds a stage inside when the innermost is touched, rebuilds one stage
+// further in (with a camera zoom) when the outermost is empty, and stores the game after every
+// change. One per scene, registered in Instance; updated once per frame on the main loop.
 #pragma once
 #include <memory>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "modes/endless/endless_stage.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/world.h"
 
 namespace quillow {
 
@@ -37,6 +38,7 @@ public:
     // Makes the stage materials from the selected skin (set by the scene builder, shared with
     // the level controller).
     std::shared_ptr<BlockDresser> dresser;
+    Template baseEndless;  // the stage block (its Block marked endless), set by the scene builder
     std::vector<std::shared_ptr<Material>> boxMatList, frontMatList, backMatList;  // per stage colour
     float targetCamSize = 0;
     bool scaleCam = false;  // the camera size is being animated; wheel zoom waits
@@ -61,6 +63,17 @@ public:
     void RemoveBlock(int stageId, int blockId);
     void RemoveBlockRapid(int stageId, int blockId);
     void SaveAndReload();
+
+    // ---- the stage blocks, children of the level controller's block parent ----
+    // Spawns the blocks of one stage in place: no fly-in, no cell list, so the move rule
+    // answers free for every endless block and each block stops at what it hits.
+    void SetBlockForEndlessStage(float startX, float startY, float startH, float blockSize,
+                                 const std::vector<int>& list,
+                                 const std::vector<std::shared_ptr<Material>>& mats, int stageId);
+    // The reward of the stage-removal advert: fades the outermost stage's blocks out.
+    void RemoveStage();
+    // Re-dresses every stage block in place with the selected skin.
+    void ChangeSkinEndless();
 
     // Number of stage colours in use: 4 for a colour skin, else the length of colors.
     int ColorCount() const;
