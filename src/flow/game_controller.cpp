@@ -231,8 +231,9 @@ void GameController::OnButtonRestart() {
     if (!levelController) return;
     if (levelController->challenge) {
         if (ChallengeMode* mode = ChallengeMode::Instance) mode->ReloadChallenge();
-    } else
+    } else {
         levelController->RestartLevel();
+    }
 }
 
 void GameController::SaveGame() {
