@@ -130,6 +130,20 @@ bool LevelController::GetLevelFromStringWithColor(std::string_view str, bool cac
     return true;
 }
 
+bool LevelController::BuildBoardFromString(std::string_view str) {
+    LevelParseResult parsed = ParseLevelString(str, kPlayableBoard);
+    if (!parsed.ok) {
+        readError_ = parsed.error;
+        return false;
+    }
+    if (!HasBlock(parsed.board.blocks)) {
+        readError_ = "it holds no block to remove";
+        return false;
+    }
+    BuildReadBoard(std::move(parsed.board), false, false);
+    return true;
+}
+
 void LevelController::BuildReadBoard(Board board, bool cached, bool withColor) {
     GameFlow* gc = flow.get();
     xSize = board.xSize;
@@ -431,7 +445,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
     started = false;
     havePuzzle = false;
     if (GameFlow* gc = flow.get()) gc->HidePuzzleFragIcons();
-    SetActive(wrongMoveUI, false);
+    if (challengeHook) challengeHook->BoardEmptied();
     occlusion_.Forget();
     blocks.clear();
     blockColors.clear();
@@ -482,11 +496,7 @@ void LevelController::Update() {
     }
 
     if (started) {
-        if (challenge && wrongMove >= 5) {
-            started = false;
-            wrongMove = 0;
-            BoardEvents::Main().challengeLost.Emit({currentChallenge});
-        }
+        if (challenge && challengeHook) challengeHook->PlayFrame();
         if (CheckEndGame()) EndLevel();
     }
 
@@ -513,7 +523,7 @@ void LevelController::EndLevel() {
     BoardClearRecorded cleared;
     cleared.level = currentLevel;
     cleared.challenge = challenge;
-    cleared.challengeId = challenge ? currentChallenge : -1;
+    cleared.challengeId = challenge && challengeHook ? challengeHook->ChallengeId() : -1;
     cleared.fragmentId = gainsFragment ? gained : -1;
     {
         // Everything the finished board changes reaches the save as one commit: a kill keeps

@@ -15,6 +15,7 @@
 #include "authoring/shape_edit.h"
 #include "core/block_dresser.h"
 #include "core/board_occlusion.h"
+#include "core/challenge_hook.h"
 #include "core/game_flow.h"
 #include "core/level_controller_settings.h"
 #include "platform/engine/component.h"
@@ -59,9 +60,8 @@ public:
     bool havePuzzle = false;
     int puzzleFragId = -1;
     bool playTut = false;  // the tutorial hand is guiding the player
+    // The board is a challenge: no puzzle cell, no tutorial, and its end is a challenge won.
     bool challenge = false;
-    int currentChallenge = 0;
-    int wrongMove = 0;
     static inline LevelController* instance = nullptr;
     FlowRef flow;  // the game flow it reports to (set by the scene builder); none in a bare board
     ObjectRef<GameObject> handTut;       // the tutorial hand; its first child has the hand image
@@ -78,8 +78,9 @@ public:
     ColorPreset colorPreset;                                    // the palette SetupColorMaterials applies
     std::vector<ObjectRef<Image>> colorBtns;
     ObjectRef<GameObject> selected;
-    ObjectRef<GameObject> wrongMoveUI;
-    std::vector<ObjectRef<GameObject>> wrongMoveTracks, lifeTracks;
+    // The challenge mode, asked while `challenge` is set (set by the scene builder; the mode
+    // clears it when it goes).
+    ChallengeHook* challengeHook = nullptr;
 
     // Shape editor: the file exports go to, the shape the editor opens with (a shape line; empty
     // starts from the root block), and the adds and deletes that Ctrl+Z takes back, last first.
@@ -147,24 +148,11 @@ public:
     void GetNextMove();
     void AutoEscape();
 
-    // ---- challenge mode ----
-    // Loads line `challengeId` of "challenges" afresh with full lives and drops any cached
-    // challenge. False (logged, the numbered level back) when that line cannot be played.
-    bool GetChallengeLevel(int challengeId);
-    void ReloadChallenge();  // the current challenge afresh
-    // Resets the lives panel and shows it; the lives pop in one by one (ShowLifeFx).
-    void ShowChallengeUI();
-    Coroutine ShowLifeFx();
-    // A wrong tap in play costs a life; the frame test after the fifth loses the challenge.
-    void ChallengeWrongMove();
-    // Caches the unfinished challenge (id, lives, removals, board) as one commit.
-    void SaveChallenge();
-    // Resumes the cached challenge; an unreadable cache logs and plays the numbered level.
-    void LoadChallenge();
-    // Builds the board of a cached challenge string; false (logged) when it cannot be read.
-    bool GetLevelChallengeFromString(std::string_view str);
-    static constexpr const char* kChallengesResource = "challenges";
-    static constexpr int kLives = 5;
+    // Builds the board of a plain level string as GetLevelFromString(str, false) does, but
+    // logs no refusal: the caller names what the string was. False (board empty) on bad input.
+    bool BuildBoardFromString(std::string_view str);
+    // Why the last level string was refused.
+    const std::string& ReadError() const { return readError_; }
 
     // ---- shape editor (src/authoring/level_controller_editor.cpp) ----
     void SpawnRootBlock();
@@ -246,14 +234,11 @@ private:
     bool Covers(int index) const override;
     void Show(int index, const CellOcclusion& view) override;
 
-    void SetChallengeLabel();
-    void MarkLostLife(int index);
     // An edit-mode block at a local position in a palette colour, appended to blockList.
     GameObject* SpawnEditBlock(const Vector3& position, int color);
     int EditBlockColor(const GameObject& obj) const;
 
     BoardOcclusion occlusion_{*this};
-    CoroutineHandle lifeFx_{};
     std::string readError_;  // why the last level string was refused
 };
 

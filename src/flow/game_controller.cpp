@@ -11,6 +11,7 @@
 #include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
@@ -228,10 +229,11 @@ void GameController::OnButtonRestart() {
     }
     if (PluginController::Instance) PluginController::Instance->ShowAds();
     if (!levelController) return;
-    if (levelController->challenge)
-        levelController->ReloadChallenge();
-    else
+    if (levelController->challenge) {
+        if (ChallengeMode* mode = ChallengeMode::Instance) mode->ReloadChallenge();
+    } else {
         levelController->RestartLevel();
+    }
 }
 
 void GameController::SaveGame() {
@@ -243,7 +245,7 @@ void GameController::SaveGame() {
             SavedBoards::DropChallenge();
         } else {
             Log("Save challenge");
-            lc->SaveChallenge();
+            if (ChallengeMode* mode = ChallengeMode::Instance) mode->SaveChallenge();
         }
         return;
     }

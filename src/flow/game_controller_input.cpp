@@ -10,6 +10,7 @@
 #include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
@@ -319,7 +320,7 @@ void GameController::TapBlock(Block& block, const RaycastHit& hit) {
         Play(Cue::Fail);
         if (inChallenge) {
             Play(Cue::Vibrate);
-            lc->ChallengeWrongMove();
+            if (ChallengeMode* mode = ChallengeMode::Instance) mode->ChallengeWrongMove();
         }
     }
 }

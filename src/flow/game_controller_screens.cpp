@@ -10,6 +10,7 @@
 #include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
@@ -137,7 +138,7 @@ void GameController::LeaveChallenge() {
 }
 
 void GameController::RetryChallenge() {
-    if (levelController) levelController->ReloadChallenge();
+    if (ChallengeMode* mode = ChallengeMode::Instance) mode->ReloadChallenge();
 }
 
 void GameController::LoadEndless() {

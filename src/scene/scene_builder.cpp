@@ -5,6 +5,7 @@
 #include "flow/game_controller.h"
 #include "modes/challenge/challenge_hud.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/games_service.h"
@@ -146,6 +147,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     GameObject* modes = GameObject::Create("Modes");
     s.endless = modes->AddComponent<EndlessController>();
     s.endless->flow = &gc;
+    s.challengeMode = modes->AddComponent<ChallengeMode>();
     s.games = modes->AddComponent<LeaderboardService>();
 }
 
@@ -170,6 +172,17 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     gc.editModeBtnImg = s.shapeEditor->modeImg;
     gc.editModeTxt = s.shapeEditor->modeTxt;
     gc.editWithColor = s.shapeEditor->palette;
+}
+
+// Challenge mode plays on the level controller's board with the HUD's lives panel; the board
+// asks it while a challenge is played.
+void WireChallenge(ChallengeMode& mode, const ChallengeHud& hud, GameController& gc, LevelController& lc) {
+    mode.level = &lc;
+    mode.flow = &gc;
+    mode.wrongMoveUI = hud.lives;
+    mode.lifeTracks.assign(hud.lifeTracks.begin(), hud.lifeTracks.end());
+    mode.wrongMoveTracks.assign(hud.wrongMoveTracks.begin(), hud.wrongMoveTracks.end());
+    lc.challengeHook = &mode;
 }
 
 // Endless mode's scene values.
@@ -298,7 +311,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     canvasObj->AddComponent<CanvasController>()->canvasList.push_back(scaler);
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
-    const ChallengeHud challengeHud = BuildChallengeHud(s.hud->transform(), UiKit(style), *gc, *lc);
+    const ChallengeHud challengeHud = BuildChallengeHud(s.hud->transform(), UiKit(style), *gc);
     const PuzzleHud puzzleHud = BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc);
     WirePlayScreen(*gc, *s.hud, challengeHud, puzzleHud);
 
@@ -311,6 +324,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     }
     BuildScreens(s, *gc, UiKit(style), config);
     ConfigureEndless(*s.endless, config);
+    WireChallenge(*s.challengeMode, challengeHud, *gc, *lc);
     s.endless->dresser = s.skins;
     s.endless->baseEndless = s.templates.baseEndless;
     if (s.popupCubeSkin)

@@ -16,6 +16,7 @@ class SkinDresser;
 class AnalyticsController;
 class BoardCameraFit;
 class Camera;
+class ChallengeMode;
 class Data;
 class EndlessController;
 class PopupLeaderboard;
@@ -88,6 +89,7 @@ struct GameScene {
     HouseAdsView* houseAds = nullptr;              // draws the desktop's own adverts
     PopupReview* popupReview = nullptr;            // the desktop's review request
     EndlessController* endless = nullptr;
+    ChallengeMode* challengeMode = nullptr;
     LeaderboardService* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor
 };

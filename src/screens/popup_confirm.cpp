@@ -1,6 +1,6 @@
 #include "screens/popup_confirm.h"
 
-#include "core/level_controller.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -44,7 +44,7 @@ void PopupConfirm::OnButtonYes() {
     } else if (Id == kResumeChallenge) {
         GameFlow* gc = flow.get();
         if (gc && gc->EndlessRunning()) gc->LeaveEndless();
-        if (LevelController::instance) LevelController::instance->LoadChallenge();
+        if (ChallengeMode* mode = ChallengeMode::Instance) mode->LoadChallenge();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/start_request.h"
 #include "e2e/recorded_play.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
@@ -81,6 +82,7 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         Random::Engine().InitState(test::kE2eSeed);
         auto built = std::make_unique<test::TestScene>(options);
         LevelController& lc = *built->lc;
+        const ChallengeMode& mode = *built->challengeMode;
         test::ScriptRecorder rec(*built->world, {kWidth, kHeight});
         rec.Step();  // the app carries out --start after the first frame, as here
         ASSERT_EQ(ApplyStartRequest({StartRequest::Mode::Challenge, 1}), "");
@@ -92,7 +94,7 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         ASSERT_GE(test::FindTappableBlockedCell(lc, *built->camera, &at), 0);
         rec.Tap(at);
         for (int i = 0; i < 40; ++i) rec.Step();
-        ASSERT_EQ(lc.wrongMove, 1);
+        ASSERT_EQ(mode.wrongMove, 1);
         rec.BackgroundAndBack();
         board = PlayerPrefs::GetString(keys::kCachedLevelDataChallenge);
         ASSERT_FALSE(board.empty());
@@ -148,6 +150,7 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         auto built = std::make_unique<test::TestScene>(options);
         LevelController& lc = *built->lc;
         GameController& gc = *built->gc;
+        const ChallengeMode& mode = *built->challengeMode;
         test::ScriptRecorder rec(*built->world, {kWidth, kHeight});
         STEP_UNTIL(rec, lc.started);
         GameObject* button = gc.featureBtns.at(2).get();
@@ -158,14 +161,14 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         ASSERT_TRUE(yes->activeInHierarchy()) << "the continue prompt";
         rec.Tap(test::TestScene::ScreenOf(yes));
         STEP_UNTIL(rec, lc.challenge && lc.started);
-        ASSERT_EQ(lc.wrongMove, 1);
+        ASSERT_EQ(mode.wrongMove, 1);
         for (int i = 0; i < 40; ++i) rec.Step();
         rec.Command("screenshot " + (temp.path() / "resumed.png").string());
         Vector2 at;
         ASSERT_GE(test::FindTappableBlockedCell(lc, *built->camera, &at), 0);
         rec.Tap(at);
         for (int i = 0; i < 40; ++i) rec.Step();
-        ASSERT_EQ(lc.wrongMove, 2);
+        ASSERT_EQ(mode.wrongMove, 2);
         rec.Quit();
         script = rec.text();
         built.reset();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/block.h"
+#include "core/board_events.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
@@ -43,8 +45,8 @@ protected:
     // The marks of lost lives now shown, by index.
     std::vector<int> LostMarks() const {
         std::vector<int> on;
-        for (int i = 0; i < int(scene->lc->wrongMoveTracks.size()); ++i)
-            if (scene->lc->wrongMoveTracks[size_t(i)]->activeSelf()) on.push_back(i);
+        for (int i = 0; i < int(scene->challengeMode->wrongMoveTracks.size()); ++i)
+            if (scene->challengeMode->wrongMoveTracks[size_t(i)]->activeSelf()) on.push_back(i);
         return on;
     }
     // Taps a block that may not leave where a tap really reaches it.
@@ -99,14 +101,14 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
     ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
     EXPECT_TRUE(s.lc->challenge);
     EXPECT_EQ(s.gc->levelTxt->text, "Challenge 1");
-    EXPECT_TRUE(Shown(s.lc->wrongMoveUI.get()));
+    EXPECT_TRUE(Shown(s.challengeMode->wrongMoveUI.get()));
     EXPECT_TRUE(Shown(s.gc->btnLevel2.get()));
-    for (auto& life : s.lc->lifeTracks) EXPECT_NEAR(life->transform()->localScale().x, 0.9f, 1e-3);
+    for (auto& life : s.challengeMode->lifeTracks) EXPECT_NEAR(life->transform()->localScale().x, 0.9f, 1e-3);
     const int coin = s.data->wallet.Coin();
 
     // Four wrong taps: marked from the last life backwards, and play goes on.
     for (int k = 0; k < 4; ++k) ASSERT_NO_FATAL_FAILURE(WrongTap());
-    EXPECT_EQ(s.lc->wrongMove, 4);
+    EXPECT_EQ(s.challengeMode->wrongMove, 4);
     EXPECT_EQ(LostMarks(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(s.lc->started);
     EXPECT_FALSE(Shown(s.popupComplete->gameObject()));
@@ -122,7 +124,7 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
     s.StepSeconds(0.6f);
     s.TapButton(s.popupComplete->btnRetry.get());
     ASSERT_TRUE(s.WaitForPlay());
-    EXPECT_EQ(s.lc->wrongMove, 0);
+    EXPECT_EQ(s.challengeMode->wrongMove, 0);
     EXPECT_TRUE(LostMarks().empty());
 
     // Won twice: paid the first time only.
@@ -148,6 +150,38 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
         EXPECT_FALSE(Shown(s.gc->btnLevel2.get()));
         if (round == 0) ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
     }
+}
+
+TEST_F(ChallengeTest, TheBoardReportsTheChallengePlayedAndItsPanelGoesWithTheBoard) {
+    TestScene& s = Make();
+    std::vector<int> lost, won;
+    Subscription onLost = BoardEvents::Main().challengeLost.Subscribe(
+        [&](const ChallengeLost& e) { lost.push_back(e.challengeId); });
+    Subscription onCleared = BoardEvents::Main().boardCleared.Subscribe([&](const BoardCleared& e) {
+        if (e.challenge) won.push_back(e.challengeId);
+    });
+    const int coin = s.data->wallet.Coin();
+    // The second challenge, whose id is not the default one.
+    ASSERT_TRUE(s.challengeMode->GetChallengeLevel(1));
+    ASSERT_TRUE(s.WaitForPlay());
+    for (int k = 0; k < ChallengeMode::kLives; ++k) ASSERT_NO_FATAL_FAILURE(WrongTap());
+    EXPECT_EQ(lost, std::vector<int>{1});
+    s.StepSeconds(0.6f);
+    s.TapButton(s.popupComplete->btnRetry.get());
+    ASSERT_TRUE(s.WaitForPlay());
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NO_FATAL_FAILURE(FreeTap());
+        s.Step(2);
+    }
+    ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete->gameObject()); }));
+    EXPECT_EQ(won, std::vector<int>{1});
+    EXPECT_EQ(s.data->wallet.Coin(), coin + 50) << "the second challenge's reward";
+    EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{1});
+    EXPECT_TRUE(Shown(s.challengeMode->wrongMoveUI.get()));
+    s.StepSeconds(0.6f);
+    s.TapButton(s.popupComplete->continueBtn.get());
+    EXPECT_FALSE(s.lc->challenge);
+    EXPECT_FALSE(Shown(s.challengeMode->wrongMoveUI.get())) << "the numbered board has no lives";
 }
 
 TEST_F(ChallengeTest, TheChallengeButtonAppearsWhenItsLevelIsUnlocked) {
@@ -202,8 +236,8 @@ TEST_F(ChallengeTest, AResumedChallengeKeepsItsLives) {
     s.TapButton(s.confirm->gameObject()->transform()->Find("Card/BtnYes")->gameObject());
     ASSERT_TRUE(s.WaitForPlay());
     EXPECT_TRUE(s.lc->challenge);
-    EXPECT_EQ(s.lc->currentChallenge, 0);
-    EXPECT_EQ(s.lc->wrongMove, 1);
+    EXPECT_EQ(s.challengeMode->currentChallenge, 0);
+    EXPECT_EQ(s.challengeMode->wrongMove, 1);
     EXPECT_EQ(LostMarks(), std::vector<int>{4});
     EXPECT_EQ(s.gc->CountBlockKillChallenge, 1);
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{-1, 1, 1}));

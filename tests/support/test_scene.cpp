@@ -104,6 +104,7 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
     levelList = scene.popupLevel;
     loading = scene.popupLoading;
     endless = scene.endless;
+    challengeMode = scene.challengeMode;
     games = scene.games;
 }
 

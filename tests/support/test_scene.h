@@ -148,6 +148,7 @@ public:
     PopupLevel* levelList = nullptr;
     PopupLoading* loading = nullptr;
     EndlessController* endless = nullptr;
+    ChallengeMode* challengeMode = nullptr;
     LeaderboardService* games = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "modes/challenge/challenge_hud.h"
 
 #include "core/game_flow.h"
-#include "core/level_controller.h"
 #include "modes/challenge/challenge_art.h"
+#include "modes/challenge/challenge_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
@@ -21,20 +21,18 @@ const Color kLost(0.70f, 0.72f, 0.78f, 1.f);
 
 }  // namespace
 
-ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow, LevelController& lc) {
+ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow) {
     const UiStyle& s = kit.style;
     ChallengeHud out;
     FlowRef gcRef(&flow);
 
     // Lives: a pill under the level label, hearts left to right; the last one goes first.
-    const int lives = LevelController::kLives;
+    const int lives = ChallengeMode::kLives;
     Image* panel =
         UiKit::Panel(hud, "Lives", {Vector2(kHeartPitch * lives + 40.f, 110), Vector2(0, -170), UiBox::kTop},
                      s.panel, 55.f);
     UiKit::Lift(panel, s.panelShadow);
     const Sprite life = HeartSprite(kLife), lost = HeartSprite(kLost);
-    lc.lifeTracks.clear();
-    lc.wrongMoveTracks.clear();
     for (int i = 0; i < lives; ++i) {
         const float x = (float(i) - float(lives - 1) * 0.5f) * kHeartPitch;
         Image* heart = UiKit::Icon(panel->transform(), "Life", {Vector2(kHeart), Vector2(x, 0)}, life, true);
@@ -42,11 +40,11 @@ ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow,
         // A child, so a lost mark pops in and out with its heart.
         Image* mark = UiKit::Icon(heart->transform(), "Lost", {Vector2(kHeart)}, lost, true);
         mark->gameObject()->SetActive(false);
-        lc.lifeTracks.push_back(heart->gameObject());
-        lc.wrongMoveTracks.push_back(mark->gameObject());
+        out.lifeTracks.push_back(heart->gameObject());
+        out.wrongMoveTracks.push_back(mark->gameObject());
     }
     panel->gameObject()->SetActive(false);
-    lc.wrongMoveUI = panel->gameObject();
+    out.lives = panel->gameObject();
 
     // Leaving a challenge: where the home button sits, shown only while a challenge is played.
     Button* leave =

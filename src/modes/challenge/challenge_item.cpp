@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/level_controller.h"
-#include "modes/challenge/popup_challenge.h"
+#include "core/game_flow.h"
+#include "modes/challenge/challenge_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
@@ -43,11 +43,11 @@ void ChallengeItem::OnButtonPlay() {
     if (!unlocked) return;
     // An entry is made with the list, so it finds the flow in its registration.
     GameFlow* gc = GameFlow::Instance;
-    LevelController* lc = LevelController::instance;
-    if (!gc || !lc) return;
+    ChallengeMode* mode = ChallengeMode::Instance;
+    if (!gc || !mode) return;
     if (gc->EndlessRunning()) gc->LeaveEndless();
     gc->HidePopupChallenge();
-    if (!lc->GetChallengeLevel(id)) return;
+    if (!mode->GetChallengeLevel(id)) return;
     gc->SetActiveBtnLevel2(true);
     gc->SetActiveFeatureBtn(false);
 }

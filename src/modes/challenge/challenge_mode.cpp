@@ -1,16 +1,14 @@
-// LevelController's challenge mode: loading a challenge line, the five lives, the wrong tap,
-// and caching and resuming an unfinished challenge. Runs on the main loop, called from the
-// challenge list, the tap handler, the save on going to the background and the continue prompt.
-#include <algorithm>
+#include "modes/challenge/challenge_mode.h"
+
 #include <string>
 #include <vector>
 
+#include "core/board_events.h"
 #include "core/level_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
-#include "platform/ui/text.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "rules/level_string.h"
@@ -23,12 +21,26 @@ GameObject* At(const std::vector<ObjectRef<GameObject>>& list, int i) {
     return i >= 0 && i < int(list.size()) ? list[size_t(i)].get() : nullptr;
 }
 
-// A challenge that cannot be played hands the player back the numbered levels and their buttons.
-void BackToLevels(LevelController& lc) {
-    lc.ClearAllBlock(false);
-    GameFlow* gc = lc.flow.get();
+}  // namespace
+
+void ChallengeMode::Awake() {
+    if (Instance) return;
+    Instance = this;
+}
+
+void ChallengeMode::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    // The board outliving the mode stops asking it.
+    if (LevelController* lc = level.get(); lc && lc->challengeHook == this) lc->challengeHook = nullptr;
+}
+
+void ChallengeMode::BackToLevels() {
+    LevelController* lc = level.get();
+    if (!lc) return;
+    lc->ClearAllBlock(false);
+    GameFlow* gc = flow.get();
     if (!gc) {
-        lc.GetInitLevel();
+        lc->GetInitLevel();
         return;
     }
     gc->SetActiveBtnLevel2(false);
@@ -36,45 +48,45 @@ void BackToLevels(LevelController& lc) {
     gc->LevelMode();
 }
 
-}  // namespace
-
-void LevelController::SetChallengeLabel() {
+void ChallengeMode::SetChallengeLabel() {
     if (GameFlow* gc = flow.get()) gc->ShowLevelLabel("Challenge " + std::to_string(currentChallenge + 1));
 }
 
-bool LevelController::GetChallengeLevel(int challengeId) {
+bool ChallengeMode::GetChallengeLevel(int challengeId) {
+    LevelController* lc = level.get();
+    if (!lc) return false;
     GameFlow* gc = flow.get();
-    ClearAllBlock(false);
-    challenge = true;
+    lc->ClearAllBlock(false);
+    lc->challenge = true;
     wrongMove = 0;
     ShowChallengeUI();
     if (gc) gc->SetBlockKillCount(0);
     // A fresh start drops the cached challenge: both land together or not at all.
     SavedBoards::StartChallenge();
-    havePuzzle = false;
+    lc->havePuzzle = false;
     currentChallenge = challengeId;
     SetChallengeLabel();
 
     bool ok = false;
-    const std::vector<std::string> lines = ReadLines(kChallengesResource, ok);
+    const std::vector<std::string> lines = LevelController::ReadLines(kChallengesResource, ok);
     std::string failure;
     if (!ok)
         failure = "the resource \"" + std::string(kChallengesResource) + "\" cannot be read";
     else if (challengeId < 0 || challengeId >= int(lines.size()))
         failure = "it has no line " + std::to_string(challengeId + 1);
-    else if (!GetLevelFromString(lines[size_t(challengeId)], false))
-        failure = "line " + std::to_string(challengeId + 1) + " cannot be played (" + readError_ + ")";
+    else if (!lc->GetLevelFromString(lines[size_t(challengeId)], false))
+        failure = "line " + std::to_string(challengeId + 1) + " cannot be played (" + lc->ReadError() + ")";
     if (failure.empty()) return true;
     LogError("Challenge " + std::to_string(challengeId + 1) + " not started: " + failure);
-    BackToLevels(*this);
+    BackToLevels();
     return false;
 }
 
-void LevelController::ReloadChallenge() {
+void ChallengeMode::ReloadChallenge() {
     GetChallengeLevel(currentChallenge);
 }
 
-void LevelController::ShowChallengeUI() {
+void ChallengeMode::ShowChallengeUI() {
     if (lifeFx_.IsRunning()) StopCoroutine(lifeFx_);
     for (int i = 0; i < int(wrongMoveTracks.size()); ++i) {
         if (GameObject* life = At(lifeTracks, i)) {
@@ -87,7 +99,7 @@ void LevelController::ShowChallengeUI() {
     lifeFx_ = StartCoroutine(ShowLifeFx());
 }
 
-Coroutine LevelController::ShowLifeFx() {
+Coroutine ChallengeMode::ShowLifeFx() {
     for (int i = 0; i < int(lifeTracks.size()); ++i) {
         if (GameObject* life = At(lifeTracks, i))
             Tween::Scale(life->transform(), Vector3(0.9f, 0.9f, 1.f), 0.25f);
@@ -95,12 +107,13 @@ Coroutine LevelController::ShowLifeFx() {
     }
 }
 
-void LevelController::MarkLostLife(int index) {
+void ChallengeMode::MarkLostLife(int index) {
     if (GameObject* mark = At(wrongMoveTracks, index)) mark->SetActive(true);
 }
 
-void LevelController::ChallengeWrongMove() {
-    if (!started || wrongMove > kLives - 1) return;
+void ChallengeMode::ChallengeWrongMove() {
+    LevelController* lc = level.get();
+    if (!lc || !lc->started || wrongMove > kLives - 1) return;
     const int index = kLives - 1 - wrongMove;
     MarkLostLife(index);
     // The life just lost pops, so the player sees which one went.
@@ -111,23 +124,38 @@ void LevelController::ChallengeWrongMove() {
     ++wrongMove;
 }
 
-void LevelController::SaveChallenge() {
+void ChallengeMode::PlayFrame() {
+    if (wrongMove < kLives) return;
+    if (LevelController* lc = level.get()) lc->started = false;
+    wrongMove = 0;
+    BoardEvents::Main().challengeLost.Emit({currentChallenge});
+}
+
+void ChallengeMode::BoardEmptied() {
+    if (GameObject* ui = wrongMoveUI.get()) ui->SetActive(false);
+}
+
+void ChallengeMode::SaveChallenge() {
+    LevelController* lc = level.get();
+    if (!lc) return;
     // The id, lives, count and board are read back together, so they are committed together:
     // a kill can never pair one challenge's board with another moment's lives.
     GameFlow* gc = flow.get();
-    SavedBoards::SaveChallenge(
-        {currentChallenge, wrongMove, gc ? gc->BlockKillCount() : 0, WriteCachedLevelString(CurrentBoard())});
+    SavedBoards::SaveChallenge({currentChallenge, wrongMove, gc ? gc->BlockKillCount() : 0,
+                                WriteCachedLevelString(lc->CurrentBoard())});
 }
 
-void LevelController::LoadChallenge() {
+void ChallengeMode::LoadChallenge() {
+    LevelController* lc = level.get();
+    if (!lc) return;
     GameFlow* gc = flow.get();
     if (gc) {
         gc->SetActiveBtnLevel2(true);
         gc->SetActiveFeatureBtn(false);
         gc->HidePopupChallenge();
     }
-    ClearAllBlock(false);
-    challenge = true;
+    lc->ClearAllBlock(false);
+    lc->challenge = true;
     std::string failure;
     const SavedBoards::ChallengeCache cache = SavedBoards::Challenge();
     const int lost = cache.lostLives;
@@ -143,34 +171,25 @@ void LevelController::LoadChallenge() {
         wrongMove = lost;
         ShowChallengeUI();
         for (int i = 0; i < wrongMove; ++i) MarkLostLife(kLives - 1 - i);
-        havePuzzle = false;
+        lc->havePuzzle = false;
         if (gc) gc->SetBlockKillCount(cache.removedBlocks);
         currentChallenge = id;
         SetChallengeLabel();
         if (!GetLevelChallengeFromString(cache.board))
             failure = "stored \"" + std::string(keys::kCachedLevelDataChallenge) +
-                      "\" is not a board the game plays (" + readError_ + ")";
+                      "\" is not a board the game plays (" + lc->ReadError() + ")";
     }
     if (failure.empty()) return;
     LogError("Cached challenge not resumed: " + failure + "; loading the current level");
-    BackToLevels(*this);
+    BackToLevels();
 }
 
-bool LevelController::GetLevelChallengeFromString(std::string_view str) {
-    GameFlow* gc = flow.get();
-    if (gc) gc->HideBtnAdNormal();
-    LevelParseResult parsed = ParseLevelString(str, kPlayableBoard);
-    if (!parsed.ok) {
-        readError_ = parsed.error;
-        return false;
-    }
-    if (!HasBlock(parsed.board.blocks)) {
-        readError_ = "it holds no block to remove";
-        return false;
-    }
+bool ChallengeMode::GetLevelChallengeFromString(std::string_view str) {
+    LevelController* lc = level.get();
+    if (!lc) return false;
+    if (GameFlow* gc = flow.get()) gc->HideBtnAdNormal();
     // challenge is set, so no puzzle cell is drawn into the board.
-    BuildReadBoard(std::move(parsed.board), false, false);
-    return true;
+    return lc->BuildBoardFromString(str);
 }
 
 }  // namespace quillow
