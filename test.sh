@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs the whole test suite, runs each fuzz target
 # of fuzz/ for a few seconds (scripts/fuzz.sh, clang build in build-fuzz/) and checks that every
-# C++ file is formatted with the checked-in .clang-format.
+# C++ file is formatted with the checked-in .clang-format, and that no include of src/ runs up the
+# layering (scripts/check_layers.sh, docs/conventions.md).
 #   ./test.sh             the Release build in build/
 #   ./test.sh --sanitize  the same suite built with ASan and UBSan in build-sanitize/
 set -euo pipefail
@@ -21,4 +22,5 @@ status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 || status=$?
 JOBS=$JOBS scripts/fuzz.sh 3 || status=1
 scripts/check_format.sh || status=1
+scripts/check_layers.sh || status=1
 exit $status

@@ -129,7 +129,8 @@ void Block::MoveAway() {
     if (movingAway) return;
     const GameFlow::BlockSettings s = Settings();
     if (s.editing) {
-        if (lc) lc->RemoveEditBlock(*gameObject());
+        // The editor drops it from the shape and keeps the delete for undo.
+        BoardEvents::Main().editBlockDeleted.Emit({gameObject()});
         Destroy(gameObject());
         return;
     }

@@ -15,6 +15,8 @@
 
 namespace quillow {
 
+class GameObject;
+
 // A block starts to leave the board (tapped away, sent by a hint); not in the shape editor.
 struct BlockLeft {
     int cell = 0;     // cell index; in endless mode the index within its stage
@@ -60,6 +62,11 @@ struct StageBlockRemoved {
     int stageId = 0;
     int cell = 0;
     bool faded = false;
+};
+
+// The shape editor's delete mode: a tapped block is destroyed right after its listeners run.
+struct EditBlockDeleted {
+    const GameObject* object = nullptr;
 };
 
 // Cancels one subscription when destroyed or reset; move-only.
@@ -135,6 +142,7 @@ struct BoardEvents {
     EventList<ChallengeLost> challengeLost;
     EventList<FragmentPickedUp> fragmentPickedUp;
     EventList<StageBlockRemoved> stageBlockRemoved;
+    EventList<EditBlockDeleted> editBlockDeleted;
 
     // The channel of the running game: the board emits on it, the scene's components subscribe
     // when they register.

@@ -61,10 +61,6 @@ void LevelController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void LevelController::Start() {
-    if (editWithColor) SetupColorMaterials();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Board geometry
 
@@ -620,6 +616,19 @@ void LevelController::RemoveCell(int id) {
     blocks[size_t(id)] = 0;
     // An empty cell covers nothing, whatever its object is still doing.
     occlusion_.BlockUncovered(id);
+}
+
+void LevelController::AddLooseBlock(GameObject& obj) {
+    blockList.push_back(&obj);
+    occlusion_.ShowAll();
+}
+
+bool LevelController::RemoveLooseBlock(const GameObject& obj) {
+    auto it = std::find_if(blockList.begin(), blockList.end(),
+                           [&](const ObjectRef<GameObject>& ref) { return ref.get() == &obj; });
+    if (it == blockList.end()) return false;
+    blockList.erase(it);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

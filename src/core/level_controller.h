@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/shape_edit.h"
 #include "core/block_dresser.h"
 #include "core/board_occlusion.h"
 #include "core/challenge_hook.h"
@@ -30,12 +29,9 @@ class Block;
 class Camera;
 class GameObject;
 class Image;
-class LevelGenerator;
 class Material;
-struct RaycastHit;
 class RectTransform;
 class Transform;
-struct GeneratorResult;
 
 class LevelController : public Component, public LevelControllerSettings, private OcclusionCells {
 public:
@@ -71,22 +67,12 @@ public:
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
     bool checkingInteract = false;  // a board was spawned and play has not started yet
-    std::shared_ptr<LevelGenerator> generator;
+    // Colour mode: coloured levels and the shape editor's colour painting.
     bool editWithColor = false;
-    int currentColor = 0;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index
-    ColorPreset colorPreset;                                    // the palette SetupColorMaterials applies
-    std::vector<ObjectRef<Image>> colorBtns;
-    ObjectRef<GameObject> selected;
     // The challenge mode, asked while `challenge` is set (set by the scene builder; the mode
     // clears it when it goes).
     ChallengeHook* challengeHook = nullptr;
-
-    // Shape editor: the file exports go to, the shape the editor opens with (a shape line; empty
-    // starts from the root block), and the adds and deletes that Ctrl+Z takes back, last first.
-    std::string editShapeFile;
-    std::string editStartShape;
-    std::vector<EditChange> editHistory;
 
     // Also skip the blocks whose open sides face away from the camera. Off: at the resting
     // view the holes where four rounded blocks meet show blocks two and more cells deep, which
@@ -99,7 +85,6 @@ public:
 
     // ---- engine callbacks ----
     void Awake() override;
-    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -135,9 +120,11 @@ public:
     // A block has left its cell (tapped away, sent by a hint, picked up): the cell becomes 0 at
     // once and stops hiding its neighbours. Out-of-range ids are ignored.
     void RemoveCell(int id);
-    // Edit mode: drops a deleted block's object from blockList and keeps the change for undo.
-    // The list no longer matches the grid, so every block is shown from then on.
-    void RemoveEditBlock(const GameObject& obj);
+    // The shape editor's blocks: objects listed in blockList outside the grid. Adding one shows
+    // every block from then on, as the grid no longer describes the list; removing answers
+    // false when the object was not listed.
+    void AddLooseBlock(GameObject& obj);
+    bool RemoveLooseBlock(const GameObject& obj);
 
     // ---- move rule ----
     bool CheckFreeToMove(int id, int type) const;
@@ -153,30 +140,6 @@ public:
     bool BuildBoardFromString(std::string_view str);
     // Why the last level string was refused.
     const std::string& ReadError() const { return readError_; }
-
-    // ---- shape editor (src/authoring/level_controller_editor.cpp) ----
-    void SpawnRootBlock();
-    void SpawnBlock(const RaycastHit& hit, Transform* obj);
-    // The current board sizes as a solid box of blocks that fly in as in play.
-    void SetEditLevel();
-    // Opens a shape line as edit-mode blocks, centred on the stack; false (board untouched)
-    // when the line is not a shape.
-    bool LoadEditShape(std::string_view shapeLine);
-    // Takes back the last add or delete; false when there is none.
-    bool UndoEdit();
-    // The edit-mode blocks still on the board.
-    int EditBlockCount() const;
-    // The palette of colour editing, and the palette buttons' choice.
-    void SetupColorMaterials();
-    void OnButtonSelectColor(int id);
-
-    // ---- level file generator wrappers: thin calls of LevelFileGenerators over the resource
-    // folder (assets/levels), with this controller's board and edit-mode blocks ----
-    GeneratorResult GenChallengeLevel();
-    GeneratorResult GenerateMulti();
-    GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
-    GeneratorResult OnButtonGenerateShapeWithColor();
-    GeneratorResult BoxShapeGenerate();
 
     // ---- appearance ----
     // Restyles every arrow block still on the board with the selected skin, in place.
@@ -233,10 +196,6 @@ private:
     int CellCount() const override;
     bool Covers(int index) const override;
     void Show(int index, const CellOcclusion& view) override;
-
-    // An edit-mode block at a local position in a palette colour, appended to blockList.
-    GameObject* SpawnEditBlock(const Vector3& position, int color);
-    int EditBlockColor(const GameObject& obj) const;
 
     BoardOcclusion occlusion_{*this};
     std::string readError_;  // why the last level string was refused

@@ -13,6 +13,7 @@
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/editor/editor_mode.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/camera.h"
@@ -83,9 +84,10 @@ void GameController::Start() {
         if (camz) camz->orthographicSize = 100;
         // Zooming as in play, with room for a large shape opened from a model.
         SetZoomSize(30.f, 450.f);
-        if (lc) {
-            if (lc->editStartShape.empty() || !lc->LoadEditShape(lc->editStartShape)) lc->SpawnRootBlock();
-            if (lc->editWithColor && editWithColor) editWithColor->SetActive(true);
+        if (EditorMode* editor = editorMode.get()) {
+            if (editor->editStartShape.empty() || !editor->LoadEditShape(editor->editStartShape))
+                editor->SpawnRootBlock();
+            if (editor->EditWithColor() && editWithColor) editWithColor->SetActive(true);
         }
     } else {
         // 3-6. Stored progress.

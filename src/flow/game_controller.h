@@ -49,6 +49,7 @@ class PopupLevel;
 class PopupLoading;
 class ChallengeItem;
 class ReviewService;
+class EditorMode;
 
 class GameController : public Component, public GameControllerSettings, public GameFlow {
 public:
@@ -120,6 +121,7 @@ public:
     int newFeatureId = 0;
     ObjectRef<Image> editModeBtnImg;
     ObjectRef<Text> editModeTxt;
+    ObjectRef<EditorMode> editorMode;  // the shape editor (set by the scene builder in edit mode)
 
     // The in-app review service RequestReview asks; nullptr uses ReviewService::Default().
     ReviewService* reviewService = nullptr;

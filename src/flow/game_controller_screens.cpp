@@ -12,6 +12,7 @@
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/editor/editor_mode.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
 #include "platform/engine/camera.h"
@@ -379,13 +380,11 @@ void GameController::SetInputLevelText(const std::string& text) {
 // Shape editor
 
 void GameController::SpawnBlock(const RaycastHit& hit, Transform* obj) {
-    if (levelController) levelController->SpawnBlock(hit, obj);
+    if (EditorMode* editor = editorMode.get()) editor->SpawnBlock(hit, obj);
 }
 
 void GameController::CreateNewShape() {
-    if (!levelController) return;
-    levelController->ClearAllBlock(false);
-    levelController->SpawnRootBlock();
+    if (EditorMode* editor = editorMode.get()) editor->CreateNewShape();
 }
 
 void GameController::OnButtonChangeEditMode() {

@@ -1,12 +1,13 @@
 #include "scene/scene_builder.h"
 
-#include "authoring/shape_editor_screen.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/challenge/challenge_hud.h"
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/editor/editor_mode.h"
+#include "modes/editor/shape_editor_screen.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/games_service.h"
 #include "platform/engine/camera.h"
@@ -151,24 +152,28 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     s.games = modes->AddComponent<LeaderboardService>();
 }
 
-// The shape editor: the game scene with its own screen in place of the play screen. The
-// camera stays where the editor puts it (no board to frame), and the colour palette gets one
-// material per colour of the preset.
+// The shape editor: the game scene with its own screen in place of the play screen, and the
+// editor mode on the board. The camera stays where the editor puts it (no board to frame), and
+// the colour palette gets one material per colour of the preset.
 void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit& kit) {
     GameController& gc = *s.gameController;
     LevelController& lc = *s.levelController;
     gc.editing = true;
     lc.editWithColor = ev.withColor;
-    lc.editShapeFile = ev.shapeFile;
-    lc.editStartShape = ev.startShape;
+    EditorMode& editor = *GameObject::Create("Editor")->AddComponent<EditorMode>();
+    s.editor = &editor;
+    gc.editorMode = &editor;
+    editor.levelController = &lc;
+    editor.editShapeFile = ev.shapeFile;
+    editor.editStartShape = ev.startShape;
     if (ev.withColor) {
-        lc.colorPreset = ColorPreset::Default();
-        for (size_t j = 0; j < lc.colorPreset.colors.size(); ++j)
+        editor.colorPreset = ColorPreset::Default();
+        for (size_t j = 0; j < editor.colorPreset.colors.size(); ++j)
             lc.baseColorMaterials.push_back(std::make_shared<Material>(*s.templates.look.bodyMaterial));
     }
     s.cameraFit->SetEnabled(false);
     if (s.hud) s.hud->gameObject()->SetActive(false);
-    s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, lc, ev.withColor, ev.shapeFile);
+    s.shapeEditor = BuildShapeEditorScreen(s.canvas, kit, gc, editor, ev.withColor, ev.shapeFile);
     gc.editModeBtnImg = s.shapeEditor->modeImg;
     gc.editModeTxt = s.shapeEditor->modeTxt;
     gc.editWithColor = s.shapeEditor->palette;

@@ -44,6 +44,7 @@ class PopupReminders;
 class PopupSaveNotice;
 class PopupSetting;
 class Rigidbody;
+class EditorMode;
 class ShapeEditorScreen;
 class SoundManager;
 class Transform;
@@ -92,6 +93,7 @@ struct GameScene {
     ChallengeMode* challengeMode = nullptr;
     LeaderboardService* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor
+    EditorMode* editor = nullptr;              // the same
 };
 
 // Builds the scene into the current World. `look` (the renderer's settings) may be null headless.

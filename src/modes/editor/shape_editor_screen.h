@@ -13,14 +13,14 @@ namespace quillow {
 
 class GameObject;
 class Image;
-class LevelController;
+class EditorMode;
 class Text;
 class UiKit;
 
 class ShapeEditorScreen final : public UiScreen {
 public:
-    FlowRef flow;  // the editor's flow: its create/delete mode and a new shape
-    ObjectRef<LevelController> levelController;
+    FlowRef flow;                   // the editor's flow: its create/delete mode and a new shape
+    ObjectRef<EditorMode> editor;   // the edit-mode board: counter, undo, export, palette
     ObjectRef<Image> modeImg;       // the mode button's image (the flow recolours it too)
     ObjectRef<Text> modeTxt;        // the mode button's label
     ObjectRef<GameObject> palette;  // the colour palette panel, colour editing only
@@ -42,6 +42,6 @@ public:
 // Builds the screen (and in colour editing the palette panel) under the canvas and shows it;
 // the scene builder hands the mode button, its label and the palette to the game controller.
 ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameFlow& flow,
-                                          LevelController& lc, bool withColor, const std::string& shapeFile);
+                                          EditorMode& editor, bool withColor, const std::string& shapeFile);
 
 }  // namespace quillow

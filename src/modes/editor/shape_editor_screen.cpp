@@ -1,10 +1,11 @@
-#include "authoring/shape_editor_screen.h"
+#include "modes/editor/shape_editor_screen.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/level_controller.h"
 #include "generation/level_file_generators.h"
+#include "modes/editor/editor_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
@@ -29,36 +30,36 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 void ShapeEditorScreen::Update() {
-    LevelController* lc = levelController.get();
+    EditorMode* ed = editor.get();
     const GameFlow* gc = flow.get();
-    if (!lc || !gc) return;
+    if (!ed || !gc) return;
     const bool deleting = gc->EditDeletes();
     const bool ctrl = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
     if (ctrl && Input::GetKeyDown(KeyCode::Z)) OnButtonUndo();
-    if (Text* t = counterTxt.get()) t->text = "Blocks: " + std::to_string(lc->EditBlockCount());
+    if (Text* t = counterTxt.get()) t->text = "Blocks: " + std::to_string(ed->EditBlockCount());
     // Dark on the green button, white on the red one.
     if (Text* t = modeTxt.get()) t->color = deleting ? Color::White() : Color(0.1f, 0.2f, 0.1f, 1.f);
     // Plain editing shows the mode as well: a designer needs to see what the next tap does.
-    if (!lc->editWithColor) {
+    if (!ed->EditWithColor()) {
         if (Image* img = modeImg.get()) img->color = deleting ? kDeleteColor : kCreateColor;
         if (Text* t = modeTxt.get()) t->text = deleting ? "Mode: DELETE" : "Mode: CREATE";
     }
 }
 
 bool ShapeEditorScreen::OnButtonExport() {
-    LevelController* lc = levelController.get();
-    if (!lc) return false;
+    EditorMode* ed = editor.get();
+    if (!ed) return false;
     std::error_code ec;
     // The generator adds to an existing file; a new shape file starts empty.
     if (!std::filesystem::exists(shapeFile, ec)) std::ofstream(shapeFile, std::ios::binary);
-    const GeneratorResult r = lc->GenerateShapeData(withColor, shapeFile);
+    const GeneratorResult r = ed->GenerateShapeData(withColor, shapeFile);
     if (Text* t = statusTxt.get())
         t->text = r.ok ? "Saved to " + FileName(shapeFile) : "Not saved: " + r.error;
     return r.ok;
 }
 
 void ShapeEditorScreen::OnButtonUndo() {
-    if (LevelController* lc = levelController.get()) lc->UndoEdit();
+    if (EditorMode* ed = editor.get()) ed->UndoEdit();
 }
 
 void ShapeEditorScreen::OnButtonNew() {
@@ -66,12 +67,12 @@ void ShapeEditorScreen::OnButtonNew() {
 }
 
 ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, GameFlow& flow,
-                                          LevelController& lc, bool withColor, const std::string& shapeFile) {
+                                          EditorMode& editor, bool withColor, const std::string& shapeFile) {
     GameObject* root = UiKit::Layer(canvas->transform(), "ShapeEditor");
     ShapeEditorScreen* screen = root->AddComponent<ShapeEditorScreen>();
     ObjectRef<ShapeEditorScreen> self(screen);
     screen->flow = &flow;
-    screen->levelController = &lc;
+    screen->editor = &editor;
     screen->withColor = withColor;
     screen->shapeFile = shapeFile;
     Transform* t = root->transform();
@@ -113,23 +114,23 @@ ShapeEditorScreen* BuildShapeEditorScreen(GameObject* canvas, const UiKit& kit, 
         Transform* row = UiKit::Panel(panel->transform(), "Palette",
                                       {Vector2(1000, 140), Vector2(0, 330), UiBox::kBottom}, st.panel, 70)
                              ->transform();
-        const int n = int(lc.baseColorMaterials.size());
+        const int n = editor.levelController ? int(editor.levelController->baseColorMaterials.size()) : 0;
         GameObject* marker = UiKit::Disc(row, "Selected", {Vector2(118), Vector2(0)}, st.ink)->gameObject();
-        lc.selected = marker;
-        ObjectRef<LevelController> lcRef(&lc);
+        editor.selected = marker;
+        ObjectRef<EditorMode> editorRef(&editor);
         for (int j = 0; j < n; ++j) {
             const float x = (float(j) - float(n - 1) * 0.5f) * 120.f;
             const std::string name = "Color" + std::to_string(j);
             Button* b = kit.RoundButton(row, name.c_str(), {Vector2(96), Vector2(x, 0)}, Color::White(), "",
-                                        10, [lcRef, j] {
-                                            if (LevelController* l = lcRef.get()) l->OnButtonSelectColor(j);
+                                        10, [editorRef, j] {
+                                            if (EditorMode* e = editorRef.get()) e->OnButtonSelectColor(j);
                                         });
-            lc.colorBtns.push_back(b->gameObject()->GetComponent<Image>());
+            editor.colorBtns.push_back(b->gameObject()->GetComponent<Image>());
         }
         screen->palette = panel;
         panel->SetActive(false);  // the game controller shows it at start
-        lc.SetupColorMaterials();
-        lc.OnButtonSelectColor(lc.currentColor);
+        editor.SetupColorMaterials();
+        editor.OnButtonSelectColor(editor.currentColor);
     }
     root->SetActive(true);
     return screen;

@@ -1,13 +1,14 @@
 // The shape editor in the game's own scene (quillow --edit): blocks added on tapped faces,
 // delete mode, a new shape, undo, the counter, export through GenerateShapeData, colour editing,
-// opening a shape line, and the level controller's generator wrappers.
+// opening a shape line, and the editor's generator wrappers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 
-#include "authoring/shape_editor_screen.h"
 #include "generation/level_file_generators.h"
+#include "modes/editor/editor_mode.h"
+#include "modes/editor/shape_editor_screen.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
@@ -123,7 +124,7 @@ TEST_F(ShapeEditorTest, PositionsRoundHalvesToEven) {
     GameObject* root = BlockAtPlace({0, 0, 0});
     RaycastHit hit;
     hit.normal = Vector3(0.25f, 1.f, 0.75f);  // 2.5 and 7.5 away along x and z
-    scene->lc->SpawnBlock(hit, root->transform());
+    scene->scene.editor->SpawnBlock(hit, root->transform());
     EXPECT_EQ(Positions(), (std::vector<V>{{0, 0, 0}, {2, 10, 8}}));
 }
 
@@ -196,14 +197,16 @@ TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
 TEST_F(ShapeEditorTest, ColourEditingPaintsWithThePaletteAndExportsColours) {
     Open(true);
     LevelController* lc = scene->lc;
+    EditorMode* editor = scene->scene.editor;
     ASSERT_EQ(lc->baseColorMaterials.size(), ColorPreset::Default().colors.size());
     ASSERT_NE(scene->gc->editWithColor.get(), nullptr);
     EXPECT_TRUE(scene->gc->editWithColor->activeSelf());
-    EXPECT_EQ(lc->colorBtns[3]->color, ColorPreset::Default().colors[3]);
-    scene->TapButton(lc->colorBtns[3]->gameObject());
+    EXPECT_EQ(editor->colorBtns[3]->color, ColorPreset::Default().colors[3]);
+    scene->TapButton(editor->colorBtns[3]->gameObject());
     scene->Step();
-    EXPECT_EQ(lc->currentColor, 3);
-    EXPECT_EQ(lc->selected->transform()->localPosition(), lc->colorBtns[3]->transform()->localPosition());
+    EXPECT_EQ(editor->currentColor, 3);
+    EXPECT_EQ(editor->selected->transform()->localPosition(),
+              editor->colorBtns[3]->transform()->localPosition());
     TapFace({0, 0, 0}, Vector3(0, 1, 0));
     Renderer* body = BlockAtPlace({0, 10, 0})->GetComponentsInChildren<Renderer>(true)[0];
     EXPECT_EQ(body->sharedMaterial(), lc->baseColorMaterials[3]);
@@ -227,24 +230,25 @@ TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
 TEST_F(ShapeEditorTest, SetEditLevelAndTheGeneratorWrappers) {
     Open();
     LevelController* lc = scene->lc;
+    EditorMode* editor = scene->scene.editor;
     lc->xSize = 2, lc->ySize = 1, lc->height = 2;
-    lc->SetEditLevel();
+    editor->SetEditLevel();
     EXPECT_EQ(lc->blocks, std::vector<int>(4, 1));
     EXPECT_EQ(lc->blockList.size(), 4u);
     // The wrappers write where the generators do: the resource folder.
     const fs::path levels = scene->assets->dir() / "levels";
     std::ofstream(levels / "shape.txt", std::ios::binary);
-    ASSERT_TRUE(lc->BoxShapeGenerate().ok);
+    ASSERT_TRUE(editor->BoxShapeGenerate().ok);
     std::string text;
     ASSERT_TRUE(ReadTextFile((levels / "shape.txt").string(), text));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
     EXPECT_TRUE(text.starts_with("10|11|10|1|"));
     lc->multi = 2;
-    ASSERT_TRUE(lc->GenerateMulti().ok);
+    ASSERT_TRUE(editor->GenerateMulti().ok);
     EXPECT_TRUE(test::ReadFile(levels / "test.txt").starts_with("4|2|4|"));
     lc->startIds = {0};
     lc->escapeIds = {1};
-    ASSERT_TRUE(lc->GenChallengeLevel().ok);
+    ASSERT_TRUE(editor->GenChallengeLevel().ok);
     EXPECT_TRUE(test::ReadFile(levels / "test.txt").starts_with("2|1|2|1|"));
 }
 

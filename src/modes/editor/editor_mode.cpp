@@ -1,10 +1,8 @@
-// LevelController's shape editor operations and its level file generator wrappers: the edit-mode
-// board (blocks face by face on a root block, undo, opening a shape line, the colour palette)
-// and the thin calls that hand the board to LevelFileGenerators. Main loop, edit mode only.
+#include "modes/editor/editor_mode.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "core/block.h"
 #include "core/level_controller.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
@@ -14,10 +12,10 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 #include "rules/level_string.h"
 
 namespace quillow {
@@ -35,23 +33,45 @@ Renderer* BodyRenderer(GameObject& obj) {
 
 }  // namespace
 
-GameObject* LevelController::SpawnEditBlock(const Vector3& position, int color) {
-    GameObject* obj = Instantiate(baseBlock, blockParent.get());
+EditorMode::EditorMode() = default;
+EditorMode::~EditorMode() = default;
+
+void EditorMode::Awake() {
+    editBlockDeleted_ =
+        BoardEvents::Main().editBlockDeleted.Subscribe([this](const EditBlockDeleted& deleted) {
+            if (deleted.object) RemoveEditBlock(*deleted.object);
+        });
+}
+
+void EditorMode::Start() {
+    if (EditWithColor()) SetupColorMaterials();
+}
+
+bool EditorMode::EditWithColor() const {
+    const LevelController* lc = levelController.get();
+    return lc && lc->editWithColor;
+}
+
+GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color) {
+    LevelController* lc = levelController.get();
+    if (!lc) return nullptr;
+    GameObject* obj = Instantiate(lc->baseBlock, lc->blockParent.get());
     if (!obj) return nullptr;
     obj->transform()->SetLocalEulerAngles(Vector3(0.f));
     obj->transform()->SetLocalPosition(position);
-    if (editWithColor) {
+    const std::vector<MaterialPtr>& palette = lc->baseColorMaterials;
+    if (lc->editWithColor) {
         obj->transform()->SetLocalScale(Vector3(10.f));
-        const int c = std::clamp(color, 0, std::max(0, int(baseColorMaterials.size()) - 1));
-        if (Renderer* body = BodyRenderer(*obj); body && c < int(baseColorMaterials.size())) {
+        const int c = std::clamp(color, 0, std::max(0, int(palette.size()) - 1));
+        if (Renderer* body = BodyRenderer(*obj); body && c < int(palette.size())) {
             // Slot 0 is the body; slot 1 of the template's body renderer is its arrow.
             std::vector<MaterialPtr> slots = body->sharedMaterials();
             if (slots.empty()) slots.resize(1);
-            slots[0] = baseColorMaterials[size_t(c)];
+            slots[0] = palette[size_t(c)];
             body->SetSharedMaterials(std::move(slots));
         }
     } else {
-        ApplySkin(*obj, -1, false);
+        lc->ApplySkin(*obj, -1, false);
     }
     // An edit block has no direction: its arrow slot takes the body's material, so the shape
     // reads as plain cubes.
@@ -63,76 +83,88 @@ GameObject* LevelController::SpawnEditBlock(const Vector3& position, int color) 
         }
     }
     obj->SetActive(true);
-    blockList.push_back(obj);
-    // Every edit block is shown: the board's grid does not describe the edit-mode list.
-    occlusion_.ShowAll();
+    lc->AddLooseBlock(*obj);
     return obj;
 }
 
-int LevelController::EditBlockColor(const GameObject& obj) const {
+int EditorMode::EditBlockColor(const GameObject& obj) const {
+    const LevelController* lc = levelController.get();
     std::vector<Renderer*> renderers = const_cast<GameObject&>(obj).GetComponentsInChildren<Renderer>(true);
-    if (renderers.empty()) return 0;
+    if (!lc || renderers.empty()) return 0;
     const MaterialPtr m = renderers[0]->sharedMaterial();
-    for (size_t c = 0; c < baseColorMaterials.size(); ++c)
-        if (baseColorMaterials[c] == m) return int(c);
+    for (size_t c = 0; c < lc->baseColorMaterials.size(); ++c)
+        if (lc->baseColorMaterials[c] == m) return int(c);
     return 0;
 }
 
-void LevelController::SpawnRootBlock() {
+void EditorMode::SpawnRootBlock() {
     // A root block starts a shape: nothing before it can be taken back.
     editHistory.clear();
     SpawnEditBlock(Vector3(0.f), currentColor);
 }
 
-void LevelController::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
-    if (!blockT) return;
+void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
+    LevelController* lc = levelController.get();
+    if (!lc || !blockT) return;
     // The face's outward direction in the stack's frame (edit blocks are never rotated).
     const Vector3 n = glm::inverse(blockT->rotation()) * hit.normal;
     Vector3 p = blockT->localPosition() + 10.f * n;
     // Halves go to the even neighbour (the default rounding mode).
     for (int k = 0; k < 3; ++k) p[k] = std::nearbyint(p[k]);
-    for (const ObjectRef<GameObject>& ref : blockList)
+    for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get();
             o && !o->destroyPending() && SamePlace(o->transform()->localPosition(), p))
             return;
     if (SpawnEditBlock(p, currentColor)) editHistory.push_back({true, p, currentColor});
 }
 
-void LevelController::RemoveEditBlock(const GameObject& obj) {
-    occlusion_.ShowAll();
-    auto it = std::find_if(blockList.begin(), blockList.end(),
-                           [&](const ObjectRef<GameObject>& ref) { return ref.get() == &obj; });
-    if (it == blockList.end()) return;
-    editHistory.push_back({false, obj.transform()->localPosition(), EditBlockColor(obj)});
-    blockList.erase(it);
+void EditorMode::CreateNewShape() {
+    LevelController* lc = levelController.get();
+    if (!lc) return;
+    lc->ClearAllBlock(false);
+    SpawnRootBlock();
 }
 
-bool LevelController::UndoEdit() {
-    if (editHistory.empty()) return false;
+void EditorMode::RemoveEditBlock(const GameObject& obj) {
+    LevelController* lc = levelController.get();
+    if (!lc) return;
+    lc->Occlusion().ShowAll();
+    const Vector3 position = obj.transform()->localPosition();
+    const int color = EditBlockColor(obj);
+    if (lc->RemoveLooseBlock(obj)) editHistory.push_back({false, position, color});
+}
+
+bool EditorMode::UndoEdit() {
+    LevelController* lc = levelController.get();
+    if (!lc || editHistory.empty()) return false;
     const EditChange last = editHistory.back();
     editHistory.pop_back();
     if (!last.added) {
         SpawnEditBlock(last.position, last.color);
         return true;
     }
-    for (auto it = blockList.begin(); it != blockList.end(); ++it) {
-        GameObject* o = it->get();
+    for (const ObjectRef<GameObject>& ref : lc->blockList) {
+        GameObject* o = ref.get();
         if (!o || !SamePlace(o->transform()->localPosition(), last.position)) continue;
-        blockList.erase(it);
+        lc->RemoveLooseBlock(*o);
         Destroy(o);
         return true;
     }
     return true;
 }
 
-int LevelController::EditBlockCount() const {
+int EditorMode::EditBlockCount() const {
+    const LevelController* lc = levelController.get();
+    if (!lc) return 0;
     int n = 0;
-    for (const ObjectRef<GameObject>& ref : blockList)
+    for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get(); o && !o->destroyPending()) ++n;
     return n;
 }
 
-bool LevelController::LoadEditShape(std::string_view shapeLine) {
+bool EditorMode::LoadEditShape(std::string_view shapeLine) {
+    LevelController* lc = levelController.get();
+    if (!lc) return false;
     LevelParseOptions relaxed;
     relaxed.checkCellCodes = false;
     const bool colored = shapeLine.find(',') != std::string_view::npos;
@@ -143,7 +175,7 @@ bool LevelController::LoadEditShape(std::string_view shapeLine) {
         return false;
     }
     const Board& b = parsed.board;
-    ClearAllBlock(false);
+    lc->ClearAllBlock(false);
     editHistory.clear();
     // Centred on the stack, so the view turns about the shape's middle; the root's place stays
     // inside the shape's box, so an export gives the same line back.
@@ -160,19 +192,23 @@ bool LevelController::LoadEditShape(std::string_view shapeLine) {
     return true;
 }
 
-void LevelController::SetEditLevel() {
-    ClearAllBlock(false);
-    blocks.assign(size_t(xSize) * size_t(ySize) * size_t(height), 1);
-    SetLevel(false);
+void EditorMode::SetEditLevel() {
+    LevelController* lc = levelController.get();
+    if (!lc) return;
+    lc->ClearAllBlock(false);
+    lc->blocks.assign(size_t(lc->xSize) * size_t(lc->ySize) * size_t(lc->height), 1);
+    lc->SetLevel(false);
 }
 
-void LevelController::SetupColorMaterials() {
+void EditorMode::SetupColorMaterials() {
+    LevelController* lc = levelController.get();
+    if (!lc) return;
+    const std::vector<MaterialPtr>& materials = lc->baseColorMaterials;
     const int n = int(colorPreset.colors.size());
-    for (int j = 0; j < int(baseColorMaterials.size()); ++j) {
+    for (int j = 0; j < int(materials.size()); ++j) {
         Image* btn = j < int(colorBtns.size()) ? colorBtns[size_t(j)].get() : nullptr;
         if (j < n) {
-            if (baseColorMaterials[size_t(j)])
-                baseColorMaterials[size_t(j)]->SetColor(colorPreset.colors[size_t(j)]);
+            if (materials[size_t(j)]) materials[size_t(j)]->SetColor(colorPreset.colors[size_t(j)]);
             if (btn) {
                 btn->color = colorPreset.colors[size_t(j)];
                 btn->gameObject()->SetActive(true);
@@ -183,8 +219,9 @@ void LevelController::SetupColorMaterials() {
     }
 }
 
-void LevelController::OnButtonSelectColor(int id) {
-    if (id < 0 || id >= int(baseColorMaterials.size())) return;
+void EditorMode::OnButtonSelectColor(int id) {
+    const LevelController* lc = levelController.get();
+    if (!lc || id < 0 || id >= int(lc->baseColorMaterials.size())) return;
     currentColor = id;
     GameObject* marker = selected.get();
     Image* btn = id < int(colorBtns.size()) ? colorBtns[size_t(id)].get() : nullptr;
@@ -208,21 +245,34 @@ GeneratorResult Logged(GeneratorResult r) {
     return r;
 }
 
+GeneratorResult NoBoard() {
+    GeneratorResult r;
+    r.ok = false;
+    r.error = "the editor has no level controller";
+    return Logged(r);
+}
+
 }  // namespace
 
-GeneratorResult LevelController::GenChallengeLevel() {
-    return Logged(
-        Generators(generator).GenerateLevelChallenge(xSize, ySize, height, blocks, startIds, escapeIds));
+GeneratorResult EditorMode::GenChallengeLevel() {
+    const LevelController* lc = levelController.get();
+    if (!lc) return NoBoard();
+    return Logged(Generators(generator).GenerateLevelChallenge(lc->xSize, lc->ySize, lc->height, lc->blocks,
+                                                               lc->startIds, lc->escapeIds));
 }
 
-GeneratorResult LevelController::GenerateMulti() {
-    return Logged(
-        Generators(generator).GenerateLevelChallengeMulti(xSize, ySize, height, blocks, {}, {}, multi));
+GeneratorResult EditorMode::GenerateMulti() {
+    const LevelController* lc = levelController.get();
+    if (!lc) return NoBoard();
+    return Logged(Generators(generator).GenerateLevelChallengeMulti(lc->xSize, lc->ySize, lc->height,
+                                                                    lc->blocks, {}, {}, lc->multi));
 }
 
-GeneratorResult LevelController::GenerateShapeData(bool withColor, const std::string& shapeFile) {
+GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string& shapeFile) {
+    const LevelController* lc = levelController.get();
+    if (!lc) return NoBoard();
     std::vector<EditBlock> edit;
-    for (const ObjectRef<GameObject>& ref : blockList) {
+    for (const ObjectRef<GameObject>& ref : lc->blockList) {
         GameObject* o = ref.get();
         if (!o || o->destroyPending()) continue;
         EditBlock b;
@@ -235,18 +285,18 @@ GeneratorResult LevelController::GenerateShapeData(bool withColor, const std::st
         edit.push_back(b);
     }
     std::vector<glm::vec4> palette;
-    for (const MaterialPtr& m : baseColorMaterials) {
+    for (const MaterialPtr& m : lc->baseColorMaterials) {
         const Color c = m ? m->color() : Color();
         palette.push_back(glm::vec4(c.r, c.g, c.b, c.a));
     }
     return Logged(Generators(generator).GenerateShapeData(withColor, shapeFile, edit, palette));
 }
 
-GeneratorResult LevelController::OnButtonGenerateShapeWithColor() {
+GeneratorResult EditorMode::OnButtonGenerateShapeWithColor() {
     return GenerateShapeData(true, "shape-color.txt");
 }
 
-GeneratorResult LevelController::BoxShapeGenerate() {
+GeneratorResult EditorMode::BoxShapeGenerate() {
     return Logged(Generators(generator).BoxShapeGenerate());
 }
 

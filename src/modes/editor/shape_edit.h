@@ -1,5 +1,5 @@
-// What the level controller keeps for the shape editor: the colour-mode palette preset and the
-// undoable changes of the edit-mode board. Plain data; the level controller fills and reads them.
+// What the shape editor keeps: the colour-mode palette preset and the undoable changes of the
+// edit-mode board. Plain data; EditorMode fills and reads them.
 #pragma once
 #include <vector>
 

@@ -1,0 +1,88 @@
+// EditorMode: the shape editor, the game scene run as a designer's tool (quillow --edit). It
+// holds the edit-mode board's state (the palette, the undo history, the shape it opens and the
+// file exports go to) and adds and removes the shape's blocks through the level controller.
+// Built and wired by the scene builder in edit mode only; the flow passes taps and a new shape
+// on to it, the editor's screen calls it for undo, export and the palette. Main loop.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/board_events.h"
+#include "modes/editor/shape_edit.h"
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace quillow {
+
+class GameObject;
+class Image;
+class LevelController;
+class LevelGenerator;
+struct RaycastHit;
+class Transform;
+struct GeneratorResult;
+
+class EditorMode : public Component {
+public:
+    EditorMode();
+    ~EditorMode() override;
+
+    // ---- fields ----
+    ObjectRef<LevelController> levelController;  // the board the shape is built on
+    int currentColor = 0;                        // the palette entry being painted
+    ColorPreset colorPreset;                     // the palette SetupColorMaterials applies
+    std::vector<ObjectRef<Image>> colorBtns;     // one palette button per colour material
+    ObjectRef<GameObject> selected;              // the marker on the chosen palette button
+    // The file exports go to, the shape the editor opens with (a shape line; empty starts from
+    // the root block), and the adds and deletes that Ctrl+Z takes back, last first.
+    std::string editShapeFile;
+    std::string editStartShape;
+    std::vector<EditChange> editHistory;
+    std::shared_ptr<LevelGenerator> generator;  // the generator wrappers' generator, made on first use
+
+    void Awake() override;  // hears the blocks deleted in delete mode
+    void Start() override;  // prepares the palette in colour editing
+
+    // ---- the edit-mode board ----
+    void SpawnRootBlock();
+    void SpawnBlock(const RaycastHit& hit, Transform* obj);
+    // The level controller's ClearAllBlock(false), then a root block.
+    void CreateNewShape();
+    // The current board sizes as a solid box of blocks that fly in as in play.
+    void SetEditLevel();
+    // Opens a shape line as edit-mode blocks, centred on the stack; false (board untouched)
+    // when the line is not a shape.
+    bool LoadEditShape(std::string_view shapeLine);
+    // Takes back the last add or delete; false when there is none.
+    bool UndoEdit();
+    // The edit-mode blocks still on the board.
+    int EditBlockCount() const;
+    // Colour editing: the level controller's colour mode is on.
+    bool EditWithColor() const;
+
+    // ---- the palette of colour editing, and the palette buttons' choice ----
+    void SetupColorMaterials();
+    void OnButtonSelectColor(int id);
+
+    // ---- level file generator wrappers: thin calls of LevelFileGenerators over the resource
+    // folder (assets/levels), with the level controller's board and the edit-mode blocks ----
+    GeneratorResult GenChallengeLevel();
+    GeneratorResult GenerateMulti();
+    GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
+    GeneratorResult OnButtonGenerateShapeWithColor();
+    GeneratorResult BoxShapeGenerate();
+
+private:
+    // An edit-mode block at a local position in a palette colour, listed on the board.
+    GameObject* SpawnEditBlock(const Vector3& position, int color);
+    int EditBlockColor(const GameObject& obj) const;
+    // A block tapped away in delete mode leaves the list, and the change is kept for undo.
+    void RemoveEditBlock(const GameObject& obj);
+
+    Subscription editBlockDeleted_;
+};
+
+}  // namespace quillow
