@@ -17,7 +17,6 @@ class LevelController;
 class GameObject;
 class Image;
 class Text;
-struct Sprite;
 
 // The stack-turning settings remote configuration tunes.
 struct RotationTuning {
@@ -45,11 +44,6 @@ public:
     virtual RotationTuning Rotation() const = 0;
     virtual Camera* GameCamera() const = 0;
     virtual LevelController* Level() const = 0;
-    virtual bool FeatureUnlocked(int id) const = 0;
-    // Announcement level per feature button (the home screen's "Level N" captions).
-    virtual const std::vector<int>& FeatureUnlockLevels() const = 0;
-    // Six pictures per puzzle, index puzzle * 6 + picture.
-    virtual const std::vector<Sprite>& PuzzlePictures() const = 0;
     // Blocks removed in the current challenge (stored with the cached challenge).
     virtual int BlockKillCount() const = 0;
     // Challenges in the list (their reward table), so a stored challenge id can be checked.
@@ -99,15 +93,14 @@ public:
     virtual void OnButtonNextLevel() = 0;
     virtual void LevelMode() = 0;
     virtual void LoadLevel(int Id) = 0;
-    virtual void ShowButtonUI() = 0;
     // Selects an owned skin (or a colour choice of the selected colour skin) and restyles the board.
     virtual void ChangeSkin(int skinId) = 0;
     virtual void ChangeColor(int id) = 0;
+    // The feature buttons (hidden while a mode runs; the one announced shows on the next level).
     virtual void SetActiveFeatureBtn(bool active) = 0;
-    virtual void CheckUnlockFeature(int level) = 0;
     virtual void UnlockNewFeature() = 0;
     virtual void TurnToShowCell(int cell) = 0;
-    virtual void PuzzleIconMove(const Vector3& pos) = 0;
+    // A board read back whose fragment was already picked up: its icon rests at once.
     virtual void SetPuzzleIconFrag() = 0;
     virtual void BtnAdNormalShow() = 0;
     virtual void BtnAdNormalHide() = 0;

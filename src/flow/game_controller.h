@@ -30,7 +30,6 @@ struct RaycastHit;
 // Interface elements (platform/ui).
 class Text;
 class Image;
-struct Sprite;
 class RectTransform;
 
 // Game components owned by other folders.
@@ -48,6 +47,8 @@ class HomeUI;
 class PopupLevel;
 class PopupLoading;
 class ChallengeItem;
+class FeatureButtons;
+class PuzzleHud;
 class ReviewService;
 class EditorMode;
 
@@ -102,13 +103,10 @@ public:
     ObjectRef<PopupConfirm> popupConfirm;
     ObjectRef<HomeUI> popupHomeUI;
     ObjectRef<Text> levelTxt;                               // the level label
-    std::vector<Sprite> puzzlePicture;                      // six per puzzle
-    std::vector<Sprite> puzzleFragmentIcons;                // one per fragment position 0-8
     std::vector<ObjectRef<ChallengeItem>> challengeReward;  // index = challenge id
     ObjectRef<GameObject> editWithColor;
     ObjectRef<GameObject> testLevelWithColor;
-    ObjectRef<Image> puzzleFragIcon, puzzleFragIconf;
-    ObjectRef<Transform> puzzleIconTarget;
+    ObjectRef<PuzzleHud> puzzleHud;  // the fragment icon and the puzzle sprites
     ObjectRef<RectTransform> canvas;
     ObjectRef<PopupLevel> popupLevel;
     ObjectRef<Text> endlessScore;
@@ -116,9 +114,7 @@ public:
     ObjectRef<GameObject> btnAdNormal;  // the hint advert button of numbered levels
     ObjectRef<PopupLoading> popupLoading;
     ObjectRef<GameObject> btnLevel, btnLevel2, btnLeaderboard;
-    std::vector<ObjectRef<GameObject>> featureBtns;  // 0 shop, 1 album, 2 challenges, 3 endless, 4
-    bool unlockNewFeature = false;
-    int newFeatureId = 0;
+    ObjectRef<FeatureButtons> featureButtons;  // shown, hidden and announced as the flow goes
     ObjectRef<Image> editModeBtnImg;
     ObjectRef<Text> editModeTxt;
     ObjectRef<EditorMode> editorMode;  // the shape editor (set by the scene builder in edit mode)
@@ -132,8 +128,6 @@ public:
     BlockSettings BlockValues() const override;
     Camera* GameCamera() const override;
     LevelController* Level() const override;
-    const std::vector<int>& FeatureUnlockLevels() const override { return featureUnlockLevels; }
-    const std::vector<Sprite>& PuzzlePictures() const override { return puzzlePicture; }
     int BlockKillCount() const override { return CountBlockKillChallenge; }
     int ChallengeCount() const override { return int(challengeReward.size()); }
     bool EditDeletes() const override { return delete_; }
@@ -192,15 +186,9 @@ public:
     void OnButtonRestart() override;
     void SaveGame();
 
-    // ---- feature buttons ----
-    void ShowButtonUI() override;
-    void ShowFeatureBtn(int id, bool notice);
+    // ---- feature buttons (FeatureButtons does the work) ----
     void SetActiveFeatureBtn(bool active) override;
-    void CheckUnlockFeature(int level) override;
     void UnlockNewFeature() override;
-    void ShowFeatureFX(int id, bool notice);
-    // The level that opens feature `id` is unlocked (a feature with no such level always is).
-    bool FeatureUnlocked(int id) const override;
 
     // ---- screens ----
     void OnButtonSkin() override;
@@ -241,9 +229,7 @@ public:
     void ChangeSkin(int skinId) override;
     // Chooses the selected colour skin's block colour and dresses the board with it.
     void ChangeColor(int id) override;
-    void UnlockFrag();
-    void PuzzleIconMove(const Vector3& pos) override;
-    void PuzzleFragChange();
+    // The fragment icon is PuzzleHud's; the board asks for it through this and HidePuzzleFragIcons.
     void SetPuzzleIconFrag() override;
 
     // ---- shape editor ----
@@ -253,12 +239,11 @@ public:
 
 private:
     // The board's events the flow answers (game_controller_board.cpp): the level end and its
-    // popups, a lost challenge, the flight of a picked-up fragment.
+    // popups, a lost challenge.
     void ListenToBoard();
     void OnBoardCleared(const BoardCleared& cleared);
     void OnBoardClearRecorded(const BoardClearRecorded& cleared);
     std::vector<Subscription> boardListeners_;
-    Coroutine ShowFeatureFXRoutine(int id);
     void DismissRotateHint();
     // The gestures of CheckMouse, in the order it runs them.
     void ReleaseOverInterface();
@@ -277,9 +262,6 @@ private:
     // Records and pays a finished board; returns the reward.
     int PayLevelEnd(bool challenge, int challengeId, bool challengeR);
     PopupCubeSkin* Shop() const;
-    void SetFragmentIcons(int position);
-    // A screen point as the anchored position of element (its parent's interface space).
-    static Vector3 ScreenToAnchored(RectTransform* element, Vector2 screen);
     std::string InputLevelText() const;
     void SetInputLevelText(const std::string& text);
     bool CloseTopPopup();

@@ -1,11 +1,11 @@
 // The game flow's answers to the board's events: the end of a level (its pay, then the fragment
-// popup or the level-complete popup), a lost challenge and a picked-up fragment's flight. The
-// registered GameController subscribes when it wakes, after the services that report the level
-// end, so their events come first.
+// popup or the level-complete popup) and a lost challenge. The registered GameController
+// subscribes when it wakes, after the services that report the level end, so their events come
+// first.
 #include "flow/game_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/ui/graphic.h"
+#include "screens/feature_buttons.h"
 #include "screens/popup_puzzle_fragment.h"
 
 namespace quillow {
@@ -18,14 +18,14 @@ void GameController::ListenToBoard() {
         [this](const BoardClearRecorded& cleared) { OnBoardClearRecorded(cleared); }));
     boardListeners_.push_back(events.challengeLost.Subscribe(
         [this](const ChallengeLost& lost) { ShowPopupNext(true, lost.challengeId, false); }));
-    boardListeners_.push_back(events.fragmentPickedUp.Subscribe(
-        [this](const FragmentPickedUp& picked) { PuzzleIconMove(picked.position); }));
 }
 
 void GameController::OnBoardCleared(const BoardCleared& cleared) {
     BtnAdNormalHide();
     // A feature that opens with the unlocked level shows its button when the next level loads.
-    if (cleared.unlockedLevel >= 0) CheckUnlockFeature(cleared.unlockedLevel);
+    if (cleared.unlockedLevel >= 0)
+        if (FeatureButtons* buttons = featureButtons.get())
+            buttons->CheckUnlockFeature(cleared.unlockedLevel);
     // Paid now, although a fragment popup may stand before the level-complete popup.
     SettleLevelEnd(cleared.challenge, cleared.challengeId, true);
 }
@@ -35,8 +35,7 @@ void GameController::OnBoardClearRecorded(const BoardClearRecorded& cleared) {
         ShowPopupNext(cleared.challenge, cleared.challengeId, true);
         return;
     }
-    for (Image* icon : {puzzleFragIcon.get(), puzzleFragIconf.get()})
-        if (icon) icon->gameObject()->SetActive(false);
+    HidePuzzleFragIcons();
     if (PopupPuzzleFragment* popup = popupPuzzleFragment.get()) {
         popup->Show(cleared.fragmentId);
         return;

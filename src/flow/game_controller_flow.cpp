@@ -6,6 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "screens/puzzle_hud.h"
 
 namespace quillow {
 
@@ -43,8 +44,11 @@ void GameController::SetActiveBtnLevel2(bool active) {
 }
 
 void GameController::HidePuzzleFragIcons() {
-    if (Image* icon = puzzleFragIcon.get()) icon->gameObject()->SetActive(false);
-    if (Image* icon = puzzleFragIconf.get()) icon->gameObject()->SetActive(false);
+    if (PuzzleHud* hud = puzzleHud.get()) hud->HidePuzzleFragIcons();
+}
+
+void GameController::SetPuzzleIconFrag() {
+    if (PuzzleHud* hud = puzzleHud.get()) hud->SetPuzzleIconFrag();
 }
 
 void GameController::ShowPopupChallenge() {

@@ -30,6 +30,7 @@
 #include "progress/player_settings.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
@@ -51,61 +52,12 @@ using namespace game_controller_detail;
 
 // Feature buttons
 
-void GameController::ShowButtonUI() {
-    // A feature whose level is not unlocked yet stays hidden: its button would lead nowhere.
-    for (int i = 0; i < int(featureBtns.size()); ++i)
-        if (FeatureUnlocked(i)) ShowFeatureBtn(i, false);
-}
-
-bool GameController::FeatureUnlocked(int id) const {
-    if (id < 0 || id >= int(featureUnlockLevels.size())) return true;
-    return Data::Instance && Contains(Data::Instance->unlockedLevels, featureUnlockLevels[size_t(id)]);
-}
-
-void GameController::ShowFeatureBtn(int id, bool /*notice*/) {
-    if (id < 0 || id >= int(featureBtns.size())) return;
-    GameObject* btn = featureBtns[id].get();
-    if (!btn) return;
-    btn->SetActive(true);
-    btn->transform()->SetLocalScale(Vector3(1.f));
-}
-
 void GameController::SetActiveFeatureBtn(bool active) {
-    for (int i = 1; i <= 4 && i < int(featureBtns.size()); ++i)
-        if (GameObject* btn = featureBtns[i].get()) btn->SetActive(active && FeatureUnlocked(i));
-}
-
-void GameController::CheckUnlockFeature(int level) {
-    for (int i = 0; i < int(featureUnlockLevels.size()); ++i) {
-        if (featureUnlockLevels[i] == level) {
-            newFeatureId = i;
-            unlockNewFeature = true;
-            return;
-        }
-    }
+    if (FeatureButtons* buttons = featureButtons.get()) buttons->SetActiveFeatureBtn(active);
 }
 
 void GameController::UnlockNewFeature() {
-    if (!unlockNewFeature) return;
-    unlockNewFeature = false;
-    ShowFeatureBtn(newFeatureId, false);
-    ShowFeatureFX(newFeatureId, true);
-}
-
-void GameController::ShowFeatureFX(int id, bool /*notice*/) {
-    if (id < 0 || id >= int(featureBtns.size()) || !featureBtns[id]) return;
-    StartCoroutine(ShowFeatureFXRoutine(id));
-}
-
-Coroutine GameController::ShowFeatureFXRoutine(int id) {
-    GameObject* btn = featureBtns[id].get();
-    if (!btn) co_return;
-    Tween::Scale(btn->transform(), Vector3(1.1f, 1.1f, 1.f), 0.3f);
-    co_await WaitForSeconds{0.3f};
-    btn = featureBtns[id].get();
-    if (!btn) co_return;
-    Tween::Scale(btn->transform(), Vector3(1.f), 0.12f);
-    co_await WaitForSeconds{0.12f};
+    if (FeatureButtons* buttons = featureButtons.get()) buttons->UnlockNewFeature();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,8 +103,7 @@ void GameController::LoadEndless() {
     if (btnLevel2) btnLevel2->SetActive(false);
     SetActiveFeatureBtn(false);
     endless = true;
-    if (puzzleFragIcon) puzzleFragIcon->gameObject()->SetActive(false);
-    if (puzzleFragIconf) puzzleFragIconf->gameObject()->SetActive(false);
+    HidePuzzleFragIcons();
     if (endlessScore) endlessScore->gameObject()->SetActive(true);
     ShowPopupLoading();
     if (levelController) levelController->started = false;
@@ -268,7 +219,7 @@ void GameController::RequestReview() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Skins and puzzle fragments
+// Skins
 
 void GameController::ChangeSkin(int skinId) {
     Data* data = Data::Instance;
@@ -288,83 +239,6 @@ void GameController::ChangeColor(int id) {
     Data* data = Data::Instance;
     if (!data || !data->skins.ChooseColor(id)) return;
     if (levelController) levelController->ChangeSkin();
-}
-
-void GameController::UnlockFrag() {
-    if (!Data::Instance) return;
-    int id = Data::Instance->GetPuzzleFragmentId();
-    if (id != -1) Data::Instance->AddPuzzleFragment(id);
-}
-
-void GameController::PuzzleIconMove(const Vector3& pos) {
-    LevelController* lc = levelController.get();
-    if (!lc || lc->puzzleFragId < 0) return;
-    int i = lc->puzzleFragId % 10;
-    Log("frag = " + std::to_string(i));
-    SetFragmentIcons(i);
-    if (!puzzleFragIcon) return;
-    Transform* t = puzzleFragIcon->transform();
-    t->SetLocalScale(Vector3(0.f));
-    if (Camera* cam = Camera::main()) {
-        Vector3 screen = cam->WorldToScreenPoint(pos);
-        t->SetLocalPosition(ScreenToAnchored(puzzleFragIcon->rectTransform(), Vector2(screen.x, screen.y)));
-    }
-    puzzleFragIcon->gameObject()->SetActive(true);
-    Tween::Scale(t, Vector3(0.4f), 0.6f);
-    Vector3 target = t->localPosition();
-    if (puzzleIconTarget) {
-        // The target's pivot on the screen, then in the icon's own parent space.
-        Vector2 screen = puzzleIconTarget->transform()->position();
-        if (auto* rt = puzzleIconTarget->GetComponent<RectTransform>()) {
-            glm::vec3 p = rt->LocalToScreen() * glm::vec3(0, 0, 1);
-            screen = Vector2(p.x, p.y);
-        }
-        target = ScreenToAnchored(puzzleFragIcon->rectTransform(), screen);
-    }
-    Tween::LocalMove(t, target, 0.6f).SetEase(Ease::Linear).OnComplete([this] { PuzzleFragChange(); });
-}
-
-void GameController::PuzzleFragChange() {
-    // A flight that ends after its level (the puzzle block was the last one) finds the fragment
-    // already gained and its icons hidden: it must not bring the resting icon back.
-    const LevelController* lc = levelController.get();
-    const bool pending = lc && lc->havePuzzle && lc->puzzleFragId >= 0;
-    if (puzzleFragIconf) puzzleFragIconf->gameObject()->SetActive(pending);
-    if (puzzleFragIcon) puzzleFragIcon->gameObject()->SetActive(false);
-}
-
-void GameController::SetPuzzleIconFrag() {
-    LevelController* lc = levelController.get();
-    int i = lc && lc->puzzleFragId >= 0 ? lc->puzzleFragId % 10 : 0;
-    SetFragmentIcons(i);
-    PuzzleFragChange();
-}
-
-void GameController::SetFragmentIcons(int position) {
-    if (position < 0 || position >= int(puzzleFragmentIcons.size())) return;
-    const Sprite& sprite = puzzleFragmentIcons[position];
-    for (Image* img : {puzzleFragIcon.get(), puzzleFragIconf.get()}) {
-        if (!img) continue;
-        img->sprite = sprite;
-        // Native size: the sprite's pixels, one canvas unit each.
-        if (sprite.texture)
-            if (RectTransform* rt = img->rectTransform())
-                rt->sizeDelta = Vector2(float(sprite.texture->width()) * sprite.uv.width,
-                                        float(sprite.texture->height()) * sprite.uv.height);
-    }
-}
-
-Vector3 GameController::ScreenToAnchored(RectTransform* element, Vector2 screen) {
-    if (!element) return Vector3(screen, 0.f);
-    Transform* parent = element->transform()->parent();
-    RectTransform* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
-    if (!parentRect) return Vector3(screen, 0.f);
-    glm::vec3 local = glm::inverse(parentRect->LocalToScreen()) * glm::vec3(screen, 1.f);
-    // The anchored position is measured from the anchors' reference point in the parent.
-    Rect r = parentRect->rect();
-    Vector2 anchor = (element->anchorMin + element->anchorMax) * 0.5f;
-    Vector2 ref(r.x + anchor.x * r.width, r.y + anchor.y * r.height);
-    return Vector3(local.x - ref.x, local.y - ref.y, 0.f);
 }
 
 std::string GameController::InputLevelText() const {

@@ -25,6 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "progress/data.h"
 #include "scene/board_camera_fit.h"
+#include "screens/feature_buttons.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
 #include "screens/key_legend.h"
@@ -79,15 +80,14 @@ void ApplyBlockLook(BlockTemplates& t, const SceneConfig::BlockLookValues& look)
     t.look.puzzleMarkMaterial->SetColor(look.puzzleMark);
 }
 
-// The play screen's elements the game controller shows, hides and writes to.
-void WirePlayScreen(GameController& gc, const GameHud& hud, const ChallengeHud& challenge,
-                    const PuzzleHud& puzzle) {
-    if (gc.featureBtns.size() < 5) gc.featureBtns.resize(5);
-    gc.featureBtns[0] = hud.skinBtn;
-    gc.featureBtns[1] = puzzle.album;
-    gc.featureBtns[2] = challenge.open;
-    gc.featureBtns[3] = hud.endlessBtn;
-    gc.featureBtns[4] = hud.homeBtn->gameObject();
+// The play screen's elements the game controller shows, hides and writes to, and the feature
+// buttons it hands to their owner.
+void WirePlayScreen(GameController& gc, const GameHud& hud, const ChallengeHud& challenge, PuzzleHud& puzzle,
+                    FeatureButtons& features) {
+    features.featureBtns = {hud.skinBtn, puzzle.album, challenge.open, hud.endlessBtn,
+                            hud.homeBtn->gameObject()};
+    gc.featureButtons = &features;
+    gc.puzzleHud = &puzzle;
     gc.btnLevel = hud.levelsBtn;
     gc.btnLeaderboard = hud.leaderboardBtn;
     gc.btnAdsEndless = hud.adsEndlessBtn;
@@ -95,11 +95,6 @@ void WirePlayScreen(GameController& gc, const GameHud& hud, const ChallengeHud& 
     gc.levelTxt = hud.levelTxt;
     gc.btnAdNormal = hud.hintBtn->gameObject();
     gc.btnLevel2 = challenge.leave;
-    gc.puzzlePicture = puzzle.pictures;
-    gc.puzzleFragmentIcons = puzzle.fragmentIcons;
-    gc.puzzleIconTarget = puzzle.iconTarget;
-    gc.puzzleFragIconf = puzzle.restingIcon;
-    gc.puzzleFragIcon = puzzle.flyingIcon;
 }
 
 }  // namespace
@@ -122,6 +117,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     GameObject* canvas = s.canvas;
     gc.popupPuzzleFragment = s.popupPuzzleFragment = BuildPopupPuzzleFragment(canvas, kit);
     s.popupPuzzleFragment->flow = &gc;
+    s.popupPuzzleFragment->puzzleHud = s.puzzleHud;
     gc.popupCubeSkin = s.popupCubeSkin =
         BuildPopupCubeSkin(canvas, kit, config.skins.colorCollections, SceneConfig::kSkinCount);
     gc.popupPuzzle = s.popupPuzzle = BuildPopupPuzzle(canvas, kit, config.data.puzzleNum);
@@ -133,6 +129,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     s.popupConfirm->flow = &gc;
     gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
     s.homeUI->flow = &gc;
+    s.homeUI->featureButtons = s.featureButtons;
     gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
@@ -195,14 +192,14 @@ void ConfigureEndless(EndlessController& ec, const SceneConfig& config) {
     Assign<EndlessSettings>(ec, config.endless);
 }
 
-// What the progress store asks of the board, the flow and attribution above it.
-void WireProgress(Data& data, GameController& gc, LevelController& lc) {
-    ObjectRef<GameController> flow(&gc);
+// What the progress store asks of the board, the feature buttons and attribution above it.
+void WireProgress(Data& data, LevelController& lc, FeatureButtons& features) {
     ObjectRef<LevelController> level(&lc);
+    ObjectRef<FeatureButtons> buttons(&features);
     data.hooks.levelCount = [level] { return level ? level->maxLevel : 0; };
     data.hooks.currentLevel = [level] { return level ? level->currentLevel : 0; };
-    data.hooks.progressLoaded = [flow] {
-        if (flow) flow->ShowButtonUI();
+    data.hooks.progressLoaded = [buttons] {
+        if (buttons) buttons->ShowButtonUI();
     };
     data.hooks.sendPlayDay = [](int day) {
         if (AttributionTracking* tracking = AttributionTracking::Instance)
@@ -301,7 +298,6 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.data = data;
     data->startOrder = Data::kStartOrder;
     Assign<DataSettings>(*data, config.data);
-    WireProgress(*data, *gc, *lc);
 
     // ---- interface: HUD below, popups above ----
     GameObject* canvasObj = GameObject::Create("Canvas");
@@ -317,8 +313,11 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
     const ChallengeHud challengeHud = BuildChallengeHud(s.hud->transform(), UiKit(style), *gc);
-    const PuzzleHud puzzleHud = BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc);
-    WirePlayScreen(*gc, *s.hud, challengeHud, puzzleHud);
+    s.puzzleHud = BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc, *lc);
+    s.featureButtons = s.hud->gameObject()->AddComponent<FeatureButtons>();
+    Assign<FeatureButtonSettings>(*s.featureButtons, config.featureButtons);
+    WirePlayScreen(*gc, *s.hud, challengeHud, *s.puzzleHud, *s.featureButtons);
+    WireProgress(*data, *lc, *s.featureButtons);
 
     GameObject* popup = BuildPopupComplete(canvasObj, style);
     s.popupComplete = popup ? popup->GetComponent<PopupComplete>() : nullptr;

@@ -21,6 +21,7 @@ class Data;
 class EndlessController;
 class PopupLeaderboard;
 class EventSystem;
+class FeatureButtons;
 class GameController;
 class GameHud;
 class LeaderboardService;
@@ -40,6 +41,7 @@ class PopupLevel;
 class PopupLoading;
 class PopupPuzzle;
 class PopupPuzzleFragment;
+class PuzzleHud;
 class PopupReminders;
 class PopupSaveNotice;
 class PopupSetting;
@@ -71,6 +73,8 @@ struct GameScene {
     SoundManager* sound = nullptr;
     GameObject* canvas = nullptr;
     GameHud* hud = nullptr;
+    PuzzleHud* puzzleHud = nullptr;            // the fragment icon and the puzzle sprites
+    FeatureButtons* featureButtons = nullptr;  // on the HUD's root, as the puzzle parts
     PopupComplete* popupComplete = nullptr;
 
     // ---- every screen and mode component GameController calls, inactive until it shows them ----

@@ -216,8 +216,11 @@ void ReadValues(Section& s, GameControllerSettings& v) {
     v.FadeSpeed = s.Number("FadeSpeed", 0.f, true, 1000.f);
     v.FadeFPS = s.Int("FadeFPS", 1, 1000);
     v.FadedAlpha = s.Number("FadedAlpha", 0.f, false, 1.f);
-    v.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
     v.tutorialDoneToken = s.String("tutorialDoneToken", false);
+}
+
+void ReadValues(Section& s, FeatureButtonSettings& v) {
+    v.featureUnlockLevels = s.Ints("featureUnlockLevels", SceneConfig::kFeatureButtons, 0, kMaxLevels - 1);
 }
 
 void ReadValues(Section& s, DataSettings& v) {
@@ -314,7 +317,13 @@ SceneConfig Read(const json& root) {
     ReadBlock(top, "camera", c.camera);
     ReadBlock(top, "stack", c.stack);
     ReadBlock(top, "levelController", c.levelController);
-    ReadBlock(top, "gameController", c.gameController);
+    {
+        // The feature buttons' values sit in the game controller's block.
+        Section s = top.Object("gameController");
+        ReadValues(s, c.gameController);
+        ReadValues(s, c.featureButtons);
+        s.Done();
+    }
     ReadBlock(top, "data", c.data);
     ReadBlock(top, "skins", c.skins);
     ReadBlock(top, "blockLook", c.blockLook);

@@ -14,6 +14,7 @@
 #include "modes/endless/endless_settings.h"
 #include "platform/engine/math.h"
 #include "progress/data_settings.h"
+#include "screens/feature_button_settings.h"
 #include "screens/hud_colors.h"
 #include "screens/popup_complete_settings.h"
 #include "services/leaderboard_settings.h"
@@ -41,6 +42,7 @@ struct SceneConfig {
 
     LevelControllerSettings levelController;
     GameControllerSettings gameController;
+    FeatureButtonSettings featureButtons;  // in the "gameController" block
     DataSettings data;
 
     struct SkinValues {

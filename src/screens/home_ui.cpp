@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/layout_helpers.h"
 #include "screens/ui_kit.h"
 
@@ -74,12 +75,13 @@ bool HomeUI::OnBack() {
 
 void HomeUI::Refresh() {
     const GameFlow* gc = flow.get();
+    const FeatureButtons* buttons = featureButtons.get();
     for (Feature& f : features) {
-        const bool open = !gc || gc->FeatureUnlocked(f.feature);
+        const bool open = !buttons || buttons->FeatureUnlocked(f.feature);
         if (Button* b = f.button.get()) b->interactable = open;
         if (Text* t = f.caption.get()) {
-            const int level = gc && f.feature < int(gc->FeatureUnlockLevels().size())
-                                  ? gc->FeatureUnlockLevels()[size_t(f.feature)] + 1
+            const int level = buttons && f.feature < int(buttons->featureUnlockLevels.size())
+                                  ? buttons->featureUnlockLevels[size_t(f.feature)] + 1
                                   : 1;
             t->text = open ? f.name : "Level " + std::to_string(level);
         }

@@ -14,6 +14,7 @@
 namespace quillow {
 
 class Button;
+class FeatureButtons;
 class GameObject;
 class Text;
 class UiKit;
@@ -25,7 +26,7 @@ public:
     ObjectRef<GameObject> levelUnlock;  // the line naming the level Continue plays
     ObjectRef<GameObject> locks;        // the row of feature buttons
 
-    // A feature button and the feature it opens (GameController::featureBtns index): it is
+    // A feature button and the feature it opens (FeatureButtons::featureBtns index): it is
     // pressable once that feature's level is unlocked, and says from which level before.
     struct Feature {
         ObjectRef<Button> button;
@@ -34,7 +35,8 @@ public:
         std::string name;
     };
     std::vector<Feature> features;
-    FlowRef flow;  // where the buttons go (set by the scene builder)
+    FlowRef flow;                              // where the buttons go (set by the scene builder)
+    ObjectRef<FeatureButtons> featureButtons;  // which features are open (set by the scene builder)
 
     void Show();
     // Hides btnContinue at once and pops the elements out; then the screen is inactive.

@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/puzzle_art.h"
+#include "screens/puzzle_hud.h"
 #include "screens/puzzle_picture.h"
 #include "screens/ui_kit.h"
 
@@ -23,11 +24,11 @@ void PopupPuzzleFragment::Show(int fragmentId) {
     if (caption) caption->text = PuzzleTheme(puzzleId) + " \u2022 picture " + std::to_string(picId + 1);
     PuzzlePicture* view = picture.get();
     if (!view) return;
-    const GameFlow* gc = flow.get();
+    const PuzzleHud* hud = puzzleHud.get();
     const int index = puzzleId * 6 + picId;
     if (Image* image = PictureImage(*view);
-        image && gc && index >= 0 && index < int(gc->PuzzlePictures().size()))
-        image->sprite = gc->PuzzlePictures()[size_t(index)];
+        image && hud && index >= 0 && index < int(hud->puzzlePicture.size()))
+        image->sprite = hud->puzzlePicture[size_t(index)];
     view->puzzleId = puzzleId;
     view->picId = picId;
     view->transform()->SetLocalScale(Vector3(0.f));

@@ -12,6 +12,7 @@
 namespace quillow {
 
 class GameObject;
+class PuzzleHud;
 class PuzzlePicture;
 class Text;
 class UiKit;
@@ -26,7 +27,8 @@ public:
     ObjectRef<GameObject> highlight;  // the frame around the piece just gained
 
     std::vector<int> shownFragments;  // every fragment id shown, in order
-    FlowRef flow;                     // its pictures and the level end after it (set by the builder)
+    FlowRef flow;                     // the level end after it (set by the builder)
+    ObjectRef<PuzzleHud> puzzleHud;   // the pictures it shows (set by the builder)
 
     void Show(int fragmentId);
     void OnButtonContinue();

@@ -21,6 +21,7 @@
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/popup_confirm.h"
 #include "support/files.h"
 #include "support/play.h"
@@ -153,7 +154,7 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         const ChallengeMode& mode = *built->challengeMode;
         test::ScriptRecorder rec(*built->world, {kWidth, kHeight});
         STEP_UNTIL(rec, lc.started);
-        GameObject* button = gc.featureBtns.at(2).get();
+        GameObject* button = gc.featureButtons->featureBtns.at(2).get();
         ASSERT_TRUE(button && button->activeInHierarchy()) << "the challenge button is shown";
         rec.Tap(test::TestScene::ScreenOf(button));
         rec.Step();

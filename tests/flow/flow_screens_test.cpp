@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
@@ -218,9 +219,9 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     s.gc->btnLevel2 = button("btnLevel2", true);
     s.gc->btnAdsEndless = button("btnAdsEndless", false);
     s.gc->btnAdNormal = button("btnAdNormal", true);
-    s.gc->featureBtns.clear();
-    s.gc->featureUnlockLevels.clear();  // no feature waits for a level here
-    for (int i = 0; i < 5; ++i) s.gc->featureBtns.push_back(button("feature", true));
+    s.gc->featureButtons->featureBtns.clear();
+    s.gc->featureButtons->featureUnlockLevels.clear();  // no feature waits for a level here
+    for (int i = 0; i < 5; ++i) s.gc->featureButtons->featureBtns.push_back(button("feature", true));
     GameObject* label = GameObject::Create("levelTxt");
     s.gc->levelTxt = label->AddComponent<Text>();
 
@@ -234,7 +235,7 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     EXPECT_TRUE(s.gc->btnLeaderboard->activeSelf() && s.gc->btnLevel->activeSelf());
     EXPECT_TRUE(s.gc->btnAdsEndless->activeSelf());
     EXPECT_FALSE(s.gc->btnLevel2->activeSelf() || s.gc->btnAdNormal->activeSelf());
-    for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureBtns[i]->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_FALSE(s.gc->featureButtons->featureBtns[i]->activeSelf());
     EXPECT_TRUE(s.lc->blocks.empty()) << "the numbered board is cleared";
     const std::vector<int> outer = s.endless->stages[0].blocks;
     s.gc->LoadEndless();
@@ -243,7 +244,7 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     s.gc->LeaveEndless();
     EXPECT_FALSE(s.gc->endless);
     EXPECT_FALSE(s.gc->btnLeaderboard->activeSelf() || s.gc->btnAdsEndless->activeSelf());
-    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureBtns[i]->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureButtons->featureBtns[i]->activeSelf());
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{-1, 1, 1})) << "the cached level comes back";
 }
 

@@ -15,6 +15,7 @@
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "scene/board_camera_fit.h"
+#include "screens/feature_buttons.h"
 
 namespace quillow::test {
 namespace {
@@ -614,25 +615,27 @@ TEST_F(FlowTest, HintButtonScalesInAndHidesAfterItsTween) {
 
 TEST_F(FlowTest, FeatureButtonsShowHideAndAnnounce) {
     FlowScene& s = Make();
-    s.gc->featureBtns.clear();  // this test's own buttons instead of the HUD's
+    // The buttons are the HUD's feature buttons' owner's; the flow hides, shows and announces.
+    FeatureButtons& buttons = *s.gc->featureButtons;
+    buttons.featureBtns.clear();  // this test's own buttons instead of the HUD's
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature" + std::to_string(i));
         b->SetActive(false);
-        s.gc->featureBtns.push_back(b);
+        buttons.featureBtns.push_back(b);
     }
     auto shown = [&] {
         std::vector<int> on;
         for (int i = 0; i < 5; ++i)
-            if (s.gc->featureBtns[i]->activeSelf()) on.push_back(i);
+            if (buttons.featureBtns[i]->activeSelf()) on.push_back(i);
         return on;
     };
     // A feature whose level is not unlocked keeps its button hidden, also when leaving a mode.
-    s.gc->featureUnlockLevels = {0, 4, 9, 14, 19};
+    buttons.featureUnlockLevels = {0, 4, 9, 14, 19};
     s.data->unlockedLevels = {0, 1};
-    s.gc->ShowButtonUI();
+    buttons.ShowButtonUI();
     EXPECT_EQ(shown(), std::vector<int>{0});
     s.data->unlockedLevels.push_back(9);
-    s.gc->ShowButtonUI();
+    buttons.ShowButtonUI();
     EXPECT_EQ(shown(), (std::vector<int>{0, 2}));
     s.gc->SetActiveFeatureBtn(false);
     EXPECT_EQ(shown(), std::vector<int>{0}) << "the shop button stays";
@@ -640,13 +643,13 @@ TEST_F(FlowTest, FeatureButtonsShowHideAndAnnounce) {
     EXPECT_EQ(shown(), (std::vector<int>{0, 2}));
     s.gc->SetActiveFeatureBtn(false);
 
-    s.gc->featureUnlockLevels = {2, 5, 8, 12, 12};
-    s.gc->CheckUnlockFeature(12);
-    EXPECT_TRUE(s.gc->unlockNewFeature);
-    EXPECT_EQ(s.gc->newFeatureId, 3) << "the first feature announced at that level";
+    buttons.featureUnlockLevels = {2, 5, 8, 12, 12};
+    buttons.CheckUnlockFeature(12);
+    EXPECT_TRUE(buttons.unlockNewFeature);
+    EXPECT_EQ(buttons.newFeatureId, 3) << "the first feature announced at that level";
     s.gc->UnlockNewFeature();
-    EXPECT_FALSE(s.gc->unlockNewFeature);
-    EXPECT_TRUE(s.gc->featureBtns[3]->activeSelf());
+    EXPECT_FALSE(buttons.unlockNewFeature);
+    EXPECT_TRUE(buttons.featureBtns[3]->activeSelf());
 }
 
 TEST_F(FlowTest, ReviewLaunchesOnlyAfterASuccessfulRequest) {

@@ -13,6 +13,7 @@
 #include "progress/data.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "support/files.h"
@@ -187,11 +188,11 @@ TEST_F(ChallengeTest, TheBoardReportsTheChallengePlayedAndItsPanelGoesWithTheBoa
 TEST_F(ChallengeTest, TheChallengeButtonAppearsWhenItsLevelIsUnlocked) {
     TestSceneOptions o;
     o.levels = {"1|1|1|1", "1|1|1|1"};
-    o.configure = [](SceneConfig& c) { c.gameController.featureUnlockLevels = {0, 0, 1, 0, 0}; };
+    o.configure = [](SceneConfig& c) { c.featureButtons.featureUnlockLevels = {0, 0, 1, 0, 0}; };
     Build(o);
     TestScene& s = *scene;
     ASSERT_TRUE(s.WaitForPlay());
-    GameObject* button = s.gc->featureBtns.at(2).get();
+    GameObject* button = s.gc->featureButtons->featureBtns.at(2).get();
     EXPECT_FALSE(Shown(button)) << "level 2 is not unlocked yet";
     s.TapCell(0);
     ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete->continueBtn.get()); }));

@@ -65,7 +65,7 @@ TEST(SceneConfig, ShippedFileLoadsWithEveryTableComplete) {
     EXPECT_GT(config->gameController.maxClickTime, 0.f);
     EXPECT_EQ(int(config->skins.backgroundColors.size()), SceneConfig::kSkinCount);
     EXPECT_EQ(int(config->skins.colorCollections.size()), SceneConfig::kSkinCount);
-    EXPECT_GE(int(config->gameController.featureUnlockLevels.size()), SceneConfig::kFeatureButtons);
+    EXPECT_GE(int(config->featureButtons.featureUnlockLevels.size()), SceneConfig::kFeatureButtons);
     // One challenge entry per line of the challenge resource.
     std::istringstream challenges(ReadFile(ShippedAssetsDir() / "levels" / "challenges.txt"));
     int challengeLines = 0;

@@ -76,7 +76,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         TestSceneOptions o;
         o.challenges = {"1|2|1|1|1"};
         // Every feature open from the first level.
-        o.configure = [](SceneConfig& cfg) { cfg.gameController.featureUnlockLevels = {0, 0, 0, 0, 0}; };
+        o.configure = [](SceneConfig& cfg) { cfg.featureButtons.featureUnlockLevels = {0, 0, 0, 0, 0}; };
         Make(o);
         OpenHome();
         GameObject* b = Find(scene->home->gameObject(), c.button);

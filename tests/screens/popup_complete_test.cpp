@@ -15,6 +15,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 
 namespace quillow::test {
 namespace {
@@ -139,12 +140,12 @@ TEST_F(PopupCompleteTest, ContinueAfterAWonChallengeLeavesItAndBringsTheLevelBac
     s.gc->challengeReward.push_back(item);
     GameObject* btnLevel2 = GameObject::Create("btnLevel2");
     s.gc->btnLevel2 = btnLevel2;
-    s.gc->featureBtns.clear();
-    s.gc->featureUnlockLevels.clear();  // no feature waits for a level here
+    s.gc->featureButtons->featureBtns.clear();
+    s.gc->featureButtons->featureUnlockLevels.clear();  // no feature waits for a level here
     for (int i = 0; i < 5; ++i) {
         GameObject* b = GameObject::Create("feature");
         b->SetActive(i == 0);
-        s.gc->featureBtns.push_back(b);
+        s.gc->featureButtons->featureBtns.push_back(b);
     }
     s.lc->challenge = true;
     PlayerPrefs::SetInt(keys::kCachedLevelChallenge, 0);
@@ -158,7 +159,7 @@ TEST_F(PopupCompleteTest, ContinueAfterAWonChallengeLeavesItAndBringsTheLevelBac
     EXPECT_FALSE(s.lc->challenge) << "the numbered level is back";
     EXPECT_EQ(s.lc->currentLevel, 0);
     EXPECT_FALSE(btnLevel2->activeSelf());
-    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureBtns[i]->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureButtons->featureBtns[i]->activeSelf());
 }
 
 TEST_F(PopupCompleteTest, ReviewIsAskedOnceOnTheFirstContinueFromLevelSixOn) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/board_events.h"
 #include "flow/game_controller.h"
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/game_object.h"
@@ -16,9 +17,11 @@
 #include "platform/ui/graphic.h"
 #include "progress/data.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
+#include "screens/puzzle_hud.h"
 #include "screens/puzzle_picture.h"
 #include "support/input.h"
 #include "support/scene_test.h"
@@ -118,7 +121,7 @@ TEST_F(PuzzleScreensTest, AlbumScrollsByWheelAndDragWithinItsList) {
 
 TEST_F(PuzzleScreensTest, AlbumButtonOpensTheAlbum) {
     TestScene& t = Make();
-    GameObject* button = t.gc->featureBtns.at(1).get();
+    GameObject* button = t.gc->featureButtons->featureBtns.at(1).get();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(t.WaitForPlay());
     button->SetActive(true);  // as ShowButtonUI does once its level is unlocked
@@ -134,7 +137,7 @@ TEST_F(PuzzleScreensTest, FragmentPopupShowsItsPictureWithTheNewPieceAndContinue
     PopupPuzzleFragment* popup = t.fragmentPopup;
     popup->Show(152);
     PuzzlePicture& view = *popup->picture;
-    EXPECT_EQ(PictureImage(view)->sprite.texture, t.gc->puzzlePicture.at(11).texture);
+    EXPECT_EQ(PictureImage(view)->sprite.texture, t.scene.puzzleHud->puzzlePicture.at(11).texture);
     EXPECT_EQ(view.puzzleId, 1);
     EXPECT_EQ(view.picId, 5);
     EXPECT_EQ(Covered(view), AllBut({2}));
@@ -155,17 +158,17 @@ TEST_F(PuzzleScreensTest, FragmentPopupShowsItsPictureWithTheNewPieceAndContinue
 TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
     TestScene& t = Make();
     ASSERT_TRUE(t.WaitForPlay());
-    GameController& gc = *t.gc;
+    PuzzleHud& hud = *t.scene.puzzleHud;
     t.lc->havePuzzle = true;  // as a puzzle board has it
     t.lc->puzzleFragId = 247;
-    gc.PuzzleIconMove(t.BlockAt(0)->transform()->position());
-    Image* flying = gc.puzzleFragIcon.get();
-    Image* resting = gc.puzzleFragIconf.get();
+    BoardEvents::Main().fragmentPickedUp.Emit({0, t.BlockAt(0)->transform()->position()});
+    Image* flying = hud.puzzleFragIcon.get();
+    Image* resting = hud.puzzleFragIconf.get();
     const Vector2 start = TestScene::ScreenOf(flying->gameObject());
     EXPECT_NEAR(start.x, t.ScreenOf(0).x, 1.f);
     EXPECT_NEAR(start.y, t.ScreenOf(0).y, 1.f);
-    EXPECT_EQ(flying->sprite.texture, gc.puzzleFragmentIcons.at(7).texture);
-    EXPECT_EQ(resting->sprite.texture, gc.puzzleFragmentIcons.at(7).texture);
+    EXPECT_EQ(flying->sprite.texture, hud.puzzleFragmentIcons.at(7).texture);
+    EXPECT_EQ(resting->sprite.texture, hud.puzzleFragmentIcons.at(7).texture);
 
     t.StepSeconds(0.3f);
     ASSERT_TRUE(flying->gameObject()->activeSelf());
@@ -178,7 +181,7 @@ TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {
     EXPECT_FALSE(flying->gameObject()->activeSelf());
     EXPECT_TRUE(resting->gameObject()->activeSelf());
     const Vector2 end = TestScene::ScreenOf(flying->gameObject());
-    const Vector2 target = TestScene::ScreenOf(gc.puzzleIconTarget->gameObject());
+    const Vector2 target = TestScene::ScreenOf(hud.puzzleIconTarget->gameObject());
     EXPECT_NEAR(end.x, target.x, 1.f);
     EXPECT_NEAR(end.y, target.y, 1.f);
 }
@@ -199,8 +202,8 @@ TEST_F(PuzzleScreensTest, IconsStayHiddenWhenTheLevelEndsDuringTheFlight) {
     t.TapCell(0);
     ASSERT_TRUE(t.StepUntil([&] { return t.fragmentPopup->btnContinue->activeInHierarchy(); }));
     t.StepSeconds(1.f);
-    EXPECT_FALSE(t.gc->puzzleFragIcon->gameObject()->activeSelf());
-    EXPECT_FALSE(t.gc->puzzleFragIconf->gameObject()->activeSelf());
+    EXPECT_FALSE(t.scene.puzzleHud->puzzleFragIcon->gameObject()->activeSelf());
+    EXPECT_FALSE(t.scene.puzzleHud->puzzleFragIconf->gameObject()->activeSelf());
 }
 
 }  // namespace

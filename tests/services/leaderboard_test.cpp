@@ -11,6 +11,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/feature_buttons.h"
 #include "screens/popup_leaderboard.h"
 #include "services/leaderboard_service.h"
 #include "support/files.h"
@@ -126,7 +127,7 @@ TEST(LeaderboardScreen, OpensFromEndlessModeWithTheBestRunsAfterASignIn) {
     test::SkipTutorials();
     {
         test::TestSceneOptions o;
-        o.configure = [](SceneConfig& c) { c.gameController.featureUnlockLevels[3] = 0; };  // endless open
+        o.configure = [](SceneConfig& c) { c.featureButtons.featureUnlockLevels[3] = 0; };  // endless open
         test::TestScene s(o);
         LocalGamesService local;
         ASSERT_TRUE(local.OpenFile(":memory:"));
@@ -137,7 +138,7 @@ TEST(LeaderboardScreen, OpensFromEndlessModeWithTheBestRunsAfterASignIn) {
         ASSERT_TRUE(s.WaitForPlay());
         local.ReportScore(120, s.config.leaderboard.android_leaderboardId);
         local.ReportScore(15, s.config.leaderboard.android_leaderboardId);
-        s.TapButton(s.gc->featureBtns.at(3).get());  // the HUD's Endless button
+        s.TapButton(s.gc->featureButtons->featureBtns.at(3).get());  // the HUD's Endless button
         ASSERT_TRUE(s.gc->endless);
         ASSERT_TRUE(s.gc->btnLeaderboard->activeInHierarchy());
         s.TapButton(s.gc->btnLeaderboard.get());
