@@ -36,6 +36,37 @@ SaveNoticeText DescribeOpenReport(const PlayerPrefs::OpenReport& report) {
     return t;
 }
 
+SaveNoticeText DescribeNotSaving(const std::string& reason, const PlayerPrefs::OpenReport& report) {
+    SaveNoticeText t;
+    t.title = "Progress not saved";
+    t.message = std::string(report.readOnly ? "Your save was loaded, but your progress is not being saved: "
+                                            : "Your progress is not being saved: ") +
+                reason + ". You can play on, but what you do now may be lost when the game closes.";
+    if (!report.file.empty()) t.path = "The save file is\n" + report.file.string();
+    return t;
+}
+
+void SaveNoticeWatch::Update() {
+    const std::string& reason = PlayerPrefs::NotSavingReason();
+    if (reason.empty()) {
+        told_ = false;
+        return;
+    }
+    PopupSaveNotice* popup = notice.get();
+    // A notice already open (the damaged save's) is read first; this one follows it.
+    if (told_ || !popup || popup->gameObject()->activeSelf()) return;
+    popup->ShowNotSaving(reason);
+    told_ = true;
+}
+
+void PopupSaveNotice::ShowNotSaving(const std::string& reason) {
+    const SaveNoticeText t = DescribeNotSaving(reason, PlayerPrefs::LastOpenReport());
+    if (Text* x = titleTxt.get()) x->text = t.title;
+    if (Text* x = messageTxt.get()) x->text = t.message;
+    if (Text* x = pathTxt.get()) x->text = t.path;
+    gameObject()->SetActive(true);
+}
+
 void PopupSaveNotice::Show(const PlayerPrefs::OpenReport& report) {
     const SaveNoticeText t = DescribeOpenReport(report);
     if (Text* x = titleTxt.get()) x->text = t.title;
@@ -67,6 +98,8 @@ PopupSaveNotice* BuildPopupSaveNotice(GameObject* canvas, const UiKit& kit) {
                                 });
     popup->btnOk = ok->gameObject();
     root->SetActive(false);
+    GameObject* watchObj = UiKit::Layer(canvas->transform(), "SaveNoticeWatch");
+    watchObj->AddComponent<SaveNoticeWatch>()->notice = popup;
     return popup;
 }
 

@@ -1,6 +1,8 @@
 // The notice of a save that could not be read, in the headless game scene: shown at start over
 // everything, saying what was recovered and where the old file went, closed by its OK button.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <memory>
@@ -73,6 +75,76 @@ TEST_F(SaveNoticeTest, NothingIsShownWhenTheSaveOpenedWell) {
     TestScene& s = Start();
     ASSERT_TRUE(s.scene.saveNotice);
     EXPECT_FALSE(s.scene.saveNotice->gameObject()->activeInHierarchy());
+}
+
+// Files written past `bytes` fail as on a full disk, while it lives.
+struct FullDisk {
+    explicit FullDisk(rlim_t bytes = 1) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = old;
+        tight.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+    struct rlimit old {};
+    void (*oldHandler)(int) = nullptr;
+};
+
+TEST_F(SaveNoticeTest, ASaveThatCannotBeWrittenIsToldOnceWithWhyAndAReadableOneIsPlayedOn) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt(keys::kCoin, 250);
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 5);
+    PlayerPrefs::Close();
+    {
+        FullDisk full;
+        EXPECT_FALSE(PlayerPrefs::Open(dir.path()));
+    }
+    TestScene& s = Start();
+    PopupSaveNotice* notice = s.scene.saveNotice;
+    ASSERT_TRUE(notice && notice->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ScreenStack::Instance->Top(), notice);
+    EXPECT_EQ(notice->titleTxt->text, "Progress not saved");
+    EXPECT_NE(notice->messageTxt->text.find("Your save was loaded"), std::string::npos)
+        << notice->messageTxt->text;
+    EXPECT_NE(notice->messageTxt->text.find(PlayerPrefs::NotSavingReason()), std::string::npos);
+    EXPECT_NE(notice->pathTxt->text.find(File().string()), std::string::npos);
+    EXPECT_EQ(s.data->wallet.Coin(), 250) << "the readable save is played on";
+    EXPECT_EQ(s.lc->currentLevel, 5);
+    s.TapButton(notice->btnOk.get());
+    s.StepSeconds(0.5f);
+    EXPECT_FALSE(notice->gameObject()->activeInHierarchy()) << "once, not every frame";
+}
+
+TEST_F(SaveNoticeTest, ADiskThatFillsMidSessionIsToldAndToldAgainOnlyAfterItSavedInBetween) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    TestScene& s = Start();
+    PopupSaveNotice* notice = s.scene.saveNotice;
+    s.Step();
+    ASSERT_FALSE(notice->gameObject()->activeInHierarchy());
+    std::unique_ptr<FullDisk> full = std::make_unique<FullDisk>();
+    PlayerPrefs::SetString("Filler", std::string(20000, 'x'));
+    s.Step();
+    ASSERT_TRUE(notice->gameObject()->activeInHierarchy());
+    EXPECT_EQ(notice->titleTxt->text, "Progress not saved");
+    EXPECT_EQ(notice->messageTxt->text.find("Your progress is not being saved"), 0u)
+        << notice->messageTxt->text;
+    s.TapButton(notice->btnOk.get());
+    PlayerPrefs::SetString("Filler", std::string(30000, 'y'));
+    s.StepSeconds(0.5f);
+    EXPECT_FALSE(notice->gameObject()->activeInHierarchy()) << "still the same spell of not saving";
+    full.reset();
+    PlayerPrefs::SetInt("Music", 0);
+    s.Step();
+    EXPECT_TRUE(PlayerPrefs::NotSavingReason().empty());
+    full = std::make_unique<FullDisk>();
+    PlayerPrefs::SetString("Filler", std::string(40000, 'z'));
+    full.reset();
+    s.Step();
+    EXPECT_TRUE(notice->gameObject()->activeInHierarchy()) << "a new failure after a save is told again";
 }
 
 // The lines for the other outcomes of Open.

@@ -3,6 +3,10 @@
 // every removal, and a kill never loses the best score), and the leaderboard screen reached
 // from endless mode on the game's own scene.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/backends/games_service.h"
 #include "platform/engine/game_object.h"
@@ -57,6 +61,82 @@ TEST(LocalLeaderboard, KeepsOneRowPerRunWithItsBestAndSurvivesAReopen) {
     EXPECT_EQ(int(again.TopScores("board").size()), LocalGamesService::kShownRows);
     EXPECT_EQ(again.TopScores("board").front().score, 122);
     MainThreadQueue::Clear();
+}
+
+void RunSql(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Files left by a hand edit or an older version: text columns holding NULL are read as missing,
+// and a layout other than this version's is moved aside for a new leaderboard, never read.
+TEST(LocalLeaderboard, NullColumnsAndOlderLayoutsNeverCrashAndOldFilesAreMovedAside) {
+    struct Case {
+        const char* what;
+        const char* sql;  // builds the file; nullptr: the bytes below
+        const char* bytes;
+        bool movedAside;
+        std::vector<int64_t> before;  // the board's rows before the new report
+    };
+    const Case cases[] = {
+        {"NULL name, player and score in the same layout",
+         "CREATE TABLE profile(id INTEGER PRIMARY KEY, name TEXT, signed_in INTEGER);"
+         "CREATE TABLE scores(id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT, player TEXT,"
+         " score INTEGER, time INTEGER);"
+         "INSERT INTO profile VALUES(1, NULL, 1);"
+         "INSERT INTO scores(board, player, score, time) VALUES('board', NULL, 40, 1),"
+         " ('board', 'ann', NULL, 2), ('board', NULL, 7, NULL);",
+         nullptr,
+         false,
+         {40, 7}},
+        {"an older layout without player and time",
+         "CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT, score INTEGER);"
+         "INSERT INTO scores(board, score) VALUES('board', 90);",
+         nullptr,
+         true,
+         {}},
+        {"an older profile layout",
+         "CREATE TABLE profile(id INTEGER PRIMARY KEY, nick TEXT);"
+         "INSERT INTO profile VALUES(1, NULL);",
+         nullptr,
+         true,
+         {}},
+        {"not a database",
+         nullptr,
+         "this is not an SQLite file, only text of some length.............",
+         true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir{"board-old"};
+        const std::string file = (dir.path() / LocalGamesService::kFileName).string();
+        if (c.sql)
+            RunSql(file, c.sql);
+        else
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        LocalGamesService games;
+        ASSERT_TRUE(games.OpenFile(file));
+        EXPECT_EQ(Scores(games.TopScores("board")), c.before);
+        games.SignedIn();
+        games.ReportScore(3, "board");
+        bool answered = false;
+        games.Authenticate([&](bool ok) { answered = ok; });
+        MainThreadQueue::Drain();
+        EXPECT_TRUE(answered);
+        std::vector<int64_t> after = c.before;
+        after.push_back(3);
+        EXPECT_EQ(Scores(games.TopScores("board")), after);
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            aside += entry.path().filename().string().rfind("leaderboard.db.corrupt-", 0) == 0;
+        EXPECT_EQ(aside, c.movedAside ? 1 : 0) << "the old file is kept beside the new one";
+        MainThreadQueue::Clear();
+    }
 }
 
 class GamesComponent : public ::testing::Test {

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/prefs/prefs_database.h"
 
 namespace quillow {
 
@@ -24,6 +27,43 @@ std::string DesktopUserName() {
     for (const char* var : {"USER", "LOGNAME", "USERNAME"})
         if (const char* v = std::getenv(var); v && *v) return v;
     return "Player";
+}
+
+// A text column that may hold NULL (a hand-edited or older file): NULL reads as missing.
+std::optional<std::string> NullableText(sqlite3_stmt* st, int column) {
+    const unsigned char* text = sqlite3_column_text(st, column);
+    if (!text) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(st, column)));
+}
+
+// Why the file cannot hold this layout: a table with other columns (an older layout), or not
+// a database at all; empty when it fits or is new. *busy is set when the file could not be
+// read only because another process holds it, which is no reason to move it.
+std::string LayoutProblem(sqlite3* db, bool* busy) {
+    *busy = false;
+    struct Table {
+        const char* name;
+        const char* columns;
+    };
+    for (Table t : {Table{"profile", "id,name,signed_in"}, Table{"scores", "id,board,player,score,time"}}) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql =
+            std::string("SELECT name FROM pragma_table_info('") + t.name + "') ORDER BY cid";
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        std::string columns;
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                columns += (columns.empty() ? "" : ",") + NullableText(st, 0).value_or("");
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            return sqlite3_errmsg(db);
+        }
+        if (!columns.empty() && columns != t.columns)
+            return std::string("table ") + t.name + " has columns (" + columns + "), expected (" + t.columns +
+                   ")";
+    }
+    return {};
 }
 
 }  // namespace
@@ -66,6 +106,22 @@ bool LocalGamesService::OpenFile(const std::string& file) {
         return false;
     }
     sqlite3_busy_timeout(db->db, 200);
+    bool busy = false;
+    const std::string problem = LayoutProblem(db->db, &busy);
+    if (!problem.empty() && !busy && file != ":memory:") {
+        // An older or foreign file is kept for the player, never rewritten: a new one takes its place.
+        db.reset();
+        std::string moveError;
+        const std::filesystem::path moved = PrefsDatabase::MoveAside(file, &moveError);
+        if (moved.empty()) {
+            LogError("Leaderboard: " + file + " cannot be used (" + problem +
+                     ") and could not be moved aside (" + moveError + ")");
+            return false;
+        }
+        LogError("Leaderboard: " + file + " cannot be used (" + problem + "); moved it aside to " +
+                 moved.string() + " and started a new leaderboard");
+        return OpenFile(file);
+    }
     if (!db->Exec(kSchema)) {
         db_.reset();
         return false;
@@ -126,14 +182,15 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboar
         if (sqlite3_prepare_v2(db_->db, "SELECT name FROM profile WHERE id = 1", -1, &st, nullptr) ==
                 SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
-            player = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            player = NullableText(st, 0).value_or(player);
         sqlite3_finalize(st);
         // The run in play is the board's last row: a higher score raises it, an equal one is
         // already kept, and a lower one means a new run began.
         int64_t lastId = -1, lastScore = 0;
-        if (sqlite3_prepare_v2(db_->db,
-                               "SELECT id, score FROM scores WHERE board = ? ORDER BY id DESC LIMIT 1", -1,
-                               &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                db_->db,
+                "SELECT id, score FROM scores WHERE board = ? AND score IS NOT NULL ORDER BY id DESC LIMIT 1",
+                -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(st) == SQLITE_ROW) {
                 lastId = sqlite3_column_int64(st, 0);
@@ -178,18 +235,18 @@ std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& le
     if (!Ready()) return rows;
     int64_t latest = -1;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_->db, "SELECT MAX(id) FROM scores WHERE board = ?", -1, &st, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_->db, "SELECT MAX(id) FROM scores WHERE board = ? AND score IS NOT NULL", -1,
+                           &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
             latest = sqlite3_column_int64(st, 0);
     }
     sqlite3_finalize(st);
-    if (sqlite3_prepare_v2(
-            db_->db,
-            "SELECT id, score, time, player FROM scores WHERE board = ? ORDER BY score DESC, id ASC"
-            " LIMIT ?",
-            -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_->db,
+                           "SELECT id, score, time, player FROM scores WHERE board = ? AND score IS NOT NULL"
+                           " ORDER BY score DESC, id ASC"
+                           " LIMIT ?",
+                           -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, limit);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -197,7 +254,7 @@ std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& le
             e.latest = sqlite3_column_int64(st, 0) == latest;
             e.score = sqlite3_column_int64(st, 1);
             e.time = sqlite3_column_int64(st, 2);
-            e.player = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            e.player = NullableText(st, 3).value_or("");
             rows.push_back(std::move(e));
         }
     }

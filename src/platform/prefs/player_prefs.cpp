@@ -20,6 +20,8 @@ struct Store {
     // held back. All of them are committed together, so a group is never split.
     PrefsDatabase::Changes pending;
     bool lockLogged = false;  // the lock has been reported since the last commit
+    bool failing = false;     // the last write failed for another reason than a lock
+    std::string notSaving;    // why changes do not reach the file, for the player; empty: they do
     PlayerPrefs::OpenReport report;
     int commits = 0;     // commits to the file since Open
     int killAfter = -1;  // the crash tests' kill point; -1 none, 0 count only
@@ -66,12 +68,18 @@ void Flush(Store& s) {
     std::string error;
     switch (s.db->Write(s.pending, &error)) {
         case PrefsDatabase::WriteStatus::Written:
-            CountCommit(s);
             if (s.lockLogged)
                 Log("Stored settings: " + s.db->file().string() + " is free again; " +
                     Changes(s.pending.size()) + " written");
+            if (s.failing)
+                Log("Stored settings: " + s.db->file().string() + " can be written again; " +
+                    Changes(s.pending.size()) + " written");
             s.lockLogged = false;
-            break;
+            s.failing = false;
+            s.notSaving.clear();
+            s.pending = {};
+            CountCommit(s);
+            return;
         case PrefsDatabase::WriteStatus::Busy:
             if (!s.lockLogged)
                 LogWarning("Stored settings: " + s.db->file().string() + " is locked by another process (" +
@@ -79,12 +87,16 @@ void Flush(Store& s) {
             s.lockLogged = true;
             return;
         case PrefsDatabase::WriteStatus::Failed:
-            LogError("Stored settings: writing " + Changes(s.pending.size()) + " to " +
-                     s.db->file().string() + " failed (" + error + "); they hold for this run only");
+            // Kept, and tried again with the next change: room made on the disk saves them all.
+            if (!s.failing)
+                LogError("Stored settings: writing " + Changes(s.pending.size()) + " to " +
+                         s.db->file().string() + " failed (" + error +
+                         "); they hold in the running game and are written when the file can take them");
+            s.failing = true;
             s.lockLogged = false;
-            break;
+            s.notSaving = PrefsDatabase::PlainReason(s.db->lastErrorCode());
+            return;
     }
-    s.pending = {};
 }
 
 void Change(Store& s, std::string_view key, std::optional<PrefValue> value) {
@@ -132,6 +144,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     Store& s = TheStore();
     s.opened = true;
     const std::filesystem::path file = dataDir / kDatabaseFileName;
+    s.report.file = file;
     PrefsDatabase::OpenResult r = PrefsDatabase::Open(file);
     PrefsDatabase::SalvageResult salvaged;
     if (r.status == PrefsDatabase::Status::Unusable) {
@@ -141,6 +154,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
             LogError("Stored settings: " + file.string() + " cannot be read (" + r.error +
                      ") and could not be moved aside (" + moveError +
                      "); settings are kept in memory for this run only");
+            s.notSaving = "the save file cannot be read and could not be moved aside";
             return false;
         }
         // Only a damaged save of ours is read for what is left; a foreign or newer file is not ours to guess
@@ -162,8 +176,22 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         r = PrefsDatabase::Open(file);
     }
     if (r.status != PrefsDatabase::Status::Ok) {
-        LogError("Stored settings: " + file.string() + " cannot be opened (" + r.error +
-                 "); settings are kept in memory for this run only");
+        s.notSaving = r.why.empty() ? PrefsDatabase::PlainReason(0) : r.why;
+        // A save that can still be read (a read-only or full disk) is played on, unsaved,
+        // rather than replaced by a new game.
+        PrefsDatabase::OpenResult readable = PrefsDatabase::OpenReadOnly(file);
+        if (readable.status == PrefsDatabase::Status::Ok) {
+            LogError("Stored settings: " + file.string() + " cannot be opened for writing (" + r.error +
+                     "); its " + std::to_string(readable.values.size()) +
+                     " setting(s) were read, and changes are kept in memory for this run only");
+            for (const std::string& w : readable.warnings)
+                LogWarning("Stored settings: " + file.string() + ": " + w);
+            s.values = std::move(readable.values);
+            s.report.readOnly = true;
+        } else {
+            LogError("Stored settings: " + file.string() + " cannot be opened (" + r.error +
+                     "); settings are kept in memory for this run only");
+        }
         for (auto& [key, value] : salvaged.values) s.values[key] = std::move(value);
         return false;
     }
@@ -196,11 +224,14 @@ void PlayerPrefs::Close() {
         s.lockLogged = true;  // the lock was reported; a second report would say the same
         Flush(s);
         if (!s.pending.empty())
-            LogError("Stored settings: " + s.db->file().string() + " stayed locked; " +
+            LogError("Stored settings: " + s.db->file().string() +
+                     (s.failing ? " could not be written; " : " stayed locked; ") +
                      Changes(s.pending.size()) + " made in this run could not be written");
     }
     s.pending = {};
     s.lockLogged = false;
+    s.failing = false;
+    s.notSaving.clear();
     s.groupDepth = 0;
     if (s.db && s.killAfter >= 0)
         Log("Stored settings: " + std::to_string(s.commits) + " commit(s) to " + s.db->file().string());
@@ -210,6 +241,10 @@ void PlayerPrefs::Close() {
     s.values.clear();
     s.opened = false;
     s.report = {};
+}
+
+const std::string& PlayerPrefs::NotSavingReason() {
+    return TheStore().notSaving;
 }
 
 const PlayerPrefs::OpenReport& PlayerPrefs::LastOpenReport() {
@@ -287,7 +322,8 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::RetryPendingWrites() {
     Store& s = TheStore();
-    if (s.groupDepth == 0) Flush(s);
+    // A failed write is not tried every frame: a full disk would be written to sixty times a second.
+    if (s.groupDepth == 0 && !s.failing) Flush(s);
 }
 
 bool PlayerPrefs::HasPendingWrites() {

@@ -24,11 +24,13 @@ public:
     // What the last Open found. A file that could not be read is moved aside, and what could
     // still be read from a damaged one is carried into the new file; the game tells the player.
     struct OpenReport {
+        std::filesystem::path file;     // the save Open was asked for
         std::filesystem::path movedTo;  // where the unreadable file went; empty when none was moved
         std::string reason;             // why it could not be read
         bool damaged = false;           // its pages were damaged (rather than foreign or of another version)
         int recovered = 0;              // settings carried from it into the new file
         bool partial = false;           // some of its rows could not be read at all
+        bool readOnly = false;          // the save could only be read: it is played on, unsaved
     };
 
     // Opens <dataDir>/quillow.db, creating it when absent. A file that is corrupt, not a
@@ -42,6 +44,11 @@ public:
     static void Close();
     // What the last Open did; empty after OpenInMemory or Close.
     static const OpenReport& LastOpenReport();
+
+    // Why what the game changes does not reach the save, in the player's words: it could not be
+    // opened for writing, or the last write failed (a full disk). Empty while the game saves,
+    // and after OpenInMemory, whose store keeps nothing by intent.
+    static const std::string& NotSavingReason();
 
     static bool IsPersistent();                   // a database file is open
     static std::filesystem::path DatabasePath();  // empty when not persistent
@@ -63,6 +70,7 @@ public:
 
     // Commits the changes a locked file held back, when it is free again. Never waits: the main
     // loop calls it once a frame. Close makes a last attempt, waiting up to two seconds.
+    // Changes a failed write (a full disk) held back go in with the next change, or at Close.
     static void RetryPendingWrites();
     // Changes made in the running game that are not in the file yet (the file was locked).
     static bool HasPendingWrites();

@@ -113,43 +113,36 @@ std::string UtcStamp() {
     return buf;
 }
 
-}  // namespace
-
-PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file) {
-    OpenResult result;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, std::string what) {
+// The checks every open makes before it trusts the file: ours, of this layout, and whole.
+// Returns SQLITE_OK when it passed (a file with no table yet sets *fresh); otherwise result
+// says why and the caller closes db.
+int Inspect(sqlite3* db, PrefsDatabase::OpenResult& result, bool* fresh) {
+    using Status = PrefsDatabase::Status;
+    auto fail = [&](int code, const std::string& what) {
         result.status = IsCorruption(code) ? Status::Unusable : Status::Failed;
         result.damaged = IsCorruption(code);
-        result.error = std::move(what) + ": " + Message(db, code);
-        sqlite3_close(db);
-        return std::move(result);
+        result.error = what + ": " + Message(db, code);
+        result.why = PrefsDatabase::PlainReason(code);
+        return code;
     };
-    if (rc != SQLITE_OK) return fail(rc, "open");
-    sqlite3_extended_result_codes(db, 1);
-    // Another running copy of the game may hold the write lock for a moment; start-up may wait.
-    sqlite3_busy_timeout(db, 2000);
-
+    auto unusable = [&](std::string why) {
+        result.status = Status::Unusable;
+        result.error = std::move(why);
+        return SQLITE_ERROR;
+    };
     int64_t appId = 0, version = 0, tables = 0;
+    int rc;
     if ((rc = QueryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
         (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
         (rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables)) != SQLITE_OK)
         return fail(rc, "reading the header");
-
-    auto unusable = [&](std::string why) {
-        result.status = Status::Unusable;
-        result.error = std::move(why);
-        sqlite3_close(db);
-        return std::move(result);
-    };
-    const bool fresh = tables == 0 && appId == 0 && version == 0;
-    if (!fresh) {
-        if (appId != kApplicationId)
+    *fresh = tables == 0 && appId == 0 && version == 0;
+    if (!*fresh) {
+        if (appId != PrefsDatabase::kApplicationId)
             return unusable("not a Quillow settings database (application_id " + std::to_string(appId) + ")");
-        if (version != kSchemaVersion)
+        if (version != PrefsDatabase::kSchemaVersion)
             return unusable("schema version " + std::to_string(version) + ", expected " +
-                            std::to_string(kSchemaVersion));
+                            std::to_string(PrefsDatabase::kSchemaVersion));
         std::string columns;
         rc = Query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid",
                    [&](sqlite3_stmt* s) { columns += (columns.empty() ? "" : ",") + ColumnText(s, 0); });
@@ -172,6 +165,107 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
         return unusable("integrity check failed: " + check +
                         (problems > 1 ? " (and " + std::to_string(problems - 1) + " more)" : ""));
     }
+    return SQLITE_OK;
+}
+
+int LoadValues(sqlite3* db, PrefsDatabase::OpenResult& result) {
+    return Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
+        std::optional<PrefValue> v = ReadValue(s, 0, 1, result.warnings);
+        if (v) result.values[ColumnText(s, 0)] = std::move(*v);
+    });
+}
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning are escaped.
+std::string UriPath(const std::filesystem::path& file) {
+    std::string out;
+    for (char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string PrefsDatabase::PlainReason(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "the save file cannot be written (the disk or the file is read-only)";
+        case SQLITE_CANTOPEN:
+            return "the save file cannot be opened for writing";
+        case SQLITE_IOERR:
+            return "the disk reported an error while writing";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program holds the save file";
+        default:
+            return std::string("the save file cannot be written (") + sqlite3_errstr(code) + ")";
+    }
+}
+
+PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file) {
+    OpenResult result;
+    // SQLite would take a folder's error for a generic one and a device (a link to /dev/zero)
+    // for an empty database that swallows every write: only a regular file can hold the save.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        result.status = Status::Failed;
+        const bool folder = std::filesystem::is_directory(st);
+        result.error = folder ? "it is a folder, not a file" : "it is not a regular file";
+        result.why =
+            file.filename().string() + (folder ? " is a folder, not a file" : " is not a regular file");
+        return result;
+    }
+    // An empty file is no save of ours (SQLite would start afresh in it): it is moved aside, so
+    // a lost save is never silently replaced. A journal beside it may still hold the data.
+    if (std::filesystem::is_regular_file(st) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+        std::error_code walEc;
+        const std::filesystem::path wal = file.string() + "-wal";
+        if (!std::filesystem::exists(wal, walEc) || std::filesystem::file_size(wal, walEc) == 0) {
+            result.status = Status::Unusable;
+            result.damaged = true;
+            result.error = "the file is empty (0 bytes)";
+            return result;
+        }
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code, std::string what) {
+        result.status = IsCorruption(code) ? Status::Unusable : Status::Failed;
+        result.damaged = IsCorruption(code);
+        result.error = std::move(what) + ": " + Message(db, code);
+        result.why = PlainReason(code);
+        sqlite3_close(db);
+        return std::move(result);
+    };
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    sqlite3_extended_result_codes(db, 1);
+    // Another running copy of the game may hold the write lock for a moment; start-up may wait.
+    sqlite3_busy_timeout(db, 2000);
+    // A file the system opened read-only (a read-only disk) cannot be saved to.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        result.status = Status::Failed;
+        result.error = "the file can only be opened read-only";
+        result.why = PlainReason(SQLITE_READONLY);
+        sqlite3_close(db);
+        return result;
+    }
+
+    bool fresh = false;
+    if (Inspect(db, result, &fresh) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::move(result);
+    }
 
     // Only now, with the file known to be ours and whole, is anything written to it.
     std::string mode;
@@ -180,6 +274,7 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     if (mode != "wal") {
         result.status = Status::Failed;
         result.error = "journal mode is \"" + mode + "\", not \"wal\"";
+        result.why = PlainReason(SQLITE_CANTOPEN);
         sqlite3_close(db);
         return result;
     }
@@ -194,21 +289,61 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             result.status = IsCorruption(rc) ? Status::Unusable : Status::Failed;
             result.error = std::move(cause);
+            result.why = PlainReason(rc);
             sqlite3_close(db);
             return result;
         }
     }
 
-    rc = Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
-        std::optional<PrefValue> v = ReadValue(s, 0, 1, result.warnings);
-        if (v) result.values[ColumnText(s, 0)] = std::move(*v);
-    });
+    rc = LoadValues(db, result);
     if (rc != SQLITE_OK) return fail(rc, "reading the settings");
 
     // From here on a write never waits on the main loop for another process's lock.
     sqlite3_busy_timeout(db, 0);
     result.status = Status::Ok;
     result.db.reset(new PrefsDatabase(db, file));
+    return result;
+}
+
+PrefsDatabase::OpenResult PrefsDatabase::OpenReadOnly(const std::filesystem::path& file) {
+    OpenResult result;
+    result.error = "no readable save";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        return result;
+    // First with its journal; a disk that cannot hold the journal's index file is read as it
+    // stands (immutable), which leaves out only writes never folded into the file.
+    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = "file:" + UriPath(file) + how;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            // The journal is never folded in by a read-only look.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            OpenResult attempt;
+            bool fresh = false;
+            rc = Inspect(db, attempt, &fresh);
+            if (rc == SQLITE_OK && !fresh) rc = LoadValues(db, attempt);
+            sqlite3_close(db);
+            if (rc == SQLITE_OK && !fresh) {
+                attempt.status = Status::Ok;
+                attempt.error.clear();
+                if (std::string(how) != "?mode=ro") {
+                    std::error_code walEc;
+                    const std::filesystem::path wal = file.string() + "-wal";
+                    if (std::filesystem::exists(wal, walEc) && std::filesystem::file_size(wal, walEc) > 0)
+                        attempt.warnings.push_back(
+                            "its journal could not be read; the last changes in it are left out");
+                }
+                return attempt;
+            }
+            if (!attempt.error.empty()) result.error = attempt.error;
+        } else {
+            result.error = Message(db, rc);
+            sqlite3_close(db);
+        }
+    }
     return result;
 }
 
@@ -381,6 +516,7 @@ PrefsDatabase::WriteStatus PrefsDatabase::Write(const Changes& changes, std::str
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Finish(rc, error);
+        lastError_ = rc;
         return IsBusy(rc) ? WriteStatus::Busy : WriteStatus::Failed;
     }
     if (changes.deleteAll) rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
@@ -391,6 +527,7 @@ PrefsDatabase::WriteStatus PrefsDatabase::Write(const Changes& changes, std::str
     if (rc == SQLITE_OK) return WriteStatus::Written;
     // The cause is read before the rollback, whose own message would replace it.
     Finish(rc, error);
+    lastError_ = rc;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return IsBusy(rc) ? WriteStatus::Busy : WriteStatus::Failed;
 }

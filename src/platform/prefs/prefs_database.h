@@ -41,6 +41,7 @@ public:
         PrefMap values;                     // every well-formed row when Ok
         std::vector<std::string> warnings;  // rows skipped on load, each naming its key
         std::string error;                  // why it is Unusable or Failed
+        std::string why;                    // the same in the player's words, when Failed
         bool damaged = false;               // Unusable because its pages are damaged: rows may be salvaged
     };
 
@@ -66,8 +67,14 @@ public:
         Failed,   // another error (disk full, I/O): nothing was written
     };
 
-    // Opens or creates the database file and loads every row.
+    // Opens or creates the database file and loads every row. A folder or a device in its
+    // place fails; an empty file (no journal beside it) is Unusable.
     static OpenResult Open(const std::filesystem::path& file);
+    // Reads the rows of a save that cannot be opened for writing (a read-only or full disk),
+    // with the same checks as Open, writing nothing. Ok with no db, or Failed.
+    static OpenResult OpenReadOnly(const std::filesystem::path& file);
+    // Why a write or an open failed, for the player, from an SQLite result code.
+    static std::string PlainReason(int sqliteCode);
 
     // Renames file (and its -wal / -shm companions) to "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" in
     // the same folder, never replacing an existing file. Returns the new path of the main
@@ -92,6 +99,8 @@ public:
     void SetBusyTimeout(int milliseconds);
 
     const std::filesystem::path& file() const { return file_; }
+    // The SQLite result code of the last Write that did not commit.
+    int lastErrorCode() const { return lastError_; }
 
 private:
     PrefsDatabase(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
@@ -104,6 +113,7 @@ private:
     std::filesystem::path file_;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    int lastError_ = 0;
 };
 
 }  // namespace quillow

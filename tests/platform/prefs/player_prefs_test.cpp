@@ -449,6 +449,7 @@ const BadFile kBadFiles[] = {
                  "PRAGMA application_id = 1363954775; PRAGMA user_version = 1;");
      },
      "columns (key,value)"},
+    {"an empty file", [](const fs::path& f) { WriteBytes(f, ""); }, "empty"},
     {"our database with a key index that disagrees with its rows", MakeIndexDisagreeWithRows,
      "missing from index"},
     {"our database with its pages scrambled",
@@ -608,6 +609,129 @@ TEST(PrefsDatabaseOpen, AFailedTableCreationReportsItsOwnCause) {
     EXPECT_NE(r.status, PrefsDatabase::Status::Ok);
     EXPECT_EQ(r.error.rfind("creating the table: disk I/O error", 0), 0u) << r.error;
     EXPECT_EQ(r.error.find("rollback"), std::string::npos) << r.error;
+}
+
+// Files written past `bytes` fail as on a full disk, while it lives.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = old;
+        tight.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+    struct rlimit old {};
+    void (*oldHandler)(int) = nullptr;
+};
+
+class UnwritableSaveTest : public PlayerPrefsTest {};
+
+// A save of a player at level 6 with 250 coins, closed as the game leaves it.
+void MakeSave(const fs::path& dir) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    PlayerPrefs::SetInt("Coin", 250);
+    PlayerPrefs::SetInt("CurrentLevel", 5);
+    PlayerPrefs::Close();
+}
+
+// Whatever stands in the save's place, the game plays on in memory, says why it is not saving,
+// and a readable save is played on rather than replaced by a new game.
+TEST_F(UnwritableSaveTest, TheGameSaysWhyItIsNotSavingAndPlaysOnWithAReadableSave) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dir)> make;  // builds the hostile save
+        bool rootCannotSee;                             // file permissions do not stop root
+        std::function<std::unique_ptr<FileSizeLimit>()> limit;
+        const char* reason;  // part of NotSavingReason
+        bool readable;       // the save's values are read
+    };
+    auto noLimit = [] { return std::unique_ptr<FileSizeLimit>(); };
+    const Case cases[] = {
+        {"quillow.db is a folder",
+         [](const fs::path& d) { fs::create_directory(d / PlayerPrefs::kDatabaseFileName); }, false, noLimit,
+         "is a folder", false},
+        {"quillow.db links to /dev/zero",
+         [](const fs::path& d) { fs::create_symlink("/dev/zero", d / PlayerPrefs::kDatabaseFileName); },
+         false, noLimit, "not a regular file", false},
+        {"a full disk at start", MakeSave, false, [] { return std::make_unique<FileSizeLimit>(1); }, "",
+         true},
+        {"a read-only save",
+         [](const fs::path& d) {
+             MakeSave(d);
+             fs::permissions(d / PlayerPrefs::kDatabaseFileName,
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         true, noLimit, "read-only", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootCannotSee && geteuid() == 0) continue;  // root writes through any permission
+        TempDir caseDir;
+        const fs::path file = caseDir.path() / PlayerPrefs::kDatabaseFileName;
+        c.make(caseDir.path());
+        {
+            LogCapture log;
+            std::unique_ptr<FileSizeLimit> limit = c.limit();
+            EXPECT_FALSE(PlayerPrefs::Open(caseDir.path()));
+            limit.reset();
+            EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+        }
+        EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty());
+        EXPECT_NE(PlayerPrefs::NotSavingReason().find(c.reason), std::string::npos)
+            << PlayerPrefs::NotSavingReason();
+        EXPECT_EQ(PlayerPrefs::LastOpenReport().readOnly, c.readable);
+        EXPECT_EQ(PlayerPrefs::LastOpenReport().file, file);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), c.readable ? 250 : 0) << "a readable save is played on";
+        EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), c.readable ? 5 : 0);
+        EXPECT_TRUE(PlayerPrefs::LastOpenReport().movedTo.empty()) << "nothing on disk is touched";
+        PlayerPrefs::SetInt("Coin", 300);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 300) << "the running game keeps its changes";
+        PlayerPrefs::Close();
+        fs::permissions(caseDir.path(), fs::perms::owner_all);
+        if (c.readable) {
+            ASSERT_TRUE(PlayerPrefs::Open(caseDir.path()));
+            EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 250) << "the save was left as it was";
+            EXPECT_TRUE(PlayerPrefs::NotSavingReason().empty());
+            PlayerPrefs::Close();
+        }
+    }
+}
+
+// A disk that fills mid-session: the player is told from the failed write on; the changes hold,
+// and the first write that fits again saves them all and ends the notice's reason.
+TEST_F(UnwritableSaveTest, ADiskThatFillsMidSessionIsReportedAndItsChangesLandWhenThereIsRoom) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt("Coin", 10);
+    EXPECT_TRUE(PlayerPrefs::NotSavingReason().empty());
+    {
+        FileSizeLimit full(1);
+        LogCapture log;
+        {
+            PlayerPrefs::WriteGroup purchase;
+            PlayerPrefs::SetInt("Coin", 0);
+            PlayerPrefs::SetString("UnlockedSkins", std::string(20000, 'x'));
+        }
+        EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty());
+        EXPECT_TRUE(PlayerPrefs::HasPendingWrites());
+        PlayerPrefs::RetryPendingWrites();
+        PlayerPrefs::SetInt("Music", 0);
+        EXPECT_FALSE(PlayerPrefs::NotSavingReason().empty()) << "still full";
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "logged once while it stays full";
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+    }
+    PlayerPrefs::SetInt("Sound", 0);
+    EXPECT_TRUE(PlayerPrefs::NotSavingReason().empty()) << "saved again";
+    EXPECT_FALSE(PlayerPrefs::HasPendingWrites());
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin", -1), 0) << "the purchase landed whole";
+    EXPECT_EQ(PlayerPrefs::GetString("UnlockedSkins").size(), 20000u);
+    EXPECT_EQ(PlayerPrefs::GetInt("Music", -1), 0);
 }
 
 }  // namespace
