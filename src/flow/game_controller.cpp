@@ -94,6 +94,9 @@ void GameController::Start() {
         if (data) {
             data->wallet.Load();
             data->skins.LoadOwned(RepairOwnedSkins, skins::CheckedSelectedSkin);
+            // Before the first board: a fresh board from level 5 on deals its puzzle cell
+            // from these, the first of a launch as much as any other.
+            data->LoadPuzzles();
         }
 
         // 7. The first board.

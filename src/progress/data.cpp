@@ -93,6 +93,14 @@ void Data::Start() {
     // 3. The feature buttons reflect the progress just loaded.
     if (hooks.progressLoaded) hooks.progressLoaded();
 
+    // 4-5. The puzzle levels and records, unless the game's start-up loaded them already.
+    if (!puzzlesLoaded_) LoadPuzzles();
+}
+
+void Data::LoadPuzzles() {
+    puzzlesLoaded_ = true;
+    // The first run's list and its flag are one commit.
+    PlayerPrefs::WriteGroup group;
     // 4. Levels that carry a puzzle block: every level from index 4 on, whatever was stored.
     int levelCount = 0;
     if (hooks.levelCount)

@@ -2,8 +2,8 @@
 // were completed and which carry a puzzle block, the puzzle records, the colour tables the
 // screens draw with and the new-player flags set by remote configuration, and the owners of the
 // coins, the skins and the claimed challenges. One per scene, registered in Data::Instance on
-// Awake; starts after GameController (whose start-up loads the owners before the first board,
-// and Data grants puzzle skins into them). Every change is stored at once.
+// Awake; starts after GameController (whose start-up loads the owners and the puzzle lists
+// before the first board, and Data grants puzzle skins into them). Every change is stored at once.
 #pragma once
 #include <functional>
 #include <string>
@@ -68,6 +68,10 @@ public:
     void LogDayPlayEvent(int day);
 
     // ---- puzzle records ----
+    // The levels that carry a puzzle block and the puzzle records, with the skins of puzzles
+    // already complete. The game's start-up calls it before it deals the first board, after the
+    // owned skins are loaded; Start calls it when nothing did. Once per scene.
+    void LoadPuzzles();
     void SetPuzzleData();
     void SavePuzzleData();
     bool HavePuzzle() const;
@@ -75,6 +79,9 @@ public:
     int GetPuzzleFragmentId() const;
     bool HaveFragment(int puzzleId, int picId, int fragId) const;
     void AddPuzzleFragment(int fragmentId);
+
+private:
+    bool puzzlesLoaded_ = false;
 };
 
 }  // namespace quillow

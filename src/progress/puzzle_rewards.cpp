@@ -24,14 +24,24 @@ bool GainFragment(std::vector<PuzzleData>& records, SkinInventory& skins, int fr
                  std::to_string(records.size()) + "); not added");
         return false;
     }
+    // Nor may its other digits name a picture or position no puzzle has: position 9 would
+    // still be appended and count towards a complete puzzle.
+    const int picture = (fragmentId % 100) / 10, position = fragmentId % 10;
+    if (picture >= PuzzleData::kPictureCount || position >= PuzzleData::kFragmentsPerPicture) {
+        LogError("Data: fragment id " + std::to_string(fragmentId) + " names picture " +
+                 std::to_string(picture) + " position " + std::to_string(position) + " (pictures 0 to " +
+                 std::to_string(PuzzleData::kPictureCount - 1) + ", positions 0 to " +
+                 std::to_string(PuzzleData::kFragmentsPerPicture - 1) + "); not added");
+        return false;
+    }
     PuzzleData& record = records[size_t(p)];
     PlayerPrefs::WriteGroup group;
     // A fragment counted twice would leave the puzzle a piece short when it reads as full.
-    if (record.HaveFragment((fragmentId % 100) / 10, fragmentId % 10)) {
+    if (record.HaveFragment(picture, position)) {
         LogWarning("Data: fragment " + std::to_string(fragmentId) + " is owned already; not added again");
         return false;
     }
-    record.AddFragment((fragmentId % 100) / 10, fragmentId % 10);
+    record.AddFragment(picture, position);
     if (record.IsFilled() && !skins.Owns(kFirstPuzzleSkin + p)) skins.Unlock(kFirstPuzzleSkin + p);
     SavePuzzleRecords(records);
     return true;

@@ -17,7 +17,7 @@ void SavePuzzleRecords(const std::vector<PuzzleData>& records);
 
 // Adds fragment `fragmentId` (puzzle * 100 + picture * 10 + position) to its record and, when
 // that completes the puzzle, grants its skin; the record and the skin are one commit. Refused
-// (logged, false) for an id naming no puzzle or a fragment owned already.
+// (logged, false) for an id naming no puzzle, picture or position, or a fragment owned already.
 bool GainFragment(std::vector<PuzzleData>& records, SkinInventory& skins, int fragmentId);
 
 // Grants the skin of every completed puzzle not owned yet (a save from before the grant).

@@ -70,11 +70,13 @@ void CubeSkinItem::SetUnlock() {
 void CubeSkinItem::OnButtonSelected() {
     GameFlow* gc = GameFlow::Instance;
     Data* data = Data::Instance;
-    const PopupCubeSkin* shop = PopupCubeSkin::Instance;
+    PopupCubeSkin* shop = PopupCubeSkin::Instance;
     if (!gc || !data || (shop && (shop->DragScrolled() || shop->unlocking))) return;
     if (!unlocked) {
         if (id <= kLastNotForSale) return;
         if (!BuySkin(data->wallet, data->skins, id, PopupCubeSkin::kDirectPrice)) return;
+        // One more skin owned: the unlock price and the advert's coins follow at once.
+        if (shop) shop->SetCoin();
         gc->ChangeSkin(id);
         unlocked = true;
         Show(lockImg, false);

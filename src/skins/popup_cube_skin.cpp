@@ -23,8 +23,6 @@ namespace quillow {
 
 namespace {
 
-// Colour skins 0-11: once all twelve are owned the random unlock has nothing to offer.
-constexpr int kRandomPoolCap = 12;
 // Canvas units per wheel notch, and the press travel (pixels) that makes a drag a scroll.
 constexpr float kWheelStep = 120.f;
 constexpr float kDragSlop = 12.f;
@@ -88,6 +86,7 @@ void PopupCubeSkin::SetCoin() {
     const Data* data = Data::Instance;
     if (!data) return;
     const int n = int(data->skins.Owned().size());
+    pricedOwned_ = n;
     coinRequired = UnlockPrice(n);
     coinAdd = AdReward(n);
     if (coinRequiredTxt) coinRequiredTxt->text = StringFormat::MoneyFormat(coinRequired);
@@ -120,6 +119,7 @@ void PopupCubeSkin::SetColorPick() {
 void PopupCubeSkin::Update() {
     const Data* data = Data::Instance;
     if (!data) return;
+    if (int(data->skins.Owned().size()) != pricedOwned_) SetCoin();
     if (coinTxt) coinTxt->text = StringFormat::MoneyFormat(data->wallet.Coin());
 
     ScrollInput();
@@ -135,10 +135,11 @@ void PopupCubeSkin::Update() {
 
     if (colorOption) colorOption->SetActive(data->skins.Selected() <= ColorPick::kLastColorSkin);
 
+    // Disabled once every colour skin (0-12) is owned: only then has the draw nothing left.
     const std::vector<int>& owned = data->skins.Owned();
-    const int colourOwned =
-        int(std::count_if(owned.begin(), owned.end(), [](int s) { return s < kRandomPoolCap; }));
-    if (colourOwned >= kRandomPoolCap) {
+    const int colourOwned = int(std::count_if(
+        owned.begin(), owned.end(), [](int s) { return s >= 0 && s <= ColorPick::kLastColorSkin; }));
+    if (colourOwned >= SkinInventory::kColorSkinCount) {
         if (btnImg)
             if (Button* b = btnImg->GetComponent<Button>()) b->interactable = false;
         SetButtonLook(false);

@@ -32,7 +32,7 @@ public:
     ObjectRef<Text> coinTxt;          // the coin balance
     ObjectRef<Text> coinRequiredTxt;  // price of the random unlock
     ObjectRef<Text> coinRewardTxt;    // coins the advert button pays
-    int numCubeSkin = 12;             // random unlock pool: skin ids 0 to numCubeSkin - 1
+    int numCubeSkin = 13;             // random unlock pool: skin ids 0 to numCubeSkin - 1
     int coinRequired = 0;             // current price of the random unlock
     int coinAdd = 0;                  // current advert reward
     static inline PopupCubeSkin* Instance = nullptr;
@@ -100,6 +100,9 @@ private:
     void SetButtonLook(bool available);
     void ScrollTo(float y);
 
+    // The owned count the amounts were last worked out for: any change of the owned list
+    // (a direct purchase, a puzzle skin) reprices the shop on its next frame.
+    int pricedOwned_ = -1;
     bool dragging_ = false;
     bool dragScrolled_ = false;
     Vector2 dragStart_{0.f};

@@ -313,14 +313,26 @@ TEST_F(DataTest, GainedFragmentIsStoredUnderItsPuzzleOnce) {
     EXPECT_FALSE(run.data->HaveFragment(9, 5, 2));
 }
 
-TEST_F(DataTest, FragmentIdOfNoPuzzleIsRefused) {
-    SceneRun run(kFirstDay, 10);
-    LogCapture log;
-    run.data->AddPuzzleFragment(999);
-    run.data->AddPuzzleFragment(-1);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "999"));
-    for (int i = 0; i < run.data->puzzleNum; ++i)
-        EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(i)), "");
+// A fragment id from a damaged cache is refused with a logged reason and grants nothing, even
+// one fragment short of a complete puzzle.
+TEST_F(DataTest, FragmentIdOfNoPuzzlePictureOrPositionIsRefused) {
+    const std::string almostFull = RecordWithout({0});
+    for (int id : {999, -1, 9, 69, 99, 159}) {
+        SCOPED_TRACE(id);
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetString(keys::PuzzleDataKey(0), almostFull);
+        PlayerPrefs::SetString(keys::PuzzleDataKey(1), RecordWithout({50}));
+        SceneRun run(kFirstDay, 10, {0});
+        LogCapture log;
+        run.data->AddPuzzleFragment(id);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "fragment id " + std::to_string(id)));
+        EXPECT_EQ(run.data->skins.Owned(), std::vector<int>{0});
+        EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(0)), almostFull);
+        EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(1)), RecordWithout({50}));
+        for (int i = 2; i < run.data->puzzleNum; ++i)
+            EXPECT_EQ(PlayerPrefs::GetString(keys::PuzzleDataKey(i)), "");
+        PlayerPrefs::Close();
+    }
 }
 
 TEST_F(DataTest, FiftyFourthFragmentGrantsThePuzzleSkin) {

@@ -101,6 +101,23 @@ TEST_F(AdvertisingTest, InterstitialsWaitForTheCountdownAndTheFirstOfferAfterItS
     EXPECT_EQ(t.ads.Count(Op::Show, AdFormat::Interstitial), shown + 2);
 }
 
+// A rewarded request holds interstitials back for the frame it is made in only: the next
+// frame's countdown permits them again, whatever the interval.
+TEST_F(AdvertisingTest, ARewardedRequestHoldsInterstitialsBackForOneFrame) {
+    test::TestScene& t = Make(60, 60);
+    t.StepSeconds(61);
+    ASSERT_TRUE(t.plugin->HaveShowInter);
+    t.ads.SetReady(AdFormat::Interstitial, true);
+    t.plugin->XemVideo(PluginController::kRewardHint, 0);
+    EXPECT_FALSE(t.plugin->HaveShowInter);
+    t.plugin->ShowAds();
+    EXPECT_EQ(t.ads.Count(Op::Show, AdFormat::Interstitial), 0) << "held back in the request's frame";
+    t.Step();
+    EXPECT_TRUE(t.plugin->HaveShowInter);
+    t.plugin->ShowAds();
+    EXPECT_EQ(t.ads.Count(Op::Show, AdFormat::Interstitial), 1) << "permitted from the next frame on";
+}
+
 TEST_F(AdvertisingTest, NoInterstitialWhileAnEarlyLevelIsPlayedOneWhenItEnds) {
     test::TestScene& t = Make(0, 0);
     ASSERT_TRUE(t.WaitForPlay());

@@ -135,6 +135,16 @@ TEST_F(SkinDresserTest, RandomColouringMakesAtMostFourCopiesPerBoard) {
     GameObject* obj = Block();
     dresser.Dress(*obj, {5, 4}, {});
     EXPECT_EQ(first.count(Part(obj, 0)->sharedMaterials()[0].get()), 0u);
+
+    // Every one of the four colours comes up (200 blocks all missing one: about 1e-25).
+    std::set<int> drawn;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* block = Block();
+        dresser.Dress(*block, {5, 4}, {});
+        for (int k = 0; k < 4; ++k)
+            if (Part(block, 0)->sharedMaterials()[0]->color() == C(5, k)) drawn.insert(k);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1, 2, 3}));
 }
 
 TEST_F(SkinDresserTest, StageColours) {

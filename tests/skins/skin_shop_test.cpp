@@ -17,6 +17,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
@@ -93,7 +94,7 @@ TEST_F(SkinShop, FirstUnlockGivesTheFirstSkinSelectsItAndRaisesThePrice) {
     EXPECT_EQ(shop->coinRequiredTxt->text, "300");
     EXPECT_EQ(shop->coinRewardTxt->text, "+175");
     ASSERT_EQ(scene->data->firstSkin, 7);
-    // Eleven candidates: four highlight steps of 0.2 s.
+    // Twelve candidates: four highlight steps of 0.2 s.
     const float ran = RunUnlock();
     EXPECT_NEAR(ran, 0.8f, 0.1f);
     EXPECT_EQ(Data::Instance->skins.Owned(), (std::vector<int>{0, 7}));
@@ -112,9 +113,9 @@ TEST_F(SkinShop, FirstUnlockGivesTheFirstSkinSelectsItAndRaisesThePrice) {
 // locked candidate, and the entry lit is the one the shop names.
 TEST_F(SkinShop, HighlightRunsOverLockedCandidatesOnly) {
     PlayerPrefs::SetInt(keys::kFirstUnlockSkin, 1);
-    Open(1000000, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    Open(1000000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     const std::vector<int> pool = shop->Candidates();
-    ASSERT_EQ(pool, (std::vector<int>{9, 10, 11}));
+    ASSERT_EQ(pool, (std::vector<int>{10, 11, 12}));
     shop->OnButtonUnlock();
     ASSERT_TRUE(shop->unlocking);
     scene->Step();
@@ -125,14 +126,14 @@ TEST_F(SkinShop, HighlightRunsOverLockedCandidatesOnly) {
     EXPECT_TRUE(shop->gameObject()->activeSelf()) << "the shop stays open while it unlocks";
     scene->StepSeconds(0.2f);
     EXPECT_FALSE(shop->unlocking);
-    EXPECT_EQ(Data::Instance->skins.Owned().size(), 10u);
+    EXPECT_EQ(Data::Instance->skins.Owned().size(), 11u);
 
     // One candidate left (both of the others bought): no highlight at all.
     Data::Instance->skins.Unlock(pool[0] == Data::Instance->skins.Owned().back() ? pool[1] : pool[0]);
     shop->SetCoin();
     shop->OnButtonUnlock();
     EXPECT_FALSE(shop->unlocking);
-    EXPECT_EQ(Data::Instance->skins.Owned().size(), 12u);
+    EXPECT_EQ(Data::Instance->skins.Owned().size(), 13u);
 }
 
 TEST_F(SkinShop, WithNoLockedCandidateTheUnlockTakesNoCoins) {
@@ -187,6 +188,88 @@ TEST_F(SkinShop, BuyingSkin18With12000CoinsLeaves2000AndSelectsIt) {
     scene->TapButton(item->ImageCube->gameObject());
     scene->Step();
     EXPECT_EQ(Data::Instance->skins.Selected(), 18) << "a tap still selects";
+}
+
+// Every colour skin 0-12 can be drawn. The unlock button is offered until all thirteen are
+// owned, whatever special skins are owned beside them, and is disabled once they are.
+TEST_F(SkinShop, EveryColourSkinCanBeDrawnAndTheButtonStaysUntilAllAreOwned) {
+    auto upTo = [](int last, std::vector<int> more = {}) {
+        std::vector<int> v;
+        for (int i = 0; i <= last; ++i) v.push_back(i);
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> owned;
+        int left;  // the one colour skin still to draw, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"skin 12 left", upTo(11), 12},
+        {"skin 11 left", upTo(10, {12}), 11},
+        {"skin 12 left beside every special skin", upTo(11, {13, 14, 15, 16, 17, 18, 19}), 12},
+        {"every colour skin owned", upTo(12), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::OpenInMemory();
+        Open(100000000, c.owned);
+        scene->Step();
+        const Button* button = shop->btnImg->GetComponent<Button>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->interactable, c.left >= 0);
+        EXPECT_EQ(shop->btnImg->color, shop->btnStatus[c.left >= 0 ? 1 : 0]);
+        if (c.left < 0) continue;
+        EXPECT_EQ(shop->Candidates(), std::vector<int>{c.left});
+        RunUnlock();
+        EXPECT_TRUE(Data::Instance->skins.Owns(c.left));
+        EXPECT_EQ(Data::Instance->skins.Selected(), c.left);
+        scene->Step();
+        EXPECT_FALSE(button->interactable) << "nothing is left to draw";
+        EXPECT_EQ(shop->btnImg->color, shop->btnStatus[0]);
+    }
+}
+
+// A direct purchase is one more skin owned: the unlock price, the unlock button's look and the
+// advert's coins follow at once. Exactly 10,000 coins is enough.
+TEST_F(SkinShop, ADirectPurchaseRepricesTheUnlockAndTheAdvert) {
+    struct Case {
+        int coins, left;
+        bool canUnlock;  // the balance left covers the new price of 700
+    };
+    for (const Case& c : {Case{10000, 0, false}, Case{10300, 300, false}, Case{10700, 700, true}}) {
+        SCOPED_TRACE(c.coins);
+        scene.reset();
+        PlayerPrefs::Close();
+        PlayerPrefs::OpenInMemory();
+        Open(c.coins);
+        ASSERT_EQ(shop->coinRequired, 300);
+        Entry(18)->OnButtonSelected();
+        EXPECT_EQ(Data::Instance->skins.Owned(), (std::vector<int>{0, 18}));
+        EXPECT_EQ(Data::Instance->wallet.Coin(), c.left);
+        EXPECT_EQ(shop->coinRequiredTxt->text, "700");
+        EXPECT_EQ(shop->coinRewardTxt->text, "+250");
+        EXPECT_EQ(shop->btnImg->color, shop->btnStatus[c.canUnlock ? 1 : 0]);
+        scene->Step();
+        scene->ads.SetReady(AdFormat::Rewarded, true);
+        shop->OnButtonAds();
+        scene->ads.Deliver(AdEventKind::RewardReceived, AdFormat::Rewarded);
+        scene->Step();
+        EXPECT_EQ(Data::Instance->wallet.Coin(), c.left + 250) << "the advert pays for two skins owned";
+    }
+}
+
+// A skin granted while the shop is open (a completed puzzle) reprices it on the next frame.
+TEST_F(SkinShop, ASkinGrantedElsewhereRepricesTheOpenShop) {
+    Open(500);
+    ASSERT_EQ(shop->coinRequired, 300);
+    Data::Instance->skins.Unlock(13);
+    scene->Step();
+    EXPECT_EQ(shop->coinRequired, 700);
+    EXPECT_EQ(shop->coinAdd, 250);
+    EXPECT_EQ(shop->btnImg->color, shop->btnStatus[0]) << "500 coins no longer pay for it";
 }
 
 TEST_F(SkinShop, AdvertPaysTheShopsRewardAndSwatchesFollowTheSelectedSkin) {
