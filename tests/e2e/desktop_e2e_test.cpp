@@ -1,14 +1,22 @@
 // End-to-end, the desktop side of the real binary: the first three levels played with the
 // keyboard alone, the layout following the drawable through full-screen toggles under Xvfb,
-// the window's size kept across a restart (and dropped when no display can hold it), and a
-// high-density window drawing twice the pixels.
+// the window's size kept across a restart (and dropped when no display can hold it), a
+// high-density window drawing twice the pixels, and SIGTERM ending a game whose network hangs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "core/level_controller.h"
 #include "e2e/recorded_play.h"
@@ -19,6 +27,7 @@
 #include "scene/scene_builder.h"
 #include "screens/popup_complete.h"
 #include "support/files.h"
+#include "support/hostile_server.h"
 #include "support/process.h"
 #include "support/test_scene.h"
 
@@ -150,6 +159,80 @@ TEST_F(DesktopRun, HighDensityWindowDrawsTwiceThePixels) {
         Game("--size 540x960 --scale 2 --frames 30 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(ReadPngSize(shot), (PngSize{1080, 1920})) << r.output;
+}
+
+// SIGTERM while a network worker hangs: the remote configuration reading a FIFO no one writes
+// to, or a server trickling its headers, and the outbox posting to such a server. Each time the
+// game saves and exits 0 within a few seconds.
+TEST_F(DesktopRun, ASignalEndsTheGameWhileTheNetworkHangs) {
+    test::HostileServer trickle(test::HostileServer::Mode::TrickleHeaders);
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A copy of the assets whose services name the trickling server as the analytics endpoint.
+    const fs::path assets = dir / "assets";
+    fs::copy(test::ShippedAssetsDir(), assets, fs::copy_options::recursive);
+    nlohmann::json services = nlohmann::json::parse(test::ReadFile(assets / "services.json"));
+    services["analytics"]["endpoint"] = trickle.Url("/events");
+    std::ofstream(assets / "services.json") << services.dump();
+
+    struct Case {
+        const char* name;
+        std::string args;
+        fs::path assets;
+        bool reachesServer;
+    };
+    const std::vector<Case> cases = {
+        {"remote configuration from a FIFO", "--remote-config 'file://" + fifo.string() + "'",
+         test::ShippedAssetsDir(), false},
+        {"remote configuration trickling its headers", "--remote-config '" + trickle.Url("/c.json") + "'",
+         test::ShippedAssetsDir(), true},
+        {"analytics endpoint trickling its headers", "", assets, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / ("save-" + std::to_string(&c - cases.data()));
+        const fs::path outFile = dir / "out.txt";
+        const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                    std::string(QUILLOW_BINARY) + "' --assets '" + c.assets.string() +
+                                    "' --data-dir '" + data.string() + "' --seed 1 --no-ads " + c.args +
+                                    " > '" + outFile.string() + "' 2>&1";
+        const int connected = trickle.connections();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        bool exited = false;
+        auto reaped = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
+        auto waitFor = [&](const std::function<bool()>& done, double seconds) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (!done() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return done();
+        };
+        // The worker is under way: the fetch has been asked for, and a server case has been reached.
+        const bool started = waitFor(
+            [&] {
+                return reaped() || (test::ReadFile(outFile).find("Fetching data...") != std::string::npos &&
+                                    (!c.reachesServer || trickle.connections() > connected));
+            },
+            30);
+        if (!exited) kill(pid, SIGTERM);
+        const bool ended = waitFor(reaped, 5);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        const std::string out = test::ReadFile(outFile);
+        ASSERT_TRUE(started) << out;
+        ASSERT_TRUE(ended) << "the game did not end on SIGTERM\n" << out;
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        EXPECT_NE(out.find("Save game"), std::string::npos) << out;
+        EXPECT_TRUE(test::SaveFile(data / "quillow.db").Has(std::string(keys::kCachedLevel))) << out;
+    }
 }
 
 }  // namespace

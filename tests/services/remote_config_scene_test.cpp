@@ -3,6 +3,7 @@
 // a bad or slow server leaves the stored values in force; doneFirebase is raised either way.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "flow/game_controller.h"
 #include "platform/backends/remote_config_http.h"
@@ -22,6 +25,7 @@
 #include "progress/stored_keys.h"
 #include "services/plugin_controller.h"
 #include "support/files.h"
+#include "support/hostile_server.h"
 #include "support/scene_test.h"
 
 namespace quillow {
@@ -279,6 +283,69 @@ TEST_F(RemoteConfigSceneTest, ABadServerKeepsTheStoredValues) {
             << c.name << ": expected a warning with " << c.logged;
         s.Step();
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kFirstMusicSetup, 0), 1) << c.name;
+        scene.reset();
+    }
+}
+
+// Servers that never finish their answer: one limit covers the connection, the headers and the
+// body, so each fetch ends near its limit (or at the body cap), the stored values stay and the
+// start-up finishes.
+TEST_F(RemoteConfigSceneTest, AHostileServerEndsTheFetchAtItsLimit) {
+    using Mode = test::HostileServer::Mode;
+    const std::vector<std::tuple<const char*, Mode, const char*>> cases = {
+        {"headers one byte at a time", Mode::TrickleHeaders, "no answer within the time limit"},
+        {"no answer at all", Mode::Silent, "no answer"},
+        {"a 100 MB body", Mode::HugeBody, "larger than"},
+    };
+    for (const auto& [name, mode, logged] : cases) {
+        PlayerPrefs::DeleteAll();
+        test::HostileServer hostile(mode);
+        HttpRemoteConfig::Limits limits;
+        limits.timeout = 300ms;
+        HttpRemoteConfig source(hostile.Url("/config.json"), limits);
+        LogCapture log;
+        const auto began = std::chrono::steady_clock::now();
+        test::TestScene& s = Launch(source);
+        ASSERT_TRUE(StepUntilDone(s)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s) << name;
+        ExpectScene(s, kStoredDefaults, name);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, logged))
+            << name << ": expected a warning with " << logged;
+        scene.reset();
+    }
+}
+
+// Closing the game while a fetch hangs gives the fetch up: the backend is gone within about a
+// second, well inside its own 5 s limit.
+TEST_F(RemoteConfigSceneTest, ClosingDoesNotWaitForAHangingFetch) {
+    for (const auto mode : {test::HostileServer::Mode::TrickleHeaders, test::HostileServer::Mode::Silent}) {
+        test::HostileServer hostile(mode);
+        auto source = std::make_unique<HttpRemoteConfig>(hostile.Url("/config.json"));
+        source->Fetch(0s, {});
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (hostile.connections() == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(hostile.connections(), 1);
+        const auto began = std::chrono::steady_clock::now();
+        source.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 1500ms) << int(mode);
+    }
+}
+
+// Only a regular file is a source: a FIFO that no one writes to, a device or a folder fails the
+// fetch at once and the stored values stay.
+TEST_F(RemoteConfigSceneTest, AFileSourceMustBeARegularFile) {
+    test::TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero"), dir.path().string()}) {
+        PlayerPrefs::DeleteAll();
+        HttpRemoteConfig source("file://" + path);
+        LogCapture log;
+        test::TestScene& s = Launch(source);
+        ASSERT_TRUE(StepUntilDone(s)) << path;
+        ExpectScene(s, kStoredDefaults, path);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a regular file")) << path;
         scene.reset();
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/backends/http_deadline.h"
 #include "platform/engine/log.h"
 
 namespace quillow {
@@ -87,6 +88,7 @@ std::unique_ptr<EventOutbox> EventOutbox::Open(const OutboxOptions& options, std
 }
 
 EventOutbox::~EventOutbox() {
+    *stopping_ = true;  // a send in flight is given up; its rows stay for the next start
     {
         std::lock_guard lock(wakeMutex_);
         stop_ = true;
@@ -244,24 +246,66 @@ int EventOutbox::SendOneBatch() {
 
     std::string origin, path;
     SplitUrl(options_.endpoint, &origin, &path);
-    httplib::Client client(origin);
-    client.enable_server_certificate_verification(true);
+    auto client = std::make_shared<httplib::Client>(origin);
+    client->enable_server_certificate_verification(true);
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(options_.httpTimeoutSeconds));
-    client.set_connection_timeout(timeout);
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
-    client.set_follow_location(false);  // the events go to the named server only
-    const httplib::Result res = client.Post(path, body.dump(), "application/json");
-    if (!res) {
-        LogWarning("Outbox: sending " + std::to_string(ids.size()) + " events to " + origin +
-                   " failed: " + httplib::to_string(res.error()));
+    client->set_connection_timeout(timeout);
+    client->set_read_timeout(timeout);
+    client->set_write_timeout(timeout);
+    client->set_follow_location(false);  // the events go to the named server only
+    // Only the status matters; the answer's body is read up to a cap and thrown away.
+    struct Answer {
+        int status = 0;
+        bool cut = false;
+        httplib::Error error = httplib::Error::Success;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto request = std::make_shared<httplib::Request>();
+    request->method = "POST";
+    request->path = path;
+    request->headers.emplace("Content-Type", "application/json");
+    request->body = body.dump();
+    request->response_handler = [answer](const httplib::Response& r) {
+        answer->status = r.status;
+        return true;
+    };
+    request->content_receiver = [answer, read = size_t(0), cap = options_.maxAnswerBody](
+                                    const char*, size_t length, uint64_t, uint64_t) mutable {
+        read += length;
+        return !(answer->cut = read > cap);
+    };
+    const HttpEnd end = RunWithDeadline(
+        client,
+        [answer, request](httplib::Client& c) {
+            httplib::Response response;
+            c.send(*request, response, answer->error);
+        },
+        std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout),
+        stopping_);
+    const std::string what = "sending " + std::to_string(ids.size()) + " events to " + origin;
+    if (end == HttpEnd::Cancelled) {
+        Log("Outbox: the game is closing; " + what + " is left for the next start");
         return -1;
     }
-    if (res->status < 200 || res->status > 299) {
-        LogWarning("Outbox: " + origin + " answered " + std::to_string(res->status) + "; the events wait");
+    if (end == HttpEnd::TimedOut) {
+        LogWarning("Outbox: " + what + " got no answer within " +
+                   std::to_string(int(options_.httpTimeoutSeconds * 1000)) + " ms");
         return -1;
     }
+    // A 2xx status means the server took the batch, even when its answer ran past the cap.
+    if (answer->status == 0) {
+        LogWarning("Outbox: " + what + " failed: " + httplib::to_string(answer->error));
+        return -1;
+    }
+    if (answer->status < 200 || answer->status > 299) {
+        LogWarning("Outbox: " + origin + " answered " + std::to_string(answer->status) + "; the events wait");
+        return -1;
+    }
+    if (answer->cut)
+        LogWarning("Outbox: the answer of " + origin + " is longer than " +
+                   std::to_string(options_.maxAnswerBody) + " bytes; the rest was not read");
     std::lock_guard lock(dbMutex_);
     std::string list;
     for (int64_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);

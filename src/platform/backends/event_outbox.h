@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,10 +31,11 @@ struct OutboxOptions {
     int64_t maxEvents = 5000;  // past this the oldest rows are dropped
     std::string endpoint;      // http:// or https:// URL; empty: events are only kept
     int batchSize = 100;
-    double firstRetrySeconds = 5;    // pause after the first failed send, doubled each time
-    double maxRetrySeconds = 900;    // the longest pause
-    double idleCheckSeconds = 60;    // how often the sender looks again with nothing new
-    double httpTimeoutSeconds = 10;  // connection and each read or write
+    double firstRetrySeconds = 5;      // pause after the first failed send, doubled each time
+    double maxRetrySeconds = 900;      // the longest pause
+    double idleCheckSeconds = 60;      // how often the sender looks again with nothing new
+    double httpTimeoutSeconds = 10;    // one send: connecting, the answer's headers and its body
+    size_t maxAnswerBody = 64 * 1024;  // more of an answer's body is not read
 };
 
 struct OutboxRow {
@@ -50,7 +52,7 @@ public:
 
     // Opens or creates the file. Null with *error set when it cannot be used.
     static std::unique_ptr<EventOutbox> Open(const OutboxOptions& options, std::string* error);
-    ~EventOutbox();  // stops the sender (a send in flight ends within the HTTP time limit)
+    ~EventOutbox();  // stops the sender at once; a send in flight is given up, its rows kept
     EventOutbox(const EventOutbox&) = delete;
     EventOutbox& operator=(const EventOutbox&) = delete;
 
@@ -93,6 +95,7 @@ private:
     std::condition_variable wakeCv_;
     bool wake_ = false;
     bool stop_ = false;
+    std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
 
     static inline EventOutbox* active_ = nullptr;
 };

@@ -1,10 +1,17 @@
 #include "platform/backends/remote_config_http.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/backends/http_deadline.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
 
@@ -26,12 +33,26 @@ FetchResult Failed(std::string why) {
     return r;
 }
 
+// Regular files only: opening a FIFO or a device could wait for a writer for ever, and reading
+// one need never end. The open does not wait; the type is checked on what was opened.
 FetchResult ReadFile(const std::string& path, size_t maxBody) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failed("cannot open " + path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Failed("cannot open " + path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Failed(path + " is not a regular file");
+    }
     std::string body(maxBody + 1, '\0');
-    in.read(body.data(), std::streamsize(body.size()));
-    body.resize(size_t(in.gcount()));
+    size_t got = 0;
+    while (got < body.size()) {
+        const ssize_t n = ::read(fd, body.data() + got, body.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    body.resize(got);
     if (body.size() > maxBody)
         return Failed("the document is larger than " + std::to_string(maxBody) + " bytes");
     FetchResult r;
@@ -40,7 +61,18 @@ FetchResult ReadFile(const std::string& path, size_t maxBody) {
     return r;
 }
 
-FetchResult ReadHttp(const std::string& url, HttpRemoteConfig::Limits limits) {
+// What the request thread found; read only once the request has returned.
+struct HttpAnswer {
+    bool tooLarge = false;
+    int status = 0;
+    httplib::Error error = httplib::Error::Success;
+    std::string body;
+};
+
+// One deadline covers the connection, the headers and the body: the client's own timeouts
+// count per read, so a server trickling its answer would outlast any of them.
+FetchResult ReadHttp(const std::string& url, HttpRemoteConfig::Limits limits,
+                     const std::shared_ptr<const std::atomic<bool>>& cancel) {
     const size_t schemeEnd = url.find("://");
     const size_t pathStart = url.find('/', schemeEnd + 3);
     const std::string origin = pathStart == std::string::npos ? url : url.substr(0, pathStart);
@@ -48,49 +80,59 @@ FetchResult ReadHttp(const std::string& url, HttpRemoteConfig::Limits limits) {
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
     if (url.rfind("https://", 0) == 0) return Failed("this build has no TLS support for https");
 #endif
-    httplib::Client client(origin);
-    if (!client.is_valid()) return Failed("not a usable address");
+    auto client = std::make_shared<httplib::Client>(origin);
+    if (!client->is_valid()) return Failed("not a usable address");
     const auto secs = limits.timeout.count() / 1000;
     const auto usecs = (limits.timeout.count() % 1000) * 1000;
-    client.set_connection_timeout(secs, usecs);
-    client.set_read_timeout(secs, usecs);
-    client.set_write_timeout(secs, usecs);
+    client->set_connection_timeout(secs, usecs);
+    client->set_read_timeout(secs, usecs);
+    client->set_write_timeout(secs, usecs);
     // A redirect is not followed: the configuration comes from the address we were given.
-    client.set_follow_location(false);
+    client->set_follow_location(false);
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    client.enable_server_certificate_verification(true);
+    client->enable_server_certificate_verification(true);
 #endif
-    const auto deadline = std::chrono::steady_clock::now() + limits.timeout;
-    std::string body;
-    bool tooLarge = false, tooSlow = false;
-    int status = 0;
-    auto result = client.Get(
-        path,
-        [&](const httplib::Response& response) {
-            status = response.status;
-            return status == 200;
+    auto answer = std::make_shared<HttpAnswer>();
+    const size_t maxBody = limits.maxBody;
+    const HttpEnd end = RunWithDeadline(
+        client,
+        [answer, path, maxBody](httplib::Client& c) {
+            auto result = c.Get(
+                path,
+                [answer](const httplib::Response& response) {
+                    answer->status = response.status;
+                    return response.status == 200;
+                },
+                [answer, maxBody](const char* data, size_t length) {
+                    if (answer->body.size() + length > maxBody) return !(answer->tooLarge = true);
+                    answer->body.append(data, length);
+                    return true;
+                });
+            answer->error = result.error();
         },
-        [&](const char* data, size_t length) {
-            if (body.size() + length > limits.maxBody) return !(tooLarge = true);
-            if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-            body.append(data, length);
-            return true;
-        });
-    if (tooLarge) return Failed("the document is larger than " + std::to_string(limits.maxBody) + " bytes");
-    if (tooSlow) return Failed("the document took longer than the time limit");
+        std::chrono::steady_clock::now() + limits.timeout, cancel);
+    if (end == HttpEnd::Cancelled) return Failed("the fetch was given up (the game is closing)");
+    if (end == HttpEnd::TimedOut)
+        return Failed("no answer within the time limit of " + std::to_string(limits.timeout.count()) + " ms");
+    if (answer->tooLarge)
+        return Failed("the document is larger than " + std::to_string(limits.maxBody) + " bytes");
+    const int status = answer->status;
     if (status != 0 && status != 200)
         return Failed("the server answered " + std::to_string(status) +
                       (status >= 300 && status < 400 ? " (a redirect, not followed)" : ""));
-    if (!result) return Failed("no answer: " + httplib::to_string(result.error()));
+    if (answer->error != httplib::Error::Success)
+        return Failed("no answer: " + httplib::to_string(answer->error));
     FetchResult r;
     r.ok = true;
-    r.body = std::move(body);
+    r.body = std::move(answer->body);
     return r;
 }
 
-FetchResult Read(const std::string& source, HttpRemoteConfig::Limits limits) {
+FetchResult Read(const std::string& source, HttpRemoteConfig::Limits limits,
+                 const std::shared_ptr<const std::atomic<bool>>& cancel) {
     if (source.rfind("file://", 0) == 0) return ReadFile(source.substr(7), limits.maxBody);
-    if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0) return ReadHttp(source, limits);
+    if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0)
+        return ReadHttp(source, limits, cancel);
     return Failed("the source is neither http(s):// nor file://");
 }
 
@@ -125,6 +167,19 @@ RemoteDocument ParseRemoteDocument(const std::string& body) {
 
 struct HttpRemoteConfig::Alive {};
 
+// One fetch's worker as the backend sees it: told to give up, and saying when it has ended.
+struct HttpRemoteConfig::Flight {
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+};
+
+namespace {
+// Quitting waits no longer than this for a fetch; a worker still busy then is left behind.
+constexpr auto kQuitWait = std::chrono::seconds(1);
+}  // namespace
+
 HttpRemoteConfig::HttpRemoteConfig(std::string source) : HttpRemoteConfig(std::move(source), Limits{}) {}
 
 HttpRemoteConfig::HttpRemoteConfig(std::string source, Limits limits)
@@ -132,7 +187,17 @@ HttpRemoteConfig::HttpRemoteConfig(std::string source, Limits limits)
 
 HttpRemoteConfig::~HttpRemoteConfig() {
     alive_.reset();
-    if (worker_.joinable()) worker_.join();
+    if (!worker_.joinable()) return;
+    bool ended = false;
+    {
+        std::unique_lock lock(flight_->mutex);
+        *flight_->cancel = true;  // under the lock: a worker that sees it posts nothing more
+        ended = flight_->ended.wait_for(lock, kQuitWait, [&] { return flight_->finished; });
+    }
+    if (ended)
+        worker_.join();
+    else
+        worker_.detach();  // it touches only its own copies and the flight from here on
 }
 
 void HttpRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
@@ -174,13 +239,18 @@ void HttpRemoteConfig::Fetch(std::chrono::seconds cacheExpiration, std::function
     inFlight_ = true;
     info_.lastFetchStatus = LastFetchStatus::Pending;
     std::weak_ptr<Alive> alive = alive_;
-    worker_ = std::thread([this, alive, answer, source = source_, limits = limits_] {
-        FetchResult read = Read(source, limits);
+    flight_ = std::make_shared<Flight>();
+    worker_ = std::thread([this, alive, answer, source = source_, limits = limits_, flight = flight_] {
+        FetchResult read = Read(source, limits, flight->cancel);
         RemoteDocument doc;
         if (read.ok)
             doc = ParseRemoteDocument(read.body);
         else
             doc.error = read.error;
+        std::lock_guard lock(flight->mutex);
+        flight->finished = true;
+        flight->ended.notify_all();
+        if (*flight->cancel) return;  // the backend is being destroyed: nobody waits for the answer
         // Everything below touches the backend, so it runs on the main loop, and only while
         // the backend still exists.
         MainThreadQueue::Post([this, alive, answer, source, doc = std::move(doc)]() mutable {

@@ -1,7 +1,7 @@
 // HttpRemoteConfig: the desktop's remote configuration source. A fetch reads one JSON object
-// (remote key -> number, flag or text) by HTTP(S) GET or from a file:// path on a worker thread,
-// within a time limit and a body cap, and hands the outcome to the main loop. The app owns one
-// for the run; the game reaches it only through IRemoteConfig.
+// (remote key -> number, flag or text) by HTTP(S) GET or from a file:// path (a regular file)
+// on a worker thread, within one time limit and a body cap, and hands the outcome to the main
+// loop. The app owns one for the run; the game reaches it only through IRemoteConfig.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -28,7 +28,7 @@ RemoteDocument ParseRemoteDocument(const std::string& body);
 class HttpRemoteConfig final : public IRemoteConfig {
 public:
     struct Limits {
-        std::chrono::milliseconds timeout{5000};  // connect plus the whole body
+        std::chrono::milliseconds timeout{5000};  // connect, the headers and the whole body
         size_t maxBody = 64 * 1024;
     };
 
@@ -36,7 +36,8 @@ public:
     // then fails at once, as on a machine without the service).
     explicit HttpRemoteConfig(std::string source);
     HttpRemoteConfig(std::string source, Limits limits);
-    ~HttpRemoteConfig() override;  // waits for a fetch in flight, at most its time limit
+    // Gives up a fetch in flight, waiting for its worker about a second at most.
+    ~HttpRemoteConfig() override;
 
     const std::string& source() const { return source_; }
 
@@ -53,12 +54,14 @@ public:
 
 private:
     struct Alive;
+    struct Flight;
     std::string source_;
     Limits limits_;
     RemoteConfigValues values_;
     FetchInfo info_;
     bool inFlight_ = false;
-    std::shared_ptr<Alive> alive_;  // lets a late answer find out the backend is gone
+    std::shared_ptr<Alive> alive_;    // lets a late answer find out the backend is gone
+    std::shared_ptr<Flight> flight_;  // the last fetch's worker
     std::thread worker_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/backends/analytics.h"
 #include "platform/backends/attribution.h"
 #include "support/files.h"
+#include "support/hostile_server.h"
 #include "support/process.h"
 
 namespace quillow {
@@ -134,6 +135,44 @@ TEST(EventOutboxTest, PastItsBoundTheOldestAreDroppedAndCounted) {
     outbox->Append("analytics", "e5", nlohmann::ordered_json::object());
     EXPECT_EQ(outbox->DroppedCount(), 3) << "the count is kept in the file";
     EXPECT_EQ(outbox->PendingCount(), 3);
+}
+
+// Closing the game while the endpoint hangs (trickling its headers, or silent) does not wait for
+// the send's own 10 s limit: the outbox is gone within about a second and the batch waits in the
+// file for the next start.
+TEST(EventOutboxTest, ClosingGivesUpAHangingSendAndKeepsItsEvents) {
+    for (const auto mode : {test::HostileServer::Mode::TrickleHeaders, test::HostileServer::Mode::Silent}) {
+        test::TempDir dir("outbox");
+        test::HostileServer hostile(mode);
+        OutboxOptions options(dir.path() / EventOutbox::kFileName);
+        options.endpoint = hostile.Url("/events");
+        auto outbox = EventOutbox::Open(options, nullptr);
+        ASSERT_TRUE(outbox);
+        outbox->Append("analytics", "login", nlohmann::ordered_json::object());
+        ASSERT_TRUE(outbox->StartSending());
+        ASSERT_TRUE(WaitFor([&] { return hostile.connections() > 0; }));
+        const auto began = std::chrono::steady_clock::now();
+        outbox.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1500)) << int(mode);
+        outbox = EventOutbox::Open(OutboxOptions(options.file), nullptr);
+        EXPECT_EQ(outbox->PendingCount(), 1) << int(mode);
+    }
+}
+
+// An answer of 100 MB is read only up to the cap: the batch counts as taken (its status was
+// 2xx) and nearly all of the body is never sent, let alone kept.
+TEST(EventOutboxTest, AnAnswerBodyIsReadOnlyUpToTheCap) {
+    test::TempDir dir("outbox");
+    test::HostileServer hostile(test::HostileServer::Mode::HugeBody);
+    OutboxOptions options(dir.path() / EventOutbox::kFileName);
+    options.endpoint = hostile.Url("/events");
+    auto outbox = EventOutbox::Open(options, nullptr);
+    ASSERT_TRUE(outbox);
+    outbox->Append("analytics", "login", nlohmann::ordered_json::object());
+    ASSERT_TRUE(outbox->StartSending());
+    ASSERT_TRUE(WaitFor([&] { return outbox->PendingCount() == 0; }));
+    outbox.reset();
+    EXPECT_LT(hostile.bytesSent(), 20LL * 1024 * 1024);
 }
 
 }  // namespace
