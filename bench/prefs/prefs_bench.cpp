@@ -10,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
 
 namespace quillow {
 namespace {
@@ -57,6 +58,29 @@ void BM_WriteOneSetting(benchmark::State& state) {
     PlayerPrefs::Close();
 }
 BENCHMARK(BM_WriteOneSetting)->ArgName("locked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The write of a frame in which a block left: the cached board (level, fragment and the board's
+// text) as one group, for a board of the given number of cells (the shipped boards reach 1,000).
+void BM_CacheBoardOfAFrame(benchmark::State& state) {
+    SaveFolder folder;
+    if (!PlayerPrefs::Open(folder.dir())) {
+        state.SkipWithError("the save could not be opened");
+        return;
+    }
+    const int cells = int(state.range(0));
+    std::string board = "10|10|" + std::to_string(cells / 100);
+    for (int i = 0; i < cells; ++i) board += i % 3 ? "|4" : "|-1";
+    int level = 0;
+    for (auto _ : state) {
+        PlayerPrefs::WriteGroup group;
+        PlayerPrefs::SetInt(keys::kCachedLevel, ++level % 200);
+        PlayerPrefs::SetInt(keys::kPuzzleFragId, -1);
+        PlayerPrefs::SetString(keys::kCachedLevelData, board);
+    }
+    state.counters["bytes"] = double(board.size());
+    PlayerPrefs::Close();
+}
+BENCHMARK(BM_CacheBoardOfAFrame)->ArgName("cells")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillow

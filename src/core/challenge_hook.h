@@ -15,6 +15,9 @@ public:
     virtual void BoardEmptied() = 0;
     // The challenge being played, for what the level end reports.
     virtual int ChallengeId() const = 0;
+    // The board or the lives changed this frame: cache the challenge as it stands, when it is
+    // one worth resuming.
+    virtual void CacheBoard() = 0;
 
 protected:
     ChallengeHook() = default;

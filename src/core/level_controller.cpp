@@ -440,6 +440,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
     challenge = false;
     started = false;
     havePuzzle = false;
+    boardChanged_ = false;  // the change was to a board that is gone
     if (GameFlow* gc = flow.get()) gc->HidePuzzleFragIcons();
     if (challengeHook) challengeHook->BoardEmptied();
     occlusion_.Forget();
@@ -510,6 +511,20 @@ void LevelController::Update() {
             if (hand->color.a >= 1) showingTut = false;
         }
     }
+}
+
+void LevelController::LateUpdate() {
+    if (!boardChanged_) return;
+    boardChanged_ = false;
+    // A cleared board is the level end's to store (it drops the cache); endless mode keeps its
+    // own stages, and the editor's board is no level.
+    if (CheckEndGame()) return;
+    if (GameFlow* gc = flow.get(); gc && (gc->EndlessRunning() || gc->Editing())) return;
+    if (challenge) {
+        if (challengeHook) challengeHook->CacheBoard();
+        return;
+    }
+    SaveCurrentLevel();
 }
 
 void LevelController::EndLevel() {
@@ -616,6 +631,7 @@ void LevelController::RemoveCell(int id) {
     blocks[size_t(id)] = 0;
     // An empty cell covers nothing, whatever its object is still doing.
     occlusion_.BlockUncovered(id);
+    MarkBoardChanged();
 }
 
 void LevelController::AddLooseBlock(GameObject& obj) {

@@ -86,6 +86,8 @@ public:
     // ---- engine callbacks ----
     void Awake() override;
     void Update() override;
+    // Caches the board in play when it changed this frame: one commit however many blocks left.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // ---- board geometry ----
@@ -120,6 +122,9 @@ public:
     // A block has left its cell (tapped away, sent by a hint, picked up): the cell becomes 0 at
     // once and stops hiding its neighbours. Out-of-range ids are ignored.
     void RemoveCell(int id);
+    // What a resumed board is made of changed (a block left, a challenge life was lost): the
+    // board in play is cached at the end of this frame.
+    void MarkBoardChanged() { boardChanged_ = true; }
     // The shape editor's blocks: objects listed in blockList outside the grid. Adding one shows
     // every block from then on, as the grid no longer describes the list; removing answers
     // false when the object was not listed.
@@ -198,7 +203,8 @@ private:
     void Show(int index, const CellOcclusion& view) override;
 
     BoardOcclusion occlusion_{*this};
-    std::string readError_;  // why the last level string was refused
+    std::string readError_;      // why the last level string was refused
+    bool boardChanged_ = false;  // the board in play is to be cached at the end of the frame
 };
 
 }  // namespace quillow

@@ -32,6 +32,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "rules/level_string.h"
 #include "scene/block_templates.h"
@@ -403,6 +404,54 @@ TEST_F(BoardScene, AutoEscapeTakesAPuzzleBlockWhenItIsTheLowestFreeCell) {
     Step(30);
     EXPECT_FLOAT_EQ(puzzle->transform()->localScale().x, 0.f) << "shrunk away in 0.3 s";
     EXPECT_TRUE(puzzle->gameObject()->activeSelf());
+}
+
+// The board in play reaches the save at the end of every frame in which a block left, as one
+// commit however many left; a frame without a change writes nothing, a cleared board is the
+// level end's, and a board replaced within the frame is not written.
+TEST_F(BoardScene, TheBoardInPlayIsCachedOnceAtTheEndOfEachFrameABlockLeft) {
+    struct Case {
+        const char* level;
+        std::function<void(LevelController&)> act;
+        int commits;         // in the frame of the change
+        int cachedLevel;     // "CachedLevel" after it
+        const char* cached;  // "CachedLevelData" after it
+    };
+    const std::vector<Case> cases = {
+        {"4|1|1|3|4|4|4", [](LevelController& l) { l.AutoEscape(); }, 1, 0, "4|1|1|-1|4|-1|-1"},
+        {"3|1|1|4|4|4", [](LevelController& l) { l.GetNextMove(); }, 1, 0, "3|1|1|4|4|-1"},
+        {"3|1|1|4|4|4", [](LevelController& l) { l.AutoEscape(); }, 1, -1, ""},  // the level end's commit
+        {"4|1|1|3|4|4|4",
+         [](LevelController& l) {
+             l.AutoEscape();
+             l.RestartLevel();
+         },
+         0, -1, ""},
+    };
+    // A save file, so that its commits are counted.
+    const test::TempDir dataDir("prefs");
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir.path()));
+    test::SkipTutorials();
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Load(c.level);
+        ASSERT_TRUE(WaitForPlay());
+        SavedBoards::DropNumbered();
+        int commits = PlayerPrefs::CommitCount();
+        Step(20);
+        EXPECT_EQ(PlayerPrefs::CommitCount(), commits) << "frames without a change write nothing";
+        c.act(*lc);
+        Step();
+        EXPECT_EQ(PlayerPrefs::CommitCount() - commits, c.commits);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), c.cachedLevel);
+        EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelData), c.cached);
+        if (c.cachedLevel < 0) continue;
+        commits = PlayerPrefs::CommitCount();
+        Step(20);
+        EXPECT_EQ(PlayerPrefs::CommitCount(), commits) << "nothing more once the change is written";
+    }
 }
 
 // A full n x n x n board of DOWN blocks.

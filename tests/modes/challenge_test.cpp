@@ -204,6 +204,25 @@ TEST_F(ChallengeTest, TheChallengeButtonAppearsWhenItsLevelIsUnlocked) {
     EXPECT_TRUE(Shown(s.challengeList->gameObject()));
 }
 
+// Without going to the background: once a block has left, every block that leaves and every
+// life lost is in the save by the end of its frame, so a kill gives back neither.
+TEST_F(ChallengeTest, TheChallengeInPlayIsCachedAsItChanges) {
+    TestScene& s = Make();
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
+    ASSERT_NO_FATAL_FAILURE(WrongTap());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), -1) << "nothing kept before a block left";
+    ASSERT_NO_FATAL_FAILURE(FreeTap());
+    s.Step(2);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kWrongMoveChallenge), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCountBlockKillChallenge), 1);
+    EXPECT_EQ(PlayerPrefs::GetString(keys::kCachedLevelDataChallenge), "1|1|3|-1|1|1");
+    for (int lost = 2; lost <= 4; ++lost) {
+        ASSERT_NO_FATAL_FAILURE(WrongTap());
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kWrongMoveChallenge), lost);
+    }
+}
+
 TEST_F(ChallengeTest, AResumedChallengeKeepsItsLives) {
     // A save file, so its commits are counted and the second start reads what reached the file.
     TempDir folder("challenge");

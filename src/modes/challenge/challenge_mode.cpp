@@ -122,6 +122,8 @@ void ChallengeMode::ChallengeWrongMove() {
         Tween::Scale(mark->transform(), Vector3(1.f), 0.25f);
     }
     ++wrongMove;
+    // A kill must not give the life back.
+    lc->MarkBoardChanged();
 }
 
 void ChallengeMode::PlayFrame() {
@@ -143,6 +145,13 @@ void ChallengeMode::SaveChallenge() {
     GameFlow* gc = flow.get();
     SavedBoards::SaveChallenge({currentChallenge, wrongMove, gc ? gc->BlockKillCount() : 0,
                                 WriteCachedLevelString(lc->CurrentBoard())});
+}
+
+void ChallengeMode::CacheBoard() {
+    LevelController* lc = level.get();
+    GameFlow* gc = flow.get();
+    if (!lc || !lc->started || wrongMove >= kLives || !gc || gc->BlockKillCount() == 0) return;
+    SaveChallenge();
 }
 
 void ChallengeMode::LoadChallenge() {

@@ -55,6 +55,9 @@ public:
     void PlayFrame() override;
     void BoardEmptied() override;
     int ChallengeId() const override { return currentChallenge; }
+    // Caches the challenge in play, unless no block has left yet (a fresh start) or its lives
+    // are spent (a lost one).
+    void CacheBoard() override;
 
 private:
     void SetChallengeLabel();

@@ -1,0 +1,148 @@
+// End-to-end: a numbered board killed mid-level. The real binary removes blocks from a level
+// opened with --start and is killed (SIGKILL, no background, no close) while the board is
+// still in play; the next start must show the removed blocks gone. The taps are recorded on the
+// same scene played headless (recorded_play.h).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/start_request.h"
+#include "e2e/recorded_play.h"
+#include "platform/engine/random.h"
+#include "platform/prefs/player_prefs.h"
+#include "progress/stored_keys.h"
+#include "rules/board.h"
+#include "support/files.h"
+#include "support/play.h"
+#include "support/test_scene.h"
+
+namespace quillow {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr test::GameWindow kWindow{270, 480};
+// With "MaxLevel" 9 a first start unlocks levels 1 to 10; level 3 has blocks to spare.
+constexpr int kUnlockedUpTo = 9;
+constexpr int kLevel = 3;
+
+int Occupied(const std::vector<int>& cells) {
+    return int(std::count_if(cells.begin(), cells.end(), IsOccupied));
+}
+
+TEST(BoardKill, BlocksRemovedBeforeAKillStayRemovedAtTheNextStart) {
+    test::TempDir temp("board-kill");
+    const fs::path save = temp.path() / "save";
+    fs::create_directories(save);
+    ASSERT_TRUE(PlayerPrefs::Open(save));
+    PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
+    PlayerPrefs::Close();
+    test::TestSceneOptions options;
+    options.shippedLevels = true;
+    options.width = kWindow.width;
+    options.height = kWindow.height;
+
+    // ---- recorded headless: two blocks away, one kept, then a mark to kill at ----
+    std::string script;
+    std::vector<int> left;  // the board's cells once the two have gone
+    int level = -1;
+    {
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
+        Random::Engine().InitState(test::kE2eSeed);
+        auto built = std::make_unique<test::TestScene>(options);
+        LevelController& lc = *built->lc;
+        test::ScriptRecorder rec(*built->world, kWindow);
+        rec.Step();  // the app carries out --start after the first frame, as here
+        ASSERT_EQ(ApplyStartRequest({StartRequest::Mode::Level, kLevel}), "");
+        ASSERT_TRUE(rec.StepUntil([&] { return lc.started && lc.currentLevel == kLevel - 1; }));
+        level = lc.currentLevel;
+        const int before = Occupied(lc.blocks);
+        ASSERT_GE(before, 3) << "the board keeps a block after two taps";
+        for (int tap = 0; tap < 2; ++tap) {
+            Vector2 at;
+            ASSERT_TRUE(
+                rec.StepUntil([&] { return test::FindTappableFreeCell(lc, *built->camera, &at) >= 0; }));
+            rec.Tap(at);
+            for (int i = 0; i < 5; ++i) rec.Step();
+        }
+        left = lc.blocks;
+        ASSERT_EQ(Occupied(left), before - 2);
+        ASSERT_TRUE(lc.started) << "the board is still in play";
+        rec.Command("screenshot " + (temp.path() / "marked.png").string());
+        // A late event keeps the run going until the kill.
+        script = rec.text() + "3600 move 1 1\n";
+        built.reset();
+        PlayerPrefs::Close();
+    }
+    const fs::path first = temp.path() / "first.txt";
+    std::ofstream(first) << script;
+    const fs::path outFile = temp.path() / "out.txt";
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 '" +
+        std::string(QUILLOW_BINARY) + "' --assets '" + test::ShippedAssetsDir().string() + "' --size " +
+        std::to_string(kWindow.width) + "x" + std::to_string(kWindow.height) + " --seed " +
+        std::to_string(test::kE2eSeed) + " --no-ads --data-dir '" + save.string() +
+        "' --start level:" + std::to_string(kLevel) + " --script '" + first.string() + "' > '" +
+        outFile.string() + "' 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool exited = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && !fs::exists(temp.path() / "marked.png") &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!exited) {
+        kill(pid, SIGKILL);  // no goodbye: what is on disk is what the next start finds
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(fs::exists(temp.path() / "marked.png")) << test::ReadFile(outFile);
+    std::string cachedBoard;
+    {
+        const test::SaveFile file(save / PlayerPrefs::kDatabaseFileName);
+        EXPECT_EQ(file.Int(std::string(keys::kCachedLevel), -1), level) << test::ReadFile(outFile);
+        cachedBoard = file.Text(std::string(keys::kCachedLevelData));
+        EXPECT_FALSE(cachedBoard.empty());
+    }
+
+    // ---- the next start, on the game's scene: the same board, the two blocks gone ----
+    {
+        const fs::path copy = temp.path() / "copy";
+        fs::copy(save, copy);
+        ASSERT_TRUE(PlayerPrefs::Open(copy));
+        Random::Engine().InitState(test::kE2eSeed);
+        auto built = std::make_unique<test::TestScene>(options);
+        LevelController& lc = *built->lc;
+        ASSERT_TRUE(built->StepUntil([&] { return lc.started; }));
+        EXPECT_EQ(lc.currentLevel, level);
+        ASSERT_EQ(lc.blocks.size(), left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            EXPECT_EQ(IsOccupied(lc.blocks[i]), IsOccupied(left[i])) << "cell " << i;
+        built.reset();
+        PlayerPrefs::Close();
+    }
+
+    // ---- and the binary: it resumes that board, so closing caches it unchanged ----
+    std::string out;
+    ASSERT_EQ(test::RunGame("--data-dir '" + save.string() + "' --frames 30", out, kWindow), 0) << out;
+    EXPECT_EQ(out.find("Cached board not restored"), std::string::npos) << out;
+    const test::SaveFile file(save / PlayerPrefs::kDatabaseFileName);
+    EXPECT_EQ(file.Int(std::string(keys::kCachedLevel), -1), level) << out;
+    EXPECT_EQ(file.Text(std::string(keys::kCachedLevelData)), cachedBoard) << out;
+}
+
+}  // namespace
+}  // namespace quillow
