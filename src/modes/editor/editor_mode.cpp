@@ -284,6 +284,15 @@ GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string&
             }
         edit.push_back(b);
     }
+    // With no block the generator would write the root's box as an empty cell, a line every
+    // reader of the shape file refuses.
+    if (edit.empty()) {
+        GeneratorResult r;
+        r.ok = false;
+        r.file = shapeFile;
+        r.error = kNoBlockToExport;
+        return Logged(r);
+    }
     std::vector<glm::vec4> palette;
     for (const MaterialPtr& m : lc->baseColorMaterials) {
         const Color c = m ? m->color() : Color();

@@ -25,6 +25,9 @@ struct RaycastHit;
 class Transform;
 struct GeneratorResult;
 
+// Why an export of a board without blocks is refused.
+inline constexpr const char* kNoBlockToExport = "the board has no block to export";
+
 class EditorMode : public Component {
 public:
     EditorMode();
@@ -71,6 +74,7 @@ public:
     // folder (assets/levels), with the level controller's board and the edit-mode blocks ----
     GeneratorResult GenChallengeLevel();
     GeneratorResult GenerateMulti();
+    // Refused (nothing written) when the board has no block.
     GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
     GeneratorResult OnButtonGenerateShapeWithColor();
     GeneratorResult BoxShapeGenerate();
