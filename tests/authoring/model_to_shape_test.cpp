@@ -87,6 +87,10 @@ TEST(CreateDataFromObjectTest, FillTakesCubesEnclosedOnAllSixRays) {
         // A cup: the box without its top; every inside cube looks out through the open top.
         {"a notch open along y stays empty", 5,
          [](int x, int y, int z) { return (x == 0 || x == 4 || z == 0 || z == 4 || y == 0) && y < 5; }, 0},
+        // The same cup upside down: the inside looks out downward. The downward ray starts
+        // afresh in every x slice, so the wall at x = 0 does not close the floor.
+        {"a box open at the bottom stays empty", 5,
+         [](int x, int y, int z) { return x == 0 || x == 4 || z == 0 || z == 4 || y == 4; }, 0},
         // A one-cube tunnel along z through a solid block: the tunnel's cubes see out along z.
         {"a tunnel open along z stays empty", 3, [](int x, int y, int) { return !(x == 1 && y == 1); }, 0},
         // A box with a hole in one face: the cube behind it sees out, its neighbours do not.
@@ -128,6 +132,46 @@ TEST(TriangleBoxTest, ExactOverlapNotBoundingBox) {
     const Triangle slab{glm::vec3(-5, -5, 0.6f), glm::vec3(5, -5, 0.6f), glm::vec3(0, 5, 0.6f)};
     EXPECT_FALSE(TriangleOverlapsBox(slab, glm::vec3(0), glm::vec3(0.5f)));
     EXPECT_TRUE(TriangleOverlapsBox(slab, glm::vec3(0, 0, 0.2f), glm::vec3(0.5f)));
+}
+
+// Whether a triangle meets the closed unit cube about `centre`, found by clipping the triangle
+// against the cube's six planes: a different road from the separating axes.
+bool ClippedTriangleMeetsCube(const Triangle& t, const glm::vec3& centre) {
+    std::vector<glm::vec3> poly{t.a, t.b, t.c};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            // Keep the part with side * (p - centre)[axis] <= 0.5.
+            auto d = [&](const glm::vec3& p) { return side * (p[axis] - centre[axis]) - 0.5f; };
+            std::vector<glm::vec3> out;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const glm::vec3 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+                const float dp = d(p), dq = d(q);
+                if (dp <= 0.f) out.push_back(p);
+                if ((dp < 0.f && dq > 0.f) || (dp > 0.f && dq < 0.f))
+                    out.push_back(p + (q - p) * (dp / (dp - dq)));
+            }
+            poly = std::move(out);
+            if (poly.empty()) return false;
+        }
+    return true;
+}
+
+TEST(CreateDataFromObjectTest, OneSlantedTriangleMarksExactlyTheCubesItCrosses) {
+    // Slanted against every axis, so most cubes of its bounding box lie off its plane.
+    const Triangle t{glm::vec3(0.3f, 1.2f, 0.7f), glm::vec3(14.6f, 3.1f, 9.4f),
+                     glm::vec3(4.2f, 13.7f, 12.9f)};
+    const int n = 16;
+    CreateDataFromObject lattice = Lattice(n, {});
+    lattice.MarkTriangles({t});
+    int marked = 0, expected = 0;
+    for (const CubeData& c : lattice.ListBlock) {
+        const bool crossed = ClippedTriangleMeetsCube(t, glm::vec3(c.pos));
+        EXPECT_EQ(c.Active, crossed) << c.pos.x << "_" << c.pos.y << "_" << c.pos.z;
+        marked += c.Active ? 1 : 0;
+        expected += crossed ? 1 : 0;
+    }
+    EXPECT_EQ(marked, expected);
+    EXPECT_GT(expected, 100);
 }
 
 class ModelFileTest : public ::testing::Test {
