@@ -80,8 +80,9 @@ public:
     GeneratorResult BoxShapeGenerate();
 
 private:
-    // An edit-mode block at a local position in a palette colour, listed on the board.
-    GameObject* SpawnEditBlock(const Vector3& position, int color);
+    // An edit-mode block at a local position in a palette colour, listed on the board unless
+    // `list` is false (the caller lists a batch at once).
+    GameObject* SpawnEditBlock(const Vector3& position, int color, bool list = true);
     int EditBlockColor(const GameObject& obj) const;
     // A block tapped away in delete mode leaves the list, and the change is kept for undo.
     void RemoveEditBlock(const GameObject& obj);
