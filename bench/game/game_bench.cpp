@@ -167,6 +167,35 @@ void BM_SceneBuildAndFirstStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneBuildAndFirstStep)->Unit(benchmark::kMillisecond);
 
+// The shape editor opening a solid cube of `side` blocks (what --edit --model gives for a box):
+// building the edit-mode scene and its first Step, in which the shape is laid out. Opening
+// grows with the blocks, not their square.
+void BM_EditorOpensShape(benchmark::State& state) {
+    const int side = int(state.range(0));
+    Resources::SetAssetsDir(ShippedAssets());
+    SceneConfig config = Config(ShippedAssets());
+    std::string line = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
+    for (int i = 0; i < side * side * side; ++i) line.append("|1");
+    config.editor.editing = true;
+    config.editor.startShape = line;
+    config.editor.shapeFile = (fs::temp_directory_path() / "quillow_bench_shape.txt").string();
+    Screen::SetSize(540, 960);
+    for (auto _ : state) {
+        PlayerPrefs::OpenInMemory();
+        auto world = std::make_unique<World>();
+        world->SetFixedClock(1.f / 60.f);
+        BuildGameScene(config);
+        world->Step();
+        state.PauseTiming();
+        world.reset();
+        PlayerPrefs::Close();
+        state.ResumeTiming();
+    }
+    state.counters["blocks"] = double(side * side * side);
+    Resources::SetAssetsDir({});
+}
+BENCHMARK(BM_EditorOpensShape)->Arg(16)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quillow
 

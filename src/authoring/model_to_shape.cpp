@@ -37,6 +37,14 @@ ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, c
         r.error = name + ": the model has no triangles";
         return r;
     }
+    // A point that is not finite would reach the lattice as an undefined integer.
+    for (size_t i = 0; i < triangles.size(); ++i)
+        for (const glm::vec3& p : {triangles[i].a, triangles[i].b, triangles[i].c})
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                r.error =
+                    name + ": triangle " + std::to_string(i) + " has a corner that is not a finite point";
+                return r;
+            }
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const Triangle& t : triangles)
         for (const glm::vec3& p : {t.a, t.b, t.c}) {
@@ -85,12 +93,13 @@ ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, c
     return r;
 }
 
-ModelShape ModelToShape(const std::string& path, int cells, const std::function<void(int, int)>& progress) {
+ModelShape ModelToShape(const std::string& path, int cells, const std::function<void(int, int)>& progress,
+                        const ModelReadLimits& limits) {
     ModelShape r;
     // The lattice size is checked before the file is read, so a wrong --cells costs nothing.
     if (cells < kMinModelCells || cells > kMaxModelCells) return TrianglesToShape({}, cells, path);
     std::vector<Triangle> triangles;
-    if (!ReadModelTriangles(path, triangles, r.error)) return r;
+    if (!ReadModelTriangles(path, triangles, r.error, limits)) return r;
     return TrianglesToShape(triangles, cells, path, progress);
 }
 

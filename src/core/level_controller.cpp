@@ -639,6 +639,13 @@ void LevelController::AddLooseBlock(GameObject& obj) {
     occlusion_.ShowAll();
 }
 
+void LevelController::AddLooseBlocks(const std::vector<GameObject*>& objs) {
+    blockList.reserve(blockList.size() + objs.size());
+    for (GameObject* obj : objs)
+        if (obj) blockList.push_back(obj);
+    occlusion_.ShowAll();
+}
+
 bool LevelController::RemoveLooseBlock(const GameObject& obj) {
     auto it = std::find_if(blockList.begin(), blockList.end(),
                            [&](const ObjectRef<GameObject>& ref) { return ref.get() == &obj; });

@@ -129,6 +129,8 @@ public:
     // every block from then on, as the grid no longer describes the list; removing answers
     // false when the object was not listed.
     void AddLooseBlock(GameObject& obj);
+    // Many at once (a whole shape): every block is shown once, after the last is listed.
+    void AddLooseBlocks(const std::vector<GameObject*>& objs);
     bool RemoveLooseBlock(const GameObject& obj);
 
     // ---- move rule ----

@@ -34,6 +34,7 @@ TEST_F(EditorRunTest, OpensAModelForTouchingUp) {
 
 TEST_F(EditorRunTest, WrongArgumentsAndBadModelsAreRefusedFirst) {
     std::ofstream(dir.path() / "flat.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+    std::ofstream(dir.path() / "huge.off") << "OFF\n2000000000 2000000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
     struct Case {
         std::string args;
         int exit;
@@ -46,6 +47,7 @@ TEST_F(EditorRunTest, WrongArgumentsAndBadModelsAreRefusedFirst) {
         {"--edit --model flat.obj --cells 65", 2, "--cells needs a whole number from 1 to 64"},
         {"--edit --model gone.obj --cells 4", 1, "gone.obj: no such file"},
         {"--edit --model flat.obj --cells 4", 1, "flat.obj: degenerate model"},
+        {"--edit --model huge.off --cells 16", 1, "huge.off: the header claims 2000000000 vertices"},
     };
     for (const Case& c : cases) {
         const test::ProcessResult r = Run(c.args);

@@ -87,6 +87,10 @@ TEST(CreateDataFromObjectTest, FillTakesCubesEnclosedOnAllSixRays) {
         // A cup: the box without its top; every inside cube looks out through the open top.
         {"a notch open along y stays empty", 5,
          [](int x, int y, int z) { return (x == 0 || x == 4 || z == 0 || z == 4 || y == 0) && y < 5; }, 0},
+        // The same cup upside down: the inside looks out downward. The downward ray starts
+        // afresh in every x slice, so the wall at x = 0 does not close the floor.
+        {"a box open at the bottom stays empty", 5,
+         [](int x, int y, int z) { return x == 0 || x == 4 || z == 0 || z == 4 || y == 4; }, 0},
         // A one-cube tunnel along z through a solid block: the tunnel's cubes see out along z.
         {"a tunnel open along z stays empty", 3, [](int x, int y, int) { return !(x == 1 && y == 1); }, 0},
         // A box with a hole in one face: the cube behind it sees out, its neighbours do not.
@@ -128,6 +132,46 @@ TEST(TriangleBoxTest, ExactOverlapNotBoundingBox) {
     const Triangle slab{glm::vec3(-5, -5, 0.6f), glm::vec3(5, -5, 0.6f), glm::vec3(0, 5, 0.6f)};
     EXPECT_FALSE(TriangleOverlapsBox(slab, glm::vec3(0), glm::vec3(0.5f)));
     EXPECT_TRUE(TriangleOverlapsBox(slab, glm::vec3(0, 0, 0.2f), glm::vec3(0.5f)));
+}
+
+// Whether a triangle meets the closed unit cube about `centre`, found by clipping the triangle
+// against the cube's six planes: a different road from the separating axes.
+bool ClippedTriangleMeetsCube(const Triangle& t, const glm::vec3& centre) {
+    std::vector<glm::vec3> poly{t.a, t.b, t.c};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            // Keep the part with side * (p - centre)[axis] <= 0.5.
+            auto d = [&](const glm::vec3& p) { return side * (p[axis] - centre[axis]) - 0.5f; };
+            std::vector<glm::vec3> out;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const glm::vec3 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+                const float dp = d(p), dq = d(q);
+                if (dp <= 0.f) out.push_back(p);
+                if ((dp < 0.f && dq > 0.f) || (dp > 0.f && dq < 0.f))
+                    out.push_back(p + (q - p) * (dp / (dp - dq)));
+            }
+            poly = std::move(out);
+            if (poly.empty()) return false;
+        }
+    return true;
+}
+
+TEST(CreateDataFromObjectTest, OneSlantedTriangleMarksExactlyTheCubesItCrosses) {
+    // Slanted against every axis, so most cubes of its bounding box lie off its plane.
+    const Triangle t{glm::vec3(0.3f, 1.2f, 0.7f), glm::vec3(14.6f, 3.1f, 9.4f),
+                     glm::vec3(4.2f, 13.7f, 12.9f)};
+    const int n = 16;
+    CreateDataFromObject lattice = Lattice(n, {});
+    lattice.MarkTriangles({t});
+    int marked = 0, expected = 0;
+    for (const CubeData& c : lattice.ListBlock) {
+        const bool crossed = ClippedTriangleMeetsCube(t, glm::vec3(c.pos));
+        EXPECT_EQ(c.Active, crossed) << c.pos.x << "_" << c.pos.y << "_" << c.pos.z;
+        marked += c.Active ? 1 : 0;
+        expected += crossed ? 1 : 0;
+    }
+    EXPECT_EQ(marked, expected);
+    EXPECT_GT(expected, 100);
 }
 
 class ModelFileTest : public ::testing::Test {
@@ -199,6 +243,77 @@ TEST_F(ModelFileTest, TorusKeepsItsHoleAndFillsItsTube) {
     EXPECT_GT(t.filled, 0);
 }
 
+// Model files that lie or break the importer, written here by hand.
+const std::string kPlyHeadTruncated =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\nen";
+
+std::string Off(const std::string& counts, const std::string& vertices) {
+    return "OFF\n" + counts + "\n" + vertices + "3 0 1 2\n3 0 1 3\n3 1 2 3\n3 0 2 3\n";
+}
+
+TEST_F(ModelFileTest, HostileFilesAreRefusedWithTheirReason) {
+    const std::string tetra = "0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    struct Case {
+        std::string name, text, reason;
+        uint64_t memory = ModelReadLimits{}.memoryBytes;
+    };
+    const Case cases[] = {
+        {"huge.off", Off("3000000000 3000000000 0", tetra),
+         "the header claims 3000000000 vertices and 3000000000 faces, more than the file's"},
+        {"huge.ply",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 400000000\nproperty float x\nproperty float "
+         "y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n" +
+             std::string(64, '\0'),
+         "the header claims 400000000 vertices and 1 faces, more than the file's"},
+        {"budget.off", Off("4 4 0", tetra),
+         "the header claims 4 vertices and 4 faces, more than the memory budget of 256 bytes", 256},
+        {"cut.ply", kPlyHeadTruncated, "the PLY header is cut short"},
+        {"nan.off", Off("4 4 0", "0 0 0\n1 0 0\n0 1 0\nnan 0 1\n"),
+         "vertex 3 (nan, 0, 1) is not a finite point"},
+        {"inf.obj", "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n", "vertex 2 (0, inf, 0) is not a finite point"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Triangle> triangles;
+        std::string error;
+        ModelReadLimits limits;
+        limits.seconds = 5;
+        limits.memoryBytes = c.memory;
+        EXPECT_FALSE(ReadModelTriangles(Write(c.name, c.text), triangles, error, limits)) << c.name;
+        EXPECT_NE(error.find(c.name + ": " + c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(triangles.empty()) << c.name;
+    }
+    // The same counts honestly backed are read.
+    std::vector<Triangle> triangles;
+    std::string error;
+    EXPECT_TRUE(ReadModelTriangles(Write("tetra.off", Off("4 4 0", tetra)), triangles, error)) << error;
+    EXPECT_EQ(triangles.size(), 4u);
+}
+
+TEST_F(ModelFileTest, ImportPastItsLimitsIsStopped) {
+    // A model large enough that its import takes far longer than the limits allow.
+    const std::string big = Write("big.obj", test::SphereObj(1.f, 200, 400));
+    struct Case {
+        const char* what;
+        ModelReadLimits limits;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"time", {0.01, ModelReadLimits{}.memoryBytes}, "the import took longer than its limit of 0.01 s"},
+        {"memory", {30.0, uint64_t(1) << 20}, "memory budget of 1 MB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Triangle> triangles;
+        std::string error;
+        EXPECT_FALSE(ReadModelTriangles(big, triangles, error, c.limits)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    std::vector<Triangle> triangles;
+    std::string error;
+    ASSERT_TRUE(ReadModelTriangles(big, triangles, error)) << error;
+    EXPECT_EQ(triangles.size(), 2u * 200 * 400);
+}
+
 // ---- quillow-levels model ----
 
 class ModelCommandTest : public ModelFileTest {
@@ -215,6 +330,9 @@ TEST_F(ModelCommandTest, BadInputNamesTheFileAndWritesNothing) {
     Write("flat.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
     Write("point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
     Write("junk.xyz", "hello\n");
+    Write("huge.off", Off("2000000000 2000000000 0", "0 0 0\n1 0 0\n0 1 0\n0 0 1\n"));
+    Write("cut.ply", kPlyHeadTruncated);
+    Write("nan.off", Off("4 4 0", "0 0 0\n1 0 0\nnan 1 0\n0 0 1\n"));
     Write("cube.obj", test::BoxObj(1, 1, 1));
     fs::create_directory(dir.path() / "folder.obj");
     struct Case {
@@ -225,6 +343,9 @@ TEST_F(ModelCommandTest, BadInputNamesTheFileAndWritesNothing) {
         {"model folder.obj --cells 8", "folder.obj", "is a folder"},
         {"model junk.xyz --cells 8", "junk.xyz", "not a model file"},
         {"model empty.obj --cells 8", "empty.obj", "no triangles"},
+        {"model huge.off --cells 16", "huge.off", "more than the file's"},
+        {"model cut.ply --cells 8 --time-limit 2", "cut.ply", "cut short"},
+        {"model nan.off --cells 8", "nan.off", "vertex 2 (nan, 1, 0) is not a finite point"},
         {"model flat.obj --cells 8", "flat.obj", "flat"},
         {"model point.obj --cells 8", "point.obj", "zero size"},
         {"model cube.obj --cells 0", "cube.obj", "--cells must be from 1 to 64"},
@@ -239,6 +360,7 @@ TEST_F(ModelCommandTest, BadInputNamesTheFileAndWritesNothing) {
         EXPECT_FALSE(fs::exists(dir.path() / "out.png")) << c.args;
     }
     EXPECT_EQ(Run("model cube.obj").exit, 2);  // no --cells: a wrong argument
+    EXPECT_EQ(Run("model cube.obj --cells 4 --time-limit 0").exit, 2);
 }
 
 TEST_F(ModelCommandTest, AppendsOneLineAndWritesThePreview) {

@@ -286,13 +286,23 @@ int CmdModel(Context& ctx) {
     char* end = nullptr;
     const long cells = std::strtol(cellsText.c_str(), &end, 10);
     if (*end != '\0') throw UsageError{"--cells wants a whole number, got \"" + cellsText + "\""};
+    ModelReadLimits limits;
+    if (const std::string t = ctx.Get("time-limit", ""); !t.empty()) {
+        const double seconds = std::strtod(t.c_str(), &end);
+        if (*end != '\0' || !(seconds > 0.0) || seconds > 3600.0)
+            throw UsageError{"--time-limit wants seconds from 0 to 3600, got \"" + t + "\""};
+        limits.seconds = seconds;
+    }
     ModelShape shape;
     {
         ProgressBar bar("model " + std::filesystem::path(file).filename().string());
-        shape = ModelToShape(file, int(std::clamp(cells, -1L, 1000L)), [&](int done, int total) {
-            // A bar only for runs long enough to watch.
-            if (total >= 20000) bar.Update(done, total);
-        });
+        shape = ModelToShape(
+            file, int(std::clamp(cells, -1L, 1000L)),
+            [&](int done, int total) {
+                // A bar only for runs long enough to watch.
+                if (total >= 20000) bar.Update(done, total);
+            },
+            limits);
     }
     if (!shape.ok) {
         std::cerr << "quillow-levels: " << shape.error << "\n";
@@ -518,10 +528,10 @@ const std::vector<Command>& Commands() {
          {},
          CmdBoxShapes},
         {"model",
-         "FILE --cells N [--output FILE] [--preview FILE.png]",
+         "FILE --cells N [--output FILE] [--preview FILE.png] [--time-limit SECONDS]",
          "CreateDataFromObject: a model file (OBJ, STL, PLY, glTF, FBX, ...) as one shape line added to FILE "
-         "(default shape.txt)",
-         {"cells", "output", "preview"},
+         "(default shape.txt); reading the file stops after SECONDS (default 60)",
+         {"cells", "output", "preview", "time-limit"},
          {},
          CmdModel,
          true},

@@ -52,7 +52,7 @@ bool EditorMode::EditWithColor() const {
     return lc && lc->editWithColor;
 }
 
-GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color) {
+GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color, bool list) {
     LevelController* lc = levelController.get();
     if (!lc) return nullptr;
     GameObject* obj = Instantiate(lc->baseBlock, lc->blockParent.get());
@@ -83,7 +83,7 @@ GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color) {
         }
     }
     obj->SetActive(true);
-    lc->AddLooseBlock(*obj);
+    if (list) lc->AddLooseBlock(*obj);
     return obj;
 }
 
@@ -180,13 +180,18 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
     // Centred on the stack, so the view turns about the shape's middle; the root's place stays
     // inside the shape's box, so an export gives the same line back.
     const int ox = b.xSize / 2, oy = b.ySize / 2, oh = b.height / 2;
+    // Listed in one batch: listing each block shows the whole board again, which made opening
+    // a large shape take time growing with the square of its blocks.
+    std::vector<GameObject*> spawned;
     for (int i = 0; i < b.CellCount(); ++i) {
         if (b.blocks[size_t(i)] == kOutsideShape) continue;
         const int x = i % b.xSize, y = (i / b.xSize) % b.ySize, h = i / (b.xSize * b.ySize);
         const int color = colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor;
         // Columns run along local z, rows along local x, layers along local y.
-        SpawnEditBlock(Vector3(10.f * float(y - oy), 10.f * float(h - oh), 10.f * float(x - ox)), color);
+        spawned.push_back(SpawnEditBlock(
+            Vector3(10.f * float(y - oy), 10.f * float(h - oh), 10.f * float(x - ox)), color, false));
     }
+    lc->AddLooseBlocks(spawned);
     Log("Shape opened in the editor: " + std::to_string(b.xSize) + "x" + std::to_string(b.ySize) + "x" +
         std::to_string(b.height) + ", " + std::to_string(EditBlockCount()) + " blocks");
     return true;
@@ -283,6 +288,15 @@ GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string&
                 b.color = glm::vec4(c.r, c.g, c.b, c.a);
             }
         edit.push_back(b);
+    }
+    // With no block the generator would write the root's box as an empty cell, a line every
+    // reader of the shape file refuses.
+    if (edit.empty()) {
+        GeneratorResult r;
+        r.ok = false;
+        r.file = shapeFile;
+        r.error = kNoBlockToExport;
+        return Logged(r);
     }
     std::vector<glm::vec4> palette;
     for (const MaterialPtr& m : lc->baseColorMaterials) {

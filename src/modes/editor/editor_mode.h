@@ -25,6 +25,9 @@ struct RaycastHit;
 class Transform;
 struct GeneratorResult;
 
+// Why an export of a board without blocks is refused.
+inline constexpr const char* kNoBlockToExport = "the board has no block to export";
+
 class EditorMode : public Component {
 public:
     EditorMode();
@@ -71,13 +74,15 @@ public:
     // folder (assets/levels), with the level controller's board and the edit-mode blocks ----
     GeneratorResult GenChallengeLevel();
     GeneratorResult GenerateMulti();
+    // Refused (nothing written) when the board has no block.
     GeneratorResult GenerateShapeData(bool withColor, const std::string& shapeFile);
     GeneratorResult OnButtonGenerateShapeWithColor();
     GeneratorResult BoxShapeGenerate();
 
 private:
-    // An edit-mode block at a local position in a palette colour, listed on the board.
-    GameObject* SpawnEditBlock(const Vector3& position, int color);
+    // An edit-mode block at a local position in a palette colour, listed on the board unless
+    // `list` is false (the caller lists a batch at once).
+    GameObject* SpawnEditBlock(const Vector3& position, int color, bool list = true);
     int EditBlockColor(const GameObject& obj) const;
     // A block tapped away in delete mode leaves the list, and the change is kept for undo.
     void RemoveEditBlock(const GameObject& obj);

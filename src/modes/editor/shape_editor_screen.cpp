@@ -50,8 +50,10 @@ bool ShapeEditorScreen::OnButtonExport() {
     EditorMode* ed = editor.get();
     if (!ed) return false;
     std::error_code ec;
-    // The generator adds to an existing file; a new shape file starts empty.
-    if (!std::filesystem::exists(shapeFile, ec)) std::ofstream(shapeFile, std::ios::binary);
+    // The generator adds to an existing file; a new shape file starts empty. A board with no
+    // block is refused by the generator wrapper, and no file is made for it.
+    if (ed->EditBlockCount() > 0 && !std::filesystem::exists(shapeFile, ec))
+        std::ofstream(shapeFile, std::ios::binary);
     const GeneratorResult r = ed->GenerateShapeData(withColor, shapeFile);
     if (Text* t = statusTxt.get())
         t->text = r.ok ? "Saved to " + FileName(shapeFile) : "Not saved: " + r.error;

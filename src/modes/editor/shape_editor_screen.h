@@ -33,7 +33,8 @@ public:
     // The editor is the whole scene: back has nothing to close here.
     bool OnBack() override { return false; }
 
-    // Appends the board as one shape line to shapeFile; true when it was written.
+    // Appends the board as one shape line to shapeFile; true when it was written. A board with
+    // no block is refused, and the status line says why.
     bool OnButtonExport();
     void OnButtonUndo();
     void OnButtonNew();

@@ -194,6 +194,23 @@ TEST_F(ShapeEditorTest, ExportAppendsOneShapeLineSafely) {
     EXPECT_EQ(editor->statusTxt->text, "Saved to shapes.txt");
 }
 
+TEST_F(ShapeEditorTest, ExportOfABoardWithNoBlockIsRefusedAndWritesNothing) {
+    Open();
+    BlockAtPlace({0, 0, 0})->GetComponent<Block>()->MoveAway();  // the root deleted
+    scene->gc->delete_ = true;
+    scene->Step();
+    ASSERT_TRUE(Positions().empty());
+    ShapeEditorScreen* editor = scene->scene.shapeEditor;
+    EXPECT_FALSE(editor->OnButtonExport());
+    EXPECT_EQ(editor->statusTxt->text, "Not saved: the board has no block to export");
+    EXPECT_FALSE(fs::exists(files.path() / "shapes.txt"));
+    // An existing file keeps its lines as they were.
+    std::ofstream(files.path() / "shapes.txt", std::ios::binary) << "1|1|1|1\n";
+    EXPECT_FALSE(editor->OnButtonExport());
+    EXPECT_FALSE(scene->scene.editor->GenerateShapeData(false, (files.path() / "shapes.txt").string()).ok);
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), "1|1|1|1\n");
+}
+
 TEST_F(ShapeEditorTest, ColourEditingPaintsWithThePaletteAndExportsColours) {
     Open(true);
     LevelController* lc = scene->lc;
