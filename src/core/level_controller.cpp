@@ -312,11 +312,12 @@ void LevelController::GetInitLevel() {
     const std::vector<std::string> lines =
         resource.empty() ? std::vector<std::string>{} : ReadLines(resource, ok);
     currentLevel = SavedBoards::CurrentLevel();
-    // A damaged stored index is held to the set before anything is shown or paid for it.
-    if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
-        LogError("Stored \"" + std::string(keys::kCurrentLevel) + "\" = " + std::to_string(currentLevel) +
-                 " is not a level index; playing the nearest level");
-        currentLevel = std::clamp(currentLevel, 0, std::max(maxLevel - 1, 0));
+    // A damaged stored index is held to the open levels before anything is shown or paid for it.
+    if (const std::string fault = SavedBoards::LevelFault(keys::kCurrentLevel, currentLevel, maxLevel);
+        !fault.empty()) {
+        const int used = SavedBoards::PlayableLevel(currentLevel, maxLevel);
+        LogError("Stored " + fault + "; playing level index " + std::to_string(used) + " instead");
+        currentLevel = used;
     }
     SetLevelLabel();
     PlayLine(resource, lines, currentLevel, ok, false);
@@ -379,17 +380,16 @@ void LevelController::LoadCachedLevel() {
     ClearAllBlock(false);
     const SavedBoards::NumberedCache cache = SavedBoards::Numbered();
     currentLevel = cache.level;
-    SetLevelLabel();
+    // The label counts from 1: a damaged level number must not reach it before it is checked.
+    std::string failure = SavedBoards::LevelFault(keys::kCachedLevel, currentLevel, maxLevel);
+    if (!failure.empty()) failure = "stored " + failure;
+    if (failure.empty()) SetLevelLabel();
     puzzleFragId = cache.fragmentId;
     // Older saves cached the id of an earlier puzzle board with a level that has none.
     if (puzzleFragId >= 0 && currentLevel < Data::kFirstPuzzleLevel) puzzleFragId = -1;
     Log("load puzzleFragId = " + std::to_string(puzzleFragId));
     havePuzzle = puzzleFragId >= 0;
-    std::string failure;
-    if (currentLevel < 0 || (maxLevel > 0 && currentLevel >= maxLevel)) {
-        failure = "stored \"" + std::string(keys::kCachedLevel) + "\" = " + std::to_string(currentLevel) +
-                  " is not a level index";
-    } else if (!GetLevelFromString(cache.board, true)) {
+    if (failure.empty() && !GetLevelFromString(cache.board, true)) {
         failure = "stored \"" + std::string(keys::kCachedLevelData) + "\" is not a board the game plays (" +
                   readError_ + ")";
     }

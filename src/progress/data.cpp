@@ -40,6 +40,20 @@ void Append(std::vector<int>& list, const std::vector<int>& more) {
 
 }  // namespace
 
+std::vector<int> Data::StoredUnlockedLevels(bool logRepair) {
+    if (PlayerPrefs::GetInt(keys::kFirstTimeLevel) == 0) return {};
+    std::vector<int> levels = PackedIntArray::Get(keys::kUnlockedLevels);
+    // Every game starts with level 0 open; a list without it would lock the player out of it.
+    if (!Contains(levels, 0)) {
+        if (logRepair)
+            LogError("Stored \"" + std::string(keys::kUnlockedLevels) +
+                     "\" does not hold level 0; level 0 is unlocked again");
+        levels.insert(levels.begin(), 0);
+    }
+    AddTabEntryLevels(levels);
+    return levels;
+}
+
 void Data::Awake() {
     if (!Instance) Instance = this;
 }
@@ -60,8 +74,8 @@ void Data::Start() {
     // 2. The level list and the play-day milestone.
     const LocalDateTime now = StringFormat::DateOnly(clock ? clock() : StringFormat::LocalNow());
     if (PlayerPrefs::GetInt(keys::kFirstTimeLevel) != 0) {
-        Append(unlockedLevels, PackedIntArray::Get(keys::kUnlockedLevels));
-        AddTabEntryLevels(unlockedLevels);  // not stored here: the stored list stays as it was
+        // Not stored here: the stored list stays as it was until the next unlock writes it.
+        Append(unlockedLevels, StoredUnlockedLevels(true));
         today = now;
         const std::string fallback = StringFormat::FormatDate(today + days{8});
         const std::string text = PlayerPrefs::GetString(keys::kFirstDayPlay, fallback);

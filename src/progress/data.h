@@ -60,6 +60,10 @@ public:
     void OnDestroy() override;
 
     // ---- level progress ----
+    // The levels the save lets the player open, before Data has started too (the first board is
+    // read earlier): the stored list with level 0 and the tab entries, which are always open.
+    // Empty while the first run has not built the list. `logRepair` logs a missing level 0.
+    static std::vector<int> StoredUnlockedLevels(bool logRepair = false);
     void AddCompleteLevel(int level);
     // The caller checks membership first.
     void AddUnlockedLevel(int v);

@@ -1,7 +1,10 @@
 #include "progress/player_settings.h"
 
+#include <algorithm>
+
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "progress/stored_range.h"
 
 namespace quillow {
 
@@ -83,16 +86,22 @@ void PlayerSettings::SetGamesLoggedIn() {
     PlayerPrefs::SetInt(keys::kLoginGG, 1);
 }
 
-PlayerSettings::StoredTuning PlayerSettings::Tuning() {
+PlayerSettings::StoredTuning PlayerSettings::Tuning(int levelSets, int skinCount) {
     StoredTuning t;
-    t.timeWatchAds = PlayerPrefs::GetInt(keys::kTimeWatchAds, 60);
-    t.timeAdsBlock = PlayerPrefs::GetInt(keys::kTimeAdsBlock, 60);
-    t.difficultLevel = PlayerPrefs::GetInt(keys::kDifficultLevel, 0);
-    t.rotateSpeed = PlayerPrefs::GetInt(keys::kRotateSpeed, 500);
-    t.rotateStyle = PlayerPrefs::GetInt(keys::kRotateStyle, 1);
-    t.newRotateStyle = PlayerPrefs::GetInt(keys::kNewRotateStyle, 1);
-    t.newRotateStyle2 = PlayerPrefs::GetInt(keys::kNewRotateStyle2, 1);
-    t.firstSkin = PlayerPrefs::GetInt(keys::kFirstSkin, 7);
+    // An absent key reads as the default of the read, which the scene may not know of (a skin
+    // past its list), so only a stored value is held to the range.
+    auto read = [](std::string_view key, int defaultValue, keys::IntRange range) {
+        if (!PlayerPrefs::HasKey(key)) return defaultValue;
+        return ReadInRange(key, defaultValue, range, defaultValue);
+    };
+    t.timeWatchAds = read(keys::kTimeWatchAds, t.timeWatchAds, keys::kAdsIntervalRange);
+    t.timeAdsBlock = read(keys::kTimeAdsBlock, t.timeAdsBlock, keys::kAdsIntervalRange);
+    t.difficultLevel = read(keys::kDifficultLevel, t.difficultLevel, {0, std::max(levelSets, 1) - 1});
+    t.rotateSpeed = read(keys::kRotateSpeed, t.rotateSpeed, keys::kRotateSpeedRange);
+    t.rotateStyle = read(keys::kRotateStyle, t.rotateStyle, keys::kRotateStyleRange);
+    t.newRotateStyle = read(keys::kNewRotateStyle, t.newRotateStyle, keys::kNewRotateStyleRange);
+    t.newRotateStyle2 = read(keys::kNewRotateStyle2, t.newRotateStyle2, keys::kNewRotateStyle2Range);
+    t.firstSkin = read(keys::kFirstSkin, t.firstSkin, {0, std::max(skinCount, 1) - 1});
     return t;
 }
 

@@ -56,7 +56,10 @@ public:
         int newRotateStyle2 = 1;
         int firstSkin = 7;
     };
-    static StoredTuning Tuning();
+    // The stored values, each held to the range a fetched one must meet (stored_keys.h): a stored
+    // value outside it is logged and the default of the read is used. A difficulty names one of
+    // `levelSets` level files and a first skin one of `skinCount` skins.
+    static StoredTuning Tuning(int levelSets, int skinCount);
     // Stores the advert pacing values.
     static void SaveAdPacing(int timeWatchAds, int timeAdsBlock);
     // Stores the difficulty and rotation values.

@@ -1,15 +1,40 @@
 #include "progress/saved_boards.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "progress/data.h"
 #include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
+#include "progress/stored_range.h"
+#include "rules/board.h"
 
 namespace quillow {
 
 int SavedBoards::CurrentLevel() {
     return PlayerPrefs::GetInt(keys::kCurrentLevel, 0);
+}
+
+std::string SavedBoards::LevelFault(std::string_view key, int level, int levelCount) {
+    const std::string stored = "\"" + std::string(key) + "\" = " + std::to_string(level);
+    if (level < 0 || (levelCount > 0 && level >= levelCount)) return stored + " is not a level index";
+    const std::vector<int> open = Data::StoredUnlockedLevels();
+    // Before the first run has built the list, no level is locked yet.
+    if (!open.empty() && std::find(open.begin(), open.end(), level) == open.end())
+        return stored + " is a level that is not unlocked";
+    return {};
+}
+
+int SavedBoards::PlayableLevel(int level, int levelCount) {
+    level = std::clamp(level, 0, std::max(levelCount - 1, 0));
+    const std::vector<int> open = Data::StoredUnlockedLevels();
+    if (open.empty()) return level;
+    int best = 0;
+    for (int v : open)
+        if (v <= level && v > best && (levelCount <= 0 || v < levelCount)) best = v;
+    return best;
 }
 
 std::optional<int> SavedBoards::StoredCurrentLevel() {
@@ -60,7 +85,7 @@ bool SavedBoards::HasChallenge() {
 SavedBoards::ChallengeCache SavedBoards::Challenge() {
     return {PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1),
             PlayerPrefs::GetInt(keys::kWrongMoveChallenge, 0),
-            PlayerPrefs::GetInt(keys::kCountBlockKillChallenge, 0),
+            ReadClamped(keys::kCountBlockKillChallenge, 0, keys::kCountBlockKillChallengeRange),
             PlayerPrefs::GetString(keys::kCachedLevelDataChallenge, "")};
 }
 
@@ -85,17 +110,53 @@ void SavedBoards::StartChallenge() {
 }
 
 SavedBoards::EndlessGame SavedBoards::Endless() {
-    return {PlayerPrefs::GetInt(keys::kEndlessScore, 0), PlayerPrefs::GetInt(keys::kEndlessStageCount, 0),
-            PlayerPrefs::GetInt(keys::kEndlessCleared, 0),
-            PlayerPrefs::GetInt(keys::kCurrentEndlessColor, 0)};
+    return {ReadClamped(keys::kEndlessScore, 0, keys::kEndlessScoreRange),
+            PlayerPrefs::GetInt(keys::kEndlessStageCount, 0),
+            ReadClamped(keys::kEndlessCleared, 0, keys::kEndlessClearedRange),
+            ReadInRange(keys::kCurrentEndlessColor, 0, keys::kCurrentEndlessColorRange, 0)};
 }
 
 std::vector<int> SavedBoards::EndlessStage(int stage) {
     return PackedIntArray::Get(keys::EndlessKey(stage));
 }
 
+bool SavedBoards::EndlessStagesPlayable(int stageCount) {
+    bool anyBlock = false;
+    for (int stage = 0; stage < stageCount; ++stage) {
+        const std::string key = keys::EndlessKey(stage);
+        const std::vector<int> cells = PackedIntArray::Get(key);
+        std::string why;
+        if (int(cells.size()) != keys::kEndlessStageCells) {
+            why = "holds " + std::to_string(cells.size()) + " cells, not " +
+                  std::to_string(keys::kEndlessStageCells);
+        } else if (auto bad = std::find_if(cells.begin(), cells.end(),
+                                           [](int c) { return !keys::kEndlessCellRange.Contains(c); });
+                   bad != cells.end()) {
+            why = "holds the unknown cell code " + std::to_string(*bad) + " at cell " +
+                  std::to_string(bad - cells.begin());
+        }
+        if (why.empty()) {
+            anyBlock = anyBlock || std::any_of(cells.begin(), cells.end(), IsOccupied);
+            continue;
+        }
+        LogError("Stored endless stage \"" + key + "\" " + why + "; a new endless game is started instead");
+        return false;
+    }
+    // A game whose stages are all gone has nothing to tap: only a restart would get out of it.
+    if (stageCount > 0 && !anyBlock) {
+        LogError("Stored endless stages \"" + keys::EndlessKey(0) + "\" to \"" +
+                 keys::EndlessKey(stageCount - 1) +
+                 "\" hold no block; a new endless game is started instead");
+        return false;
+    }
+    return true;
+}
+
 int SavedBoards::ScoreEndlessBlock(int score, int stageId, int cleared) {
-    score += 5 * (stageId + cleared) + 5;
+    // Counted wide and held to the range: a score at its top stays there instead of wrapping.
+    const int64_t points = 5 * (int64_t(stageId) + std::max(cleared, 0)) + 5;
+    score = int(std::clamp<int64_t>(int64_t(score) + points, keys::kEndlessScoreRange.lo,
+                                    keys::kEndlessScoreRange.hi));
     PlayerPrefs::SetInt(keys::kEndlessScore, score);
     return score;
 }

@@ -15,6 +15,12 @@ class SavedBoards {
 public:
     // ---- numbered levels ----
     static int CurrentLevel();
+    // Why the stored level `level` under `key` cannot be played on a set of `levelCount` levels
+    // (empty when it can): not a level index, or a level the unlocked list does not hold. The
+    // reason names the key and the value, for the caller's log line.
+    static std::string LevelFault(std::string_view key, int level, int levelCount);
+    // The level to play in place of a stored one that cannot be: the nearest open level below it.
+    static int PlayableLevel(int level, int levelCount);
     // The stored level to play, when the save holds one.
     static std::optional<int> StoredCurrentLevel();
     // The move to the next level drops the cache of the level before with it, as one commit.
@@ -55,6 +61,9 @@ public:
     };
     static EndlessGame Endless();
     static std::vector<int> EndlessStage(int stage);
+    // Whether the first `stageCount` stored stages can be played: 125 known cell codes each and a
+    // block left in one of them. What is wrong is logged.
+    static bool EndlessStagesPlayable(int stageCount);
     // A block of stage `stageId` (its position in the list) was removed: the score grows by
     // what it is worth after `cleared` earlier stages, and is stored. Returns the new score.
     static int ScoreEndlessBlock(int score, int stageId, int cleared);

@@ -1,11 +1,21 @@
 // The registry of every stored-settings key of the game, so that no key is spelled twice.
 // Header-only constants, used by every component that reads or writes PlayerPrefs; docs/saves.md
 // lists the same keys with their meaning. "int list" is a PackedIntArray text, "flag" an int 0/1.
+// Each stored int used as a number has its range beside it (k...Range); its owner checks it when
+// it reads the value and logs what it uses instead (stored_range.h).
 #pragma once
+#include <climits>
 #include <string>
 #include <string_view>
 
 namespace quillow::keys {
+
+// The values a stored int may hold, both ends included.
+struct IntRange {
+    int lo = 0;
+    int hi = 0;
+    constexpr bool Contains(int v) const { return v >= lo && v <= hi; }
+};
 
 // A key with a number suffix: the prefix, then the decimal digits (a "-" for negatives).
 inline std::string WithNumber(std::string_view prefix, int number) {
@@ -14,6 +24,7 @@ inline std::string WithNumber(std::string_view prefix, int number) {
 
 // Progress
 inline constexpr std::string_view kUnlockedLevels = "UnlockedLevels";  // int list, default empty
+// Level 0 and the tab entries are always in it; a list without level 0 is repaired when read.
 inline constexpr std::string_view kCompleteLevel = "CompleteLevel";    // int list, default empty
 inline constexpr std::string_view kFirstTimeLevel = "FirstTimeLevel";  // flag, default 0
 inline constexpr std::string_view kMaxLevel = "MaxLevel";              // int, default 0 (read only)
@@ -28,6 +39,7 @@ inline std::string PuzzleDataKey(int puzzleId) {
 
 // Game flow and rewards
 inline constexpr std::string_view kCoin = "Coin";                          // int, default 0
+inline constexpr IntRange kCoinRange{0, INT_MAX};                          // a debt is no balance: read as 0
 inline constexpr std::string_view kSelectedSkin = "SelectedSkin";          // int, default 0
 inline constexpr std::string_view kUnlockedSkins = "UnlockedSkins";        // int list, default {0}
 inline constexpr std::string_view kOldSkin = "OldSkin";                    // flag, default 0
@@ -44,6 +56,8 @@ inline constexpr std::string_view kFirstUnlockSkin = "FirstUnlockSkin";  // flag
 // Level play
 inline constexpr std::string_view kCurrentLevel = "CurrentLevel";  // int, default 0
 inline constexpr std::string_view kCachedLevel = "CachedLevel";    // int, default -1 (0 in LoadCachedLevel)
+// "CurrentLevel" and "CachedLevel" (-1 aside) name a level index below the level count that the
+// unlocked list holds once the list is built (SavedBoards::LevelFault).
 inline constexpr std::string_view kCachedLevelData =
     "CachedLevelData";                                             // text cached level string, default ""
 inline constexpr std::string_view kPuzzleFragId = "PuzzleFragId";  // int, default -1
@@ -59,13 +73,25 @@ inline constexpr std::string_view kTutorialDone = "TutorialDone";      // flag, 
 inline constexpr std::string_view kCachedLevelChallenge = "CachedLevelChallenge";          // int, default -1
 inline constexpr std::string_view kCachedLevelDataChallenge = "CachedLevelDataChallenge";  // text, default ""
 inline constexpr std::string_view kCountBlockKillChallenge = "CountBlockKillChallenge";    // int, default 0
-inline constexpr std::string_view kWrongMoveChallenge = "wrongMoveChallenge";              // int, default 0
+// No board the game plays holds more blocks than this (rules/level_string.h kMaxPlayableCells).
+inline constexpr IntRange kCountBlockKillChallengeRange{0, 8000};
+inline constexpr std::string_view kWrongMoveChallenge = "wrongMoveChallenge";  // int, default 0
 
 // Endless mode
 inline constexpr std::string_view kEndlessScore = "EndlessScore";                // int, default 0
 inline constexpr std::string_view kEndlessStageCount = "EndlessStageCount";      // int, default 0
 inline constexpr std::string_view kEndlessCleared = "EndlessCleared";            // int, default 0
 inline constexpr std::string_view kCurrentEndlessColor = "CurrentEndlessColor";  // int, default 0
+// Far past any score a player reaches, and low enough that a block's points never overflow it.
+inline constexpr IntRange kEndlessScoreRange{0, 2000000000};
+// A stage takes at least one tap; ten million stages leave the points of a block far from INT_MAX.
+inline constexpr IntRange kEndlessClearedRange{0, 10000000};
+// An offset into the stage colour table, which never holds this many colours.
+inline constexpr IntRange kCurrentEndlessColorRange{0, 255};
+// A stored stage: exactly 125 cells, each -1 (core), 0 (gone) or an arrow 1-6; a stored game
+// keeps a block in at least one stage.
+inline constexpr int kEndlessStageCells = 125;
+inline constexpr IntRange kEndlessCellRange{-1, 6};
 inline constexpr std::string_view kEndlessPrefix = "Endless";  // + stage number: int list, default empty
 inline std::string EndlessKey(int stage) {
     return WithNumber(kEndlessPrefix, stage);
@@ -86,6 +112,13 @@ inline constexpr std::string_view kRotateSpeed = "RotateSpeed";          // int,
 inline constexpr std::string_view kRotateStyle = "RotateStyle";          // int, default 1
 inline constexpr std::string_view kNewRotateStyle = "newRotateStyle";    // int, default 1
 inline constexpr std::string_view kNewRotateStyle2 = "newRotateStyle2";  // int, default 1
+// The same ranges hold for a fetched value and for one read back at start. "difficultLevel" and
+// "FirstSkin" name one of the scene's level sets and skins.
+inline constexpr IntRange kAdsIntervalRange{0, 24 * 60 * 60};  // "time_watchads", "time_ads_block"
+inline constexpr IntRange kRotateSpeedRange{0, 100000};        // as the scene's own rotateSpeed
+inline constexpr IntRange kRotateStyleRange{0, 2};
+inline constexpr IntRange kNewRotateStyleRange{0, 1};
+inline constexpr IntRange kNewRotateStyle2Range{0, 100};  // a count of swipe styles
 
 // Reminders
 inline constexpr std::string_view kRemindersConsent =

@@ -6,11 +6,12 @@
 
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
+#include "progress/stored_range.h"
 
 namespace quillow {
 
 void Wallet::Load() {
-    coin_ = PlayerPrefs::GetInt(keys::kCoin, 0);
+    coin_ = ReadClamped(keys::kCoin, 0, keys::kCoinRange);
 }
 
 void Wallet::Add(int amount) {
@@ -21,7 +22,9 @@ void Wallet::Add(int amount) {
 
 std::optional<int> Wallet::Stored() {
     if (!PlayerPrefs::HasKey(keys::kCoin)) return std::nullopt;
-    return PlayerPrefs::GetInt(keys::kCoin);
+    // Shown to the player as the balance kept, so held to the range as Load holds it (Load logs).
+    const int v = PlayerPrefs::GetInt(keys::kCoin);
+    return std::clamp(v, keys::kCoinRange.lo, keys::kCoinRange.hi);
 }
 
 bool Wallet::Spend(int price) {

@@ -7,16 +7,12 @@
 #include "platform/engine/log.h"
 #include "progress/data.h"
 #include "progress/player_settings.h"
+#include "progress/stored_keys.h"
 #include "services/plugin_controller.h"
 
 namespace quillow {
 
 namespace {
-
-// Longest interstitial pause a server may ask for: a day.
-constexpr int kMaxAdsInterval = 24 * 60 * 60;
-// The swipe style is a count; anything past this is a server fault, not a style.
-constexpr int kMaxSwipeStyle = 100;
 
 std::string TimeText(std::chrono::system_clock::time_point t) {
     const std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -61,7 +57,7 @@ void RemoteConfiguration::Start() {
 }
 
 void RemoteConfiguration::ApplyStored() {
-    const PlayerSettings::StoredTuning stored = PlayerSettings::Tuning();
+    const PlayerSettings::StoredTuning stored = PlayerSettings::Tuning(levelSets, skinCount);
     if (PluginController* pc = PluginController::Instance)
         pc->ApplyTuning({float(stored.timeWatchAds), float(stored.timeAdsBlock)});
     if (GameFlow* gc = flow.get()) {
@@ -119,7 +115,8 @@ void RemoteConfiguration::FetchComplete(FetchOutcome outcome) {
     }
 }
 
-int RemoteConfiguration::ReadInt(const char* key, int lo, int hi, int current) const {
+int RemoteConfiguration::ReadInt(const char* key, keys::IntRange range, int current) const {
+    const int lo = range.lo, hi = range.hi;
     const std::optional<RemoteValue> value = IRemoteConfig::Default().GetValue(key);
     if (!value) return 0;  // a key the server does not deliver reads as 0
     double d = 0;
@@ -156,26 +153,28 @@ void RemoteConfiguration::ShowData() {
     LevelController* lc = LevelController::instance;
     if (pc) {
         AdPacing pacing = pc->Pacing();
-        pacing.timeNextAds = float(ReadInt("time_watchads", 0, kMaxAdsInterval, int(pacing.timeNextAds)));
+        pacing.timeNextAds =
+            float(ReadInt("time_watchads", keys::kAdsIntervalRange, int(pacing.timeNextAds)));
         pacing.timeNextBlockAds =
-            float(ReadInt("time_ads_block", 0, kMaxAdsInterval, int(pacing.timeNextBlockAds)));
+            float(ReadInt("time_ads_block", keys::kAdsIntervalRange, int(pacing.timeNextBlockAds)));
         pc->ApplyTuning(pacing);
     }
     if (gc) {
-        const int difficulty = ReadInt("level_difficulty", 0, levelSets - 1, lc ? lc->difficulty : 0);
+        const int difficulty = ReadInt("level_difficulty", {0, levelSets - 1}, lc ? lc->difficulty : 0);
         if (lc) lc->ApplyDifficulty(difficulty);
     }
     if (data) {
-        data->firstSkin = ReadInt("next_theme", 0, skinCount - 1, data->firstSkin);
+        data->firstSkin = ReadInt("next_theme", {0, skinCount - 1}, data->firstSkin);
         data->music = ReadFlag("default_music", data->music);
         data->haptic = ReadFlag("default_haptic", data->haptic);
     }
     if (gc) {
         RotationTuning rotation = gc->Rotation();
-        rotation.rotateStyle = ReadInt("rotate_version", 0, 2, rotation.rotateStyle);
-        rotation.newRotateStyle = ReadInt("new_rotate_version", 0, 1, rotation.newRotateStyle);
+        rotation.rotateStyle = ReadInt("rotate_version", keys::kRotateStyleRange, rotation.rotateStyle);
+        rotation.newRotateStyle =
+            ReadInt("new_rotate_version", keys::kNewRotateStyleRange, rotation.newRotateStyle);
         rotation.newRotateStyle2 =
-            ReadInt("new_rotate_version_2", 0, kMaxSwipeStyle, rotation.newRotateStyle2);
+            ReadInt("new_rotate_version_2", keys::kNewRotateStyle2Range, rotation.newRotateStyle2);
         static constexpr float kSpeedOfStyle[] = {800.f, 500.f, 180.f};
         if (rotation.rotateStyle >= 0 && rotation.rotateStyle <= 2)
             rotation.rotateSpeed = kSpeedOfStyle[rotation.rotateStyle];

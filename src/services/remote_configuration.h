@@ -8,6 +8,7 @@
 #include "core/game_flow.h"
 #include "platform/backends/remote_config.h"
 #include "platform/engine/component.h"
+#include "progress/stored_keys.h"
 
 namespace quillow {
 
@@ -36,7 +37,7 @@ private:
     void Store();
     void Done();
     // A number in [lo, hi], truncated toward zero; anything else keeps `current`, logged.
-    int ReadInt(const char* key, int lo, int hi, int current) const;
+    int ReadInt(const char* key, keys::IntRange range, int current) const;
     int ReadFlag(const char* key, int current) const;
 };
 

@@ -32,6 +32,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
+#include "progress/packed_int_array.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "rules/level_string.h"
@@ -78,6 +79,11 @@ protected:
         adjust = scene->adjust;
         plugin = scene->plugin;
         Step();
+        // The player has reached every level of the set, so any of them may be stored to play
+        // (a stored level that is not unlocked is held to the open ones; tests/progress).
+        std::vector<int> open = PackedIntArray::Get(keys::kUnlockedLevels);
+        for (int level = 0; level < int(levelLines.size()); ++level) open.push_back(level);
+        PackedIntArray::Set(keys::kUnlockedLevels, open);
     }
 
     const BlockTemplates& templates() const { return scene->scene.templates; }

@@ -210,7 +210,9 @@ TEST_F(DataTest, CorruptStoredListsAreLoggedAndStartUpGoesOn) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "LevelHavePuzzle is not a Int32 array"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CompleteLevel"));
 
-    EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{30, 70}));
+    // Level 0 is opened again with the tab entries: a list without it would lock the first level.
+    EXPECT_EQ(run.data->unlockedLevels, (std::vector<int>{0, 30, 70}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"UnlockedLevels\" does not hold level 0"));
     EXPECT_TRUE(run.data->completeLevel.empty());
     EXPECT_EQ(run.data->levelHavePuzzle, Range(4, 10));
     EXPECT_EQ(run.attribution->events, std::vector<std::string>{run.tracking->DayPlayToken(1)});

@@ -2,6 +2,7 @@
 // wiring (played headless on a fixed clock) and the camera fit on narrow windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -346,7 +347,7 @@ TEST_F(BuiltScene, CoinTextFitsItsPillForAnyBalance) {
         PlayerPrefs::SetInt(keys::kCoin, balance);
         scene.data->wallet.Load();
         world->Step();
-        EXPECT_EQ(coins->text, StringFormat::MoneyFormat(balance));
+        EXPECT_EQ(coins->text, StringFormat::MoneyFormat(std::max(balance, 0))) << "a debt reads as 0";
         EXPECT_LE(coins->PreferredSize().x, room);
         EXPECT_GT(coins->fontSize, builtSize * 0.4f) << "still readable";
     }

@@ -88,7 +88,16 @@ void EndlessController::LoadEndlessLevel() {
     const SavedBoards::EndlessGame saved = SavedBoards::Endless();
     score = saved.score;
     stages.clear();
-    if (saved.stageCount != 0) {
+    if (saved.stageCount > 0 && !SavedBoards::EndlessStagesPlayable(saved.stageCount)) {
+        // A damaged game is dropped (logged by the check): a new one takes its place in the save.
+        score = 0;
+        cleared = 0;
+        currentColor = 0;
+        PlayerPrefs::WriteGroup group;
+        SavedBoards::ResetEndless();
+        SetNewEndless();
+        SaveEndless();
+    } else if (saved.stageCount != 0) {
         LoadEndless();
         // What a bug report needs to say where the resumed game stood.
         Log("Endless: resumed " + std::to_string(stages.size()) + " stages from the save, score " +
