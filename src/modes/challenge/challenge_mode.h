@@ -55,6 +55,8 @@ public:
     void PlayFrame() override;
     void BoardEmptied() override;
     int ChallengeId() const override { return currentChallenge; }
+    // The challenge on the board was lost: it is over and never cached again.
+    bool Lost() const { return lost_; }
 
 private:
     void SetChallengeLabel();
@@ -63,6 +65,7 @@ private:
     void BackToLevels();
 
     CoroutineHandle lifeFx_{};
+    bool lost_ = false;
 };
 
 }  // namespace quillow
