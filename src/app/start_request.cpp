@@ -11,6 +11,7 @@
 namespace quillow {
 
 namespace {
+constexpr int kEndlessFeature = 3;  // the endless button's feature, as the home screen counts them
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -23,6 +24,13 @@ std::string ApplyStartRequest(const StartRequest& request) {
     if (request.mode == StartRequest::Mode::None) return {};
     if (!gc || !lc || !data) return "the game has not started";
     if (request.mode == StartRequest::Mode::Endless) {
+        // The home screen keeps endless mode shut until its level is unlocked; so does --start.
+        if (!gc->FeatureUnlocked(kEndlessFeature)) {
+            const std::vector<int>& levels = gc->FeatureUnlockLevels();
+            return "endless mode is locked (it opens with level " +
+                   std::to_string(kEndlessFeature < int(levels.size()) ? levels[kEndlessFeature] + 1 : 0) +
+                   ")";
+        }
         Log("Starting endless mode (--start)");
         gc->LoadEndless();
         return {};
