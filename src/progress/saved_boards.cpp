@@ -95,9 +95,17 @@ std::vector<int> SavedBoards::EndlessStage(int stage) {
 }
 
 int SavedBoards::ScoreEndlessBlock(int score, int stageId, int cleared) {
-    score += 5 * (stageId + cleared) + 5;
-    PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    score = EndlessBlockScore(score, stageId, cleared);
+    StoreEndlessScore(score);
     return score;
+}
+
+int SavedBoards::EndlessBlockScore(int score, int stageId, int cleared) {
+    return score + 5 * (stageId + cleared) + 5;
+}
+
+void SavedBoards::StoreEndlessScore(int score) {
+    PlayerPrefs::SetInt(keys::kEndlessScore, score);
 }
 
 void SavedBoards::SaveEndlessStages(const std::vector<std::vector<int>>& list, int firstStanding, int cleared,
