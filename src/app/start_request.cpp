@@ -7,10 +7,12 @@
 #include "modes/challenge/challenge_item.h"
 #include "platform/engine/log.h"
 #include "progress/data.h"
+#include "screens/feature_buttons.h"
 
 namespace quillow {
 
 namespace {
+constexpr int kEndlessFeature = 3;  // the endless button's feature, as the home screen counts them
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -23,6 +25,14 @@ std::string ApplyStartRequest(const StartRequest& request) {
     if (request.mode == StartRequest::Mode::None) return {};
     if (!gc || !lc || !data) return "the game has not started";
     if (request.mode == StartRequest::Mode::Endless) {
+        // The home screen keeps endless mode shut until its level is unlocked; so does --start.
+        const FeatureButtons* features = gc->featureButtons.get();
+        if (features && !features->FeatureUnlocked(kEndlessFeature)) {
+            const std::vector<int>& levels = features->featureUnlockLevels;
+            return "endless mode is locked (it opens with level " +
+                   std::to_string(kEndlessFeature < int(levels.size()) ? levels[kEndlessFeature] + 1 : 0) +
+                   ")";
+        }
         Log("Starting endless mode (--start)");
         gc->LoadEndless();
         return {};

@@ -246,11 +246,12 @@ void GameController::SaveGame() {
     if (!lc) return;
     if (lc->challenge) {
         if (CountBlockKillChallenge == 0) return;
-        if (lc->CheckEndGame()) {
+        ChallengeMode* mode = ChallengeMode::Instance;
+        if (lc->CheckEndGame() || (mode && mode->Lost())) {
             SavedBoards::DropChallenge();
         } else {
             Log("Save challenge");
-            if (ChallengeMode* mode = ChallengeMode::Instance) mode->SaveChallenge();
+            if (mode) mode->SaveChallenge();
         }
         return;
     }

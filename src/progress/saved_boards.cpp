@@ -153,12 +153,20 @@ bool SavedBoards::EndlessStagesPlayable(int stageCount) {
 }
 
 int SavedBoards::ScoreEndlessBlock(int score, int stageId, int cleared) {
+    score = EndlessBlockScore(score, stageId, cleared);
+    StoreEndlessScore(score);
+    return score;
+}
+
+int SavedBoards::EndlessBlockScore(int score, int stageId, int cleared) {
     // Counted wide and held to the range: a score at its top stays there instead of wrapping.
     const int64_t points = 5 * (int64_t(stageId) + std::max(cleared, 0)) + 5;
-    score = int(std::clamp<int64_t>(int64_t(score) + points, keys::kEndlessScoreRange.lo,
-                                    keys::kEndlessScoreRange.hi));
+    return int(std::clamp<int64_t>(int64_t(score) + points, keys::kEndlessScoreRange.lo,
+                                   keys::kEndlessScoreRange.hi));
+}
+
+void SavedBoards::StoreEndlessScore(int score) {
     PlayerPrefs::SetInt(keys::kEndlessScore, score);
-    return score;
 }
 
 void SavedBoards::SaveEndlessStages(const std::vector<std::vector<int>>& list, int firstStanding, int cleared,

@@ -67,6 +67,9 @@ public:
     // A block of stage `stageId` (its position in the list) was removed: the score grows by
     // what it is worth after `cleared` earlier stages, and is stored. Returns the new score.
     static int ScoreEndlessBlock(int score, int stageId, int cleared);
+    // The same score, not stored: for a change whose score joins a later commit.
+    static int EndlessBlockScore(int score, int stageId, int cleared);
+    static void StoreEndlessScore(int score);
     // Stores the game as it stands once the first `firstStanding` stages of `list` are emptied
     // (cleared): the stages from there on, renumbered from 0; the cleared count grown by them;
     // the colour offset moved on by as many (of `colorCount`). One commit: a kill keeps either

@@ -96,6 +96,11 @@ void LeaderboardService::FlushScore() {
     Report(score);
 }
 
+void LeaderboardService::NewGame() {
+    FlushScore();
+    IGamesService::Default().StartNewRun(android_leaderboardId);
+}
+
 void LeaderboardService::Report(int score) {
     sinceReport_ = 0.f;
     IGamesService::Default().ReportScore(score, android_leaderboardId, [](bool) {});

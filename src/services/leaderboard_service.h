@@ -38,6 +38,9 @@ public:
     void PostScoreToLeaderboard(int score);
     // Sends a held-back score now.
     void FlushScore();
+    // A new endless game begins: the old one's held-back best goes out first, and the next
+    // score starts an entry of its own, whatever it is.
+    void NewGame();
 
 private:
     void Report(int score);

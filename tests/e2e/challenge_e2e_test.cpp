@@ -46,6 +46,7 @@ TEST(ChallengeE2e, StartRefusesALockedOrMissingLevelOrChallengeWithExitCodeTwo) 
         {"--start challenge:1", 2, "challenge 1 is locked (it opens with level 10)"},
         {"--start level:2", 2, "level 2 is locked"},
         {"--start challenge:99", 2, "there is no challenge 99"},
+        {"--start endless --frames 5", 2, "endless mode is locked (it opens with level 15)"},
         {"--start level:0", 2, "a whole number from 1"},
         {"--start challenges:1", 2, "needs level:N, challenge:N or endless"},
         {"--start level:1 --frames 5", 0, "Starting level 1 (--start)"},

@@ -28,6 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr test::GameWindow kWindow{270, 480};
+// With "MaxLevel" 14 a first start unlocks levels 1 to 15, which opens endless mode.
+constexpr int kUnlockedUpTo = 14;
+
+// A save in `dataDir` in which endless mode is open.
+void UnlockEndless(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
+    PlayerPrefs::Close();
+}
 
 struct EndlessState {
     std::vector<std::vector<int>> stages;
@@ -53,6 +63,7 @@ std::string Record(const fs::path& dataDir, int taps) {
     std::string script;
     fs::create_directories(dataDir);
     EXPECT_TRUE(PlayerPrefs::Open(dataDir));
+    PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
     Random::Engine().InitState(test::kE2eSeed);
     {
         test::TestSceneOptions options;
@@ -97,6 +108,7 @@ TEST(EndlessResume, AKilledSessionResumesWithTheSameStagesScoreAndColourOffset) 
 
     // Counted once through, then killed right after the last commit.
     const fs::path counted = temp.path() / "counted";
+    ASSERT_NO_FATAL_FAILURE(UnlockEndless(counted));
     std::string out;
     ASSERT_EQ(test::RunGame("--data-dir '" + counted.string() + "'" + play, out, kWindow,
                             std::string(PlayerPrefs::kKillAfterCommitVariable) + "=0"),
@@ -109,6 +121,7 @@ TEST(EndlessResume, AKilledSessionResumesWithTheSameStagesScoreAndColourOffset) 
         << "the binary played what was recorded";
 
     const fs::path killed = temp.path() / "killed";
+    ASSERT_NO_FATAL_FAILURE(UnlockEndless(killed));
     ASSERT_NE(
         test::RunGame("--data-dir '" + killed.string() + "'" + play, out, kWindow,
                       std::string(PlayerPrefs::kKillAfterCommitVariable) + "=" + std::to_string(commits)),

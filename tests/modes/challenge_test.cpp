@@ -153,6 +153,57 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
     }
 }
 
+// A cached challenge goes once it is lost, once it is won and when any challenge starts afresh;
+// going to the background after that caches nothing.
+TEST_F(ChallengeTest, TheCacheGoesWhenTheChallengeIsLostWonOrStartedAfresh) {
+    TestScene& s = Make();
+    auto cached = [] { return PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1); };
+    auto cacheOneBlockAway = [&] {
+        ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
+        ASSERT_NO_FATAL_FAILURE(FreeTap());
+        s.Step(2);
+        s.gc->OnApplicationFocus(false);
+        ASSERT_EQ(cached(), 0);
+    };
+
+    // Lost: not resumable, whether the game is killed at the popup or sent away first.
+    ASSERT_NO_FATAL_FAILURE(cacheOneBlockAway());
+    for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(WrongTap());
+    ASSERT_EQ(s.popupComplete->Title(), "Challenge Failed");
+    EXPECT_EQ(cached(), -1) << "the loss drops the cache";
+    s.gc->OnApplicationFocus(false);
+    EXPECT_EQ(cached(), -1) << "a lost challenge is not cached with its lives back";
+    s.StepSeconds(0.6f);
+    s.TapButton(s.popupComplete->continueBtn.get());
+    s.StepSeconds(0.6f);
+
+    // Won: the cleared board is not cached when the game goes to the background.
+    ASSERT_NO_FATAL_FAILURE(cacheOneBlockAway());
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_NO_FATAL_FAILURE(FreeTap());
+        s.Step(2);
+    }
+    ASSERT_TRUE(s.StepUntil([&] { return s.lc->CheckEndGame(); }));
+    s.gc->OnApplicationFocus(false);
+    EXPECT_EQ(cached(), -1);
+    ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete->gameObject()); }));
+    s.StepSeconds(0.6f);
+    s.TapButton(s.popupComplete->continueBtn.get());
+    s.StepSeconds(0.6f);
+
+    // Started afresh from the list while one is cached: the cache goes at the start.
+    ASSERT_NO_FATAL_FAILURE(cacheOneBlockAway());
+    s.gc->LeaveChallenge();
+    s.gc->OnButtonChallenge();
+    ASSERT_TRUE(Shown(s.confirm->gameObject()));
+    s.confirm->OnButtonNo();
+    s.StepSeconds(0.3f);
+    s.TapButton(s.gc->challengeReward.at(0)->gameObject());
+    EXPECT_TRUE(s.lc->challenge);
+    EXPECT_EQ(cached(), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCountBlockKillChallenge, -1), 0);
+}
+
 TEST_F(ChallengeTest, TheBoardReportsTheChallengePlayedAndItsPanelGoesWithTheBoard) {
     TestScene& s = Make();
     std::vector<int> lost, won;

@@ -4,6 +4,7 @@
 // the confirmation popup, and what is stored after each change.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "generation/level_validator.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
@@ -270,6 +272,49 @@ TEST_F(EndlessScene, TheAdvertRemovesTheOutermostStageAddsOneAndZoomsInHalfASeco
     EXPECT_FALSE(ec->scaleCam);
 }
 
+TEST_F(EndlessScene, TheAdvertRebuildSkipsAnInnerStageEmptiedFirstAndPostsTheScore) {
+    EmptyStage(1);
+    const std::vector<int> third = ec->stages[2].blocks;
+    ec->RemoveStage();
+    ASSERT_TRUE(scene->StepUntil([&] { return ec->cleared > 0; }, 3.f));
+    EXPECT_EQ(ec->cleared, 2) << "the emptied inner stage went with the outer one";
+    ASSERT_EQ(ec->stages.size(), 2u) << "the third stage and the one the advert added";
+    EXPECT_EQ(ec->stages[0].blocks, third);
+    EXPECT_EQ(StoredCount(), 2);
+    scene->world->BroadcastApplicationPause(true);
+    ASSERT_FALSE(scene->gamesService.scores.empty());
+    EXPECT_EQ(scene->gamesService.scores.back().score, ec->score) << "the advert's points reach the board";
+}
+
+TEST_F(EndlessScene, ADamagedStoredStageCountIsRefusedAndANewGameBegins) {
+    for (int count : {-3, INT_MIN, endless::kMaxStages + 1, 20000}) {
+        SCOPED_TRACE("stored count " + std::to_string(count));
+        scene->gc->LeaveEndless();
+        scene->Step();
+        {
+            PlayerPrefs::WriteGroup group;
+            PlayerPrefs::SetInt(keys::kEndlessStageCount, count);
+            PlayerPrefs::SetInt(keys::kEndlessScore, 40);
+        }
+        LogCapture log;
+        scene->gc->LoadEndless();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "\"EndlessStageCount\" = " + std::to_string(count)));
+        ASSERT_EQ(ec->stages.size(), 3u);
+        EXPECT_EQ(ec->score, 0);
+        EXPECT_EQ(StoredCount(), 3) << "the new game replaces the damaged one in the save";
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kEndlessScore, -1), 0);
+        scene->Step();
+        int occupied = 0;
+        for (const EndlessStage& st : ec->stages)
+            for (int code : st.blocks) occupied += IsOccupied(code);
+        EXPECT_EQ(int(Blocks().size()), occupied);
+    }
+    // Play never stores more stages than a start accepts.
+    ec->stages.resize(size_t(endless::kMaxStages));
+    ec->AddState();
+    EXPECT_EQ(int(ec->stages.size()), endless::kMaxStages);
+}
+
 TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     EmptyStage(0);
     scene->Step();
@@ -287,8 +332,13 @@ TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     EXPECT_FALSE(confirm->gameObject()->activeSelf());
     EXPECT_GT(ec->score, 0) << "the back action answers nothing";
 
+    const int oldScore = ec->score;
+    ASSERT_NE(scene->gamesService.scores.back().score, oldScore) << "the old game's best is held back";
     scene->gc->OnButtonRestart();
     confirm->OnButtonYes();
+    EXPECT_EQ(scene->gamesService.scores.back().score, oldScore) << "and goes out before the new game";
+    ASSERT_EQ(scene->gamesService.runsStarted.size(), 1u);
+    EXPECT_EQ(scene->gamesService.runsStarted[0].afterScores, int(scene->gamesService.scores.size()));
     EXPECT_EQ(ec->score, 0);
     EXPECT_EQ(ec->cleared, 0);
     EXPECT_EQ(ec->currentColor, 0);
@@ -331,6 +381,16 @@ TEST(EndlessSave, EveryChangeReachesTheFileAsOneCommit) {
         ec.stages[0].blocks[124] = 1;
         EXPECT_EQ(commitsOf([&] { ec.RemoveBlock(0, 124); }), 1) << "a rebuild";
         EXPECT_EQ(ec.cleared, 1);
+        // The advert's stage: every fade-out counts, and the last stores the score with the
+        // rebuilt stages, so a kill part way can neither keep the score nor score blocks twice.
+        const int commits = PlayerPrefs::CommitCount();
+        int owed = ec.score;
+        for (int code : ec.stages[0].blocks) owed += IsOccupied(code) ? 10 : 0;
+        ec.RemoveStage();
+        ASSERT_TRUE(s.StepUntil([&] { return ec.cleared == 2; }, 3.f));
+        EXPECT_EQ(PlayerPrefs::CommitCount() - commits, 1) << "the advert's stage removal";
+        EXPECT_EQ(ec.score, owed);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kEndlessScore), owed);
         EXPECT_EQ(commitsOf([&] { ec.Restart(); }), 1) << "a restart";
     }
     PlayerPrefs::Close();

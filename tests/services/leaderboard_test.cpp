@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -139,6 +140,46 @@ TEST(LocalLeaderboard, NullColumnsAndOlderLayoutsNeverCrashAndOldFilesAreMovedAs
     }
 }
 
+// A run started anew is its own row even when it only equals the last one's score, also after
+// a reopen; a run that climbs moves its row's date with its best.
+TEST(LocalLeaderboard, ANewRunIsItsOwnRowAndABetterScoreMovesTheDate) {
+    test::TempDir dir{"board-runs"};
+    const std::string file = (dir.path() / LocalGamesService::kFileName).string();
+    {
+        LocalGamesService games;
+        ASSERT_TRUE(games.OpenFile(file));
+        games.ReportScore(5, "board");
+        games.StartNewRun("board");
+        EXPECT_FALSE(games.TopScores("board").at(0).latest) << "the new run has no row yet";
+        games.ReportScore(5, "board");
+        games.StartNewRun("other");  // another board's run ends nothing here
+        games.ReportScore(10, "board");
+        EXPECT_EQ(Scores(games.TopScores("board")), (std::vector<int64_t>{10, 5}));
+        games.StartNewRun("board");
+        MainThreadQueue::Clear();
+    }
+    LocalGamesService games;
+    ASSERT_TRUE(games.OpenFile(file));
+    games.ReportScore(20, "board");
+    std::vector<LeaderboardEntry> rows = games.TopScores("board");
+    ASSERT_EQ(Scores(rows), (std::vector<int64_t>{20, 10, 5}));
+    EXPECT_TRUE(rows[0].latest);
+    EXPECT_FALSE(rows[1].latest);
+
+    // The run's row dated long ago; its next best is dated now.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE scores SET time = 1000", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const int64_t before = int64_t(std::time(nullptr));
+    games.ReportScore(25, "board");
+    rows = games.TopScores("board");
+    ASSERT_EQ(Scores(rows), (std::vector<int64_t>{25, 10, 5}));
+    EXPECT_GE(rows[0].time, before);
+    EXPECT_EQ(rows[1].time, 1000) << "an ended run keeps its date";
+    MainThreadQueue::Clear();
+}
+
 class GamesComponent : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,6 +219,20 @@ TEST_F(GamesComponent, AFastPlayersPostsAreCoalescedAndTheLatestGoesOutWhenSentA
     gp->OnApplicationPause(true);
     EXPECT_EQ(games.scores.back().score, score) << "nothing held back once the game is sent away";
     EXPECT_EQ(games.scores.back().leaderboardId, "board");
+}
+
+TEST_F(GamesComponent, ANewGameSendsTheOldGamesHeldBackBestFirst) {
+    LeaderboardService* gp = Make();
+    world->Step();
+    gp->PostScoreToLeaderboard(5);
+    gp->PostScoreToLeaderboard(10);  // held back: within the interval
+    ASSERT_EQ(games.scores.size(), 1u);
+    gp->NewGame();
+    ASSERT_EQ(games.scores.size(), 2u);
+    EXPECT_EQ(games.scores[1].score, 10);
+    ASSERT_EQ(games.runsStarted.size(), 1u);
+    EXPECT_EQ(games.runsStarted[0].afterScores, 2) << "the old game's best belongs to the old run";
+    EXPECT_EQ(games.runsStarted[0].leaderboardId, "board");
 }
 
 TEST_F(GamesComponent, ABestAKillKeptFromTheBoardIsPostedAtTheNextStart) {

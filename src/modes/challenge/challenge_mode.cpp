@@ -58,6 +58,7 @@ bool ChallengeMode::GetChallengeLevel(int challengeId) {
     GameFlow* gc = flow.get();
     lc->ClearAllBlock(false);
     lc->challenge = true;
+    lost_ = false;
     wrongMove = 0;
     ShowChallengeUI();
     if (gc) gc->SetBlockKillCount(0);
@@ -130,6 +131,10 @@ void ChallengeMode::PlayFrame() {
     if (wrongMove < kLives) return;
     if (LevelController* lc = level.get()) lc->started = false;
     wrongMove = 0;
+    // The lives are spent, so a cache of this challenge would bring it back with all five: it
+    // goes now, before the popup, as a won one's does.
+    lost_ = true;
+    SavedBoards::DropChallenge();
     BoardEvents::Main().challengeLost.Emit({currentChallenge});
 }
 
@@ -165,6 +170,7 @@ void ChallengeMode::LoadChallenge() {
     }
     lc->ClearAllBlock(false);
     lc->challenge = true;
+    lost_ = false;
     std::string failure;
     const SavedBoards::ChallengeCache cache = SavedBoards::Challenge();
     const int lost = cache.lostLives;

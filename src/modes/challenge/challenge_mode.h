@@ -58,6 +58,8 @@ public:
     // Caches the challenge in play, unless no block has left yet (a fresh start) or its lives
     // are spent (a lost one).
     void CacheBoard() override;
+    // The challenge on the board was lost: it is over and never cached again.
+    bool Lost() const { return lost_; }
 
 private:
     void SetChallengeLabel();
@@ -66,6 +68,7 @@ private:
     void BackToLevels();
 
     CoroutineHandle lifeFx_{};
+    bool lost_ = false;
 };
 
 }  // namespace quillow

@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/saved_boards.h"
+#include "progress/stored_keys.h"
 #include "services/leaderboard_service.h"
 
 namespace quillow {
@@ -88,15 +89,16 @@ void EndlessController::LoadEndlessLevel() {
     const SavedBoards::EndlessGame saved = SavedBoards::Endless();
     score = saved.score;
     stages.clear();
-    if (saved.stageCount > 0 && !SavedBoards::EndlessStagesPlayable(saved.stageCount)) {
+    if (saved.stageCount < 0 || saved.stageCount > endless::kMaxStages) {
+        LogError("Endless: stored \"" + std::string(keys::kEndlessStageCount) +
+                 "\" = " + std::to_string(saved.stageCount) + " is not a number of stages (0 to " +
+                 std::to_string(endless::kMaxStages) + "); a new game begins");
+        NewGame();
+        Log("Endless: a new game of " + std::to_string(stages.size()) + " stages");
+    } else if (saved.stageCount > 0 && !SavedBoards::EndlessStagesPlayable(saved.stageCount)) {
         // A damaged game is dropped (logged by the check): a new one takes its place in the save.
-        score = 0;
-        cleared = 0;
-        currentColor = 0;
-        PlayerPrefs::WriteGroup group;
-        SavedBoards::ResetEndless();
-        SetNewEndless();
-        SaveEndless();
+        NewGame();
+        Log("Endless: a new game of " + std::to_string(stages.size()) + " stages");
     } else if (saved.stageCount != 0) {
         LoadEndless();
         // What a bug report needs to say where the resumed game stood.
@@ -156,10 +158,15 @@ void EndlessController::SaveEndless() {
 }
 
 void EndlessController::Restart() {
-    // The run being thrown away may still hold its best score back from the leaderboard.
-    if (LeaderboardService* games = LeaderboardService::Instance) games->FlushScore();
     if (LevelController* lc = LevelController::instance) lc->ClearAllBlock(true);
     stages.clear();
+    NewGame();
+}
+
+void EndlessController::NewGame() {
+    // The game thrown away may still hold its best back from the leaderboard; it goes first,
+    // and the new game's scores make a row of their own.
+    if (LeaderboardService* games = LeaderboardService::Instance) games->NewGame();
     score = 0;
     cleared = 0;
     currentColor = 0;
@@ -186,6 +193,8 @@ std::vector<std::shared_ptr<Material>> EndlessController::GetEndlessMaterials(in
 }
 
 void EndlessController::AddState() {
+    // Past the bound the innermost stage just stays the innermost.
+    if (int(stages.size()) - currentCleared >= endless::kMaxStages) return;
     const int k = ++currentAppeared;
     if (GameFlow* gc = flow.get()) gc->SetMinZoom(kRestCamSize * std::pow(endless::kStageShrink, float(k)));
     stages.push_back(EndlessStage{k, generator->GenerateEndlessStage()});
@@ -237,10 +246,14 @@ void EndlessController::RemoveBlockRapid(int stageId, int blockId) {
     if (stageId < 0 || stageId >= int(stages.size())) return;
     EndlessStage& stage = stages[size_t(stageId)];
     if (blockId < 0 || blockId >= int(stage.blocks.size())) return;
-    PlayerPrefs::WriteGroup group;
+    // The advert's whole stage is one change: its blocks count here as they fade, and only the
+    // last one stores their score together with the stages they left, so a kill part way keeps
+    // the game as it stood before the advert.
     stage.blocks[size_t(blockId)] = 0;
-    score = SavedBoards::ScoreEndlessBlock(score, stageId, cleared);
+    score = SavedBoards::EndlessBlockScore(score, stageId, cleared);
     if (!stage.CheckAllOut()) return;
+    PlayerPrefs::WriteGroup group;
+    SavedBoards::StoreEndlessScore(score);
     ++currentCleared;
     SkipEmptiedStages();
     if (LeaderboardService* games = LeaderboardService::Instance) games->PostScoreToLeaderboard(score);

@@ -81,6 +81,8 @@ public:
 private:
     // Places stage `position` of the list with its size step, codes and colour.
     void PlaceStage(int position);
+    // Replaces the stored game with a new one of three stages, as one commit.
+    void NewGame();
     void SetZoomLimits(float minZoom);
     Camera* GameCamera() const;
     void StartZoom(float from, float speedFactor);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rules/board.h"
 
@@ -18,9 +19,15 @@ float StageScale(float sizeStep) {
 }
 
 float StageStart(int sizeStep) {
-    float start = -25.f;
-    for (int i = 1; i <= sizeStep; ++i) start += 5.f * (StageScale(float(i)) + StageScale(float(i - 1)));
-    return start;
+    // Each start builds on the one before; they are kept, so placing a stack of n stages takes
+    // n steps rather than n squared (main loop only).
+    static std::vector<float> starts{-25.f};
+    if (sizeStep <= 0) return starts[0];
+    while (int(starts.size()) <= sizeStep) {
+        const int i = int(starts.size());
+        starts.push_back(starts.back() + 5.f * (StageScale(float(i)) + StageScale(float(i - 1))));
+    }
+    return starts[size_t(sizeStep)];
 }
 
 Vector3 StageCellPosition(float startX, float startY, float startH, float sizeStep, int cell) {

@@ -21,6 +21,9 @@ namespace endless {
 inline constexpr int kStageSide = 5;
 inline constexpr int kStageCells = 125;
 inline constexpr float kStageShrink = 0.6f;  // each stage is this times the one around it
+// The most stages a game holds: far past what can be seen or tapped (0.6^63 of the outer one),
+// and the bound a stored count is checked against.
+inline constexpr int kMaxStages = 64;
 
 // Scale factor s = 0.6^i of the stage at list position (size step) i.
 float StageScale(float sizeStep);

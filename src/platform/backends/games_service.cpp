@@ -21,7 +21,13 @@ constexpr const char* kSchema =
     " signed_in INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,"
     " player TEXT NOT NULL, score INTEGER NOT NULL, time INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS scores_board ON scores(board, score DESC);";
+    "CREATE INDEX IF NOT EXISTS scores_board ON scores(board, score DESC);"
+    // Per board, the last row of a run that has ended: a later report never joins it.
+    "CREATE TABLE IF NOT EXISTS runs(board TEXT PRIMARY KEY, closed INTEGER NOT NULL);";
+
+// The rows of a board that a report may still raise: those after its last ended run.
+constexpr const char* kOpenRows =
+    "board = ?1 AND id > COALESCE((SELECT closed FROM runs WHERE board = ?1), 0)";
 
 std::string DesktopUserName() {
     for (const char* var : {"USER", "LOGNAME", "USERNAME"})
@@ -187,10 +193,9 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboar
         // The run in play is the board's last row: a higher score raises it, an equal one is
         // already kept, and a lower one means a new run began.
         int64_t lastId = -1, lastScore = 0;
-        if (sqlite3_prepare_v2(
-                db_->db,
-                "SELECT id, score FROM scores WHERE board = ? AND score IS NOT NULL ORDER BY id DESC LIMIT 1",
-                -1, &st, nullptr) == SQLITE_OK) {
+        const std::string last = std::string("SELECT id, score FROM scores WHERE ") + kOpenRows +
+                                 " AND score IS NOT NULL ORDER BY id DESC LIMIT 1";
+        if (sqlite3_prepare_v2(db_->db, last.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(st) == SQLITE_ROW) {
                 lastId = sqlite3_column_int64(st, 0);
@@ -235,8 +240,10 @@ std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& le
     if (!Ready()) return rows;
     int64_t latest = -1;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_->db, "SELECT MAX(id) FROM scores WHERE board = ? AND score IS NOT NULL", -1,
-                           &st, nullptr) == SQLITE_OK) {
+    // Nothing is highlighted between a new run's start and its first score.
+    const std::string open =
+        std::string("SELECT MAX(id) FROM scores WHERE ") + kOpenRows + " AND score IS NOT NULL";
+    if (sqlite3_prepare_v2(db_->db, open.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
             latest = sqlite3_column_int64(st, 0);
@@ -260,6 +267,19 @@ std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& le
     }
     sqlite3_finalize(st);
     return rows;
+}
+
+void LocalGamesService::StartNewRun(const std::string& leaderboardId) {
+    if (!Ready()) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_->db,
+                           "INSERT OR REPLACE INTO runs(board, closed)"
+                           " SELECT ?1, COALESCE(MAX(id), 0) FROM scores WHERE board = ?1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
 }
 
 void LocalGamesService::ShowLeaderboard(const std::string& leaderboardId) {

@@ -24,6 +24,9 @@ public:
     virtual void ReportScore(int64_t score, const std::string& leaderboardId,
                              std::function<void(bool reported)> done = {}) = 0;
     virtual void ShowLeaderboard(const std::string& leaderboardId) = 0;
+    // The player began a new run: the next score reported is its own entry, even one equal to
+    // or above the last. A service that keeps one best per player has nothing to do.
+    virtual void StartNewRun(const std::string& leaderboardId) { (void)leaderboardId; }
 
     static IGamesService& Default();
     static void SetDefault(IGamesService* service);  // nullptr: back to LocalGamesService::Shared()
@@ -43,7 +46,8 @@ struct LeaderboardEntry {
 // The desktop's games service: a local player profile and a local leaderboard kept in SQLite
 // in leaderboard.db beside the save (in memory when the save is). Sign-in signs the profile
 // in (named after the desktop user); each leaderboard keeps one row per run with its best
-// score and the date it was reached, a run ending when a lower score is reported. Showing
+// score and the date it was reached, a run ending when a lower score is reported or a new run
+// is started (kept in the file, so it holds across launches). Showing
 // the leaderboard hands the top rows to the presenter the game set, on the main loop.
 class LocalGamesService final : public IGamesService {
 public:
@@ -62,6 +66,7 @@ public:
     void ReportScore(int64_t score, const std::string& leaderboardId,
                      std::function<void(bool)> done = {}) override;
     void ShowLeaderboard(const std::string& leaderboardId) override;
+    void StartNewRun(const std::string& leaderboardId) override;
 
     // The screen that shows a leaderboard; none: ShowLeaderboard only logs.
     void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
@@ -110,6 +115,9 @@ public:
     void ShowLeaderboard(const std::string& leaderboardId) override {
         leaderboardsShown.push_back(leaderboardId);
     }
+    void StartNewRun(const std::string& leaderboardId) override {
+        runsStarted.push_back({int(scores.size()), leaderboardId});
+    }
 
     bool signInSucceeds = true;
     bool reportSucceeds = true;
@@ -120,6 +128,11 @@ public:
     int authentications = 0;
     std::vector<Score> scores;
     std::vector<std::string> leaderboardsShown;
+    struct Run {
+        int afterScores;  // how many scores had been reported when the run began
+        std::string leaderboardId;
+    };
+    std::vector<Run> runsStarted;
 };
 
 }  // namespace quillow
