@@ -38,6 +38,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/view_digest.h"
 #include "platform/render/window.h"
+#include "platform/render/x11_link.h"
 #include "platform/ui/canvas.h"
 #include "progress/player_settings.h"
 #include "scene/scene_builder.h"
@@ -350,6 +351,7 @@ WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& d
 // be shown (a run without a display ends here with advice). Set: the run ends with that code.
 std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& dataDir, AppWindow& out) {
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    X11Link::InstallErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         NoDisplay(SDL_GetError());
         return kExitFailure;
@@ -532,6 +534,10 @@ void MainLoop::PollEvents() {
     }
     if (hangUpReceived) {
         Log("Hang-up signal: the game closes as if its window were closed");
+        running_ = false;
+    }
+    if (window_.lost()) {
+        Log("The window was destroyed by another program: the game closes as if it were closed");
         running_ = false;
     }
 }

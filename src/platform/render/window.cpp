@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/render/x11_link.h"
+
 namespace quillow {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -38,6 +40,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
     }
     if (!w->window_) return fail("cannot open a window");
+    w->x11_ = X11Link::Attach(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -56,6 +59,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+    x11_.reset();
 }
 
 void Window::Present() {
@@ -108,12 +112,22 @@ float Window::eventScaleY() const {
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return coversDisplay_ ||
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::lost() const {
+    return x11_ && X11Link::WindowLost();
 }
 
 bool Window::ToggleFullscreen() {
     if (fullscreen()) {
-        if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+        if (coversDisplay_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            coversDisplay_ = false;
+        } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+            return false;
+        }
         if (savedW_ > 0 && savedH_ > 0) {
             SDL_SetWindowSize(window_, savedW_, savedH_);
             SDL_SetWindowPosition(window_, savedX_, savedY_);
@@ -122,6 +136,18 @@ bool Window::ToggleFullscreen() {
     }
     SDL_GetWindowPosition(window_, &savedX_, &savedY_);
     SDL_GetWindowSize(window_, &savedW_, &savedH_);
+    // SDL asks the window manager for full screen and takes the display's size as done; with
+    // none running the window kept its size and the frame was drawn for a screen it did not cover.
+    if (x11_ && !x11_->WindowManagerRuns()) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+            return false;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        coversDisplay_ = true;
+        return true;
+    }
     return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 

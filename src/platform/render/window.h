@@ -9,6 +9,8 @@ struct SDL_Window;
 
 namespace quillow {
 
+class X11Link;
+
 struct WindowOptions {
     std::string title = "Quillow";
     int width = 540;  // in window units; the drawable may be larger on high-DPI screens
@@ -55,8 +57,12 @@ public:
     bool fullscreen() const;
     // Goes to full screen on the window's display or back to the window it was. On the way
     // back the old size is asked for again, as a display without a window manager keeps the
-    // full-screen size otherwise. False (with SDL's reason logged by the caller) on failure.
+    // full-screen size otherwise. Where no window manager runs to carry out the request, the
+    // window itself covers the display without its border. False (with SDL's reason logged by
+    // the caller) on failure.
     bool ToggleFullscreen();
+    // Another program destroyed the window under the game (X11 only): end the run as if closed.
+    bool lost() const;
     // The window's corner and size in window units while it is not full screen (the last
     // windowed ones while it is).
     void WindowedPlacement(int& x, int& y, int& w, int& h) const;
@@ -72,6 +78,8 @@ private:
     bool vsync_ = false;
     int unitScale_ = 1;
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;  // the window before full screen
+    bool coversDisplay_ = false;  // full screen done by the window itself (no window manager)
+    std::unique_ptr<X11Link> x11_;
 };
 
 }  // namespace quillow
