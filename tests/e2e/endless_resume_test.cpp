@@ -2,7 +2,9 @@
 // taps blocks away (the taps recorded on the game's scene played headless from the same save)
 // and is killed right after its last commit; the killed save holds stages, score and colour
 // offset of one moment, and the next start resumes exactly them: a tap recorded on a scene
-// resumed from a copy of that save has, in the binary, the very same effect.
+// resumed from a copy of that save has, in the binary, the very same effect. A stage cleared
+// in one session moves the colour offset on, and the next start shows the stages in the colours
+// they had.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include "modes/endless/endless_controller.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/screenshot.h"
+#include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "rules/board.h"
 #include "support/files.h"
@@ -154,6 +158,146 @@ TEST(EndlessResume, AKilledSessionResumesWithTheSameStagesScoreAndColourOffset) 
               std::string::npos)
         << out;
     EXPECT_EQ(Stored(killed / PlayerPrefs::kDatabaseFileName), after);
+}
+
+// Copies the save in `from` (with its write-ahead log) into a new folder `to`.
+void CopySave(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const std::string suffix : {"", "-wal", "-shm"}) {
+        const fs::path file = from / (std::string(PlayerPrefs::kDatabaseFileName) + suffix);
+        if (fs::exists(file)) fs::copy_file(file, to / file.filename());
+    }
+}
+
+// A stored endless game of a fresh game's three stages in which the outermost stage has one
+// block left, one that a tap sends out of the play area. Its colour offset is 0.
+void StoreGameOneBlockFromAClearedStage(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir));
+    PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
+    Random::Engine().InitState(test::kE2eSeed);
+    std::vector<std::vector<int>> stages;
+    {
+        test::TestSceneOptions options;
+        options.shippedLevels = true;
+        options.width = kWindow.width;
+        options.height = kWindow.height;
+        test::TestScene built(options);
+        built.world->Step();
+        built.gc->LoadEndless();
+        const EndlessController& ec = *built.scene.endless;
+        ASSERT_EQ(ec.stages.size(), 3u);
+        Block* last = test::FindTappableEndlessBlock(*built.stack, *built.camera, 0);
+        ASSERT_TRUE(last) << "no block of the outermost stage shows";
+        for (const EndlessStage& stage : ec.stages) stages.push_back(stage.blocks);
+        for (size_t i = 0; i < stages[0].size(); ++i)
+            if (int(i) != last->id && stages[0][i] > 0) stages[0][i] = 0;
+    }
+    for (size_t i = 0; i < stages.size(); ++i) PackedIntArray::Set(keys::EndlessKey(int(i)), stages[i]);
+    PlayerPrefs::SetInt(keys::kEndlessStageCount, int(stages.size()));
+    PlayerPrefs::SetInt(keys::kEndlessScore, 95);
+    PlayerPrefs::SetInt(keys::kEndlessCleared, 0);
+    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
+    PlayerPrefs::Close();
+}
+
+// Resumes the stored game in `dataDir` on the headless scene, taps the outermost stage's last
+// block, waits for the rebuild that clearing it brings and for the zoom to settle, then asks
+// for a screenshot into `picture` and quits. Returns the script.
+std::string RecordClearingTheOutermostStage(const fs::path& dataDir, const fs::path& picture) {
+    std::string script;
+    EXPECT_TRUE(PlayerPrefs::Open(dataDir));
+    Random::Engine().InitState(test::kE2eSeed);
+    {
+        test::TestSceneOptions options;
+        options.shippedLevels = true;
+        options.width = kWindow.width;
+        options.height = kWindow.height;
+        test::TestScene built(options);
+        test::ScriptRecorder rec(*built.world, kWindow);
+        rec.Step();
+        built.gc->LoadEndless();
+        EndlessController& ec = *built.scene.endless;
+        Vector2 at;
+        if (!test::FindTappableEndlessBlock(*built.stack, *built.camera, 0, &at)) {
+            ADD_FAILURE() << "the last block of the outermost stage does not show";
+            PlayerPrefs::Close();
+            return script;
+        }
+        rec.Tap(at);
+        EXPECT_TRUE(rec.StepUntil([&] { return ec.cleared == 1; }, 3.f)) << "the outermost stage cleared";
+        EXPECT_TRUE(rec.StepUntil([&] { return !ec.scaleCam; }, 3.f)) << "the zoom settled";
+        rec.StepUntil([] { return false; }, 0.2f);
+        rec.Command("screenshot " + picture.string());
+        rec.Quit();
+        script = rec.text();
+    }
+    PlayerPrefs::Close();
+    return script;
+}
+
+PixelImage Picture(const fs::path& file) {
+    PixelImage image;
+    std::string error;
+    EXPECT_TRUE(ReadImage(file, image, &error)) << error;
+    return image;
+}
+
+// The colour offset moved on by play survives the end of the session: the next start shows
+// every stage in the colour it had and keeps the stored offset.
+TEST(EndlessResume, AClearedStagesColourOffsetComesBackAtTheNextStart) {
+    test::TempDir temp{"endless-colour"};
+    const fs::path prepared = temp.path() / "prepared";
+    ASSERT_NO_FATAL_FAILURE(StoreGameOneBlockFromAClearedStage(prepared));
+    const fs::path recorded = temp.path() / "recorded", played = temp.path() / "played";
+    CopySave(prepared, recorded);
+    CopySave(prepared, played);
+    const fs::path before = temp.path() / "before.png";
+    const std::string script = RecordClearingTheOutermostStage(recorded, before);
+    ASSERT_FALSE(HasFailure());
+    const fs::path scriptFile = temp.path() / "clear.txt";
+    std::ofstream(scriptFile) << script;
+
+    std::string out;
+    ASSERT_EQ(test::RunGame("--data-dir '" + played.string() + "' --start endless --script '" +
+                                scriptFile.string() + "'",
+                            out, kWindow),
+              0)
+        << out;
+    const EndlessState atEnd = Stored(played / PlayerPrefs::kDatabaseFileName);
+    ASSERT_EQ(atEnd, Stored(recorded / PlayerPrefs::kDatabaseFileName))
+        << "the binary played what was recorded";
+    ASSERT_EQ(atEnd.stages.size(), 2u) << "the cleared stage is dropped";
+    ASSERT_EQ(atEnd.color, 1) << "clearing a stage moves the offset on";
+    ASSERT_EQ(atEnd.cleared, 1);
+
+    // The next start: the same stages in the same colours, and the offset still stored.
+    const fs::path after = temp.path() / "after.png";
+    const std::string resume = " --start endless --frames 20 --screenshot ";
+    ASSERT_EQ(test::RunGame("--data-dir '" + played.string() + "'" + resume + "'" + after.string() + "'", out,
+                            kWindow),
+              0)
+        << out;
+    EXPECT_NE(
+        out.find("Endless: resumed 2 stages from the save, score 100, colour offset 1, stages cleared 1"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(Stored(played / PlayerPrefs::kDatabaseFileName), atEnd);
+    const PixelImage shown = Picture(after);
+    EXPECT_TRUE(shown.rgba == Picture(before).rgba) << "the resumed stages look as they did";
+
+    // The same stages at offset 0 look different, so the picture tells the offset apart.
+    const fs::path unshifted = temp.path() / "unshifted";
+    CopySave(played, unshifted);
+    ASSERT_TRUE(PlayerPrefs::Open(unshifted));
+    PlayerPrefs::SetInt(keys::kCurrentEndlessColor, 0);
+    PlayerPrefs::Close();
+    const fs::path atZero = temp.path() / "offset0.png";
+    ASSERT_EQ(test::RunGame("--data-dir '" + unshifted.string() + "'" + resume + "'" + atZero.string() + "'",
+                            out, kWindow),
+              0)
+        << out;
+    EXPECT_FALSE(shown.rgba == Picture(atZero).rgba) << "the colour offset shows on screen";
 }
 
 TEST(EndlessResume, StartRefusesAnUnknownMode) {
