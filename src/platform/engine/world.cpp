@@ -479,10 +479,13 @@ void World::RunPendingStarts() {
             if (c->startCalled_ || c->finalized_ || !c->enableCalled_ || !c->isActiveAndEnabled()) continue;
             ready.emplace_back(c, ref);
         }
-        std::stable_sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
+        const auto before = [](const auto& a, const auto& b) {
             if (a.first->startOrder != b.first->startOrder) return a.first->startOrder < b.first->startOrder;
             return a.first->creationSerial_ < b.first->creationSerial_;
-        });
+        };
+        // Queued in creation order as a rule; a large batch then skips the sort.
+        if (!std::is_sorted(ready.begin(), ready.end(), before))
+            std::stable_sort(ready.begin(), ready.end(), before);
         for (auto& entry : ready) {
             Component* c = entry.second.get();  // an earlier Start may have freed it
             if (!c || c->startCalled_ || c->finalized_ || !c->isActiveAndEnabled()) continue;
