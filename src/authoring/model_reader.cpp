@@ -235,6 +235,12 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The child's side: the answer is a status byte, then the reason's text or the triangle count
 // and the corners.
 [[noreturn]] void RunImportChild(const std::string& path, const ModelReadLimits& limits, int fd,
@@ -242,9 +248,11 @@ bool WriteAll(int fd, const void* data, size_t size) {
     // A parent killed while it waits takes the import with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(3);
-    // The budget is on top of what the process already maps (a sanitizer maps a great deal).
+    // The budget is on top of what the process already maps. AddressSanitizer's allocator
+    // cannot live under an address-space cap (it hangs reporting), so its builds rely on the
+    // header checks alone.
     rlimit rl{};
-    if (getrlimit(RLIMIT_AS, &rl) == 0) {
+    if (!kAddressSanitizer && getrlimit(RLIMIT_AS, &rl) == 0) {
         uint64_t mapped = 0;
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)

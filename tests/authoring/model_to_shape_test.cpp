@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "authoring/create_data_from_object.h"
 #include "authoring/model_files.h"
@@ -303,6 +304,10 @@ TEST_F(ModelFileTest, ImportPastItsLimitsIsStopped) {
         {"memory", {30.0, uint64_t(1) << 20}, "memory budget of 1 MB"},
     };
     for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's allocator runs without the address-space cap (see model_reader.cpp).
+        if (std::string_view(c.what) == "memory") continue;
+#endif
         std::vector<Triangle> triangles;
         std::string error;
         EXPECT_FALSE(ReadModelTriangles(big, triangles, error, c.limits)) << c.what;
