@@ -25,6 +25,7 @@
 #include "screens/popup_confirm.h"
 #include "support/files.h"
 #include "support/play.h"
+#include "support/process.h"
 #include "support/test_scene.h"
 
 namespace quillow {
@@ -115,22 +116,11 @@ TEST(ChallengeE2e, AKilledChallengeIsResumedWithItsLives) {
         std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) + " --no-ads --data-dir '" +
         save.string() + "' --start challenge:1 --script '" + first.string() + "' > '" + outFile.string() +
         "' 2>&1";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    bool exited = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && !fs::exists(temp.path() / "cached.png") &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!exited) {
-        kill(pid, SIGKILL);  // no goodbye: what is on disk is what the next start finds
-        waitpid(pid, &status, 0);
-    }
+    test::BackgroundProcess game(command);
+    ASSERT_TRUE(game.started());
+    test::BackgroundProcess::WaitFor([&] { return game.Exited() || fs::exists(temp.path() / "cached.png"); },
+                                     60);
+    game.Kill();  // no goodbye: what is on disk is what the next start finds
     ASSERT_TRUE(fs::exists(temp.path() / "cached.png")) << test::ReadFile(outFile);
     {
         const test::SaveFile file(save / "quillow.db");

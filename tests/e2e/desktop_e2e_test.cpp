@@ -197,34 +197,20 @@ TEST_F(DesktopRun, ASignalEndsTheGameWhileTheNetworkHangs) {
                                     "' --data-dir '" + data.string() + "' --seed 1 --no-ads " + c.args +
                                     " > '" + outFile.string() + "' 2>&1";
         const int connected = trickle.connections();
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        bool exited = false;
-        auto reaped = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
-        auto waitFor = [&](const std::function<bool()>& done, double seconds) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            while (!done() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return done();
-        };
+        test::BackgroundProcess game(command);
+        ASSERT_TRUE(game.started());
         // The worker is under way: the fetch has been asked for, and a server case has been reached.
-        const bool started = waitFor(
+        const bool started = test::BackgroundProcess::WaitFor(
             [&] {
-                return reaped() || (test::ReadFile(outFile).find("Fetching data...") != std::string::npos &&
-                                    (!c.reachesServer || trickle.connections() > connected));
+                return game.Exited() ||
+                       (test::ReadFile(outFile).find("Fetching data...") != std::string::npos &&
+                        (!c.reachesServer || trickle.connections() > connected));
             },
             30);
-        if (!exited) kill(pid, SIGTERM);
-        const bool ended = waitFor(reaped, 5);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
+        game.Signal(SIGTERM);
+        const bool ended = test::BackgroundProcess::WaitFor([&] { return game.Exited(); }, 5);
+        game.Kill();
+        const int status = game.status();
         const std::string out = test::ReadFile(outFile);
         ASSERT_TRUE(started) << out;
         ASSERT_TRUE(ended) << "the game did not end on SIGTERM\n" << out;

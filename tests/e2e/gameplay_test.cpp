@@ -216,30 +216,14 @@ TEST_F(Gameplay, HangUpSavesTheBoardAndEndsTheRunCleanly) {
         "' --assets '" + test::ShippedAssetsDir().string() + "' --size " + std::to_string(kWidth) + "x" +
         std::to_string(kHeight) + " --seed " + std::to_string(test::kE2eSeed) + " --data-dir '" +
         save.string() + "' --script '" + scriptFile.string() + "' > '" + outFile.string() + "' 2>&1";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto waitFor = [](const std::function<bool()>& done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    };
-    int status = 0;
-    bool exited = false;
-    auto reaped = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
-    const bool moved = waitFor([&] { return reaped() || fs::exists(dataDir / "moved.png"); }, 60);
-    if (!exited) kill(pid, SIGHUP);
-    const bool ended = waitFor(reaped, 30);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    test::BackgroundProcess game(command);
+    ASSERT_TRUE(game.started());
+    const bool moved = test::BackgroundProcess::WaitFor(
+        [&] { return game.Exited() || fs::exists(dataDir / "moved.png"); }, 60);
+    game.Signal(SIGHUP);
+    const bool ended = test::BackgroundProcess::WaitFor([&] { return game.Exited(); }, 30);
+    game.Kill();
+    const int status = game.status();
     const std::string out = test::ReadFile(outFile);
     ASSERT_TRUE(moved) << "the move was never played\n" << out;
     ASSERT_TRUE(ended) << "the game did not end on the signal\n" << out;
