@@ -108,6 +108,7 @@ void ToggleFullscreen(Window& window) {
     if (!window.ToggleFullscreen())
         LogWarning(std::string("Full screen could not be toggled: ") + SDL_GetError());
     Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    Screen::SetDensity(window.pixelScaleX());
 }
 
 std::vector<DisplayBounds> Displays() {
@@ -151,6 +152,7 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+                    Screen::SetDensity(window.pixelScaleX());  // it may have moved to another display
                     break;
                 default:
                     break;
@@ -493,8 +495,10 @@ int MainLoop::Run() {
         if (!running_) break;
         // The layout follows the drawable after every resize and full-screen toggle, also
         // where the size arrives without an event of its own.
-        if (window_.pixelWidth() != Screen::width() || window_.pixelHeight() != Screen::height())
+        if (window_.pixelWidth() != Screen::width() || window_.pixelHeight() != Screen::height()) {
             Screen::SetSize(window_.pixelWidth(), window_.pixelHeight());
+            Screen::SetDensity(window_.pixelScaleX());
+        }
         ++frame_;
         const double frameEnd = clock_ + kFixedFrame;
         std::vector<std::string> shots;
@@ -508,7 +512,10 @@ int MainLoop::Run() {
         const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
         if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return)))
             ToggleFullscreen(window_);
-        if (Input::GetKeyDown(KeyCode::Space)) shots.push_back(NextNumberedScreenshot(dataDir_));
+        // Space taps the selected cube while the cube cursor is shown, and saves a picture otherwise.
+        const bool cursorTookSpace = GameController::Instance && GameController::Instance->UsedSpaceKey();
+        if (Input::GetKeyDown(KeyCode::Space) && !cursorTookSpace)
+            shots.push_back(NextNumberedScreenshot(dataDir_));
 
         const bool lastFrame = opts_.frames > 0 && frame_ >= opts_.frames;
         if (!opts_.screenshot.empty() && (opts_.frames > 0 ? lastFrame : frame_ == kScreenshotFrame))
@@ -645,6 +652,7 @@ int RunApp(int argc, char** argv) {
     World world;
     if (opts.fixedClock()) world.SetFixedClock(float(kFixedFrame));
     Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    Screen::SetDensity(window.pixelScaleX());
     Application::SetTargetFrameRate(60);
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     Log("Quillow started: " + std::to_string(window.pixelWidth()) + "x" +

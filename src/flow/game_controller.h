@@ -51,6 +51,7 @@ class FeatureButtons;
 class PuzzleHud;
 class ReviewService;
 class EditorMode;
+class CubeCursorRing;
 
 class GameController : public Component, public GameControllerSettings, public GameFlow {
 public:
@@ -146,6 +147,7 @@ public:
     void Start() override;        // start-up
     void Update() override;       // debug lines, first launch, edit key, CheckMouse, drag rotation
     void FixedUpdate() override;  // rotation style 2
+    void LateUpdate() override;   // the cube cursor's ring, after the stack has turned
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
@@ -169,6 +171,15 @@ public:
     static bool ModalShown();
     // Arrow keys / WASD turn the stack, + and - zoom (the keyboard's drag and wheel).
     void KeyboardTurnAndZoom();
+
+    // ---- the keyboard's cube cursor (game_controller_cursor.cpp) ----
+    // Shift+arrows or I J K L show the cursor and move it among the cubes a click could reach;
+    // Space or Return then taps the selected cube as a click on it would.
+    bool CursorShown() const { return cursorShown_; }
+    Block* CursorBlock() const;
+    // Whether the cursor took Space this frame (the app's screenshot key otherwise).
+    bool UsedSpaceKey() const { return cursorUsedSpace_; }
+    void HideCursor();
 
     // ---- game flow ----
     void ShowPopupNext(bool challenge, int challengeId, bool challengeR) override;
@@ -258,6 +269,26 @@ private:
     void TapBlock(Block& block, const RaycastHit& hit);
     // The pointer's world point at depth 10 from the main camera.
     Vector3 PointerWorldPoint() const;
+    Block* BlockAtScreenPoint(const Vector3& screen, RaycastHit& hit) const;
+
+    // A cube a click could reach: where it sits on screen and a point where a click hits it.
+    struct CubeInView {
+        Block* block = nullptr;
+        Vector2 centre{0.f};
+        Vector3 aim{0.f};
+    };
+    std::vector<CubeInView> CubesInView() const;
+    // The screen point where a click reaches `block` first, if any.
+    std::optional<Vector3> AimAt(Block& block) const;
+    // Runs after the other keys: the cursor keys, the tap, and keeping the selection in sight.
+    void CubeCursorKeys(bool topFree);
+    void SelectNearest(Vector2 to);
+    void PlaceCursorRing();
+    bool cursorShown_ = false;
+    bool cursorUsedSpace_ = false;
+    ObjectRef<Block> cursorBlock_;
+    Vector2 cursorPoint_{0.f};  // where the selection last was on screen
+    ObjectRef<CubeCursorRing> cursorRing_;
     int ChallengeRewardCoin(int challengeId) const;
     // Records and pays a finished board; returns the reward.
     int PayLevelEnd(bool challenge, int challengeId, bool challengeR);

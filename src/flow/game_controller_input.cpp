@@ -9,6 +9,7 @@
 #include "flow/game_controller.h"
 #include "flow/game_controller_internal.h"
 #include "flow/hand_animator.h"
+#include "flow/tap_or_turn.h"
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
@@ -240,6 +241,7 @@ void GameController::FollowPointerWithHand() {
 }
 
 void GameController::PressBegan() {
+    HideCursor();  // the pointer is back in use
     if (showHand && handAnim) handAnim->SetTrigger("Click");
     timeCount = 0;
     const Vector3 at = Input::mousePosition();
@@ -256,9 +258,7 @@ void GameController::PressBegan() {
 bool GameController::PressEndedAsTap() {
     if (motherCubeCom) motherCubeCom->angularDrag = 4;
     hold = false;
-    if (timeCount <= maxClickTime) return true;
-    // Longer presses were drags, unless the pointer stayed put: then it was a slow click.
-    return timeCount <= maxLongClickTime && pressTravel < maxClickMove;
+    return PressIsTap(timeCount, pressTravel, Screen::density(), *this);
 }
 
 void GameController::TrackPressTravel() {
@@ -267,20 +267,7 @@ void GameController::TrackPressTravel() {
 }
 
 Block* GameController::BlockUnderPointer(RaycastHit& hit) const {
-    Camera* rayCam = Camera::main();
-    if (!rayCam) rayCam = camz.get();
-    if (!rayCam) return nullptr;
-    // Nearest first; a block that is already leaving lets the tap through to the one behind
-    // it, so a quick second tap is not swallowed by the block flying past.
-    for (const RaycastHit& h :
-         Physics::RaycastAll(rayCam->ScreenPointToRay(Input::mousePosition()), 2000.f, blockLayer)) {
-        GameObject* hitObject = h.gameObject();
-        Block* block = hitObject ? hitObject->GetComponent<Block>() : nullptr;
-        if (block && !block->TakesTaps()) continue;
-        hit = h;
-        return block;
-    }
-    return nullptr;
+    return BlockAtScreenPoint(Input::mousePosition(), hit);
 }
 
 void GameController::TapBlock(Block& block, const RaycastHit& hit) {
@@ -345,11 +332,12 @@ void GameController::HandleKeys() {
     const bool hint =
         down(KeyCode::H) && !editing && !endless && !(levelController && levelController->challenge);
     KeyboardTurnAndZoom();
+    ScreenStack* stack = ScreenStack::Instance;
+    CubeCursorKeys(!stack || !stack->Top());
     if (!r && !back && !enter && !hint) return;
     // A finished board waits for its popup: a restart or a trip home from under it would leave
     // the popup's continue pointing at the wrong board. A modal screen on top (the level-complete
     // popup, the gained fragment) therefore decides about every key alone.
-    ScreenStack* stack = ScreenStack::Instance;
     if (UiScreen* top = stack ? stack->Top() : nullptr; top && top->modal) {
         if (back)
             top->OnBack();
@@ -387,12 +375,15 @@ void GameController::KeyboardTurnAndZoom() {
     const bool playing = (lc && lc->started) || endless || editing;
     if (!playing) return;
     auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); };
-    // In the shape editor the letters are its own keys; the arrows still turn.
+    // In the shape editor the letters are its own keys; the arrows still turn. Shift+arrows
+    // move the cube cursor instead.
     const KeyCode none = KeyCode::None;
-    const float yaw = float(held(KeyCode::RightArrow, editing ? none : KeyCode::D)) -
-                      float(held(KeyCode::LeftArrow, editing ? none : KeyCode::A));
-    const float pitch = float(held(KeyCode::UpArrow, editing ? none : KeyCode::W)) -
-                        float(held(KeyCode::DownArrow, editing ? none : KeyCode::S));
+    const bool shift = !editing && (Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift));
+    auto arrow = [shift](KeyCode k) { return shift ? KeyCode::None : k; };
+    const float yaw = float(held(arrow(KeyCode::RightArrow), editing ? none : KeyCode::D)) -
+                      float(held(arrow(KeyCode::LeftArrow), editing ? none : KeyCode::A));
+    const float pitch = float(held(arrow(KeyCode::UpArrow), editing ? none : KeyCode::W)) -
+                        float(held(arrow(KeyCode::DownArrow), editing ? none : KeyCode::S));
     Transform* t = cubeRotate.get();
     if ((yaw != 0.f || pitch != 0.f) && t && !(lc && lc->playTut)) {
         DismissRotateHint();

@@ -12,8 +12,8 @@ namespace quillow {
 
 struct GameControllerSettings : BlockMotion {
     float maxClickTime{};      // longest press, in seconds, that still counts as a tap
-    float maxLongClickTime{};  // longest press that taps while it stays within maxClickMove
-    float maxClickMove{};      // pixels a slow press may stray and still tap
+    float maxLongClickTime{};  // longest press that taps (a quick one up to maxClickTime)
+    float maxClickMove{};      // window units (pixels / display density) a press may stray and still tap
     float rotateSpeed{};       // drag speed for newRotateStyle 0 and rotateStyle 2
     float newRotateSpeed{};    // drag speed for newRotateStyle 1
     float dragAcc{};           // growth of the angular drag per second while held (style 1)

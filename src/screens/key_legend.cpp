@@ -13,6 +13,8 @@ namespace quillow {
 
 const KeyLegendRow kKeyLegendRows[] = {
     {"\u2190 \u2191 \u2192 \u2193 / W A S D", "turn the stack"},
+    {"Shift+\u2190 \u2191 \u2192 \u2193 / I J K L", "select a cube"},
+    {"Space / Enter", "tap the selected cube"},
     {"+ / - / wheel", "zoom"},
     {"H", "hint"},
     {"R", "restart the level"},
@@ -20,7 +22,7 @@ const KeyLegendRow kKeyLegendRows[] = {
     {"Enter", "press the focused button"},
     {"Esc", "back, close"},
     {"F11 / Alt+Enter", "full screen"},
-    {"Space", "save a screenshot"},
+    {"Space (no cube selected)", "save a screenshot"},
     {"F1 / ?", "show or hide these keys"},
 };
 const int kKeyLegendRowCount = int(sizeof kKeyLegendRows / sizeof kKeyLegendRows[0]);

@@ -10,6 +10,7 @@
 #include "platform/backends/review_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
+#include "platform/engine/screen.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/packed_int_array.h"
@@ -135,25 +136,29 @@ TEST_F(FlowTest, TapsAreIgnoredBeforePlayStarts) {
     EXPECT_EQ(s.lc->blocks[0], 1);
 }
 
-TEST_F(FlowTest, SlowStillPressTapsAndASlowMovingOneDoesNot) {
+TEST_F(FlowTest, StillPressesTapAndPressesThatTravelTurnHoweverQuick) {
     // Presses on a free block: how long they are held, how far the pointer wanders (and comes
-    // back, so only the travel tells), and whether the release taps. The limits are the shipped
-    // scene's: 0.2 s for any press, 0.5 s for one that stays within 8 pixels.
+    // back, so only the travel tells), on a display of which density, and whether the release
+    // taps. The limits are the shipped scene's: 0.2 s for a quick press, 0.5 s for a slow one,
+    // and 8 window units of travel for either.
     struct Press {
         float seconds;
         float wander;  // pixels, out and back again before the release
         bool touch;
+        float density;
         bool taps;
     };
     const Press presses[] = {
-        {0.1f, 0, false, true},    {0.1f, 40, false, true},  // quick presses tap however they move
-        {0.35f, 0, false, true},   {0.35f, 5, false, true},  {0.35f, 5, true, true},
-        {0.35f, 12, false, false}, {0.35f, 12, true, false},  // moved: a turn
-        {0.8f, 0, false, false},                              // held past the long limit
+        {0.1f, 0, false, 1, true},    {0.1f, 5, true, 1, true},    // quick and still
+        {0.1f, 40, false, 1, false},  {0.1f, 40, true, 1, false},  // a quick swipe turns
+        {0.1f, 12, true, 2, true},    {0.1f, 20, true, 2, false},  // 6 and 10 units
+        {0.35f, 0, false, 1, true},   {0.35f, 5, false, 1, true},  {0.35f, 5, true, 1, true},
+        {0.35f, 12, false, 1, false}, {0.35f, 12, true, 1, false},  // moved: a turn
+        {0.8f, 0, false, 1, false},                                 // held past the long limit
     };
     for (const Press& p : presses) {
-        SCOPED_TRACE(testing::Message()
-                     << p.seconds << " s, " << p.wander << " px" << (p.touch ? ", touch" : ""));
+        SCOPED_TRACE(testing::Message() << p.seconds << " s, " << p.wander << " px at density " << p.density
+                                        << (p.touch ? ", touch" : ""));
         scene.reset();
         PlayerPrefs::Close();
         PlayerPrefs::OpenInMemory();
@@ -162,6 +167,7 @@ TEST_F(FlowTest, SlowStillPressTapsAndASlowMovingOneDoesNot) {
         o.levels = {kFreeRowLevel};
         o.touch = p.touch;
         FlowScene& s = MakePlaying(o);
+        Screen::SetDensity(p.density);
         ASSERT_FLOAT_EQ(s.gc->maxClickTime, 0.2f);
         ASSERT_FLOAT_EQ(s.gc->maxLongClickTime, 0.5f);
         ASSERT_FLOAT_EQ(s.gc->maxClickMove, 8.f);
@@ -179,6 +185,7 @@ TEST_F(FlowTest, SlowStillPressTapsAndASlowMovingOneDoesNot) {
         }
         Input::Enqueue(p.touch ? InputEvent::TouchUp(0, at) : InputEvent::PointerUp(at));
         s.Step();
+        Screen::SetDensity(1);
         EXPECT_FALSE(s.gc->hold);
         EXPECT_EQ(s.lc->blocks[1], p.taps ? 0 : 1);
     }

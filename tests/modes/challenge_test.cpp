@@ -155,6 +155,30 @@ TEST_F(ChallengeTest, TheFifthWrongTapLosesAndTheFirstWinPaysOnce) {
 
 // A cached challenge goes once it is lost, once it is won and when any challenge starts afresh;
 // going to the background after that caches nothing.
+TEST_F(ChallengeTest, AQuickSwipeFromABlockedCubeCostsNoLifeAndAKeyboardTapOnItDoes) {
+    TestScene& s = Make();
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheList(0));
+    Vector2 at;
+    const int blocked = FindTappableBlockedCell(*s.lc, *s.camera, &at);
+    ASSERT_GE(blocked, 0);
+    // 60 px in three frames (0.05 s): a turn of the stack, never a tap on the cube it began on.
+    s.Drag(at, Vector2(20, 0), 3);
+    s.StepSeconds(0.6f);
+    EXPECT_EQ(s.challengeMode->wrongMove, 0);
+    EXPECT_FALSE(s.BlockAt(blocked)->failMove || s.BlockAt(blocked)->failMoveBack);
+
+    // The cursor goes to the top of the stack (the blocked end), and Space taps it.
+    PressKey(KeyCode::I);
+    for (int k = 0; k < 3; ++k) PressKey(KeyCode::I);
+    Block* selected = s.gc->CursorBlock();
+    ASSERT_NE(selected, nullptr);
+    ASSERT_FALSE(s.lc->CheckFreeToMove(selected->id, s.lc->blocks[size_t(selected->id)]));
+    PressKey(KeyCode::Space);
+    EXPECT_EQ(s.challengeMode->wrongMove, 1) << "a wrong keyboard tap costs a life, as a click does";
+    EXPECT_EQ(LostMarks(), (std::vector<int>{4}));
+    EXPECT_EQ(s.lc->blocks[size_t(selected->id)], 1);
+}
+
 TEST_F(ChallengeTest, TheCacheGoesWhenTheChallengeIsLostWonOrStartedAfresh) {
     TestScene& s = Make();
     auto cached = [] { return PlayerPrefs::GetInt(keys::kCachedLevelChallenge, -1); };

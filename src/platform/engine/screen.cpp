@@ -14,6 +14,10 @@ void Screen::SetSize(int width, int height) {
     height_ = height;
 }
 
+void Screen::SetDensity(float pixelsPerUnit) {
+    density_ = pixelsPerUnit >= 1.f ? pixelsPerUnit : 1.f;  // also NaN
+}
+
 Rect Screen::safeArea() {
     if (safeAreaSet_) return safeArea_;
     return Rect{0, 0, float(width_), float(height_)};
@@ -41,6 +45,7 @@ void Screen::ClearOrientationOverride() {
 void Screen::Reset() {
     width_ = 540;
     height_ = 960;
+    density_ = 1.f;
     safeArea_ = {};
     safeAreaSet_ = false;
     orientationSet_ = false;

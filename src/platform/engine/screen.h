@@ -13,6 +13,10 @@ public:
     static int height() { return height_; }
     // Sets the size; the safe area follows it (full screen) unless one was set explicitly.
     static void SetSize(int width, int height);
+    // Drawable pixels per window unit (1 on an ordinary screen, 2 on a double-density one), so
+    // distances a finger or pointer travels can be judged the same on every display.
+    static float density() { return density_; }
+    static void SetDensity(float pixelsPerUnit);  // values below 1 are taken as 1
     // Pixels, origin bottom-left. Full screen on desktop.
     static Rect safeArea();
     static void SetSafeArea(const Rect& area);  // an area of zero size returns to full screen
@@ -20,11 +24,12 @@ public:
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation o);
     static void ClearOrientationOverride();
-    static void Reset();  // 540 x 960, no overrides
+    static void Reset();  // 540 x 960, density 1, no overrides
 
 private:
     static inline int width_ = 540;
     static inline int height_ = 960;
+    static inline float density_ = 1.f;
     static inline Rect safeArea_{};
     static inline bool safeAreaSet_ = false;
     static inline bool orientationSet_ = false;
