@@ -23,7 +23,10 @@ constexpr float kPop = 0.2f;   // one element's pop
 }  // namespace
 
 void HomeUI::Show() {
-    gameObject()->SetActive(true);
+    if (gameObject()->activeSelf())
+        Arrive();  // shown again while it pops out
+    else
+        gameObject()->SetActive(true);
     ++showCount;
     hiding_ = false;
     StopAllCoroutines();
@@ -49,6 +52,7 @@ Coroutine HomeUI::ShowRoutine() {
 void HomeUI::HideFx() {
     if (hiding_ || !gameObject()->activeSelf()) return;
     hiding_ = true;
+    BeginLeave();  // the screen opened by the button pressed takes the input from now on
     if (btnContinue) btnContinue->SetActive(false);
     StopAllCoroutines();
     StartCoroutine(HideRoutine());

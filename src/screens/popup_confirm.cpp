@@ -6,31 +6,18 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
 
-namespace {
-
-const Color kRed(1.f, 0.f, 0.f, 1.f);
-const Color kGreen(0.f, 1.f, 0.f, 1.f);
-
-}  // namespace
-
 void PopupConfirm::Show(int id, const std::string& text) {
     Id = id;
     if (Text* t = TextContent.get()) t->text = text;
     gameObject()->SetActive(true);
-    Text* yes = TextYes.get();
-    Text* no = TextNo.get();
-    if (id == kResumeChallenge) {
-        if (yes) yes->color = kGreen;
-        if (no) no->color = kRed;
-    } else if (id == kRestartEndless) {
-        if (yes) yes->color = kRed;
-        if (no) no->color = kGreen;
-    }
+    destructive = Destructive(id);
+    if (Image* face = FaceYes.get()) face->color = destructive ? dangerColor : goColor;
 }
 
 void PopupConfirm::Hide() {
@@ -66,18 +53,21 @@ PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style) {
     Text* content = UiKit::Label(card, "TextContent", {Vector2(800, 330), Vector2(0, -50), UiBox::kTop},
                                  kit.style.bodySize, kit.style.cardInk);
     popup->TextContent = content;
-    // Dark faces, so both the red and the green caption of an answer read clearly.
-    const Color face = kit.style.cardInk;
-    Button* yes = kit.PillButton(card, "BtnYes", {Vector2(360, 130), Vector2(-200, 70), UiBox::kBottom}, face,
-                                 "Yes", kit.style.buttonSize, [self] {
+    popup->goColor = kit.style.go;
+    popup->dangerColor = kit.style.danger;
+    Button* yes = kit.PillButton(card, "BtnYes", {Vector2(360, 130), Vector2(-200, 70), UiBox::kBottom},
+                                 kit.style.go, "Yes", kit.style.buttonSize, [self] {
                                      if (PopupConfirm* p = self.get()) p->OnButtonYes();
                                  });
-    Button* no = kit.PillButton(card, "BtnNo", {Vector2(360, 130), Vector2(200, 70), UiBox::kBottom}, face,
-                                "No", kit.style.buttonSize, [self] {
+    Button* no = kit.PillButton(card, "BtnNo", {Vector2(360, 130), Vector2(200, 70), UiBox::kBottom},
+                                kit.style.quiet, "No", kit.style.buttonSize, [self] {
                                     if (PopupConfirm* p = self.get()) p->OnButtonNo();
                                 });
+    popup->FaceYes = yes->gameObject()->GetComponent<Image>();
+    popup->FaceNo = no->gameObject()->GetComponent<Image>();
     popup->TextYes = yes->gameObject()->GetComponentInChildren<Text>(true);
     popup->TextNo = no->gameObject()->GetComponentInChildren<Text>(true);
+    popup->TextNo->color = kit.style.cardInk;  // dark on the quiet face
     root->SetActive(false);
     return popup;
 }

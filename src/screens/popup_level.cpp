@@ -11,10 +11,12 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "screens/layout_helpers.h"
+#include "screens/popup_level_art.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -31,6 +33,11 @@ bool Unlocked(int id) {
     return d && std::find(d->unlockedLevels.begin(), d->unlockedLevels.end(), id) != d->unlockedLevels.end();
 }
 
+bool Cleared(int id) {
+    const Data* d = Data::Instance;
+    return d && std::find(d->completeLevel.begin(), d->completeLevel.end(), id) != d->completeLevel.end();
+}
+
 Color StatusColor(int i) {
     const Data* d = Data::Instance;
     if (d && i < int(d->textStatusColors.size())) return d->textStatusColors[size_t(i)];
@@ -43,6 +50,18 @@ Color StatusColor(int i) {
 
 void LevelItem::Refresh() {
     const bool open = Unlocked(Id);
+    const bool cleared = open && Cleared(Id);
+    look = !open                              ? Look::Locked
+           : Id == PopupLevel::CurrentLevel() ? Look::Current
+           : cleared                          ? Look::Cleared
+                                              : Look::Open;
+    // A cleared level in play keeps its tick under the highlight.
+    if (GameObject* t = tick.get()) t->SetActive(cleared);
+    if (GameObject* l = lock.get()) l->SetActive(!open);
+    if (Image* f = face.get())
+        f->color = look == Look::Current ? currentColor : look == Look::Locked ? lockedColor : faceColor;
+    if (Text* t = levelTxt.get())
+        t->color = look == Look::Current ? currentInk : look == Look::Locked ? lockedInk : labelInk;
     for (auto& b : btnPlays)
         if (b) b->interactable = open;
     if (Text* t = btnTxt.get()) {
@@ -91,7 +110,7 @@ void PopupLevel::BuildEntries() {
             item->gameObject()->SetActive(true);
         }
         const int rows = (std::max(end - kTabStart[t], 0) + columns - 1) / columns;
-        box->sizeDelta.y = float(rows) * rowHeight + 20.f;
+        box->sizeDelta.y = float(rows) * rowHeight + 28.f;
     }
     OnButtonSelect(tab);
 }
@@ -110,6 +129,13 @@ void PopupLevel::Show() {
     BuildEntries();
     // Each showing refreshes the entries (a level finished since the last one is open now).
     for (LevelItem* item : Items()) item->Refresh();
+    // and opens on the level in play, wherever the list was left.
+    if (const int current = CurrentLevel(); current >= 0 && Item(current)) ScrollTo(current);
+}
+
+int PopupLevel::CurrentLevel() {
+    const LevelController* lc = LevelController::instance;
+    return lc ? lc->currentLevel : -1;
 }
 
 void PopupLevel::ShowAllCleared() {
@@ -164,7 +190,8 @@ void PopupLevel::ScrollTo(int id) {
         if (id >= kTabStart[t]) {
             OnButtonSelect(t);
             const int row = (id - kTabStart[t]) / columns;
-            SetScroll(float(row) * rowHeight);
+            // The row above stays in view too, so the entry is seen among its neighbours.
+            SetScroll(float(std::max(row - 1, 0)) * rowHeight);
             return;
         }
 }
@@ -228,13 +255,20 @@ LevelItem* MakeEntry(Transform* content, int id, const UiKit& kit, int columns, 
     const int first = id < 30 ? 0 : id < 70 ? 30 : 70;
     const int index = id - first, col = index % columns, row = index / columns;
     constexpr float cellW = 184.f;
-    const Vector2 at((float(col) - (float(columns) - 1.f) / 2.f) * cellW, -float(row) * rowHeight - 10.f);
+    const Vector2 at((float(col) - (float(columns) - 1.f) / 2.f) * cellW, -float(row) * rowHeight - 18.f);
     Image* panel = UiKit::Panel(content, "LevelItem", {Vector2(170, rowHeight - 16.f), at, UiBox::kTop},
                                 Color(0.94f, 0.96f, 1.f, 1.f), 28.f);
     panel->raycastTarget = true;
     GameObject* go = panel->gameObject();
     go->SetActive(false);
     LevelItem* item = go->AddComponent<LevelItem>();
+    item->face = panel;
+    item->faceColor = panel->color;
+    item->currentColor = look.accent;
+    item->lockedColor = Color(0.89f, 0.90f, 0.93f, 1.f);
+    item->labelInk = look.cardInk;
+    item->currentInk = look.buttonInk;
+    item->lockedInk = Color(0.48f, 0.52f, 0.60f, 1.f);
     ObjectRef<LevelItem> ref(item);
     auto open = [ref] {
         if (LevelItem* i = ref.get()) i->OnButtonLevel();
@@ -251,6 +285,17 @@ LevelItem* MakeEntry(Transform* content, int id, const UiKit& kit, int columns, 
                        Color::White(), "PLAY", look.captionSize * 0.9f, open);
     item->btnPlays.push_back(play);
     item->btnTxt = play->GetComponentInChildren<Text>(true);
+    // The badges sit on the entry's top-right corner, half over the gap, clear of the label.
+    auto badge = [&](const char* name, Color color, const Sprite& mark) {
+        Image* disc =
+            UiKit::Disc(go->transform(), name, {Vector2(44), Vector2(14, 14), UiBox::kTopRight}, color);
+        UiKit::Lift(disc, look.panelShadow);
+        UiKit::Icon(disc->transform(), "Mark", {Vector2(30)}, mark);
+        disc->gameObject()->SetActive(false);
+        return disc->gameObject();
+    };
+    item->tick = badge("Tick", look.go, LevelTickSprite());
+    item->lock = badge("Lock", Color(0.58f, 0.62f, 0.70f, 1.f), LevelLockSprite());
     return item;
 }
 

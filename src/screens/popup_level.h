@@ -1,7 +1,8 @@
 // PopupLevel: the level list, three tabs (levels 1-30, 31-70, 71 onward) of LevelItem entries,
-// playable when the level is unlocked and "LOCKED" otherwise. It scrolls by wheel, drag and
-// keys (arrows, Page Up/Down, Home, End; Left/Right change tab). Built by BuildPopupLevel under
-// the canvas, inactive until GameController::ShowPopupLevel; entries are made on its first start.
+// playable when the level is unlocked and "LOCKED" otherwise; cleared levels wear a tick, the
+// level in play a highlight, locked ones a lock, and each showing opens on the level in play. It scrolls by
+// wheel, drag and keys (arrows, Page Up/Down, Home, End; Left/Right change tab). Built by BuildPopupLevel
+// under the canvas, inactive until GameController::ShowPopupLevel; entries are made on its first start.
 #pragma once
 #include <array>
 #include <string>
@@ -16,6 +17,7 @@ namespace quillow {
 class Button;
 class CanvasGroup;
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 class Transform;
@@ -23,13 +25,24 @@ class UiKit;
 
 class LevelItem final : public Component {
 public:
+    // What the entry tells of the player's progress; each look is its own.
+    enum class Look { Locked, Open, Cleared, Current };
+
     int Id = 0;
     ObjectRef<Text> levelTxt;
     std::vector<ObjectRef<Button>> btnPlays;
     ObjectRef<Text> btnTxt;
     ObjectRef<Button> button;  // the entry's own button
 
-    // Shows the entry as playable or locked from the progress store.
+    ObjectRef<Image> face;                       // the entry's panel: the current level's is highlighted
+    ObjectRef<GameObject> tick;                  // the badge of a cleared level
+    ObjectRef<GameObject> lock;                  // the badge of a locked level
+    Color faceColor, currentColor, lockedColor;  // the panel's looks (set by the builder)
+    Color labelInk, currentInk, lockedInk;       // the label's looks
+    Look look = Look::Locked;
+
+    // Shows the entry as playable or locked from the progress store, with its tick (cleared),
+    // highlight (the level in play) or lock.
     void Refresh();
     void OnEnable() override { Refresh(); }
     // Opens the level: the list slides out, a challenge or endless run is left, the level loads.
@@ -73,6 +86,8 @@ public:
     void SetScroll(float y);
     // Scrolls the tab shown so that entry `id` is in view (selects its tab first).
     void ScrollTo(int id);
+    // The level in play, which each showing brings into view: -1 without a level controller.
+    static int CurrentLevel();
 
     void Start() override;
     void Update() override;

@@ -63,6 +63,16 @@ void PopupPuzzleFragment::OnButtonContinue() {
         done();
 }
 
+bool PopupPuzzleFragment::OnBack() {
+    GameObject* next = btnContinue.get();
+    if (next && next->activeInHierarchy()) OnButtonContinue();
+    return true;
+}
+
+void PopupPuzzleFragment::OnSubmit() {
+    OnBack();
+}
+
 PopupPuzzleFragment* BuildPopupPuzzleFragment(GameObject* canvas, const UiKit& kit) {
     GameObject* root = GameObject::Create("PopupPuzzleFragment", canvas->transform());
     kit.Backdrop(root);

@@ -1,7 +1,7 @@
 // PopupPuzzleFragment: the popup that shows the fragment gained at the end of a puzzle level, on
 // its picture with the pieces owned so far; its continue button hands over to the level-complete
 // flow. Scene object under the canvas, shown by the level end and hidden by its own button.
-// A modal screen: while it is up, no key acts (its button hands over to the next popup).
+// A modal screen: while it is up, no other key acts; Escape and Return press its continue.
 #pragma once
 #include <vector>
 
@@ -32,8 +32,9 @@ public:
 
     void Show(int fragmentId);
     void OnButtonContinue();
-    // The back action waits for the button, like every other key.
-    bool OnBack() override { return true; }
+    // Escape and Return are its Continue once the button has appeared (and do nothing before).
+    bool OnBack() override;
+    void OnSubmit() override;
 
 private:
     bool continuePressed_ = false;  // one press per showing

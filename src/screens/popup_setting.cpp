@@ -45,12 +45,17 @@ void SettingSwitch::Toggle() {
 // ---- PopupSetting ----
 
 void PopupSetting::Show() {
-    gameObject()->SetActive(true);
+    if (leaving()) Tween::Kill(gameObject());  // shown again while it slides out
+    if (gameObject()->activeSelf())
+        Arrive();
+    else
+        gameObject()->SetActive(true);
     ++showCount;
     Tween::LocalMove(transform(), Vector3(0.f), 0.2f);
 }
 
 void PopupSetting::HideFx() {
+    BeginLeave();
     ObjectRef<PopupSetting> self(this);
     Tween::LocalMove(transform(), Vector3(-800.f, 0.f, 0.f), 0.2f).OnComplete([self] {
         if (PopupSetting* p = self.get()) p->Hide();

@@ -176,6 +176,13 @@ public:
     }
 };
 
+// Polka dots over the whole picture: a plain backdrop would leave pieces with nothing on them.
+void Dots(Painter& g, Color dot, float step = 1.f / 12.f, float r = 0.013f) {
+    for (int row = 0; row * step < 1.f + step; ++row)
+        for (int col = 0; col * step < 1.f + step; ++col)
+            g.Circle(V((float(col) + 0.5f * float(row % 2)) * step, (float(row) + 0.5f) * step), r, dot);
+}
+
 // A vertical gradient as a colour function over [y0, y1].
 Painter::ColorFn Grad(Color a, Color b, float y0, float y1) {
     return [=](V p) { return Lerp(a, b, (p.y - y0) / std::max(y1 - y0, 1e-6f)); };
@@ -290,6 +297,13 @@ void Desert(Painter& g) {
     for (int i = 0; i < 5; ++i)
         g.Line(V(0.59f, 0.48f + 0.08f * float(i)), V(0.59f, 0.52f + 0.08f * float(i)), 0.004f, Hex(0x2E7A42));
     g.Circle(V(0.6f, 0.42f), 0.018f, Hex(0xFF6F91));
+    for (V b : {V(0.12f, 0.14f), V(0.22f, 0.2f), V(0.3f, 0.1f)}) {  // birds over the dunes
+        g.Line(b, b + V(0.025f, 0.015f), 0.005f, Hex(0x7A4A2A));
+        g.Line(b + V(0.025f, 0.015f), b + V(0.05f, 0.f), 0.005f, Hex(0x7A4A2A));
+    }
+    for (int i = 0; i < 12; ++i)  // pebbles and tufts along the foot of the picture
+        g.Ellipse(V(0.04f + 0.085f * float(i), 0.8f + 0.12f * std::fmod(float(i) * 0.618f, 1.f)),
+                  V(0.022f, 0.012f), i % 3 ? Hex(0xA86A33) : Hex(0x6FA84E));
 }
 
 void Winter(Painter& g) {
@@ -371,6 +385,9 @@ void Fish(Painter& g) {
     for (int i = 0; i < 4; ++i)
         g.Ring(V(0.2f - 0.02f * float(i % 2), 0.35f - 0.08f * float(i)), 0.014f + 0.005f * float(i), 0.003f,
                Hex(0xE8FAFF, 0.85f));
+    for (int i = 0; i < 6; ++i)  // bubbles from a second fish out of sight
+        g.Ring(V(0.78f + 0.08f * std::fmod(float(i) * 0.618f, 1.f), 0.3f - 0.05f * float(i)),
+               0.012f + 0.004f * float(i % 3), 0.003f, Hex(0xE8FAFF, 0.85f));
 }
 
 void Penguin(Painter& g) {
@@ -392,6 +409,9 @@ void Penguin(Painter& g) {
         g.Circle(V(0.5f + 0.1f * s, 0.43f), 0.02f, Hex(0xFFB0B8, 0.7f));
     }
     g.Poly({V(0.46f, 0.41f), V(0.54f, 0.41f), V(0.5f, 0.46f)}, Hex(0xFF9A2E));
+    for (int i = 0; i < 40; ++i)  // falling snow, clear of the bird
+        g.Circle(V(std::fmod(float(i) * 0.377f, 1.f), 0.02f + std::fmod(float(i) * 0.619f, 0.5f)),
+                 0.006f + 0.003f * float(i % 2), Hex(0x8FB8DA));
 }
 
 void Ladybug(Painter& g) {
@@ -414,6 +434,13 @@ void Ladybug(Painter& g) {
     g.Ellipse(V(0.45f, 0.42f), V(0.04f, 0.02f), Hex(0xFFFFFF, 0.5f), -0.6f);
     g.Circle(V(0.49f, 0.31f), 0.013f, Hex(0xFFFFFF));
     g.Circle(V(0.55f, 0.31f), 0.013f, Hex(0xFFFFFF));
+    for (V f : {V(0.14f, 0.15f), V(0.86f, 0.86f)}) {  // daisies in the grass
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * kPi / 4.f;
+            g.Ellipse(f + V(std::cos(a), std::sin(a)) * 0.045f, V(0.03f, 0.013f), Hex(0xFFFFFF), a);
+        }
+        g.Circle(f, 0.022f, Hex(0xFFC928));
+    }
 }
 
 void Chick(Painter& g) {
@@ -433,6 +460,17 @@ void Chick(Painter& g) {
     g.Circle(V(0.55f, 0.31f), 0.018f, Hex(0x2A1E14));
     g.Circle(V(0.4f, 0.37f), 0.02f, Hex(0xFF9A8A, 0.7f));
     g.Circle(V(0.6f, 0.37f), 0.02f, Hex(0xFF9A8A, 0.7f));
+    for (int i = 0; i < 10; ++i) {  // the sun at the top right
+        const float a = float(i) * kPi / 5.f;
+        g.Line(V(0.84f, 0.15f) + V(std::cos(a), std::sin(a)) * 0.08f,
+               V(0.84f, 0.15f) + V(std::cos(a), std::sin(a)) * 0.11f, 0.006f, Hex(0xFF9F1C));
+    }
+    g.Circle(V(0.84f, 0.15f), 0.06f, Hex(0xFF9F1C));
+    for (V b : {V(0.1f, 0.12f), V(0.2f, 0.22f)}) {  // a butterfly pair at the top left
+        g.Ellipse(b + V(-0.022f, 0.f), V(0.022f, 0.03f), Hex(0x6EC6F5), 0.4f);
+        g.Ellipse(b + V(0.022f, 0.f), V(0.022f, 0.03f), Hex(0x6EC6F5), -0.4f);
+        g.Line(b + V(0.f, -0.02f), b + V(0.f, 0.02f), 0.004f, Hex(0x2A1E14));
+    }
     // The shell it came from: the lower half of an egg with a zigzag rim.
     std::vector<V> shell{V(0.25f, 0.68f)};
     for (int i = 1; i < 10; ++i) shell.push_back(V(0.25f + 0.05f * float(i), i % 2 ? 0.62f : 0.69f));
@@ -501,6 +539,7 @@ void Pizza(Painter& g) {
 
 void IceCream(Painter& g) {
     g.VGradient(Hex(0xD8F1FF), Hex(0xFCE3F2));
+    Dots(g, Hex(0xFFFFFF));
     const std::vector<V> cone{V(0.33f, 0.52f), V(0.67f, 0.52f), V(0.5f, 0.95f)};
     g.Poly(cone, Hex(0xE9B169));
     g.Shape({0.33f, 0.52f, 0.67f, 0.95f}, Hex(0xC98B45), [&cone](V p) {
@@ -526,6 +565,7 @@ void IceCream(Painter& g) {
 
 void Watermelon(Painter& g) {
     g.VGradient(Hex(0xFFF6D6), Hex(0xFFE3B0));
+    Dots(g, Hex(0xA8DC8C));
     const V c(0.5f, 0.38f);
     auto half = [c](float r) { return [c, r](V p) { return std::max(DCircle(p, c, r), c.y - p.y); }; };
     g.Shape({0.0f, 0.38f, 1.f, 0.84f}, Hex(0x000000, 0.1f),
@@ -545,6 +585,7 @@ void Watermelon(Painter& g) {
 
 void Cupcake(Painter& g) {
     g.VGradient(Hex(0xE4DAFF), Hex(0xFFE0EE));
+    Dots(g, Hex(0xFFFFFF));
     const std::vector<V> wrap{V(0.28f, 0.58f), V(0.72f, 0.58f), V(0.64f, 0.9f), V(0.36f, 0.9f)};
     g.Poly(wrap, Hex(0x6EC6F5));
     for (int i = 0; i < 7; ++i) {
@@ -595,6 +636,7 @@ void Burger(Painter& g) {
 
 void Apple(Painter& g) {
     g.VGradient(Hex(0xE5F6D9), Hex(0xC7E9B4));
+    Dots(g, Hex(0xFFFFFF));
     g.Ellipse(V(0.5f, 0.88f), V(0.3f, 0.05f), Hex(0x000000, 0.1f));
     const auto red = Grad(Hex(0xFF5A4E), Hex(0xC41E2A), 0.3f, 0.85f);
     g.Shape({0.15f, 0.25f, 0.85f, 0.9f}, red, [](V p) {
@@ -898,16 +940,17 @@ Sprite PuzzleCoverSprite() {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const V p(x + 0.5f, y + 0.5f);
-            const float edge = DBox(p, V(n / 2.f), V(n / 2.f - 2.f), 10.f);
-            const float a = std::clamp(0.5f - edge, 0.f, 1.f);
+            // Opaque to the last pixel: covers abut, and nothing of the hidden picture may show
+            // between them. A darker rim tells the tiles apart instead of a gap.
+            const float edge = DBox(p, V(n / 2.f), V(n / 2.f), 0.f);
             // A faint raised piece: a knob-topped square drawn a little lighter.
             const float piece = std::min(DBox(p, V(n / 2.f, n / 2.f - 6.f), V(26.f), 6.f),
                                          DCircle(p, V(n / 2.f, n / 2.f + 28.f), 13.f));
             const float shade = 1.f - 0.1f * std::clamp(0.5f - piece, 0.f, 1.f) -
                                 0.08f * std::clamp(1.5f - std::abs(piece), 0.f, 1.f);
             const float rim = std::clamp(edge + 4.f, 0.f, 1.f);
-            const float v = shade * (1.f - 0.12f * rim);
-            tex->SetPixel(x, y, Color(v, v, v, a));
+            const float v = shade * (1.f - 0.16f * rim);
+            tex->SetPixel(x, y, Color(v, v, v, 1.f));
         }
     s = Sprite{tex};
     return s;

@@ -20,7 +20,8 @@ Sprite PuzzlePictureSprite(int puzzleId, int picId);
 void PaintPuzzlePicture(int puzzleId, int picId);
 // The icon of fragment position 0..8: a 3x3 jigsaw grid with that position lit.
 Sprite PuzzleFragmentIconSprite(int position);
-// The cover over a missing fragment: a soft tile with a piece outline, tinted by the image.
+// The cover over a missing fragment: an opaque tile with a piece outline and a darker rim,
+// tinted by the image; nine of them hide a picture without a gap.
 Sprite PuzzleCoverSprite();
 // A gold frame laid around the piece just gained.
 Sprite PuzzleHighlightSprite();

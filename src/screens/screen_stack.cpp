@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 
@@ -16,13 +17,44 @@ bool UiScreen::OnBack() {
     return true;
 }
 
-void UiScreen::OnEnable() {
+void UiScreen::BeginLeave() {
+    if (leaving_ || !gameObject()->activeInHierarchy()) return;
+    leaving_ = true;
+    if (ScreenStack* stack = stack_.get()) stack->Remove(*this);
+    CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>();
+    if (!group) group = gameObject()->AddComponent<CanvasGroup>();
+    groupInteractable_ = group->interactable;
+    groupBlocks_ = group->blocksRaycasts;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+}
+
+void UiScreen::Arrive() {
+    if (leaving_) {
+        leaving_ = false;
+        if (CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>()) {
+            group->interactable = groupInteractable_;
+            group->blocksRaycasts = groupBlocks_;
+        }
+    }
     ScreenStack* stack = ScreenStack::Of(*this);
     stack_ = stack;
     if (stack) stack->Push(*this);
 }
 
+void UiScreen::OnEnable() {
+    Arrive();
+}
+
 void UiScreen::OnDisable() {
+    // A way out ends here: the next showing starts taking input again.
+    if (leaving_) {
+        leaving_ = false;
+        if (CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>()) {
+            group->interactable = groupInteractable_;
+            group->blocksRaycasts = groupBlocks_;
+        }
+    }
     if (ScreenStack* stack = stack_.get()) stack->Remove(*this);
     stack_ = nullptr;
 }
@@ -41,6 +73,23 @@ ScreenStack* ScreenStack::Of(const Component& screen) {
 void ScreenStack::Push(UiScreen& screen) {
     Remove(screen);
     entries_.push_back({ObjectRef<UiScreen>(&screen), false});
+    // Screens are drawn in the canvas's child order: one still leaving that was built after the
+    // arriving one would cover it for the rest of its way out.
+    Transform* arriving = screen.transform();
+    Transform* parent = arriving->parent();
+    if (!parent) return;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (Transform* sibling : parent->children()) {
+            const UiScreen* other = sibling->gameObject()->GetComponent<UiScreen>();
+            if (other && other != &screen && other->leaving() &&
+                sibling->GetSiblingIndex() > arriving->GetSiblingIndex()) {
+                sibling->SetSiblingIndex(arriving->GetSiblingIndex());
+                moved = true;
+                break;  // the child list changed under the walk
+            }
+        }
+    }
 }
 
 void ScreenStack::Remove(UiScreen& screen) {

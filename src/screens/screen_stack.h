@@ -3,6 +3,7 @@
 // component on the canvas object; GameController reaches it through ScreenStack::Instance.
 // UiScreen is the base of every screen: it pushes itself when it becomes active and leaves the
 // stack when it is deactivated, so neither the scene builder nor GameController lists screens.
+// A screen on its way out (a slide, a pop-out) leaves the stack when the way out begins.
 #pragma once
 #include <vector>
 
@@ -28,11 +29,24 @@ public:
     // Return or Enter while a modal screen is on top.
     virtual void OnSubmit() {}
 
+    // Begins the screen's way out; its own animation deactivates it at the end. From now on it
+    // is off the stack, takes no pointer, key or back action, and a screen shown meanwhile draws
+    // over it: a tap meant for the arriving screen never lands on the one leaving.
+    void BeginLeave();
+    bool leaving() const { return leaving_; }
+    // Shows the screen (again): on top of the stack and taking input, also when it was still
+    // active on its way out. OnEnable runs it; a Show of an active screen calls it.
+    void Arrive();
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     ObjectRef<ScreenStack> stack_;  // the stack it was pushed on, for the pop
+    bool leaving_ = false;
+    // What the screen's CanvasGroup allowed before the way out, given back when it arrives.
+    bool groupInteractable_ = true;
+    bool groupBlocks_ = true;
 };
 
 class ScreenStack final : public Component {
@@ -44,7 +58,8 @@ public:
     // builder gave no stack creates it there. nullptr when it is under no canvas.
     static ScreenStack* Of(const Component& screen);
 
-    // Puts a screen on top; a screen already on the stack moves to the top.
+    // Puts a screen on top; a screen already on the stack moves to the top. A sibling screen
+    // still on its way out moves under it in drawing order.
     void Push(UiScreen& screen);
     // Takes a screen off. Safe at any moment, also from a callback of the screen itself while
     // the stack is handing it the back action: the entry stops counting at once and is erased

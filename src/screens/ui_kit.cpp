@@ -89,8 +89,12 @@ Text* UiKit::Caption(Transform* button, const std::string& text) const {
     Text* t = Label(button, "Caption", {Vector2(260, 50), Vector2(0, -56), UiBox::kBottom}, style.captionSize,
                     style.ink, text);
     t->wrap = false;
-    // The caption names the button for its tooltip too, unless the screen gave it other words.
-    if (Button* b = button->gameObject()->GetComponent<Button>(); b && b->tooltip.empty()) b->tooltip = text;
+    // The caption names the button for its tooltip too, unless the screen gave it other words;
+    // being printed, it shows as a tooltip only with the button's key.
+    if (Button* b = button->gameObject()->GetComponent<Button>()) {
+        if (b->tooltip.empty()) b->tooltip = text;
+        b->labelShown = true;
+    }
     return t;
 }
 
@@ -107,6 +111,7 @@ Button* UiKit::PillButton(Transform* parent, const char* name, const UiBox& box,
     Button* b = MakeButton(parent, name, box, color, box.size.y * 0.5f, style.pillButtonShadow, "Label",
                            caption, fontSize, std::move(onClick));
     b->tooltip = caption;
+    b->labelShown = !caption.empty();
     return b;
 }
 

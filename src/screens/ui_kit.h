@@ -43,6 +43,8 @@ struct UiStyle {
     Color reward{0.93f, 0.62f, 0.10f, 1.f};     // a coin amount won
     Color go{0.30f, 0.72f, 0.45f, 1.f};         // the button that moves on
     Color again{0.98f, 0.60f, 0.30f, 1.f};      // the button that tries again
+    Color danger{0.84f, 0.27f, 0.27f, 1.f};     // a confirm that throws something away
+    Color quiet{0.90f, 0.92f, 0.97f, 1.f};      // the button that changes nothing (No)
     Color buttonInk = Color::White();           // captions and glyphs on buttons
 
     // ---- shadows ----
@@ -114,14 +116,15 @@ public:
     // A line of text; it never catches pointers.
     static Text* Label(Transform* parent, const char* name, const UiBox& box, float fontSize, Color color,
                        const std::string& text = {});
-    // The small caption under a round button; it is the button's tooltip as well.
+    // The small caption under a round button; it gives the tooltip its words, shown only with
+    // the button's key (the caption itself is in view).
     Text* Caption(Transform* button, const std::string& text) const;
 
     // A round button of diameter box.size.x with a glyph in the button ink.
     Button* RoundButton(Transform* parent, const char* name, const UiBox& box, Color color,
                         const std::string& glyph, float glyphSize, std::function<void()> onClick) const;
-    // A pill-shaped button with a caption in the button ink (also its tooltip). A button's
-    // `shortcut` key and `tooltip` words may be set on the returned Button.
+    // A pill-shaped button with a caption in the button ink (also the tooltip's words, shown only
+    // with a key). A button's `shortcut` key and `tooltip` words may be set on the returned Button.
     Button* PillButton(Transform* parent, const char* name, const UiBox& box, Color color,
                        const std::string& caption, float fontSize, std::function<void()> onClick) const;
 

@@ -19,6 +19,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
+#include "screens/ui_kit.h"
 #include "services/leaderboard_service.h"
 #include "skins/popup_cube_skin.h"
 
@@ -77,14 +78,25 @@ TEST_F(FlowScreensTest, ScreenOperationsOpenTheirScreensAndStoreTheFeatureFlags)
     EXPECT_EQ(s.gamesService.authentications, 1);
 }
 
-TEST_F(FlowScreensTest, ConfirmColoursItsAnswersAndTheLoadingCoverRemovesItselfAfterTenSeconds) {
+TEST_F(FlowScreensTest, ConfirmWearsOneHouseLookAndTheLoadingCoverRemovesItselfAfterTenSeconds) {
     FlowScene& s = Make();
-    s.confirm->Show(1, "Continue your challenge progress?");
-    EXPECT_EQ(s.confirm->TextYes->color, Color(0, 1, 0, 1));
-    EXPECT_EQ(s.confirm->TextNo->color, Color(1, 0, 0, 1));
+    // Yes is the same button in every question, in the danger colour where it throws something
+    // away; No is always the quiet one. Asked in both orders: a look never lingers.
+    const UiStyle look;
+    const struct {
+        int id;
+        bool destructive;
+    } cases[] = {{1, false}, {0, true}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        s.confirm->Show(c.id, "?");
+        EXPECT_EQ(s.confirm->destructive, c.destructive);
+        EXPECT_EQ(s.confirm->FaceYes->color, c.destructive ? look.danger : look.go);
+        EXPECT_EQ(s.confirm->TextYes->color, look.buttonInk);
+        EXPECT_EQ(s.confirm->FaceNo->color, look.quiet);
+        EXPECT_EQ(s.confirm->TextNo->color, look.cardInk);
+    }
     s.confirm->Show(0, "restart?");
-    EXPECT_EQ(s.confirm->TextYes->color, Color(1, 0, 0, 1));
-    EXPECT_EQ(s.confirm->TextNo->color, Color(0, 1, 0, 1));
     s.confirm->OnButtonNo();
     EXPECT_FALSE(Shown(s.confirm)) << "No to the restart only closes";
     EXPECT_FALSE(Shown(s.challengeList));

@@ -29,6 +29,7 @@
 #include "rules/move_rule.h"
 #include "screens/popup_confirm.h"
 #include "screens/screen_stack.h"
+#include "screens/ui_kit.h"
 #include "support/play.h"
 #include "support/scene_test.h"
 #include "support/seed.h"
@@ -322,8 +323,8 @@ TEST_F(EndlessScene, RestartAsksFirstAndYesStartsANewGame) {
     PopupConfirm* confirm = scene->scene.popupConfirm;
     scene->gc->OnButtonRestart();
     ASSERT_TRUE(confirm->gameObject()->activeSelf());
-    EXPECT_TRUE(confirm->TextYes->color == Color(1, 0, 0, 1));
-    EXPECT_TRUE(confirm->TextNo->color == Color(0, 1, 0, 1));
+    EXPECT_TRUE(confirm->destructive) << "the score is lost on Yes";
+    EXPECT_TRUE(confirm->FaceYes->color == UiStyle().danger);
     confirm->OnButtonNo();
     EXPECT_FALSE(confirm->gameObject()->activeSelf());
     EXPECT_GT(ec->score, 0) << "no keeps the run";

@@ -16,12 +16,14 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/packed_int_array.h"
 #include "progress/stored_keys.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_level.h"
 #include "screens/popup_setting.h"
+#include "screens/screen_stack.h"
 #include "skins/popup_cube_skin.h"
 #include "support/scene_test.h"
 
@@ -85,6 +87,58 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         scene->StepSeconds(1.f);
         EXPECT_TRUE(c.opened(*scene));
         EXPECT_FALSE(Shown(scene->home)) << "the home screen pops out";
+    }
+}
+
+// Home pops out for (n + 1) x 0.1 s after a button opened a screen; meanwhile the new screen is
+// drawn over it and takes the taps, and Home's own buttons take none.
+TEST_F(HomeScreensTest, AScreenOpenedFromHomeTakesTheTapsWhileHomePopsOut) {
+    auto open = [&] {
+        TearDown();
+        SetUp();
+        TestSceneOptions o;
+        o.configure = [](SceneConfig& cfg) { cfg.featureButtons.featureUnlockLevels = {0, 0, 0, 0, 0}; };
+        Make(o);
+        OpenHome();
+    };
+    {
+        SCOPED_TRACE("Settings, then its music switch 0.4 s later");
+        open();
+        scene->TapButton(Find(scene->home->gameObject(), "BtnSetting"));
+        scene->StepSeconds(0.4f);
+        ASSERT_TRUE(Shown(scene->home)) << "still popping out";
+        EXPECT_FALSE(ScreenStack::Instance->Contains(*scene->home)) << "a leaving screen is off the stack";
+        EXPECT_EQ(ScreenStack::Instance->Top(), scene->settings);
+        EXPECT_GT(scene->settings->transform()->GetSiblingIndex(),
+                  scene->home->transform()->GetSiblingIndex())
+            << "the arriving screen draws over the leaving one";
+        scene->TapButton(scene->settings->Switch("Music")->look[1].get());
+        scene->Step();
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kMusic, 1), 0);
+    }
+    {
+        SCOPED_TRACE("Skins, then Home's settings button 0.3 s later");
+        open();
+        scene->TapButton(Find(scene->home->gameObject(), "BtnSkin"));
+        scene->StepSeconds(0.3f);
+        scene->TapButton(Find(scene->home->gameObject(), "BtnSetting"));
+        scene->StepSeconds(1.f);
+        EXPECT_TRUE(Shown(scene->shop));
+        EXPECT_FALSE(Shown(scene->settings)) << "one screen open, not two";
+        EXPECT_FALSE(Shown(scene->home));
+    }
+    {
+        SCOPED_TRACE("Home shown again while it pops out");
+        open();
+        scene->home->HideFx();
+        scene->StepSeconds(0.2f);
+        scene->gc->ShowHome();
+        scene->StepSeconds(1.5f);
+        ASSERT_TRUE(Shown(scene->home));
+        EXPECT_EQ(ScreenStack::Instance->Top(), scene->home);
+        scene->TapButton(Find(scene->home->gameObject(), "BtnLevels"));
+        scene->StepSeconds(1.f);
+        EXPECT_TRUE(Shown(scene->levelList)) << "its buttons take taps again";
     }
 }
 
@@ -161,6 +215,54 @@ TEST_F(HomeScreensTest, TheLevelListRefusesALockedLevelAndOpensAnUnlockedOne) {
     EXPECT_EQ(scene->lc->currentLevel, 30);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), 0) << "opening a level keeps the stored one";
     EXPECT_TRUE(scene->WaitForPlay());
+}
+
+// A save well into tab 2: levels 1 to 125 cleared, 126 in play, the rest locked. The list opens
+// on the level in play, and each of the four states has its own look.
+TEST_F(HomeScreensTest, TheLevelListShowsProgressAndOpensOnTheLevelInPlay) {
+    std::vector<int> unlocked, cleared;
+    for (int id = 0; id <= 125; ++id) unlocked.push_back(id);
+    for (int id = 0; id < 125; ++id) cleared.push_back(id);
+    PackedIntArray::Set(keys::kUnlockedLevels, unlocked);
+    PackedIntArray::Set(keys::kCompleteLevel, cleared);
+    PlayerPrefs::SetInt(keys::kCurrentLevel, 125);
+    PlayerPrefs::SetInt(keys::kFirstTimeLevel, 1);  // not a first run: the stored lists count
+    Make();
+    ASSERT_TRUE(scene->WaitForPlay());
+    ASSERT_EQ(scene->lc->currentLevel, 125);
+    PopupLevel* list = scene->levelList;
+    list->OnButtonSelect(0);  // left on another tab: the next showing still finds the level
+    scene->gc->ShowPopupLevel();
+    scene->StepSeconds(1.f);
+    ASSERT_TRUE(Shown(list));
+
+    using Look = LevelItem::Look;
+    const struct {
+        int id;
+        Look look;
+    } cases[] = {{0, Look::Cleared},
+                 {124, Look::Cleared},
+                 {125, Look::Current},
+                 {126, Look::Locked},
+                 {149, Look::Locked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        LevelItem* item = list->Item(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->look, c.look);
+        EXPECT_EQ(item->tick->activeSelf(), c.look == Look::Cleared);
+        EXPECT_EQ(item->lock->activeSelf(), c.look == Look::Locked);
+    }
+    const Color current = list->Item(125)->face->color, plain = list->Item(124)->face->color,
+                locked = list->Item(126)->face->color;
+    EXPECT_NE(current, plain) << "the level in play is highlighted";
+    EXPECT_NE(locked, plain);
+    EXPECT_NE(locked, current);
+
+    EXPECT_EQ(list->tab, 2);
+    const Vector2 at = TestScene::ScreenOf(list->Item(125)->gameObject());
+    EXPECT_TRUE(list->scrollView[2]->ContainsScreenPoint(at)) << "the level in play is in view";
+    EXPECT_GT(list->Scroll(), 0.f);
 }
 
 TEST_F(HomeScreensTest, TheLevelListScrollsByKeysWheelAndDrag) {

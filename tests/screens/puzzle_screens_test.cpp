@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/board_events.h"
 #include "flow/game_controller.h"
@@ -21,6 +22,7 @@
 #include "screens/popup_complete.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
+#include "screens/puzzle_art.h"
 #include "screens/puzzle_hud.h"
 #include "screens/puzzle_picture.h"
 #include "support/input.h"
@@ -153,6 +155,63 @@ TEST_F(PuzzleScreensTest, FragmentPopupShowsItsPictureWithTheNewPieceAndContinue
     EXPECT_FALSE(popup->gameObject()->activeSelf());
     EXPECT_EQ(t.ads.ReadinessChecks(AdFormat::Interstitial), offers + 1) << "the level end runs once";
     EXPECT_TRUE(t.popupComplete->gameObject()->activeSelf());
+}
+
+TEST_F(PuzzleScreensTest, FragmentPopupTakesReturnAndEscapeAsContinue) {
+    for (KeyCode key : {KeyCode::Return, KeyCode::Escape}) {
+        SCOPED_TRACE(KeyCodeName(key));
+        TearDown();
+        SetUp();
+        TestScene& t = Make();
+        ASSERT_TRUE(t.WaitForPlay());
+        t.data->AddPuzzleFragment(152);
+        PopupPuzzleFragment* popup = t.fragmentPopup;
+        popup->Show(152);
+        PressKey(key);  // before Continue has appeared: nothing yet
+        t.StepSeconds(0.3f);
+        ASSERT_TRUE(popup->gameObject()->activeSelf());
+        ASSERT_TRUE(popup->btnContinue->activeInHierarchy());
+        PressKey(key);
+        PressKey(key);  // a second press while it shrinks
+        t.StepSeconds(0.4f);
+        EXPECT_FALSE(popup->gameObject()->activeSelf());
+        EXPECT_TRUE(t.popupComplete->gameObject()->activeSelf()) << "the level end follows once";
+    }
+}
+
+// Every piece of every picture is a piece of a picture: no cell of the 3x3 grid is a plain
+// wash of sky or cloth, so the first piece a player gains always shows something.
+TEST(PuzzleArt, EveryPieceOfEveryPictureShowsDetail) {
+    for (int p = 0; p < kPuzzleArtPuzzles; ++p)
+        for (int pic = 0; pic < kPuzzleArtPictures; ++pic) {
+            PaintPuzzlePicture(p, pic);
+            const Texture& tex = *PuzzlePictureSprite(p, pic).texture;
+            const int n = tex.width(), cell = n / 3;
+            for (int k = 0; k < 9; ++k) {
+                // Pixels where the picture changes sharply: the edges of its shapes.
+                const int x0 = (k % 3) * cell, y0 = (2 - k / 3) * cell;  // the texture's rows run up
+                int edges = 0;
+                for (int y = y0; y < y0 + cell - 1; ++y)
+                    for (int x = x0; x < x0 + cell - 1; ++x) {
+                        const Color a = tex.GetPixel(x, y), r = tex.GetPixel(x + 1, y),
+                                    u = tex.GetPixel(x, y + 1);
+                        auto jump = [&](Color b) {
+                            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                        };
+                        edges += std::max(jump(r), jump(u)) > 0.15f ? 1 : 0;
+                    }
+                // 0.2 %: at least the outline of a small shape or two (a plain wash has none).
+                EXPECT_GE(float(edges) / float(cell * cell), 0.002f)
+                    << "puzzle " << p << " picture " << pic << " piece " << k;
+            }
+        }
+}
+
+// Covers tile their picture without a gap: each is opaque to its edge and they abut.
+TEST(PuzzleArt, CoversHideTheirWholeCell) {
+    const Texture& cover = *PuzzleCoverSprite().texture;
+    for (int y = 0; y < cover.height(); ++y)
+        for (int x = 0; x < cover.width(); ++x) ASSERT_FLOAT_EQ(cover.GetPixel(x, y).a, 1.f) << x << "," << y;
 }
 
 TEST_F(PuzzleScreensTest, FragmentIconFliesFromTheBlockToItsRestingPlace) {

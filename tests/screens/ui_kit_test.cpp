@@ -66,5 +66,39 @@ TEST_F(UiKitTest, ButtonsTakeTapsThroughTheirCaptionAndDecorationButNotThroughAB
     EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject()) << "nor does the board";
 }
 
+// A tooltip shows only what the player cannot read already: the name of a button that shows a
+// picture alone, or the key of a labelled one. It never repeats a printed label.
+TEST_F(UiKitTest, TooltipsAddAKeyOrANameButNeverRepeatAPrintedLabel) {
+    Transform* c = canvas->transform();
+    auto captioned = [&](const char* caption, KeyCode key) {
+        Button* b = kit.RoundButton(c, "Round", {Vector2(120)}, kit.style.home, "?", 40, [] {});
+        kit.Caption(b->transform(), caption);
+        b->shortcut = key;
+        return b;
+    };
+    auto pill = [&](const char* caption, KeyCode key) {
+        Button* b = kit.PillButton(c, "Pill", {Vector2(300, 100)}, kit.style.go, caption, 40, [] {});
+        b->shortcut = key;
+        return b;
+    };
+    Button* glyphOnly = kit.RoundButton(c, "Glyph", {Vector2(120)}, kit.style.home, "\u2190", 40, [] {});
+    glyphOnly->tooltip = "Back";
+    Button* glyphWithKey = kit.RoundButton(c, "Glyph", {Vector2(120)}, kit.style.home, "\u2715", 40, [] {});
+    glyphWithKey->shortcut = KeyCode::F1;
+    const struct {
+        const char* name;
+        Button* button;
+        const char* shown;
+    } cases[] = {
+        {"caption without a key", captioned("Levels", KeyCode::None), ""},
+        {"caption with a key", captioned("Hint", KeyCode::H), "Hint (H)"},
+        {"pill without a key", pill("Continue", KeyCode::None), ""},
+        {"pill with a key", pill("Close", KeyCode::F1), "Close (F1)"},
+        {"glyph with words", glyphOnly, "Back"},
+        {"glyph with a key only", glyphWithKey, "F1"},
+    };
+    for (const auto& t : cases) EXPECT_EQ(t.button->TooltipText(), t.shown) << t.name;
+}
+
 }  // namespace
 }  // namespace quillow

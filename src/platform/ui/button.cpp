@@ -46,6 +46,7 @@ std::string KeyLabel(KeyCode key) {
 
 std::string Button::TooltipText() const {
     const std::string key = KeyLabel(shortcut);
+    if (labelShown && key.empty()) return {};
     if (tooltip.empty()) return key;
     return key.empty() ? tooltip : tooltip + " (" + key + ")";
 }

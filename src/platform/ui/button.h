@@ -41,8 +41,12 @@ public:
     // the pointer rests on it or keyboard focus reaches it (the key is added to them).
     KeyCode shortcut = KeyCode::None;
     std::string tooltip;
+    // The button's name is printed on or under it: a tooltip would only repeat it (and cover the
+    // text around), so it shows only to add the key.
+    bool labelShown = false;
 
-    // The tooltip as shown: "Restart (R)"; the key alone without words, empty without both.
+    // The tooltip as shown: "Restart (R)"; the key alone without words, empty without both, and
+    // empty for a labelled button without a key.
     std::string TooltipText() const;
 
     // Interactable itself and not under a CanvasGroup that forbids interaction.
