@@ -639,7 +639,9 @@ int RunApp(int argc, char** argv) {
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
     LogFolderGuard logFolder(start.dataDir);
     PrefsGuard prefs(start.dataDir);
-    DesktopServices services(start.dataDir);
+    // QUILLOW_SERVER_URL names the studio's server for this run (./play.sh --server sets it).
+    const char* serverUrl = std::getenv("QUILLOW_SERVER_URL");
+    DesktopServices services(start.dataDir, serverUrl ? serverUrl : "");
 
     // The sounds build on a worker while the window and the renderer start.
     SoundManager::PrepareClips();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backends/server_games_service.h"
+#include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
 #include "progress/stored_range.h"
@@ -121,6 +123,63 @@ void PlayerSettings::SaveDifficultyAndRotation(int difficultLevel, int rotateSpe
 
 void PlayerSettings::SaveFirstSkin(int firstSkin) {
     PlayerPrefs::SetInt(keys::kFirstSkin, firstSkin);
+}
+
+namespace {
+
+bool IsHexOf(const std::string& s, size_t length) {
+    return s.size() == length &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int64_t StoredWhole(std::string_view key) {
+    const std::string text = PlayerPrefs::GetString(key);
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end || v < 0) {
+        LogWarning("Stored " + std::string(key) + " \"" + text + "\" is not a whole number; a new game id is used");
+        return 0;
+    }
+    return int64_t(v);
+}
+
+}  // namespace
+
+PlayerSettings::ServerAccount PlayerSettings::LoadServerAccount() {
+    ServerAccount a;
+    a.install = PlayerPrefs::GetString(keys::kPlayerId);
+    a.token = PlayerPrefs::GetString(keys::kServerToken);
+    a.name = PlayerPrefs::GetString(keys::kPlayerName);
+    if (!IsHexOf(a.install, 32)) {
+        if (!a.install.empty()) LogWarning("Stored PlayerId is not 32 hex digits; this install gets a new id");
+        a.install = ServerGamesService::NewInstallId();
+        a.token.clear();
+    }
+    if (!a.token.empty() && !IsHexOf(a.token, 64)) {
+        LogWarning("Stored ServerToken is not 64 hex digits; the install registers again");
+        a.token.clear();
+    }
+    // A name of its own the player may choose; until then one no one else is likely to have.
+    if (a.name.empty() || a.name.size() > 96) a.name = "Player " + a.install.substr(0, 4);
+    a.game = StoredWhole(keys::kServerGame);
+    a.started = StoredWhole(keys::kServerGameStarted);
+    if (a.game == 0 || a.started == 0) a.game = a.started = 0;
+    SaveServerIdentity(a.install, a.token, a.name);
+    return a;
+}
+
+void PlayerSettings::SaveServerIdentity(const std::string& install, const std::string& token, const std::string& name) {
+    PlayerPrefs::WriteGroup group;
+    PlayerPrefs::SetString(keys::kPlayerId, install);
+    PlayerPrefs::SetString(keys::kServerToken, token);
+    PlayerPrefs::SetString(keys::kPlayerName, name);
+}
+
+void PlayerSettings::SaveServerRun(int64_t game, int64_t started) {
+    PlayerPrefs::WriteGroup group;
+    PlayerPrefs::SetString(keys::kServerGame, std::to_string(game));
+    PlayerPrefs::SetString(keys::kServerGameStarted, std::to_string(started));
 }
 
 }  // namespace quillow

@@ -3,6 +3,7 @@
 // the remote tuning kept from the last fetch. Stateless: each call reads or writes the stored
 // settings at once. Called by the screens and services that show or use them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,19 @@ public:
     static bool MarkOnce(std::string_view key);
 
     // ---- games service ----
+    // The install's account with the studio's server; the id is made on the first call.
+    // Values of the wrong form are logged and replaced (a new id, no token, the default name).
+    struct ServerAccount {
+        std::string install;
+        std::string token;
+        std::string name;
+        int64_t game = 0;
+        int64_t started = 0;
+    };
+    static ServerAccount LoadServerAccount();
+    static void SaveServerIdentity(const std::string& install, const std::string& token, const std::string& name);
+    static void SaveServerRun(int64_t game, int64_t started);
+
     static bool GamesLoggedIn();
     static void SetGamesLoggedIn();
 

@@ -120,6 +120,13 @@ inline constexpr IntRange kRotateStyleRange{0, 2};
 inline constexpr IntRange kNewRotateStyleRange{0, 1};
 inline constexpr IntRange kNewRotateStyle2Range{0, 100};  // a count of swipe styles
 
+// The studio's server (only when services.json names one)
+inline constexpr std::string_view kPlayerId = "PlayerId";        // text, 32 lower-case hex digits
+inline constexpr std::string_view kServerToken = "ServerToken";  // text, 64 hex digits the server issued
+inline constexpr std::string_view kPlayerName = "PlayerName";    // text shown on the server's boards
+inline constexpr std::string_view kServerGame = "ServerGame";    // text: the endless game's id, decimal
+inline constexpr std::string_view kServerGameStarted = "ServerGameStarted";  // text: seconds since 1970
+
 // Reminders
 inline constexpr std::string_view kRemindersConsent =
     "RemindersConsent";  // int: absent not asked, 0 no, 1 yes

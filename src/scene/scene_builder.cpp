@@ -10,6 +10,7 @@
 #include "modes/editor/shape_editor_screen.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/games_service.h"
+#include "platform/backends/server_games_service.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -140,6 +141,10 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     LocalGamesService::Shared().SetPresenter([board](const std::string&, std::vector<LeaderboardEntry> rows) {
         if (PopupLeaderboard* p = board.get()) p->Show(rows);
     });
+    if (ServerGamesService* server = ServerGamesService::Active())
+        server->SetViewPresenter([board](const LeaderboardView& view) {
+            if (PopupLeaderboard* p = board.get()) p->ShowView(view);
+        });
 
     // The mode and games components register themselves (EndlessController::Instance, ...).
     GameObject* modes = GameObject::Create("Modes");

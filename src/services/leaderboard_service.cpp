@@ -103,6 +103,8 @@ void LeaderboardService::NewGame() {
 
 void LeaderboardService::Report(int score) {
     sinceReport_ = 0.f;
+    const SavedBoards::EndlessGame game = SavedBoards::Endless();
+    IGamesService::Default().NoteGame(ScoreContext{game.stageCount, game.cleared});
     IGamesService::Default().ReportScore(score, android_leaderboardId, [](bool) {});
 }
 

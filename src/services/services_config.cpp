@@ -187,7 +187,25 @@ ServicesConfig ServicesConfig::Load(const std::filesystem::path& file) {
     r.Url("analytics", "endpoint", {"http", "https"}, &c.analyticsEndpoint);
     r.Url("remoteConfig", "url", {"http", "https", "file"}, &c.remoteConfigUrl);
     r.Url("projectPage", "url", {"http", "https"}, &c.projectPageUrl);
+    r.Url("server", "url", {"http", "https"}, &c.serverUrl);
+    c.UseServer(c.serverUrl);
     return c;
+}
+
+void ServicesConfig::UseServer(const std::string& url) {
+    std::string base = url;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    serverUrl = base;
+    if (base.empty()) return;
+    // The studio's server answers all three; an address named on its own still wins.
+    if (analyticsEndpoint.empty() || analyticsFromServer) {
+        analyticsEndpoint = base + "/v1/events";
+        analyticsFromServer = true;
+    }
+    if (remoteConfigUrl.empty() || remoteConfigFromServer) {
+        remoteConfigUrl = base + "/v1/config";
+        remoteConfigFromServer = true;
+    }
 }
 
 const ServicesConfig& ServicesConfig::Active() {

@@ -30,6 +30,13 @@ struct ServicesConfig {
     std::string analyticsEndpoint;  // http(s):// URL the outbox posts to
     std::string remoteConfigUrl;    // http(s):// or file:// URL
     std::string projectPageUrl;     // http(s):// URL the review popup opens
+    // The studio's quillow-server: the leaderboard, and the two addresses above when they are
+    // empty. Empty: the leaderboard is this machine's own.
+    std::string serverUrl;
+    bool analyticsFromServer = false;
+    bool remoteConfigFromServer = false;
+    // Names the server (empty: none); fills the addresses the server answers for.
+    void UseServer(const std::string& url);
 
     // Services whose values are all well formed; a wrong key turns its own service off.
     bool attributionOn = false;

@@ -14,6 +14,13 @@
 
 namespace quillow {
 
+// What a score report tells about the endless game it comes from, for a server that checks
+// whether the score could have been reached.
+struct ScoreContext {
+    int stages = 0;   // stages the board holds
+    int cleared = 0;  // boards emptied and rebuilt in this game
+};
+
 class IGamesService {
 public:
     virtual ~IGamesService() = default;
@@ -27,6 +34,8 @@ public:
     // The player began a new run: the next score reported is its own entry, even one equal to
     // or above the last. A service that keeps one best per player has nothing to do.
     virtual void StartNewRun(const std::string& leaderboardId) { (void)leaderboardId; }
+    // The game the next reports belong to; a service that checks nothing ignores it.
+    virtual void NoteGame(const ScoreContext& context) { (void)context; }
 
     static IGamesService& Default();
     static void SetDefault(IGamesService* service);  // nullptr: back to LocalGamesService::Shared()
