@@ -1,5 +1,7 @@
 #include "app/desktop_services.h"
 
+#include <string>
+
 #include "platform/backends/analytics.h"
 #include "platform/backends/attribution.h"
 #include "platform/backends/event_outbox.h"
@@ -67,7 +69,9 @@ DesktopServices::DesktopServices(const std::filesystem::path& dataDir, const std
         sending = outbox_->StartSending();
     }
     if (!outbox_->enabled())
-        Log("Sharing anonymous usage data is off: no analytics or attribution event is kept or sent");
+        Log(std::string("Sharing anonymous usage data is off") +
+            (AnalyticsController::ShareUsageDataAsked() ? "" : " until the player says yes") +
+            ": no analytics or attribution event is kept or sent");
     else if (sending)
         Log("Analytics and attribution events are kept in " + options.file.string() + " and sent to " +
             options.endpoint);

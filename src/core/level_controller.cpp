@@ -555,11 +555,15 @@ void LevelController::EndLevel() {
             puzzleFragId = -1;
         }
         // A finished board is cached no more (a challenge keeps the numbered cache and drops
-        // its own, so a kill before the popup cannot bring a won challenge back).
-        if (!challenge)
-            ClearCachedLevel();
-        else
+        // its own, so a kill before the popup cannot bring a won challenge back). A numbered
+        // level also stores the move to the next one here: a kill while the popup stands must
+        // not send the player back to the level just cleared, to be paid for it again.
+        if (challenge)
             SavedBoards::DropChallenge();
+        else if (!editWithColor && currentLevel + 1 < maxLevel)
+            SavedBoards::AdvanceToLevel(currentLevel + 1);
+        else
+            ClearCachedLevel();
         // The level events and the pay join this commit.
         BoardEvents::Main().boardCleared.Emit(cleared);
     }

@@ -20,7 +20,10 @@ bool PlayerSettings::Haptic() {
     return PlayerPrefs::GetInt(keys::kHaptic, 1) == 1;
 }
 bool PlayerSettings::ShareUsageData() {
-    return PlayerPrefs::GetInt(keys::kShareUsageData, 1) != 0;
+    return PlayerPrefs::GetInt(keys::kShareUsageData, 0) == 1;
+}
+bool PlayerSettings::UsageDataAsked() {
+    return PlayerPrefs::HasKey(keys::kShareUsageData);
 }
 void PlayerSettings::SetMusic(bool on) {
     PlayerPrefs::SetInt(keys::kMusic, on ? 1 : 0);

@@ -11,11 +11,12 @@ namespace quillow {
 
 class PlayerSettings {
 public:
-    // ---- switches: stored flags, on by default ----
+    // ---- switches: stored flags, on by default (sharing usage data: off until the player says yes) ----
     static bool Music();
     static bool Sound();
     static bool Haptic();
     static bool ShareUsageData();
+    static bool UsageDataAsked();
     static void SetMusic(bool on);
     static void SetSound(bool on);
     static void SetHaptic(bool on);

@@ -98,10 +98,11 @@ inline std::string EndlessKey(int stage) {
 }
 
 // Settings, sound and vibration
-inline constexpr std::string_view kMusic = "Music";                    // flag, default 1
-inline constexpr std::string_view kSound = "Sound";                    // flag, default 1
-inline constexpr std::string_view kHaptic = "Haptic";                  // flag, default 1
-inline constexpr std::string_view kShareUsageData = "ShareUsageData";  // flag, default 1
+inline constexpr std::string_view kMusic = "Music";    // flag, default 1
+inline constexpr std::string_view kSound = "Sound";    // flag, default 1
+inline constexpr std::string_view kHaptic = "Haptic";  // flag, default 1
+inline constexpr std::string_view kShareUsageData =
+    "ShareUsageData";  // int: absent not asked, 0 no, 1 yes (nothing is kept or sent until 1)
 
 // Remote configuration, stored after a successful fetch
 inline constexpr std::string_view kTimeWatchAds = "time_watchads";       // int seconds, default 60

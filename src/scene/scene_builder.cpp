@@ -33,12 +33,12 @@
 #include "screens/layout_helpers.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
+#include "screens/popup_consent.h"
 #include "screens/popup_leaderboard.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
-#include "screens/popup_reminders.h"
 #include "screens/popup_review.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
@@ -339,8 +339,8 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     if (s.popupCubeSkin)
         s.popupCubeSkin->skinTables = std::shared_ptr<const skins::SkinTables>(s.skins, &s.skins->tables());
     Assign<LeaderboardSettings>(*s.games, config.leaderboard);
-    s.popupReminders = BuildPopupReminders(canvasObj, UiKit(style));
-    s.notifications->popupReminders = s.popupReminders;
+    s.popupConsent = BuildPopupConsent(canvasObj, UiKit(style));
+    s.notifications->popupConsent = s.popupConsent;
     s.keyLegend = BuildKeyLegend(canvasObj, style);
     // Over every screen but the save notice: an advert card covers a popup it follows.
     s.houseAds = BuildHouseAds(canvasObj, UiKit(style), s.camera);

@@ -42,7 +42,7 @@ class PopupLoading;
 class PopupPuzzle;
 class PopupPuzzleFragment;
 class PuzzleHud;
-class PopupReminders;
+class PopupConsent;
 class PopupSaveNotice;
 class PopupSetting;
 class Rigidbody;
@@ -87,7 +87,7 @@ struct GameScene {
     HomeUI* homeUI = nullptr;
     PopupLevel* popupLevel = nullptr;
     PopupLoading* popupLoading = nullptr;
-    PopupReminders* popupReminders = nullptr;      // the one-time reminders question
+    PopupConsent* popupConsent = nullptr;          // the one-time usage data and reminders card
     KeyLegend* keyLegend = nullptr;                // F1 or ?
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen

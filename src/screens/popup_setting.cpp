@@ -192,9 +192,14 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
     popup->AddSwitch("Vibration", keys::kHaptic, [](int value) {
         if (SoundManager* m = SoundManager::Instance) m->haptic = value;
     });
-    // Off stops keeping and sending events and drops what still waits.
-    popup->AddSwitch("Share anonymous usage data", keys::kShareUsageData,
-                     [](int value) { AnalyticsController::SetShareUsageData(value == 1); });
+    // Off stops keeping and sending events and drops what still waits; never asked reads as off.
+    SettingSwitch* share =
+        popup->AddSwitch("Share anonymous usage data", keys::kShareUsageData,
+                         [](int value) { AnalyticsController::SetShareUsageData(value == 1); });
+    if (share) {
+        share->defaultValue = 0;
+        share->SetStatus();
+    }
     // Never asked reads as off: nothing is scheduled without a yes.
     SettingSwitch* reminders = popup->AddSwitch("Reminders", keys::kRemindersConsent, [](int value) {
         NotificationController::SetConsent(value == 1);

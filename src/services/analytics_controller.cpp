@@ -71,6 +71,10 @@ bool AnalyticsController::ShareUsageData() {
     return PlayerSettings::ShareUsageData();
 }
 
+bool AnalyticsController::ShareUsageDataAsked() {
+    return PlayerSettings::UsageDataAsked();
+}
+
 void AnalyticsController::SetShareUsageData(bool on) {
     PlayerSettings::SetShareUsageData(on);
     if (EventOutbox* outbox = EventOutbox::Active()) outbox->SetEnabled(on);

@@ -42,9 +42,11 @@ public:
         LogEvent(eventName, paramName, std::string(paramValue));
     }
 
-    // The player's "Share anonymous usage data" choice (on unless switched off). Off, the
-    // desktop outbox keeps and sends nothing and drops what still waits.
+    // The player's "Share anonymous usage data" choice: off until the player has said yes (the
+    // consent card, or the settings switch). Off, the desktop outbox keeps and sends nothing
+    // and drops what still waits.
     static bool ShareUsageData();
+    static bool ShareUsageDataAsked();
     static void SetShareUsageData(bool on);
 
 private:

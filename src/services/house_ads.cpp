@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/game_flow.h"
+#include "core/level_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -29,15 +31,35 @@ constexpr Vector2 kCardSize{900.f, 1300.f};
 const std::vector<HousePromo>& HousePromos() {
     static const std::vector<HousePromo> promos = {
         {"Endless mode", "A stack that never runs out. Clear stage after stage and chase your best score.",
-         "How far can you go?", "\u221e", Color(0.42f, 0.56f, 0.94f, 1.f)},
-        {"Challenges", "Hand-made boards against the clock. Win one for a pile of extra coins.",
-         "Beat the clock for extra coins.", "\u2605", Color(0.98f, 0.60f, 0.30f, 1.f)},
+         "How far can you go?", "\u221e", Color(0.42f, 0.56f, 0.94f, 1.f), HouseMode::Endless},
+        {"Challenges",
+         "Extra boards played with five lives: each wrong tap costs one. Win one for a pile of coins.",
+         "Five lives, a pile of coins.", "\u2605", Color(0.98f, 0.60f, 0.30f, 1.f), HouseMode::Challenge},
         {"Block skins", "New colours for every block in the skin shop. Pick the look you like best.",
          "New colours in the skin shop.", "\u25b6", Color(0.30f, 0.72f, 0.45f, 1.f)},
-        {"Puzzle pictures", "Finish levels to collect fragments and piece a whole picture together.",
+        {"Puzzle pictures",
+         "Tap the puzzle block on marked levels to collect fragments and piece a whole picture together.",
          "Collect fragments, finish the picture.", "\u2713", Color(0.85f, 0.45f, 0.70f, 1.f)},
     };
     return promos;
+}
+
+HouseMode CurrentHouseMode() {
+    if (const GameFlow* flow = GameFlow::Instance; flow && flow->EndlessRunning()) return HouseMode::Endless;
+    if (const LevelController* lc = LevelController::instance; lc && lc->challenge)
+        return HouseMode::Challenge;
+    return HouseMode::None;
+}
+
+int NextHousePromo(int from, HouseMode playing) {
+    const auto& promos = HousePromos();
+    const int n = int(promos.size());
+    from = ((from % n) + n) % n;
+    for (int i = 0; i < n; ++i) {
+        const int at = (from + i) % n;
+        if (playing == HouseMode::None || promos[size_t(at)].mode != playing) return at;
+    }
+    return from;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -55,6 +77,7 @@ void HouseAdCard::Open(const HousePromo& promo, std::function<void()> onEarned,
     if (Text* t = glyphTxt.get()) t->text = promo.glyph;
     if (Image* a = art.get()) a->color = promo.colour;
     if (Text* t = kindTxt.get()) t->text = rewarded ? "Rewarded advert" : "Advert";
+    if (GameObject* b = bar.get()) b->SetActive(duration > 0.f);
     gameObject()->SetActive(true);
     Refresh();
 }
@@ -70,6 +93,8 @@ void HouseAdCard::Update() {
         if (remaining <= 0.f && rewarded) earned = true;
     }
     Refresh();
+    // Watched to the end: nothing is left to click for, the card goes and the reward follows.
+    if (earned) gameObject()->SetActive(false);
 }
 
 bool HouseAdCard::OnBack() {
@@ -103,11 +128,11 @@ void HouseAdCard::Refresh() {
         if (rewarded)
             t->text = earned ? "Reward earned!" : "Reward in " + std::to_string(second) + " s";
         else
-            t->text =
-                second > 0 ? "You can close this in " + std::to_string(second) + " s" : "Thanks for watching";
+            t->text = second > 0 ? "You can close this in " + std::to_string(second) + " s"
+                                 : "Close it whenever you like";
     }
     if (GameObject* b = closeBtn.get()) b->SetActive(Closable() && !earned);
-    if (GameObject* b = collectBtn.get()) b->SetActive(rewarded ? earned : remaining <= 0.f);
+    if (GameObject* b = collectBtn.get()) b->SetActive(!rewarded && remaining <= 0.f);
     if (Text* t = noteTxt.get()) t->gameObject()->SetActive(rewarded && !earned);
 }
 
@@ -141,8 +166,9 @@ void HouseAdsView::ShowBanner() {
 bool HouseAdsView::ShowCard(bool rewardedAd, std::function<void()> onEarned, std::function<void()> onClosed) {
     HouseAdCard* card = (rewardedAd ? rewardedCard : interstitial).get();
     if (!card || card->gameObject()->activeSelf()) return false;
-    const auto& promos = HousePromos();
-    card->Open(promos[size_t(promo_++) % promos.size()], std::move(onEarned), std::move(onClosed));
+    const int at = NextHousePromo(promo_, CurrentHouseMode());
+    promo_ = at + 1;
+    card->Open(HousePromos()[size_t(at)], std::move(onEarned), std::move(onClosed));
     return true;
 }
 
@@ -161,6 +187,8 @@ void HouseAdsView::Update() {
     if (bannerClock_ >= bannerTurn) {
         bannerClock_ = 0.f;
         SetBannerPromo(bannerPromo_ + 1);
+    } else if (NextHousePromo(bannerPromo_, CurrentHouseMode()) != bannerPromo_) {
+        SetBannerPromo(bannerPromo_);  // the player has just gone into the mode it promotes
     }
 }
 
@@ -177,9 +205,8 @@ void HouseAdsView::LateUpdate() {
 }
 
 void HouseAdsView::SetBannerPromo(int index) {
-    const auto& promos = HousePromos();
-    bannerPromo_ = int(size_t(std::max(0, index)) % promos.size());
-    const HousePromo& p = promos[size_t(bannerPromo_)];
+    bannerPromo_ = NextHousePromo(std::max(0, index), CurrentHouseMode());
+    const HousePromo& p = HousePromos()[size_t(bannerPromo_)];
     if (Text* t = bannerTitle.get()) t->text = std::string("Quillow: ") + p.title;
     if (Text* t = bannerLine.get()) t->text = p.tag;
     if (Text* t = bannerGlyph.get()) t->text = p.glyph;
@@ -223,6 +250,7 @@ HouseAdCard* BuildCard(GameObject* canvas, const UiKit& kit, const char* name, b
     // The countdown's progress bar.
     Image* track = UiKit::Panel(c, "Bar", {Vector2(700, 24), Vector2(0, 210), UiBox::kBottom},
                                 Color(0.88f, 0.90f, 0.95f, 1.f), 12.f);
+    card->bar = track->gameObject();
     Image* fill = UiKit::Panel(track->transform(), "Fill", {Vector2(700, 24), Vector2(0), UiBox::kLeft},
                                rewarded ? st.reward : st.accent, 12.f);
     card->barFill = fill;
@@ -231,7 +259,7 @@ HouseAdCard* BuildCard(GameObject* canvas, const UiKit& kit, const char* name, b
         UiKit::Label(c, "Note", {Vector2(760, 70), Vector2(0, 90), UiBox::kBottom}, st.captionSize,
                      Color(0.50f, 0.54f, 0.64f, 1.f), "Close it early and there is no reward");
     card->collectBtn = kit.PillButton(c, "BtnCollect", {Vector2(440, 120), Vector2(0, 60), UiBox::kBottom},
-                                      st.go, rewarded ? "Collect" : "Close", st.smallButtonSize,
+                                      st.go, "Close", st.smallButtonSize,
                                       [self] {
                                           if (HouseAdCard* p = self.get()) p->Close();
                                       })

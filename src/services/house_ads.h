@@ -24,6 +24,9 @@ class RectTransform;
 class Text;
 class UiKit;
 
+// The mode a promotion is for, so that it is never shown to a player already in it.
+enum class HouseMode { None, Endless, Challenge };
+
 // One thing of the game's own an advert promotes.
 struct HousePromo {
     const char* title;
@@ -31,12 +34,18 @@ struct HousePromo {
     const char* tag;  // the banner's short line
     const char* glyph;
     Color colour;
+    HouseMode mode = HouseMode::None;
 };
 const std::vector<HousePromo>& HousePromos();
+// The mode being played now (endless, a challenge, or neither).
+HouseMode CurrentHouseMode();
+// The index of the first promotion from `from` on (wrapping) that is not for `playing`.
+int NextHousePromo(int from, HouseMode playing);
 
-// A full-screen advert card on the screen stack. An interstitial can be closed once its short
-// countdown has run; a rewarded card can be closed at any time but earns only when its countdown
-// runs to the end. Modal while shown, so nothing beneath it acts on a key.
+// A full-screen advert card on the screen stack. An interstitial can be closed once its
+// countdown has run (none by default: at once); a rewarded card can be closed at any time but
+// earns only when its countdown runs to the end, and then closes itself and pays at once. Modal
+// while shown, so nothing beneath it acts on a key.
 class HouseAdCard final : public UiScreen {
 public:
     HouseAdCard() { modal = true; }
@@ -47,7 +56,7 @@ public:
     bool earned = false;    // rewarded: the countdown ran to the end
     ObjectRef<Text> titleTxt, lineTxt, glyphTxt, timerTxt, kindTxt, noteTxt;
     ObjectRef<Image> art, barFill;
-    ObjectRef<GameObject> closeBtn, collectBtn, body;
+    ObjectRef<GameObject> closeBtn, collectBtn, body, bar;
 
     // Fills the card with a promotion and shows it. When the card goes, whatever way, onEarned
     // runs first if it was a rewarded card watched to the end, then onClosed.
@@ -110,9 +119,11 @@ HouseAdsView* BuildHouseAds(GameObject* canvas, const UiKit& kit, Camera* camera
 // show fails with DisplayFailed.
 class HouseAdMediation final : public IAdMediation {
 public:
-    // Countdown lengths of the cards, seconds.
-    float interstitialSeconds = 5.f;
-    float rewardedSeconds = 10.f;
+    // Countdown lengths of the cards, seconds. The game's own promotions earn nothing, so they
+    // keep the player no longer than a glance: an interstitial closes at once, a rewarded card
+    // is done in two seconds.
+    float interstitialSeconds = 0.f;
+    float rewardedSeconds = 2.f;
 
     void SetSdkKey(const std::string&) override {}
     void SetUserId(const std::string&) override {}

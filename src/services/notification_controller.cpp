@@ -1,11 +1,12 @@
 #include "services/notification_controller.h"
 
-#include "core/level_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "progress/player_settings.h"
-#include "screens/popup_reminders.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "screens/screen_stack.h"
+#include "services/analytics_controller.h"
 
 namespace quillow {
 
@@ -55,16 +56,18 @@ void NotificationController::BehaviourStart() {
 }
 
 void NotificationController::Update() {
-    if (ConsentAsked()) return;
-    PopupReminders* popup = popupReminders.get();
-    const LevelController* lc = LevelController::instance;
+    if (!askConsent || (ConsentAsked() && AnalyticsController::ShareUsageDataAsked())) return;
+    PopupConsent* popup = popupConsent.get();
     const GameFlow* gc = flow.get();
     const ScreenStack* stack = ScreenStack::Instance;
-    // A quiet moment on a later numbered level: playing, no tutorial hand, no screen open.
-    if (!popup || !lc || !gc || !stack || popup->gameObject()->activeSelf()) return;
-    if (!lc->started || lc->challenge || lc->playTut || gc->EndlessRunning() || gc->Editing()) return;
-    if (firstPlayedLevel_ < 0) firstPlayedLevel_ = lc->currentLevel;
-    if (lc->currentLevel == firstPlayedLevel_ || lc->currentLevel < askLevel || stack->Top()) return;
+    if (!popup || !gc || !stack || popup->gameObject()->activeSelf()) return;
+    if (gc->EndlessRunning() || gc->Editing()) return;
+    // The calm moment: a numbered level won, its popup done counting and waiting for Continue.
+    // Never over a board just opened, so no move of the player is taken by the card.
+    const auto* complete = dynamic_cast<const PopupComplete*>(stack->Top());
+    if (!complete || complete->challenging) return;
+    const GameObject* next = complete->continueBtn.get();
+    if (!next || !next->activeInHierarchy()) return;
     popup->Show();
 }
 

@@ -1,7 +1,8 @@
 // NotificationController: reminds an absent player to come back. At start it removes every
 // pending reminder and registers its channel; on going to the background or quitting it replaces
-// them with three (one, two and seven days later), but only once the player has agreed, asked
-// once on a later level. A scene component of the builder; it reaches the service through
+// them with three (one, two and seven days later), but only once the player has agreed. It also
+// picks the moment of the one consent card (reminders and usage data): the level-complete popup
+// of the first cleared level. A scene component of the builder; it reaches the service through
 // INotifications.
 #pragma once
 #include <chrono>
@@ -15,7 +16,7 @@
 
 namespace quillow {
 
-class PopupReminders;
+class PopupConsent;
 
 class NotificationController : public Component {
 public:
@@ -30,20 +31,19 @@ public:
     static constexpr const char* NOTIFICATION_CHANNEL_ID = "quillow_notification_channel";
     NotificationChannel m_AndroidNotificationChannel;
 
-    // The consent question appears on a numbered level from this index on, once the player has
-    // moved on from the level the run opened with (never over the first board of a launch).
-    int askLevel = 9;
-    ObjectRef<PopupReminders> popupReminders;
+    // Off, the consent card is never shown (scene tests that do not play it).
+    bool askConsent = true;
+    ObjectRef<PopupConsent> popupConsent;
     FlowRef flow;  // whether endless mode or the editor runs (set by the scene builder)
 
-    // The player's choice: asked at all, and agreed.
+    // The player's reminders choice: asked at all, and agreed.
     static bool ConsentAsked();
     static bool Consent();
     static void SetConsent(bool agreed);
 
     void Awake() override;
     void Start() override { BehaviourStart(); }
-    void Update() override;  // asks the one-time question when its moment comes
+    void Update() override;  // shows the consent card when its moment comes
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
@@ -56,9 +56,6 @@ public:
                               std::chrono::seconds timeSpan);
     void ScheduleNotificationAndroid(const std::string& title, const std::string& message,
                                      std::chrono::seconds timeSpan);
-
-private:
-    int firstPlayedLevel_ = -1;
 };
 
 }  // namespace quillow

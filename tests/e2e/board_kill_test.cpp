@@ -1,7 +1,8 @@
-// End-to-end: a numbered board killed mid-level. The real binary removes blocks from a level
-// opened with --start and is killed (SIGKILL, no background, no close) while the board is
-// still in play; the next start must show the removed blocks gone. The taps are recorded on the
-// same scene played headless (recorded_play.h).
+// End-to-end: a numbered board killed mid-level, and one killed while its level-complete popup
+// stands. The real binary plays a level opened with --start and is killed (SIGKILL, no
+// background, no close); the next start must show the removed blocks gone, or open the next
+// level with the cleared one paid once. The taps are recorded on the same scene played headless
+// (recorded_play.h).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +21,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
 #include "rules/board.h"
+#include "scene/scene_builder.h"
+#include "screens/popup_complete.h"
 #include "support/files.h"
 #include "support/play.h"
 #include "support/process.h"
@@ -132,6 +135,86 @@ TEST(BoardKill, BlocksRemovedBeforeAKillStayRemovedAtTheNextStart) {
     const test::SaveFile file(save / PlayerPrefs::kDatabaseFileName);
     EXPECT_EQ(file.Int(std::string(keys::kCachedLevel), -1), level) << out;
     EXPECT_EQ(file.Text(std::string(keys::kCachedLevelData)), cachedBoard) << out;
+}
+
+TEST(BoardKill, AKillWhileTheLevelCompletePopupStandsStartsOnTheNextLevel) {
+    test::TempDir temp("popup-kill");
+    const fs::path save = temp.path() / "save";
+    fs::create_directories(save);
+    // The consent card is answered, so nothing but the level-complete popup stands at the kill.
+    const auto prepare = [] {
+        PlayerPrefs::SetInt(keys::kMaxLevel, kUnlockedUpTo);
+        PlayerPrefs::SetInt(keys::kShareUsageData, 0);
+        PlayerPrefs::SetInt(keys::kRemindersConsent, 0);
+    };
+    ASSERT_TRUE(PlayerPrefs::Open(save));
+    prepare();
+    PlayerPrefs::Close();
+    test::TestSceneOptions options;
+    options.shippedLevels = true;
+    options.width = kWindow.width;
+    options.height = kWindow.height;
+
+    // ---- recorded headless: the level cleared, its popup waiting for Continue, a mark ----
+    std::string script;
+    int level = -1, coin = 0;
+    {
+        PlayerPrefs::OpenInMemory();
+        prepare();
+        Random::Engine().InitState(test::kE2eSeed);
+        auto built = std::make_unique<test::TestScene>(options);
+        LevelController& lc = *built->lc;
+        PopupComplete* popup = built->scene.popupComplete;
+        test::ScriptRecorder rec(*built->world, kWindow);
+        rec.Step();
+        ASSERT_EQ(ApplyStartRequest({StartRequest::Mode::Level, kLevel}), "");
+        ASSERT_TRUE(rec.StepUntil([&] { return lc.started && lc.currentLevel == kLevel - 1; }));
+        level = lc.currentLevel;
+        while (lc.started && !lc.CheckEndGame()) {
+            Vector2 at;
+            ASSERT_TRUE(
+                rec.StepUntil([&] { return test::FindTappableFreeCell(lc, *built->camera, &at) >= 0; }, 3.f));
+            rec.Tap(at);
+        }
+        ASSERT_TRUE(rec.StepUntil([&] { return popup->continueBtn->activeInHierarchy(); }));
+        coin = PlayerPrefs::GetInt(keys::kCoin);
+        ASSERT_GT(coin, 0) << "the level end paid";
+        rec.Command("screenshot " + (temp.path() / "popup.png").string());
+        script = rec.text() + "3600 move 1 1\n";
+        built.reset();
+        PlayerPrefs::Close();
+    }
+    const fs::path first = temp.path() / "first.txt";
+    std::ofstream(first) << script;
+    const fs::path outFile = temp.path() / "out.txt";
+    test::BackgroundProcess game(
+        "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 '" +
+        std::string(QUILLOW_BINARY) + "' --assets '" + test::ShippedAssetsDir().string() + "' --size " +
+        std::to_string(kWindow.width) + "x" + std::to_string(kWindow.height) + " --seed " +
+        std::to_string(test::kE2eSeed) + " --no-ads --data-dir '" + save.string() + "' --start level:" +
+        std::to_string(kLevel) + " --script '" + first.string() + "' > '" + outFile.string() + "' 2>&1");
+    ASSERT_TRUE(game.started());
+    test::BackgroundProcess::WaitFor([&] { return game.Exited() || fs::exists(temp.path() / "popup.png"); },
+                                     60);
+    game.Kill();
+    ASSERT_TRUE(fs::exists(temp.path() / "popup.png")) << test::ReadFile(outFile);
+    {
+        const test::SaveFile file(save / PlayerPrefs::kDatabaseFileName);
+        EXPECT_EQ(file.Int(std::string(keys::kCurrentLevel), -1), level + 1) << test::ReadFile(outFile);
+        EXPECT_EQ(file.Int(std::string(keys::kCachedLevel), -1), -1);
+        EXPECT_EQ(file.Int(std::string(keys::kCoin)), coin);
+    }
+
+    // ---- the next start: the next level, the cleared one not paid again ----
+    ASSERT_TRUE(PlayerPrefs::Open(save));
+    Random::Engine().InitState(test::kE2eSeed);
+    {
+        auto built = std::make_unique<test::TestScene>(options);
+        ASSERT_TRUE(built->StepUntil([&] { return built->lc->started; }));
+        EXPECT_EQ(built->lc->currentLevel, level + 1);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoin), coin);
+    }
+    PlayerPrefs::Close();
 }
 
 }  // namespace

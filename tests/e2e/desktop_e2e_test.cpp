@@ -21,11 +21,13 @@
 #include "core/level_controller.h"
 #include "e2e/recorded_play.h"
 #include "platform/backends/ad_mediation.h"
+#include "platform/backends/event_outbox.h"
 #include "platform/engine/random.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "support/files.h"
 #include "support/hostile_server.h"
 #include "support/process.h"
@@ -81,9 +83,11 @@ TEST_F(DesktopRun, KeyboardAlonePlaysTheFirstThreeLevelsAndTheirPopups) {
         Random::Engine().InitState(test::kE2eSeed);
         test::TestSceneOptions options;
         options.shippedLevels = true;
+        options.consentQuestion = true;
         auto built = std::make_unique<test::TestScene>(options);
         LevelController& lc = *built->lc;
         PopupComplete* popup = built->scene.popupComplete;
+        GameObject* consent = built->scene.popupConsent->gameObject();
         test::ScriptRecorder rec(*built->world, {});
         auto shown = [](const ObjectRef<GameObject>& go) { return go && go->activeInHierarchy(); };
         for (int level = 0; level < 3; ++level) {
@@ -100,6 +104,14 @@ TEST_F(DesktopRun, KeyboardAlonePlaysTheFirstThreeLevelsAndTheirPopups) {
             }
             ASSERT_TRUE(popup->gameObject()->activeSelf()) << "the hint key cleared level " << level;
             ASSERT_TRUE(rec.StepUntil([&] { return shown(popup->continueBtn); }));
+            // The first level's popup brings the consent card over it: Return answers it (no).
+            rec.Step();
+            rec.Step();
+            ASSERT_EQ(consent->activeSelf(), level == 0);
+            if (level == 0) {
+                rec.Key("return");
+                ASSERT_TRUE(rec.StepUntil([&] { return !consent->activeSelf(); }));
+            }
             rec.Key("return");
         }
         ASSERT_TRUE(rec.StepUntil([&] { return lc.started && lc.currentLevel == 3; }));
@@ -114,8 +126,17 @@ TEST_F(DesktopRun, KeyboardAlonePlaysTheFirstThreeLevelsAndTheirPopups) {
     std::string out;
     ASSERT_EQ(test::RunGame("--data-dir '" + save.string() + "' --script '" + file.string() + "'", out), 0)
         << out;
-    EXPECT_NE(out.find("Complete_Level_2"), std::string::npos) << out;
-    EXPECT_EQ(test::SaveFile(save / "quillow.db").Int("CurrentLevel"), 3) << out;
+    EXPECT_EQ(out.find("Analytics event"), std::string::npos) << "not even logged\n" << out;
+    const test::SaveFile db(save / "quillow.db");
+    EXPECT_EQ(db.Int("CurrentLevel"), 3) << out;
+    EXPECT_EQ(db.IntList(std::string(keys::kCompleteLevel)), (std::vector<int>{0, 1, 2})) << out;
+    // Asked once and answered no: not one usage event was kept for sending on the way.
+    EXPECT_EQ(db.Int(std::string(keys::kShareUsageData), -1), 0) << out;
+    EXPECT_EQ(db.Int(std::string(keys::kRemindersConsent), -1), 0) << out;
+    std::string error;
+    const auto outbox = EventOutbox::Open(OutboxOptions(save / EventOutbox::kFileName), &error);
+    ASSERT_TRUE(outbox) << error;
+    EXPECT_EQ(outbox->PendingCount(), 0) << out;
 }
 
 TEST_F(DesktopRun, LayoutFollowsTheDrawableThroughFullScreenToggles) {
@@ -191,6 +212,11 @@ TEST_F(DesktopRun, ASignalEndsTheGameWhileTheNetworkHangs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path data = dir / ("save-" + std::to_string(&c - cases.data()));
+        // A player who said yes to sharing, so that the outbox has something to post.
+        fs::create_directories(data);
+        ASSERT_TRUE(PlayerPrefs::Open(data));
+        PlayerPrefs::SetInt(keys::kShareUsageData, 1);
+        PlayerPrefs::Close();
         const fs::path outFile = dir / "out.txt";
         const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                     std::string(QUILLOW_BINARY) + "' --assets '" + c.assets.string() +

@@ -71,6 +71,7 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
         Random::Engine().InitState(test::kE2eSeed);  // the draws of a run given --seed kE2eSeed
         test::TestSceneOptions options;
         options.shippedLevels = true;
+        options.consentQuestion = true;  // the binary asks it after the first level
         options.width = kWidth;
         options.height = kHeight;
         auto built = std::make_unique<test::TestScene>(options);
@@ -101,8 +102,8 @@ TEST_F(Gameplay, ThreeLevelsByScriptThenProgressSurvivesARestart) {
     std::string out;
     const std::string data = "--data-dir '" + (dataDir / "save").string() + "'";
     ASSERT_EQ(test::RunGame(data + " --script '" + scriptFile.string() + "'", out), 0) << out;
-    EXPECT_NE(out.find("Complete_Level_2"), std::string::npos) << out;
     const test::SaveFile save(dataDir / "save" / "quillow.db");
+    EXPECT_EQ(save.IntList(std::string(keys::kCompleteLevel)), (std::vector<int>{0, 1, 2})) << out;
     EXPECT_TRUE(save.Has("CurrentLevel"));
     EXPECT_EQ(save.Int("CurrentLevel"), kLevelsToPlay) << out;
     EXPECT_EQ(save.Int("Coin"), expectedCoin) << out;

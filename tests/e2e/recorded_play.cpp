@@ -14,6 +14,7 @@
 #include "progress/packed_int_array.h"
 #include "scene/scene_builder.h"
 #include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "support/files.h"
 #include "support/input.h"
@@ -137,6 +138,15 @@ void PlayBoardToTheEnd(ScriptRecorder& rec, GameScene& scene) {
         rec.Tap(ScreenCentre(fragment->btnContinue.get()));
         ASSERT_TRUE(rec.StepUntil([&] { return shown(popup->continueBtn.get()); }))
             << "level " << level << ": no level-complete popup after the fragment";
+    }
+    // A save that has not answered the consent card gets it over this popup: its switches are
+    // left off and Done says no, as closing it would.
+    rec.Step();
+    rec.Step();
+    if (PopupConsent* consent = scene.popupConsent; consent && consent->gameObject()->activeSelf()) {
+        rec.Tap(ScreenCentre(consent->doneBtn.get()));
+        ASSERT_TRUE(rec.StepUntil([&] { return !consent->gameObject()->activeSelf(); }))
+            << "level " << level << ": the consent card stays";
     }
     rec.Tap(ScreenCentre(popup->continueBtn.get()));
     ASSERT_TRUE(rec.StepUntil([&] { return !popup->gameObject()->activeSelf(); }));

@@ -74,7 +74,8 @@ private:
 };
 
 // Taps free blocks until the board in play is cleared, then presses continue on the fragment
-// popup (when one shows) and on the level-complete popup. Fails the test when it cannot.
+// popup (when one shows), Done on the consent card (when it shows: the answer is no) and
+// continue on the level-complete popup. Fails the test when it cannot.
 void PlayBoardToTheEnd(ScriptRecorder& rec, GameScene& scene);
 
 // A save file read with SQLite alone, read-only.

@@ -58,6 +58,7 @@ void RecordSession(const fs::path& dataDir, int levels, const std::function<bool
     {
         test::TestSceneOptions options;
         options.shippedLevels = true;
+        options.consentQuestion = true;  // as the binary asks a save that has not answered
         options.width = kWindow.width;
         options.height = kWindow.height;
         test::TestScene built(options);
@@ -100,6 +101,13 @@ void ExpectConsistent(const fs::path& db, const std::string& when) {
     }
     EXPECT_GE(save.Int(std::string(keys::kCoin)), owed)
         << "coins short of the first wins of " << testing::PrintToString(complete);
+    // The session plays its levels in order: a level's end moves the save on to the next one in
+    // the same commit, so a kill while its popup stands never opens the cleared level again.
+    if (!complete.empty()) {
+        EXPECT_GT(save.Int(std::string(keys::kCurrentLevel)),
+                  *std::max_element(complete.begin(), complete.end()))
+            << "completed " << testing::PrintToString(complete) << ", yet the save starts on a cleared level";
+    }
     if (save.Int(std::string(keys::kFirstTimeLevel)) != 0) {
         EXPECT_TRUE(Contains(unlocked, 0)) << "level 0 locked: " << testing::PrintToString(unlocked);
     }

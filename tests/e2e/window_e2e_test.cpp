@@ -22,6 +22,7 @@
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "screens/popup_level.h"
 #include "support/files.h"
 #include "support/play.h"
@@ -59,11 +60,12 @@ TEST(WindowE2e, HomeLevelListLevelPopupAndContinueByMouse) {
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
 
     // ---- where the buttons and the block are, on the same scene headless ----
-    Vector2 home, levels, play, block, next;
+    Vector2 home, levels, play, block, consent, next;
     {
         PlayerPrefs::OpenInMemory();
         test::TestSceneOptions options;
         options.shippedLevels = true;
+        options.consentQuestion = true;  // a fresh save is asked after its first level
         options.width = kWidth;
         options.height = kHeight;
         test::TestScene s(options);
@@ -81,6 +83,10 @@ TEST(WindowE2e, HomeLevelListLevelPopupAndContinueByMouse) {
         block = s.ScreenOf(0);
         s.TapCell(0);
         ASSERT_TRUE(s.StepUntil([&] { return s.popupComplete->continueBtn->activeInHierarchy(); }));
+        ASSERT_TRUE(s.StepUntil([&] { return s.scene.popupConsent->gameObject()->activeSelf(); }));
+        consent = test::TestScene::ScreenOf(s.scene.popupConsent->doneBtn.get());
+        s.TapButton(s.scene.popupConsent->doneBtn.get());
+        ASSERT_FALSE(s.scene.popupConsent->gameObject()->activeSelf());
         next = test::TestScene::ScreenOf(s.popupComplete->continueBtn.get());
         s.TapButton(s.popupComplete->continueBtn.get());
         ASSERT_TRUE(s.StepUntil([&] { return s.lc->currentLevel == 1; }))
@@ -106,6 +112,7 @@ TEST(WindowE2e, HomeLevelListLevelPopupAndContinueByMouse) {
            << Click(levels) << "sleep 1\n"
            << Click(play) << "sleep 2\n"
            << Click(block) << "sleep 2\n"
+           << Click(consent) << "sleep 1\n"
            << Click(next) << "sleep 2\n"
            << "kill -TERM $game\n"
            << "wait $game || true\n";

@@ -469,7 +469,7 @@ TEST_F(FlowTest, ChallengeRewardIsPaidOnceAndALostChallengePaysNothing) {
     EXPECT_EQ(PackedIntArray::Get(keys::kChallengeClaimed), std::vector<int>{1});
 }
 
-TEST_F(FlowTest, CurrentLevelAdvancesOnlyOnContinue) {
+TEST_F(FlowTest, CurrentLevelAdvancesWithTheLevelEnd) {
     SceneOptions o;
     o.levels = {"1|1|1|1", "1|1|1|1", "1|1|1|1"};
     FlowScene& s = MakePlaying(o);
@@ -477,9 +477,12 @@ TEST_F(FlowTest, CurrentLevelAdvancesOnlyOnContinue) {
     s.Step(2);
     EXPECT_FALSE(s.lc->started) << "the board is clear: the level has ended";
     EXPECT_EQ(s.data->wallet.Coin(), 99);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 0);
+    // Stored with the pay, before Continue: a game closed over the popup starts on level 1
+    // rather than playing (and paying) level 0 again.
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 1);
+    EXPECT_EQ(s.lc->currentLevel, 0) << "the cleared board stays under the popup";
 
-    // Going to the background now caches nothing: the next start replays level 0.
+    // Going to the background now caches nothing.
     s.world->BroadcastApplicationFocus(false);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCachedLevel, -1), -1);
 

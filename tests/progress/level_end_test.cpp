@@ -239,6 +239,7 @@ TEST_P(LevelEndTest, StoresTheProgressOfTheFinishedLevel) {
     ASSERT_TRUE(s.StepUntil([&] { return s.popupComplete->continueBtn->activeInHierarchy(); }));
     // Unlock, completion, coins, fragment and cache: a kill keeps all of them or none.
     EXPECT_EQ(PlayerPrefs::CommitCount() - commitsBeforeTheEnd, 1) << "commits of the level end";
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel), c.currentLevel) << "the next level, before Continue";
     s.TapButton(s.popupComplete->continueBtn.get());
     s.StepSeconds(0.5f);
 

@@ -82,7 +82,8 @@ TEST_F(PopupCompleteTest, DoubleTapOnContinueAdvancesOnceAndTheHideResetsThePopu
     FlowScene& s = Make();
     ClearBoard();
     s.StepSeconds(0.6f);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 0) << "CurrentLevel advances only on continue";
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kCurrentLevel, 0), 1) << "the level end stores the next level";
+    EXPECT_EQ(s.lc->currentLevel, 0) << "the board in play moves on only on continue";
 
     s.TapButton(Continue());
     s.TapButton(Continue());

@@ -1,16 +1,20 @@
 // Advertising and the rating popup in the game's own scene: interstitial pacing and its moments,
-// the reload delays after failed loads, revenue reports, the desktop's house adverts (a rewarded
-// card pays only when watched to the end) and the rating popup asked for once per installation.
+// the reload delays after failed loads, revenue reports, the desktop's house adverts (light: an
+// interstitial closes at once, a rewarded card is done in two seconds and pays only when left to
+// run; none promotes the mode being played) and the rating popup asked for once per installation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/input.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/ui/text.h"
 #include "progress/stored_keys.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_review.h"
@@ -210,17 +214,16 @@ TEST_F(AdvertisingTest, RevenueReachesAnalyticsAsAnImpressionAndAttributionAsARe
     EXPECT_EQ(Tracked("show_ads_rewarded_level"), 1);
 }
 
-TEST_F(AdvertisingTest, AHouseRewardedCardPaysOnlyWhenWatchedToTheEnd) {
-    house.rewardedSeconds = 3;
+TEST_F(AdvertisingTest, AHouseRewardedCardIsDoneInTwoSecondsAndPaysAsItCloses) {
     test::TestScene& t = Make(60, 60, &house);
     ASSERT_TRUE(t.WaitForPlay());
     HouseAdCard* card = t.scene.houseAds->rewardedCard.get();
     struct Case {
         const char* name;
-        float watched;  // seconds before the player closes it
+        float watched;  // seconds before the player presses Escape (0: never)
         int paid;
     };
-    const std::vector<Case> cases = {{"closed early", 1.5f, 0}, {"watched to the end", 3.2f, 1}};
+    const std::vector<Case> cases = {{"closed early", 1.f, 0}, {"left to run", 0.f, 1}};
     int paid = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,8 +231,13 @@ TEST_F(AdvertisingTest, AHouseRewardedCardPaysOnlyWhenWatchedToTheEnd) {
         t.plugin->XemVideo(PluginController::kRewardHint, 0);
         t.Step();
         ASSERT_EQ(ScreenStack::Instance->Top(), card) << "the card is on top of every screen";
-        t.StepSeconds(c.watched);
-        PressKey(KeyCode::Escape);  // a rewarded card may always be closed
+        if (c.watched > 0) {
+            t.StepSeconds(c.watched);
+            PressKey(KeyCode::Escape);  // a rewarded card may always be closed
+        } else {
+            // No Collect click: two seconds on, the card has gone and the reward is paid.
+            t.StepSeconds(2.1f);
+        }
         EXPECT_FALSE(card->gameObject()->activeSelf());
         t.Step();
         paid += c.paid;
@@ -243,8 +251,7 @@ TEST_F(AdvertisingTest, AHouseRewardedCardPaysOnlyWhenWatchedToTheEnd) {
         if (e.name == "ad_impression") EXPECT_EQ(std::get<double>(e.params[4].value), 0.0);
 }
 
-TEST_F(AdvertisingTest, AHouseInterstitialClosesOnlyAfterItsCountdownAndTheBannerKeepsTheBoardClear) {
-    house.interstitialSeconds = 2;
+TEST_F(AdvertisingTest, AHouseInterstitialClosesAtOnceAndTheBannerKeepsTheBoardClear) {
     test::TestScene& t = Make(0, 0, &house);
     ASSERT_TRUE(t.WaitForPlay());
     // The banner strip is up and the board is drawn above it.
@@ -257,15 +264,56 @@ TEST_F(AdvertisingTest, AHouseInterstitialClosesOnlyAfterItsCountdownAndTheBanne
     HouseAdCard* card = view->interstitial.get();
     ASSERT_TRUE(card->gameObject()->activeSelf());
     EXPECT_FALSE(house.IsReady(AdFormat::Interstitial, "inter")) << "a shown advert is used up";
-    t.StepSeconds(1);
+    t.Step();
+    EXPECT_TRUE(card->closeBtn->activeSelf());
     PressKey(KeyCode::Escape);
-    EXPECT_TRUE(card->gameObject()->activeSelf()) << "not before its countdown has run";
+    EXPECT_FALSE(card->gameObject()->activeSelf()) << "no countdown to sit through";
     EXPECT_TRUE(t.lc->gameObject()->activeSelf());
-    t.StepSeconds(1.2f);
-    PressKey(KeyCode::Escape);
-    EXPECT_FALSE(card->gameObject()->activeSelf());
     t.Step();
     EXPECT_TRUE(house.IsReady(AdFormat::Interstitial, "inter")) << "the next one is loaded at once";
+}
+
+TEST_F(AdvertisingTest, HouseAdvertsNeverPromoteTheModeBeingPlayed) {
+    house.rewardedSeconds = 0.5f;
+    test::TestScene& t = Make(0, 0, &house);
+    ASSERT_TRUE(t.WaitForPlay());
+    HouseAdsView* view = t.scene.houseAds;
+    view->bannerTurn = 0.25f;
+    struct Case {
+        const char* mode;
+        std::function<void()> enter;
+        const char* promo;  // the promotion's title
+    };
+    const std::vector<Case> cases = {
+        {"a challenge", [&] { t.lc->challenge = true; }, "Challenges"},
+        {"endless mode",
+         [&] {
+             t.lc->challenge = false;
+             t.gc->LoadEndless();
+         },
+         "Endless mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        c.enter();
+        std::vector<std::string> seen;
+        for (int i = 0; i < int(HousePromos().size()) * 2; ++i) {
+            // Banner turns, and both kinds of card one after another.
+            t.StepSeconds(0.3f);
+            seen.push_back(view->bannerTitle->text);
+            house.Load(AdFormat::Interstitial, "inter");
+            house.Show(AdFormat::Interstitial, "inter");
+            seen.push_back(view->interstitial->titleTxt->text);
+            PressKey(KeyCode::Escape);
+            house.Load(AdFormat::Rewarded, "reward");
+            house.Show(AdFormat::Rewarded, "reward");
+            seen.push_back(view->rewardedCard->titleTxt->text);
+            t.StepSeconds(0.6f);
+        }
+        for (const std::string& title : seen) EXPECT_EQ(title.find(c.promo), std::string::npos) << title;
+        EXPECT_GE(std::set<std::string>(seen.begin(), seen.end()).size(), 4u)
+            << "the others still take turns";
+    }
 }
 
 TEST_F(AdvertisingTest, TheRatingPopupComesOnceAndOpensTheProjectPage) {

@@ -3,6 +3,7 @@
 // and the services file's checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/stored_keys.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "screens/popup_setting.h"
 #include "services/services_config.h"
 #include "support/files.h"
@@ -164,8 +167,53 @@ TEST_F(AnalyticsTest, AdvertRevenueIsReportedFromTheLoadedAdvertInDollars) {
     EXPECT_EQ(s.recordedAttribution.revenues[1].adUnit, "unit-i");
 }
 
+// Before the player has answered, nothing is kept; the consent card's yes (usage switched on,
+// then Done) starts the keeping, and only then.
+TEST_F(AnalyticsTest, UsageDataIsKeptOnlyOnceTheConsentCardSaysYes) {
+    test::TempDir dir("outbox");
+    std::string error;
+    auto outbox = EventOutbox::Open(OutboxOptions(dir.path() / EventOutbox::kFileName), &error);
+    ASSERT_TRUE(outbox) << error;
+    outbox->SetEnabled(AnalyticsController::ShareUsageData());  // as the app opens it
+    EventOutbox::SetActive(outbox.get());
+    OutboxAnalytics analytics(*outbox);
+    OutboxAttribution attribution(*outbox);
+
+    test::TestSceneOptions o;
+    o.levels = std::vector<std::string>(3, "1|1|1|1");
+    o.consentQuestion = true;
+    Build(o);
+    test::TestScene& s = *scene;
+    IAnalytics::SetDefault(&analytics);  // in place of the scene's recording services
+    IAttribution::SetDefault(&attribution);
+    s.analytics->Start();  // the login, into the outbox
+    PopupConsent* card = s.scene.popupConsent;
+    ASSERT_TRUE(s.WaitForPlay());
+    s.TapCell(0);
+    ASSERT_TRUE(s.StepUntil([&] { return card->gameObject()->activeSelf(); }));
+    EXPECT_EQ(outbox->PendingCount(), 0) << "the login and a level end, none kept";
+    s.TapButton(card->usageLook[0].get());
+    s.TapButton(card->doneBtn.get());
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kShareUsageData), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kRemindersConsent, -1), 0) << "left off, so no";
+    s.popupComplete->OnButtonContinue();
+    ASSERT_TRUE(s.StepUntil([&] { return s.lc->started && s.lc->currentLevel == 1; }));
+    s.TapCell(0);
+    ASSERT_TRUE(s.StepUntil([&] { return outbox->PendingCount() > 0; }));
+    const std::vector<OutboxRow> rows = outbox->Rows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const OutboxRow& r) { return r.name == "Complete_Level_1"; }));
+    EXPECT_FALSE(std::any_of(rows.begin(), rows.end(),
+                             [](const OutboxRow& r) { return r.name == "Complete_Level_0"; }));
+    scene.reset();
+    IAnalytics::SetDefault(nullptr);
+    IAttribution::SetDefault(nullptr);
+    EventOutbox::SetActive(nullptr);
+}
+
 // With the switch off, the outbox behind both services keeps nothing and drops what waited.
 TEST_F(AnalyticsTest, SharingSwitchedOffInSettingsKeepsNothing) {
+    PlayerPrefs::SetInt(keys::kShareUsageData, 1);  // a player who said yes
     test::TempDir dir("outbox");
     std::string error;
     auto outbox = EventOutbox::Open(OutboxOptions(dir.path() / EventOutbox::kFileName), &error);

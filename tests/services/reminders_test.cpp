@@ -1,9 +1,10 @@
 // Reminders: the controller in the game's own scene with the recording service (consent, the
-// three reminders at one, two and seven days that replace the pending ones, the one-time
-// question on a later level), and the desktop service's schedule in the save and its session
+// three reminders at one, two and seven days that replace the pending ones, the one consent card
+// after the first cleared level), and the desktop service's schedule in the save and its session
 // timers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@
 #include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
-#include "screens/popup_reminders.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_consent.h"
 #include "screens/popup_setting.h"
 #include "screens/screen_stack.h"
 #include "services/notification_controller.h"
@@ -87,30 +89,59 @@ TEST_F(RemindersTest, WithConsentThreeRemindersReplaceThePendingOnes) {
     EXPECT_TRUE(s.notifications.pending.empty());
 }
 
-TEST_F(RemindersTest, TheQuestionIsAskedOnceOnALaterLevel) {
-    PlayerPrefs::SetInt(keys::kCurrentLevel, 9);
-    test::TestSceneOptions o;
-    o.levels = std::vector<std::string>(12, "1|1|1|1");
-    o.reminderQuestion = true;
-    test::TestScene s(o);
-    PopupReminders* popup = s.scene.popupReminders;
-    auto shownOn = [&](int level) {
-        s.gc->LoadLevel(level);
-        s.StepUntil([&] { return s.lc->started; });
-        s.Step(3);
-        return popup->gameObject()->activeSelf();
+TEST_F(RemindersTest, TheConsentCardComesOnceOverTheFirstLevelCompletePopupAndClosingItSaysNo) {
+    struct Case {
+        const char* name;
+        std::function<void(test::TestScene&, PopupConsent&)> leave;
+        int usage, reminders;  // the answers stored
     };
-    ASSERT_TRUE(s.WaitForPlay());
-    s.Step(3);
-    EXPECT_FALSE(popup->gameObject()->activeSelf()) << "never over the first board of a launch";
-    EXPECT_FALSE(shownOn(5)) << "an early level";
-    ASSERT_TRUE(shownOn(10));
-    EXPECT_EQ(ScreenStack::Instance->Top(), popup);
-    EXPECT_TRUE(popup->modal);
-    ASSERT_TRUE(ScreenStack::Instance->Back()) << "going back answers no";
-    EXPECT_TRUE(NotificationController::ConsentAsked());
-    EXPECT_FALSE(NotificationController::Consent());
-    EXPECT_FALSE(shownOn(11)) << "asked only once";
+    const std::vector<Case> cases = {
+        {"Done, switches untouched",
+         [](test::TestScene& s, PopupConsent& c) { s.TapButton(c.doneBtn.get()); }, 0, 0},
+        {"the back action",
+         [](test::TestScene&, PopupConsent&) { ASSERT_TRUE(ScreenStack::Instance->Back()); }, 0, 0},
+        {"both switched on, then Done",
+         [](test::TestScene& s, PopupConsent& c) {
+             s.TapButton(c.usageLook[0].get());
+             s.TapButton(c.remindersLook[0].get());
+             s.TapButton(c.doneBtn.get());
+         },
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        test::TestSceneOptions o;
+        o.levels = std::vector<std::string>(3, "1|1|1|1");
+        o.consentQuestion = true;
+        test::TestScene s(o);
+        PopupConsent* card = s.scene.popupConsent;
+        ASSERT_TRUE(s.WaitForPlay());
+        s.Step(3);
+        EXPECT_FALSE(card->gameObject()->activeSelf()) << "never over a level just opened";
+        s.TapCell(0);
+        ASSERT_TRUE(s.StepUntil([&] { return card->gameObject()->activeSelf(); }));
+        EXPECT_TRUE(s.popupComplete->continueBtn->activeInHierarchy()) << "once the popup waits for Continue";
+        EXPECT_EQ(ScreenStack::Instance->Top(), card);
+        EXPECT_TRUE(card->modal);
+        EXPECT_FALSE(card->usage || card->reminders) << "both start off";
+        EXPECT_FALSE(PlayerPrefs::HasKey(keys::kShareUsageData));
+        c.leave(s, *card);
+        s.Step();
+        EXPECT_FALSE(card->gameObject()->activeSelf());
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kShareUsageData, -1), c.usage);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kRemindersConsent, -1), c.reminders);
+        s.world->BroadcastApplicationPause(true);
+        EXPECT_EQ(s.notifications.pending.size(), c.reminders ? 3u : 0u);
+
+        // The next level's end: the popup alone.
+        s.popupComplete->OnButtonContinue();
+        ASSERT_TRUE(s.StepUntil([&] { return s.lc->started && s.lc->currentLevel == 1; }));
+        s.TapCell(0);
+        ASSERT_TRUE(s.StepUntil([&] { return s.popupComplete->continueBtn->activeInHierarchy(); }));
+        s.Step(5);
+        EXPECT_FALSE(card->gameObject()->activeSelf()) << "asked only once";
+    }
 }
 
 // What the desktop service hands to the session: the argument vector of each program run.

@@ -81,7 +81,7 @@ TestScene::TestScene(const TestSceneOptions& options) : touch(options.touch) {
     gc->newRotateStyle = options.newRotateStyle;
     gc->newRotateStyle2 = options.newRotateStyle2;
     if (!options.remoteConfig) scene.remoteConfig->SetEnabled(false);
-    if (!options.reminderQuestion) scene.notifications->askLevel = std::numeric_limits<int>::max();
+    scene.notifications->askConsent = options.consentQuestion;
 
     camera = scene.camera;
     stack = scene.stack;

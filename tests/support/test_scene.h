@@ -71,8 +71,9 @@ struct TestSceneOptions {
     // Runs the remote configuration at start (stored values, the fetch through `remoteConfig`,
     // doneFirebase). Off, the scene keeps its own values and doneFirebase stays down.
     bool remoteConfig = false;
-    // Lets the one-time reminders question appear on later levels.
-    bool reminderQuestion = false;
+    // Lets the one-time consent card (usage data and reminders) appear after a cleared level, as
+    // in the game; a run of the binary from a save that has not answered it shows it too.
+    bool consentQuestion = false;
     // The advert service the scene uses instead of the recording one (the desktop's own).
     IAdMediation* adMediation = nullptr;
     // Any other change of a scene.json value, applied after the ones above.
