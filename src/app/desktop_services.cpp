@@ -29,6 +29,7 @@ DesktopServices::DesktopServices(const std::filesystem::path& dataDir, const std
         ServerGamesOptions options;
         options.url = services.serverUrl;
         options.outboxFile = dataDir / "score_outbox.db";
+        options.registerAtStart = AnalyticsController::ShareUsageData();
         server_ = std::make_unique<ServerGamesService>(
             options, LocalGamesService::Shared(), ServerIdentity{account.install, account.token, account.name},
             ServerRun{account.game, account.started},

@@ -67,11 +67,12 @@ ServerGamesService::ServerGamesService(ServerGamesOptions options, LocalGamesSer
     outbox_ = EventOutbox::Open(outbox, &error);
     if (!outbox_) LogError("Leaderboard: the score outbox cannot be used, scores stay local: " + error);
     worker_ = std::thread([this] { WorkerLoop(); });
-    // Registered at once, not at sign-in: the boards and the analytics intake need the token.
-    if (identity_.token.empty())
-        Post([this] { EnsureRegistered(); });
-    else
+    // Nothing reaches the server before there is a reason: a score, a board, or shared usage
+    // data. Scores kept from an offline session are one.
+    if (!identity_.token.empty())
         StartScoreSender();
+    else if (options_.registerAtStart || (outbox_ && outbox_->PendingCount() > 0))
+        Post([this] { EnsureRegistered(); });
 }
 
 ServerGamesService::~ServerGamesService() {
@@ -240,6 +241,7 @@ void ServerGamesService::ShowLeaderboard(const std::string& leaderboardId) {
 
 void ServerGamesService::ShowBoard(const std::string& board) {
     const std::string install = identity_.install;
+    if (identity_.token.empty()) Post([this] { EnsureRegistered(); });
     Post([this, board, install] {
         const Reply r = Call("GET", "/v1/leaderboard?board=" + board + "&limit=" +
                                         std::to_string(LocalGamesService::kShownRows) + "&install=" + install,

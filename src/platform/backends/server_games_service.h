@@ -41,6 +41,9 @@ struct ServerGamesOptions {
     std::string url;  // http(s)://host:port of quillow-server
     std::filesystem::path outboxFile;
     double httpTimeoutSeconds = 5;
+    // Register when the game starts (the player shares usage data, whose batches need the
+    // token); otherwise only once there is a score to send or a board to show.
+    bool registerAtStart = false;
 };
 
 // One board as the leaderboard screen shows it.
