@@ -357,6 +357,10 @@ WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& d
                 " fits no display; the default size is used");
         }
     }
+    // The offscreen driver's display is a made-up one nobody looks at: headless runs and their
+    // pictures keep the size asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return wo;
     const DisplayBounds usable = UsableArea();
     if (usable.width > 0 && usable.height > 0) {
         const WindowPlacement first =
