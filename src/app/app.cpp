@@ -18,6 +18,7 @@
 #include "app/frame_log.h"
 #include "app/input_script.h"
 #include "app/start_request.h"
+#include "app/window_icon.h"
 #include "app/window_memory.h"
 #include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
@@ -120,9 +121,18 @@ std::vector<DisplayBounds> Displays() {
     return out;
 }
 
+// The usable area (the display less its panels) of the display the pointer or the first window
+// would open on: the first display's.
+DisplayBounds UsableArea() {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return {0, 0, 0, 0};
+    return {r.x, r.y, r.w, r.h};
+}
+
 void RememberWindow(const Window& window, const std::filesystem::path& dataDir) {
     WindowPlacement p;
     window.WindowedPlacement(p.x, p.y, p.width, p.height);
+    p.fullscreen = window.fullscreen();
     if (!SaveWindowPlacement(dataDir, p)) LogWarning("The window's size could not be kept for the next run");
 }
 
@@ -322,13 +332,15 @@ struct AppWindow {
     std::unique_ptr<GlRenderer> renderer;
 };
 
-// The size the window opens at: where and as large as it was, unless asked for a size or the
-// display it was on is gone.
-WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& dataDir) {
+// Where and how large the window opens: as it was, unless asked for a size or the display it
+// was on is gone; a first window fits the display's usable area. `fullscreen`: it was closed in
+// full screen, which comes back once it is open (not with --size, which asks for a window).
+WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& dataDir, bool& fullscreen) {
     WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
     wo.unitScale = opts.scale;
+    fullscreen = false;
     if (!opts.sizeGiven) {
         if (std::optional<WindowPlacement> p = LoadWindowPlacement(dataDir)) {
             WindowPlacement scaled = *p;
@@ -340,11 +352,26 @@ WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& d
                 wo.placed = true;
                 wo.x = p->x;
                 wo.y = p->y;
-            } else {
-                Log("The remembered window " + std::to_string(p->width) + "x" + std::to_string(p->height) +
-                    " fits no display; the default size is used");
+                fullscreen = p->fullscreen;
+                return wo;
             }
+            Log("The remembered window " + std::to_string(p->width) + "x" + std::to_string(p->height) +
+                " fits no display; the default size is used");
         }
+    }
+    // The offscreen driver's display is a made-up one nobody looks at: headless runs and their
+    // pictures keep the size asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return wo;
+    const DisplayBounds usable = UsableArea();
+    if (usable.width > 0 && usable.height > 0) {
+        const WindowPlacement first =
+            FirstPlacement(wo.width, wo.height, opts.scale, usable, !opts.sizeGiven);
+        wo.width = first.width;
+        wo.height = first.height;
+        wo.placed = true;
+        wo.x = first.x;
+        wo.y = first.y;
     }
     return wo;
 }
@@ -370,11 +397,14 @@ std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::pat
         return kExitFailure;
     }
     std::string error;
-    out.window = Window::Open(PlaceWindow(opts, dataDir), &error);
+    bool fullscreen = false;
+    out.window = Window::Open(PlaceWindow(opts, dataDir, fullscreen), &error);
     if (!out.window) {
         NoDisplay(error);
         return kExitFailure;
     }
+    SetWindowIcon(*out.window);
+    if (fullscreen) ToggleFullscreen(*out.window);
     out.renderer = GlRenderer::Create(*out.window, &error);
     if (!out.renderer) {
         std::fprintf(stderr, "quillow: the OpenGL ES 3 renderer could not start: %s\n", error.c_str());
@@ -479,7 +509,22 @@ private:
     Clock::time_point nextFrameAt_;
     RedrawGate redraw_;
     bool eventArrived_ = false;  // input, a resize, an expose: the next frame is drawn
+    // SDL keeps the screensaver away from the window's start; it is let back whenever no board
+    // is being played in the shown, focused window.
+    std::optional<bool> screenSaverAllowed_;
+    void FollowPlayForScreenSaver();
 };
+
+void MainLoop::FollowPlayForScreenSaver() {
+    const GameController* gc = GameController::Instance;
+    const bool allow = !(gc && gc->BoardInPlay() && Application::isFocused() && !minimised_);
+    if (screenSaverAllowed_ == allow) return;
+    screenSaverAllowed_ = allow;
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
 
 int MainLoop::Run() {
     if (script_ && !script_->hasQuit() && opts_.frames == 0) scriptEnd_ = script_->lastTime() + 1.0;
@@ -505,6 +550,7 @@ int MainLoop::Run() {
         bool quitAfter = false;
         if (script_) TakeScriptActions(frameEnd, shots, quitAfter);
         world_.Step();
+        FollowPlayForScreenSaver();
         if (frame_ == 1 && opts_.start.mode != StartRequest::Mode::None && !ApplyStart()) break;
         // Changes a locked save held back go in as soon as it is free; this never waits.
         PlayerPrefs::RetryPendingWrites();

@@ -169,6 +169,9 @@ public:
     void HandleKeys();
     // Whether a modal screen is shown anywhere on the stack (also under another screen).
     static bool ModalShown();
+    // Whether a board is being played: a level, a challenge or endless mode running with no
+    // screen (home, a list, a popup) over it. The app keeps the screensaver away only then.
+    bool BoardInPlay() const;
     // Arrow keys / WASD turn the stack, + and - zoom (the keyboard's drag and wheel).
     void KeyboardTurnAndZoom();
 

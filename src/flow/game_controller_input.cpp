@@ -360,6 +360,12 @@ void GameController::HandleKeys() {
     if (back && !CloseTopPopup()) GoBack();
 }
 
+bool GameController::BoardInPlay() const {
+    if (ScreenStack* stack = ScreenStack::Instance; stack && stack->Top()) return false;
+    const LevelController* lc = levelController.get();
+    return (lc && lc->started) || endless;
+}
+
 bool GameController::ModalShown() {
     ScreenStack* stack = ScreenStack::Instance;
     if (!stack) return false;

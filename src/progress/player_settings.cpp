@@ -56,6 +56,26 @@ void PlayerSettings::SetSwitch(std::string_view key, int value) {
     PlayerPrefs::SetInt(key, value);
 }
 
+int PlayerSettings::LevelWhenOn(std::string_view levelKey) {
+    if (!PlayerPrefs::HasKey(levelKey)) return keys::kDefaultVolumeLevel;
+    const int level = ReadClamped(levelKey, keys::kDefaultVolumeLevel, keys::kVolumeRange);
+    return level > 0 ? level : keys::kDefaultVolumeLevel;
+}
+
+int PlayerSettings::VolumeLevel(std::string_view levelKey, std::string_view switchKey) {
+    // The switch decides on or off, as the design's flag always did; the slider says how loud.
+    if (PlayerPrefs::GetInt(switchKey, 1) != 1) return 0;
+    return LevelWhenOn(levelKey);
+}
+
+int PlayerSettings::SetVolumeLevel(std::string_view levelKey, std::string_view switchKey, int level) {
+    level = std::clamp(level, keys::kVolumeRange.lo, keys::kVolumeRange.hi);
+    PlayerPrefs::WriteGroup group;
+    PlayerPrefs::SetInt(levelKey, level);
+    PlayerPrefs::SetInt(switchKey, level > 0 ? 1 : 0);
+    return level;
+}
+
 bool PlayerSettings::RemindersAsked() {
     return PlayerPrefs::HasKey(keys::kRemindersConsent);
 }

@@ -28,6 +28,18 @@ public:
     static int Switch(std::string_view key, int defaultValue);
     static void SetSwitch(std::string_view key, int value);
 
+    // ---- volumes: a slider per sound, 0..100 percent, over the switches above ----
+    // The level a sound plays at: 0 while its switch ("Music" or "Sound") is off, else the
+    // stored level held to 0..100 (kDefaultVolumeLevel when absent or 0).
+    static int VolumeLevel(std::string_view levelKey, std::string_view switchKey);
+    // The level the switch gives when it is turned on: the stored one, kDefaultVolumeLevel if none.
+    static int LevelWhenOn(std::string_view levelKey);
+    // Stores the slider's level (held to 0..100) and its switch, on exactly when above 0, in one
+    // write. Returns the level stored.
+    static int SetVolumeLevel(std::string_view levelKey, std::string_view switchKey, int level);
+    // The gain of a level: 0..1.
+    static float VolumeOf(int level) { return float(level) / 100.f; }
+
     // ---- reminders ----
     static bool RemindersAsked();
     static bool RemindersAgreed();

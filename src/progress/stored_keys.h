@@ -103,6 +103,12 @@ inline constexpr std::string_view kSound = "Sound";    // flag, default 1
 inline constexpr std::string_view kHaptic = "Haptic";  // flag, default 1
 inline constexpr std::string_view kShareUsageData =
     "ShareUsageData";  // int: absent not asked, 0 no, 1 yes (nothing is kept or sent until 1)
+// The volume sliders, in percent; "Music" and "Sound" stay and are 1 exactly when their slider is
+// above 0. An absent or 0 level under a switch that is on reads as kDefaultVolumeLevel.
+inline constexpr std::string_view kMusicVolume = "MusicVolume";  // int 0..100, default 50
+inline constexpr std::string_view kSoundVolume = "SoundVolume";  // int 0..100, default 50
+inline constexpr IntRange kVolumeRange{0, 100};
+inline constexpr int kDefaultVolumeLevel = 50;  // half volume, as a switch turned on gives
 
 // Remote configuration, stored after a successful fetch
 inline constexpr std::string_view kTimeWatchAds = "time_watchads";       // int seconds, default 60

@@ -1,9 +1,15 @@
 #include "screens/popup_setting.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/player_settings.h"
@@ -42,6 +48,57 @@ void SettingSwitch::Toggle() {
     SetStatus();
 }
 
+// ---- SettingSlider ----
+
+void SettingSlider::SetStatus() {
+    ShowLevel(PlayerSettings::VolumeLevel(levelKey, switchKey));
+}
+
+void SettingSlider::ShowLevel(int level) {
+    level_ = std::clamp(level, 0, 100);
+    const float f = PlayerSettings::VolumeOf(level_);
+    if (Image* i = fill.get()) i->fillAmount = f;
+    if (RectTransform* k = knob.get())
+        if (RectTransform* t = track.get()) k->SetAnchoredPosition(Vector2(t->sizeDelta.x * (f - 0.5f), 0.f));
+}
+
+void SettingSlider::SetLevel(int level) {
+    ShowLevel(level);
+    if (onChange) onChange(level_);
+    PlayerSettings::SetVolumeLevel(levelKey, switchKey, level_);
+    if (SettingSwitch* s = sw.get()) s->SetStatus();
+}
+
+void SettingSlider::Update() {
+    EventSystem* events = EventSystem::current();
+    Button* area = hit.get();
+    RectTransform* bar = track.get();
+    if (!events || !area || !bar) return;
+    if (events->pressedButton() == area) {
+        // The pointer's place along the bar is the level, also beyond its ends while held.
+        const Vector2 at = Input::touchCount() > 0
+                               ? Input::touches().front().position
+                               : Vector2(Input::mousePosition().x, Input::mousePosition().y);
+        Vector3 c[4];
+        bar->GetWorldCorners(c);
+        const float width = c[2].x - c[0].x;
+        const int level = width > 0.f ? int(std::lround((at.x - c[0].x) / width * 100.f)) : level_;
+        dragging_ = true;
+        if (std::clamp(level, 0, 100) != level_) {
+            ShowLevel(level);
+            if (onChange) onChange(level_);
+        }
+    } else if (dragging_) {
+        // Stored once the press ends, not at every step of the drag.
+        dragging_ = false;
+        SetLevel(level_);
+    }
+    if (events->focusedButton() == area) {
+        if (Input::GetKeyDown(KeyCode::LeftArrow)) SetLevel(level_ - kKeyStep);
+        if (Input::GetKeyDown(KeyCode::RightArrow)) SetLevel(level_ + kKeyStep);
+    }
+}
+
 // ---- PopupSetting ----
 
 void PopupSetting::Show() {
@@ -50,6 +107,8 @@ void PopupSetting::Show() {
         Arrive();
     else
         gameObject()->SetActive(true);
+    for (auto& s : sliders)
+        if (s) s->SetStatus();
     ++showCount;
     Tween::LocalMove(transform(), Vector3(0.f), 0.2f);
 }
@@ -72,6 +131,14 @@ void PopupSetting::Start() {
     SetMusicStatus();
     for (auto& s : switches)
         if (s) s->SetStatus();
+    for (auto& s : sliders)
+        if (s) s->SetStatus();
+}
+
+SettingSlider* PopupSetting::Slider(std::string_view levelKey) const {
+    for (const auto& s : sliders)
+        if (s && s->levelKey == levelKey) return s.get();
+    return nullptr;
 }
 
 SettingSwitch* PopupSetting::Switch(std::string_view key) const {
@@ -178,17 +245,61 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
         return sw;
     };
 
-    // Volumes: a switch turned on sets its volume to 0.5, off to 0.
-    popup->AddSwitch("Music", keys::kMusic, [](int value) {
+    // Volumes: a switch turned off silences its sound; on, it plays at its slider's level
+    // (half volume until the slider is moved). The slider shows the same.
+    auto setMusic = [](int level) {
         if (SoundManager* m = SoundManager::Instance) {
-            const float x = float(value) * 0.5f;
+            const float x = PlayerSettings::VolumeOf(level);
             m->MusicVolume = x;
             m->SetVolumeMusic(x);
         }
-    });
-    popup->AddSwitch("Sound", keys::kSound, [](int value) {
-        if (SoundManager* m = SoundManager::Instance) m->SoundVolume = float(value) * 0.5f;
-    });
+    };
+    auto setSound = [](int level) {
+        if (SoundManager* m = SoundManager::Instance) m->SoundVolume = PlayerSettings::VolumeOf(level);
+    };
+    auto volumeSwitch = [ref](std::string_view levelKey, std::function<void(int)> set) {
+        const std::string key(levelKey);
+        return [ref, key, set](int value) {
+            const int level = value == 1 ? PlayerSettings::LevelWhenOn(key) : 0;
+            set(level);
+            if (PopupSetting* p = ref.get())
+                if (SettingSlider* s = p->Slider(key)) s->ShowLevel(level);
+        };
+    };
+    auto addSlider = [&](SettingSwitch* row, std::string_view levelKey, std::string_view switchKey,
+                         std::function<void(int)> set) {
+        if (!row) return;
+        Transform* r = row->transform();
+        if (Text* name = r->Find("Label") ? r->Find("Label")->GetComponent<Text>() : nullptr)
+            name->GetComponent<RectTransform>()->sizeDelta.x = 170.f;
+        // The press area is taller than the bar, so the bar is easy to catch.
+        Image* area = UiKit::Panel(r, "Slider", {Vector2(330, 100), Vector2(180, 0), UiBox::kLeft},
+                                   Color(0.f, 0.f, 0.f, 0.f), 0.f);
+        area->raycastTarget = true;
+        Button* press = area->gameObject()->AddComponent<Button>();
+        press->tooltip = "Volume (Left / Right)";
+        const float barWidth = 280.f;
+        Image* bar = UiKit::Panel(area->transform(), "Track", {Vector2(barWidth, 18)},
+                                  Color(0.72f, 0.75f, 0.82f, 1.f), 9.f);
+        Image* filled = UiKit::Panel(bar->transform(), "Fill", {Vector2(barWidth, 18)}, look.go, 9.f);
+        Image* knob = UiKit::Disc(bar->transform(), "Knob", {Vector2(54)}, look.go);
+        UiKit::Disc(knob->transform(), "Dot", {Vector2(26)}, Color::White());
+        SettingSlider* slider = area->gameObject()->AddComponent<SettingSlider>();
+        slider->levelKey = std::string(levelKey);
+        slider->switchKey = std::string(switchKey);
+        slider->hit = press;
+        slider->track = bar->GetComponent<RectTransform>();
+        slider->fill = filled;
+        slider->knob = knob->GetComponent<RectTransform>();
+        slider->sw = row;
+        slider->onChange = std::move(set);
+        popup->sliders.push_back(slider);
+        slider->SetStatus();
+    };
+    addSlider(popup->AddSwitch("Music", keys::kMusic, volumeSwitch(keys::kMusicVolume, setMusic)),
+              keys::kMusicVolume, keys::kMusic, setMusic);
+    addSlider(popup->AddSwitch("Sound", keys::kSound, volumeSwitch(keys::kSoundVolume, setSound)),
+              keys::kSoundVolume, keys::kSound, setSound);
     popup->AddSwitch("Vibration", keys::kHaptic, [](int value) {
         if (SoundManager* m = SoundManager::Instance) m->haptic = value;
     });

@@ -1,6 +1,6 @@
 // PopupSetting: the settings popup opened from the home screen: one switch row per stored flag
 // (music, sound, vibration, sharing usage data, reminders), each shown from its stored value and
-// flipping it when pressed.
+// flipping it when pressed; the music and sound rows also hold a volume slider.
 // Scene object under the canvas, inactive until GameController::ShowPopupSetting; its close
 // control slides it out, the back action closes it at once. More rows are one AddSwitch each.
 #pragma once
@@ -15,7 +15,10 @@
 
 namespace quillow {
 
+class Button;
 class GameObject;
+class Image;
+class RectTransform;
 class Transform;
 class UiKit;
 
@@ -36,11 +39,42 @@ public:
     void Toggle();
 };
 
+// A volume slider in a switch row: 0..100 percent over the row's switch. Dragging (or Left and
+// Right while it has the keyboard focus) changes the volume at once; the level and the switch
+// (on exactly above 0) are stored when the press ends. Runs once per frame while shown.
+class SettingSlider final : public Component {
+public:
+    std::string levelKey;                     // the stored level
+    std::string switchKey;                    // the row's switch
+    ObjectRef<Button> hit;                    // the press area over the track
+    ObjectRef<RectTransform> track;           // the bar the pointer is measured on
+    ObjectRef<Image> fill;                    // the part of the bar up to the level
+    ObjectRef<RectTransform> knob;            // sits at the level
+    ObjectRef<SettingSwitch> sw;              // shown again after a store
+    std::function<void(int level)> onChange;  // the volume to use now
+    static constexpr int kKeyStep = 10;
+
+    int level() const { return level_; }
+    // Shows the stored level (0 while the switch is off).
+    void SetStatus();
+    // Shows `level` without storing it.
+    void ShowLevel(int level);
+    // Sets the level as a drag would, tells onChange and stores it with its switch.
+    void SetLevel(int level);
+
+    void Update() override;
+
+private:
+    int level_ = 0;
+    bool dragging_ = false;
+};
+
 class PopupSetting : public UiScreen {
 public:
     // Index 0 the off look, 1 the on look, as the switch rows show them.
     std::array<ObjectRef<GameObject>, 2> soundStatus, vibrationStatus, musicStatus;
     std::vector<ObjectRef<SettingSwitch>> switches;  // rows, top first
+    std::vector<ObjectRef<SettingSlider>> sliders;   // the volume sliders, music first
     ObjectRef<Transform> rows;                       // where AddSwitch puts a row
     std::function<SettingSwitch*(const std::string& label, std::string_view key)> makeRow;
 
@@ -65,6 +99,8 @@ public:
     SettingSwitch* AddSwitch(const std::string& label, std::string_view key,
                              std::function<void(int value)> onChange = {});
     SettingSwitch* Switch(std::string_view key) const;
+    // The slider of a stored level ("MusicVolume", "SoundVolume"), or null.
+    SettingSlider* Slider(std::string_view levelKey) const;
 
     void Start() override;
 

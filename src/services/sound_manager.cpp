@@ -71,8 +71,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::Start() {
-    MusicVolume = float(PlayerSettings::Switch(keys::kMusic, 1)) * 0.5f;
-    SoundVolume = float(PlayerSettings::Switch(keys::kSound, 1)) * 0.5f;
+    MusicVolume = PlayerSettings::VolumeOf(PlayerSettings::VolumeLevel(keys::kMusicVolume, keys::kMusic));
+    SoundVolume = PlayerSettings::VolumeOf(PlayerSettings::VolumeLevel(keys::kSoundVolume, keys::kSound));
     haptic = PlayerSettings::Switch(keys::kHaptic, 1);
     PlayManyLoop(bgMusicSfx, MusicVolume);
 }
@@ -82,13 +82,36 @@ void SoundManager::OnDestroy() {
     blockBumped_.Reset();
 }
 
+float SoundManager::MusicGain(float volume, bool focused, bool minimised) {
+    if (minimised) return 0.f;
+    return focused ? volume : volume * kUnfocusedMusicGain;
+}
+
+void SoundManager::OnApplicationFocus(bool hasFocus) {
+    focused_ = hasFocus;
+    ApplyMusicState();
+}
+
+void SoundManager::OnApplicationPause(bool paused) {
+    minimised_ = paused;
+    ApplyMusicState();
+}
+
+void SoundManager::ApplyMusicState() {
+    AudioSource* source = SfxSource.get();
+    if (!source) return;
+    source->SetVolume(MusicGain(MusicVolume, focused_, minimised_));
+    source->SetPaused(minimised_);
+}
+
 void SoundManager::PlayManyLoop(const AudioClipPtr& audioClip, float volume) {
     if (!audioClip) return;
     AudioSource* source = SfxSource.get();
     if (!source) return;
     source->loop = true;
     source->clip = audioClip;
-    source->SetVolume(volume);
+    source->SetVolume(MusicGain(volume, focused_, minimised_));
+    source->SetPaused(minimised_);
     source->Play();
 }
 
@@ -98,7 +121,7 @@ void SoundManager::PlayMusic() {
 
 void SoundManager::SetVolumeMusic(float v) {
     MusicVolume = v;
-    if (AudioSource* source = SfxSource.get()) source->SetVolume(v);
+    if (AudioSource* source = SfxSource.get()) source->SetVolume(MusicGain(v, focused_, minimised_));
 }
 
 void SoundManager::PlaySingle(const AudioClipPtr& Clip) {

@@ -1,6 +1,7 @@
 // SoundManager: every sound and vibration of the game: the music loop on SfxSource, one-shot
 // cues for taps, failures, puzzle blocks and wins, and short vibrations. One per scene, set in
-// Instance at Awake; reads the stored flags at Start; main loop only.
+// Instance at Awake; reads the stored volumes at Start; main loop only. The music ducks while the
+// window is out of focus and pauses while it is minimised (or the game is in the background).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // Vibration lengths of the light tick and the longer buzz.
     static constexpr int kHapticMilliseconds = 10;
     static constexpr int kVibrateMilliseconds = 50;
+    // The share of the music's volume left while another window has the focus.
+    static constexpr float kUnfocusedMusicGain = 0.3f;
+
+    // The music source's volume for the player's `volume`: ducked out of focus, silent while
+    // minimised (the music is paused then as well).
+    static float MusicGain(float volume, bool focused, bool minimised);
 
     // Starts synthesizing the game's clips on a worker thread, so they are ready by the first
     // Awake instead of holding up the first frame; the app calls it before opening the window.
@@ -43,11 +50,13 @@ public:
     void Awake() override;  // registration; the registered one ticks for blocks nudged by contact
     void Start() override;
     void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
 
     // Loops audioClip on SfxSource at volume, replacing whatever it played.
     void PlayManyLoop(const AudioClipPtr& audioClip, float volume);
     void PlayMusic();
-    // Changes the music volume at once; the music keeps playing.
+    // Changes the music volume at once; the music keeps playing (ducked while out of focus).
     void SetVolumeMusic(float v);
     // One independent one-shot at SoundVolume (times soundMul); a missing clip plays nothing.
     void PlaySingle(const AudioClipPtr& Clip);
@@ -60,8 +69,16 @@ public:
     void Haptic();        // a light tick, when vibration is on
     void Vibrate();       // a longer buzz, when vibration is on
 
+    bool focused() const { return focused_; }
+    bool minimised() const { return minimised_; }
+
 private:
+    // Gives SfxSource the volume and pause the window's state asks for.
+    void ApplyMusicState();
+
     Subscription blockBumped_;
+    bool focused_ = true;
+    bool minimised_ = false;
 };
 
 }  // namespace quillow

@@ -3,7 +3,9 @@
 // continue; the save then holds level 2 as the current level. The click points come from the
 // same scene built headless at the same size, so a layout change moves them too. Also what the
 // display does to the window: full screen with no window manager, and the window destroyed by
-// another program. Skipped when xvfb-run or xdotool (or xwininfo) is not installed.
+// another program; a first window on a 1366x768 display, the place, size and full screen kept
+// over starts, and the window's icon. Skipped when xvfb-run or xdotool (or xwininfo) is not
+// installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/window_icon.h"
+#include "app/window_memory.h"
 #include "core/level_controller.h"
 #include "e2e/recorded_play.h"
 #include "flow/game_controller.h"
@@ -185,6 +189,126 @@ TEST(WindowE2e, FullScreenWithoutWindowManagerCoversTheScreenAndComesBack) {
     EXPECT_NE(run.output.find("full: 0 0 800 1100"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("back: 130 70 540 960"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("game exit 0"), std::string::npos) << run.output;
+}
+
+// Three starts of the game on one 1366x768 Xvfb screen (no window manager), each without
+// --size: the first window fits the screen; moved, closed and started again it comes back where
+// it was; closed in full screen it starts in full screen and goes back to that place. `where` is
+// the X server's view of the window, as above.
+TEST(WindowE2e, FirstWindowFitsA1366x768DisplayAndComesBackExactlyWithItsFullScreen) {
+    if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("xwininfo") || !Installed("xprop"))
+        GTEST_SKIP() << "xvfb-run, xdotool, xwininfo or xprop is not installed";
+    test::TempDir temp("window-memory");
+    const fs::path data = temp.path() / "data";
+    fs::create_directories(data);
+    const fs::path driver = temp.path() / "drive.sh";
+    {
+        std::ofstream sh(driver);
+        sh << "start() {\n"
+           << "  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" << QUILLOW_BINARY << "' --assets '"
+           << test::ShippedAssetsDir().string() << "' --data-dir '" << data.string() << "' &\n"
+           << "  game=$!\n"
+           << "  wid=$(timeout 30 xdotool search --sync --onlyvisible --name Quillow | head -n 1)\n"
+           << "  sleep 1\n}\n"
+           << "stop() { kill -TERM $game; wait $game; echo \"game exit $?\"; echo \"kept: $(cat '"
+           << (data / "window.txt").string() << "')\"; }\n"
+           << "where() { xwininfo -id \"$wid\" | awk '/Absolute upper-left X/{x=$4} "
+              "/Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }\n"
+           << "moved() { for i in $(seq 50); do [ \"$(where)\" != \"$before\" ] && break; sleep 0.1; done; "
+              "}\n"
+           << "start\necho \"first: $(where)\"\n"
+           << "xprop -id \"$wid\" _NET_WM_ICON | head -n 1\n"
+           << "before=$(where)\nxdotool windowmove \"$wid\" 300 20\nmoved\necho \"moved: $(where)\"\nstop\n"
+           << "start\necho \"second: $(where)\"\n"
+           << "xdotool mousemove --window \"$wid\" 50 50\nbefore=$(where)\nxdotool key F11\nmoved\n"
+           << "echo \"full: $(where)\"\nstop\n"
+           << "start\nbefore=0\nmoved\necho \"third: $(where)\"\n"
+           << "xdotool mousemove --window \"$wid\" 50 50\nbefore=$(where)\nxdotool key F11\nmoved\n"
+           << "echo \"back: $(where)\"\nstop\n";
+    }
+    const test::ProcessResult run = test::RunProcess(
+        "timeout 120 xvfb-run -a -s '-screen 0 1366x768x24' sh '" + driver.string() + "' 2>&1");
+    ASSERT_EQ(run.exit, 0) << run.output;
+    const std::string& out = run.output;
+    auto line = [&](const std::string& tag) {
+        const size_t at = out.find(tag + ": ");
+        if (at == std::string::npos) return std::string();
+        return out.substr(at + tag.size() + 2, out.find('\n', at) - at - tag.size() - 2);
+    };
+    int x = -1, y = -1, w = 0, h = 0;
+    std::istringstream(line("first")) >> x >> y >> w >> h;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1366 && y + h + kFrameAllowance <= 768 && h > 600)
+        << "the first window, its frame included, fits the display: " << line("first") << "\n"
+        << out;
+    EXPECT_EQ(w * 16, h * 9) << "it keeps the game's shape\n" << out;
+    EXPECT_NE(out.find("Icon (64 x 64)"), std::string::npos) << "the window carries the icon\n" << out;
+    const std::string placed = "300 20 " + std::to_string(w) + " " + std::to_string(h);
+    EXPECT_EQ(line("moved"), placed) << out;
+    EXPECT_EQ(line("second"), placed) << "no creep between starts\n" << out;
+    EXPECT_EQ(line("full"), "0 0 1366 768") << out;
+    EXPECT_EQ(line("third"), "0 0 1366 768") << "full screen came back\n" << out;
+    EXPECT_EQ(line("back"), placed) << "and leaves it for the remembered window\n" << out;
+    EXPECT_EQ(out.find("game exit 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("kept: " + placed + " 1"), std::string::npos) << "closed in full screen\n" << out;
+    EXPECT_NE(out.find("kept: " + placed + " 0"), std::string::npos) << "closed as a window\n" << out;
+}
+
+// Where a first window goes on a display's usable area, and the stored line read back.
+TEST(WindowMemory, FirstPlacementFitsTheUsableAreaAndTheLineReadsBack) {
+    struct Case {
+        const char* what;
+        int width, height, scale;
+        DisplayBounds usable;
+        bool mayShrink;
+        WindowPlacement want;
+    };
+    const Case cases[] = {
+        {"fits: centred", 540, 960, 1, {0, 0, 800, 1100}, true, {130, 70, 540, 960}},
+        {"1366x768: shrunk to the height less the frame",
+         540,
+         960,
+         1,
+         {0, 0, 1366, 768},
+         true,
+         {480, 0, 405, 720}},
+        {"a top panel: below it", 540, 960, 1, {0, 30, 1366, 738}, true, {489, 30, 388, 690}},
+        {"a second display on the right", 540, 960, 1, {1920, 0, 1366, 768}, true, {2400, 0, 405, 720}},
+        {"--size is kept, its top on the display", 540, 960, 1, {0, 0, 1366, 768}, false, {413, 0, 540, 960}},
+        {"scale 2 counts pixels", 540, 960, 2, {0, 0, 1920, 1080}, true, {670, 0, 290, 516}},
+    };
+    for (const Case& c : cases) {
+        const WindowPlacement p = FirstPlacement(c.width, c.height, c.scale, c.usable, c.mayShrink);
+        EXPECT_EQ(std::vector<int>({p.x, p.y, p.width, p.height}),
+                  std::vector<int>({c.want.x, c.want.y, c.want.width, c.want.height}))
+            << c.what;
+    }
+    test::TempDir temp("window-line");
+    ASSERT_TRUE(SaveWindowPlacement(temp.path(), {12, -8, 400, 700, true}));
+    std::optional<WindowPlacement> back = LoadWindowPlacement(temp.path());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::vector<int>({back->x, back->y, back->width, back->height, back->fullscreen}),
+              std::vector<int>({12, -8, 400, 700, 1}));
+    std::ofstream(WindowPlacementFile(temp.path())) << "5 6 300 500\n";  // the older four-number line
+    back = LoadWindowPlacement(temp.path());
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->fullscreen);
+    EXPECT_EQ(back->width, 300);
+}
+
+// The icon is the desktop icon's cube: transparent outside the rounded square, its colours inside.
+TEST(WindowIcon, DrawsTheDesktopIconsShapes) {
+    const int n = 64;
+    const std::vector<uint8_t> px = DrawWindowIcon(n);
+    ASSERT_EQ(px.size(), size_t(n * n * 4));
+    auto at = [&](float vx, float vy) {  // a point of the 256 view box
+        const size_t i = (size_t(vy * n / 256.f) * n + size_t(vx * n / 256.f)) * 4;
+        return std::vector<int>({px[i], px[i + 1], px[i + 2], px[i + 3]});
+    };
+    EXPECT_EQ(at(1, 1)[3], 0) << "the corner outside the rounded square";
+    EXPECT_EQ(at(128, 30), std::vector<int>({0xdd, 0xe8, 0xf6, 255})) << "the background";
+    EXPECT_EQ(at(128, 88), std::vector<int>({0xf6, 0xa6, 0x95, 255})) << "the top face";
+    EXPECT_EQ(at(170, 150), std::vector<int>({0xd9, 0x73, 0x5f, 255})) << "the side face";
+    EXPECT_EQ(at(108, 146), std::vector<int>({0xff, 0xff, 0xff, 255})) << "the arrow";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // in the headless game scene with its interface.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "flow/flow_scene.h"
 #include "modes/challenge/popup_challenge.h"
 #include "modes/endless/endless_controller.h"
@@ -258,6 +260,43 @@ TEST_F(FlowScreensTest, EnteringAndLeavingEndlessModeSwitchesTheButtonsAndTheBoa
     EXPECT_FALSE(s.gc->btnLeaderboard->activeSelf() || s.gc->btnAdsEndless->activeSelf());
     for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.gc->featureButtons->featureBtns[i]->activeSelf());
     EXPECT_EQ(s.lc->blocks, (std::vector<int>{-1, 1, 1})) << "the cached level comes back";
+}
+
+// What keeps the screensaver away: a board in play with no screen over it, screen by screen.
+TEST_F(FlowScreensTest, OnlyABoardInPlayWithNoScreenOverItCountsAsPlay) {
+    FlowScene& s = Make({"1|1|1|1", "1|1|1|1"});
+    EXPECT_FALSE(s.gc->BoardInPlay()) << "the blocks still fly in";
+    ASSERT_TRUE(s.WaitForPlay());
+    struct Case {
+        const char* screen;
+        std::function<void()> show, hide;
+        bool inPlay;
+    };
+    const Case cases[] = {
+        {"the board", [] {}, [] {}, true},
+        {"home", [&] { s.gc->ShowHome(); }, [&] { s.home->gameObject()->SetActive(false); }, false},
+        {"settings", [&] { s.gc->ShowPopupSetting(); }, [&] { s.settings->Hide(); }, false},
+        {"level list", [&] { s.gc->ShowPopupLevel(); }, [&] { s.levelList->gameObject()->SetActive(false); },
+         false},
+        {"loading cover", [&] { s.gc->ShowPopupLoading(); }, [&] { s.gc->HidePopupLoading(); }, false},
+        {"skin shop", [&] { s.gc->OnButtonSkin(); }, [&] { s.shop->gameObject()->SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        s.Step();
+        EXPECT_EQ(s.gc->BoardInPlay(), c.inPlay) << c.screen;
+        c.hide();
+        s.Step();
+        EXPECT_TRUE(s.gc->BoardInPlay()) << "after " << c.screen;
+    }
+    // The level complete popup, then endless mode (a board of its own).
+    s.TapCell(0);
+    ASSERT_TRUE(s.StepUntil([&] { return Shown(s.popupComplete); }));
+    EXPECT_FALSE(s.gc->BoardInPlay()) << "level complete";
+    s.popupComplete->gameObject()->SetActive(false);
+    s.gc->LoadEndless();
+    s.Step();
+    EXPECT_TRUE(s.gc->BoardInPlay()) << "endless mode";
 }
 
 TEST_F(FlowScreensTest, BoxBreakEffectsAreReusedOnceTheyHaveFinished) {

@@ -66,6 +66,9 @@ const PlayerSettings::StoredTuning& Tuning() {
 const std::string kEndless0 = keys::EndlessKey(0), kEndless1 = keys::EndlessKey(1);
 
 const HostileCase kHostile[] = {
+    {"a music level past full reads as full", keys::kMusicVolume,
+     [] { PlayerPrefs::SetInt(keys::kMusicVolume, 500); },
+     [] { return PlayerSettings::VolumeLevel(keys::kMusicVolume, keys::kMusic); }, 100, "500"},
     {"negative coins read as none", keys::kCoin, [] { PlayerPrefs::SetInt(keys::kCoin, -50); },
      [] {
          Wallet w;

@@ -368,6 +368,62 @@ TEST(HomeSettingsTest, SwitchesPersistAcrossARestart) {
     PlayerPrefs::Close();
 }
 
+// The volume sliders: a press along the bar sets the level there (past an end, that end), stores
+// it with its switch (on exactly above 0) and sets the volume at once; the switch turned off
+// shows the slider at 0 and turned on again gives back the level stored.
+TEST(HomeSettingsTest, VolumeSlidersStoreTheirLevelAndTheirSwitchFollowsZero) {
+    PlayerPrefs::OpenInMemory();
+    {
+        TestScene s(TestSceneOptions{});
+        s.Step();
+        s.gc->ShowPopupSetting();
+        s.StepSeconds(0.5f);
+        PopupSetting* p = s.settings;
+        struct Case {
+            const char* levelKey;
+            const char* switchKey;
+            float along;  // of the bar's width from its left end
+            int level, switchValue;
+            float volume;
+        };
+        const Case cases[] = {
+            {"MusicVolume", "Music", 0.8f, 80, 1, 0.8f}, {"MusicVolume", "Music", -0.2f, 0, 0, 0.f},
+            {"MusicVolume", "Music", 1.3f, 100, 1, 1.f}, {"SoundVolume", "Sound", 0.25f, 25, 1, 0.25f},
+            {"SoundVolume", "Sound", 0.f, 0, 0, 0.f},    {"SoundVolume", "Sound", 0.6f, 60, 1, 0.6f},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.levelKey << " at " << c.along);
+            SettingSlider* slider = p->Slider(c.levelKey);
+            ASSERT_NE(slider, nullptr);
+            Vector3 bar[4];
+            slider->track->GetWorldCorners(bar);
+            // The press lands on the bar's area; the pointer then moves to the point and lets go.
+            const Vector2 centre((bar[0].x + bar[2].x) * 0.5f, (bar[0].y + bar[2].y) * 0.5f);
+            const float to = bar[0].x + (bar[2].x - bar[0].x) * c.along;
+            s.Drag(centre, Vector2((to - centre.x) / 4.f, 0.f), 4);
+            s.Step();
+            EXPECT_EQ(slider->level(), c.level);
+            EXPECT_EQ(PlayerPrefs::GetInt(c.levelKey, -1), c.level);
+            EXPECT_EQ(PlayerPrefs::GetInt(c.switchKey, -1), c.switchValue);
+            EXPECT_EQ(p->Switch(c.switchKey)->look[1]->activeSelf(), c.switchValue == 1)
+                << "the switch's look";
+            EXPECT_FLOAT_EQ(std::string(c.switchKey) == "Music" ? s.sound->MusicVolume : s.sound->SoundVolume,
+                            c.volume);
+        }
+        // The music switch off and on again: 0, then the stored 100 (the drag left it there).
+        s.TapButton(p->Switch("Music")->look[1].get());
+        s.Step();
+        EXPECT_EQ(p->Slider("MusicVolume")->level(), 0);
+        EXPECT_FLOAT_EQ(s.sound->MusicVolume, 0.f);
+        EXPECT_EQ(PlayerPrefs::GetInt("MusicVolume", -1), 100);
+        s.TapButton(p->Switch("Music")->look[0].get());
+        s.Step();
+        EXPECT_EQ(p->Slider("MusicVolume")->level(), 100);
+        EXPECT_FLOAT_EQ(s.sound->MusicVolume, 1.f);
+    }
+    PlayerPrefs::Close();
+}
+
 // Every drawn element of a screen lies inside the window (the clipped list entries inside their
 // view, which lies inside the window).
 void ExpectInside(GameObject* go, int w, int h, const std::string& where, bool clipped = false) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,77 @@ TEST_F(SoundManagerTest, StartReadsStoredFlagsAndStartsMusic) {
         EXPECT_TRUE(sm->SfxSource->isPlaying());
         EXPECT_TRUE(sm->SfxSource->loop);
     }
+}
+
+// The sliders' levels over the switches, read at start: a switch that is off silences its sound
+// whatever its level; on, the level (half volume when none or 0 is stored).
+TEST_F(SoundManagerTest, StartReadsTheVolumeLevelsUnderTheirSwitches) {
+    struct Case {
+        int musicSwitch, musicLevel, soundSwitch, soundLevel;  // -1: key absent
+        float musicVolume, soundVolume;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, -1, 0.5f, 0.5f}, {1, 80, 1, 20, 0.8f, 0.2f}, {0, 80, 1, 100, 0.f, 1.f},
+        {1, 0, -1, 35, 0.5f, 0.35f},  {-1, 100, 0, 60, 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Music " << c.musicSwitch << "/" << c.musicLevel << " Sound "
+                                        << c.soundSwitch << "/" << c.soundLevel);
+        PlayerPrefs::DeleteAll();
+        if (c.musicSwitch >= 0) PlayerPrefs::SetInt(keys::kMusic, c.musicSwitch);
+        if (c.musicLevel >= 0) PlayerPrefs::SetInt(keys::kMusicVolume, c.musicLevel);
+        if (c.soundSwitch >= 0) PlayerPrefs::SetInt(keys::kSound, c.soundSwitch);
+        if (c.soundLevel >= 0) PlayerPrefs::SetInt(keys::kSoundVolume, c.soundLevel);
+        audio.voices.clear();
+        world = std::make_unique<World>();
+        SoundManager* sm = Started();
+        EXPECT_FLOAT_EQ(sm->MusicVolume, c.musicVolume);
+        EXPECT_FLOAT_EQ(sm->SoundVolume, c.soundVolume);
+        ASSERT_NE(Music(), nullptr);
+        EXPECT_FLOAT_EQ(Music()->volume, c.musicVolume);
+    }
+}
+
+// The window's state on the music: ducked out of focus, paused (and silent) while minimised, and
+// back as it was; the player's volume itself never changes, and a volume set while ducked is
+// ducked too.
+TEST_F(SoundManagerTest, MusicDucksOutOfFocusAndPausesWhileMinimised) {
+    PlayerPrefs::SetInt(keys::kMusicVolume, 80);
+    SoundManager* sm = Started();
+    const IAudio::VoiceId voice = Music()->id;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float heard;
+        bool paused;
+    };
+    const Step steps[] = {
+        {"at start", [] {}, 0.8f, false},
+        {"focus lost", [&] { world->BroadcastApplicationFocus(false); },
+         0.8f * SoundManager::kUnfocusedMusicGain, false},
+        {"slider moved while unfocused", [&] { sm->SetVolumeMusic(0.5f); },
+         0.5f * SoundManager::kUnfocusedMusicGain, false},
+        {"minimised", [&] { world->BroadcastApplicationPause(true); }, 0.f, true},
+        {"restored", [&] { world->BroadcastApplicationPause(false); },
+         0.5f * SoundManager::kUnfocusedMusicGain, false},
+        {"focus back", [&] { world->BroadcastApplicationFocus(true); }, 0.5f, false},
+    };
+    for (const Step& st : steps) {
+        st.act();
+        const RecordingAudio::Voice* music = audio.Find(voice);
+        ASSERT_NE(music, nullptr) << st.what;
+        EXPECT_TRUE(music->playing) << st.what << ": the same loop, never restarted";
+        EXPECT_FLOAT_EQ(music->volume, st.heard) << st.what;
+        EXPECT_EQ(music->paused, st.paused) << st.what;
+    }
+    EXPECT_FLOAT_EQ(sm->MusicVolume, 0.5f);
+    EXPECT_EQ(audio.PlayingLoops().size(), 1u);
+    // A loop started while minimised waits paused.
+    world->BroadcastApplicationPause(true);
+    sm->PlayMusic();
+    ASSERT_NE(Music(), nullptr);
+    EXPECT_TRUE(Music()->paused);
+    EXPECT_FLOAT_EQ(SoundManager::MusicGain(0.5f, true, true), 0.f);
 }
 
 TEST_F(SoundManagerTest, MusicTurnedOnLaterIsHeardWithoutRestarting) {

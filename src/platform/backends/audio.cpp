@@ -53,6 +53,11 @@ void RecordingAudio::Stop(VoiceId voice) {
         if (v.id == voice) v.playing = false;
 }
 
+void RecordingAudio::SetPaused(VoiceId voice, bool paused) {
+    for (Voice& v : voices)
+        if (v.id == voice && v.playing) v.paused = paused;
+}
+
 bool RecordingAudio::IsPlaying(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v && v->playing;

@@ -36,6 +36,8 @@ public:
     virtual VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) = 0;
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     virtual void Stop(VoiceId voice) = 0;
+    // Holds a voice where it is (a paused voice still counts as playing) or lets it go on.
+    virtual void SetPaused(VoiceId voice, bool paused) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;
 
     static IAudio& Default();
@@ -56,6 +58,7 @@ public:
         float volume = 0;  // the current volume, after clamping
         bool loop = false;
         bool playing = false;
+        bool paused = false;
         std::vector<float> volumeChanges;  // every SetVolume after the start, clamped
     };
 
@@ -63,6 +66,7 @@ public:
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override;
     void SetVolume(VoiceId voice, float volume) override;
     void Stop(VoiceId voice) override;
+    void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override;
 
     void FinishOneShots();

@@ -191,6 +191,15 @@ void MixerAudio::Stop(VoiceId voice) {
     }
 }
 
+void MixerAudio::SetPaused(VoiceId voice, bool paused) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0) return;
+    if (paused)
+        Mix_Pause(ch);
+    else
+        Mix_Resume(ch);
+}
+
 bool MixerAudio::IsPlaying(VoiceId voice) const {
     return ChannelOf(voice) >= 0;
 }

@@ -34,6 +34,7 @@ public:
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override;
     void SetVolume(VoiceId voice, float volume) override;
     void Stop(VoiceId voice) override;
+    void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override;
 
     // Bytes of sound held in the device's format for the clips played so far.

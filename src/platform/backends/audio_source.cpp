@@ -12,6 +12,13 @@ void AudioSource::Play() {
     if (!clip || clip->samples.empty()) return;
     voice_ = IAudio::Default().Play(clip, volume_, loop);
     playing_ = true;
+    if (paused_ && voice_) IAudio::Default().SetPaused(voice_, true);
+}
+
+void AudioSource::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    if (voice_) IAudio::Default().SetPaused(voice_, paused);
 }
 
 void AudioSource::Stop() {

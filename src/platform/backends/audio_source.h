@@ -19,6 +19,9 @@ public:
     // (Re)starts the clip from its beginning; a missing clip stops the source and plays nothing.
     void Play();
     void Stop();
+    // Holds the sound where it is, or lets it go on; a clip started while paused waits too.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     // A loop counts as playing from Play to Stop even when the device is silent.
     bool isPlaying() const;
     // The backend voice of the sound in progress (0 when none): for tests.
@@ -30,6 +33,7 @@ public:
 private:
     float volume_ = 1.0f;
     bool playing_ = false;
+    bool paused_ = false;
     IAudio::VoiceId voice_ = 0;
 };
 

@@ -136,6 +136,8 @@ bool Window::ToggleFullscreen() {
     }
     SDL_GetWindowPosition(window_, &savedX_, &savedY_);
     SDL_GetWindowSize(window_, &savedW_, &savedH_);
+    savedTop_ = savedLeft_ = 0;
+    SDL_GetWindowBordersSize(window_, &savedTop_, &savedLeft_, nullptr, nullptr);
     // SDL asks the window manager for full screen and takes the display's size as done; with
     // none running the window kept its size and the frame was drawn for a screen it did not cover.
     if (x11_ && !x11_->WindowManagerRuns()) {
@@ -152,15 +154,22 @@ bool Window::ToggleFullscreen() {
 }
 
 void Window::WindowedPlacement(int& x, int& y, int& w, int& h) const {
+    int top = 0, left = 0;
     if (fullscreen() && savedW_ > 0) {
         x = savedX_;
         y = savedY_;
         w = savedW_;
         h = savedH_;
+        top = savedTop_;
+        left = savedLeft_;
     } else {
         SDL_GetWindowPosition(window_, &x, &y);
         SDL_GetWindowSize(window_, &w, &h);
+        // No frame known (no window manager, or it does not tell) reads as none.
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
     }
+    x -= left;
+    y -= top;
     w /= unitScale_;
     h /= unitScale_;
 }

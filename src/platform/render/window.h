@@ -21,7 +21,8 @@ struct WindowOptions {
     // Samples of the window's own framebuffer. GlRenderer multisamples the 3D pass in a buffer
     // of its own (RenderSettings::msaaSamples) so it can drop it per frame: keep this at 0.
     int msaaSamples = 0;
-    // Where the top-left corner goes; centred when unset.
+    // Where the top-left corner of the window's frame goes (a window manager places a new
+    // window's frame there; with none the frame is the window); centred when unset.
     bool placed = false;
     int x = 0, y = 0;
     // Drawable pixels per window unit forced on any screen, to see and test what a
@@ -63,8 +64,9 @@ public:
     bool ToggleFullscreen();
     // Another program destroyed the window under the game (X11 only): end the run as if closed.
     bool lost() const;
-    // The window's corner and size in window units while it is not full screen (the last
-    // windowed ones while it is).
+    // The corner of the window's frame (decorations included, as WindowOptions takes it) and
+    // the window's size in window units while it is not full screen (the last windowed ones
+    // while it is). SDL reports the client area's corner, which sits inside the frame.
     void WindowedPlacement(int& x, int& y, int& w, int& h) const;
     bool vsyncActive() const { return vsync_; }
     SDL_Window* sdl() const { return window_; }
@@ -78,6 +80,7 @@ private:
     bool vsync_ = false;
     int unitScale_ = 1;
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;  // the window before full screen
+    int savedTop_ = 0, savedLeft_ = 0;                       // its frame's border then
     bool coversDisplay_ = false;  // full screen done by the window itself (no window manager)
     std::unique_ptr<X11Link> x11_;
 };
