@@ -436,6 +436,7 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
     playTut = false;
     SetActive(handTut, false);
     SetActive(tutRotate, false);
+    SetActive(tutTap, false);
     checkingInteract = false;
     challenge = false;
     started = false;
@@ -528,6 +529,7 @@ void LevelController::LateUpdate() {
 }
 
 void LevelController::EndLevel() {
+    SetActive(tutTap, false);  // done what it said
     Data* data = Data::Instance;
     const bool gainsFragment = havePuzzle && puzzleFragId >= 0;
     const int gained = puzzleFragId;
@@ -571,6 +573,9 @@ void LevelController::EndLevel() {
 }
 
 void LevelController::TutorialStep() {
+    // The first board says in words what the hand shows, every time: it is the one board a
+    // newcomer meets before anything else.
+    SetActive(tutTap, currentLevel == 0);
     if (currentLevel == 3) {
         if (PlayerSettings::MarkOnce(keys::kTutRotate)) {
             SetActive(tutRotate, true);

@@ -42,6 +42,7 @@ public:
     int difficulty = 0;  // index into levelsFile (remote configuration)
     int xSize = 0, ySize = 0, height = 0;
     ObjectRef<GameObject> tutRotate;  // the "turn the stack" hint of level index 3
+    ObjectRef<GameObject> tutTap;     // the line that says what to do on level index 0
     // One cell code per cell. Read by anyone; written only here (a block that leaves: RemoveCell).
     std::vector<int> blocks;
     std::vector<int> blockColors;  // one colour index per cell (coloured levels)

@@ -26,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "progress/data.h"
 #include "scene/board_camera_fit.h"
+#include "screens/board_ink.h"
 #include "screens/feature_buttons.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
@@ -230,7 +231,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     GameScene s;
     s.templates = MakeBlockTemplates();
     ApplyBlockLook(s.templates, config.blockLook);
-    if (look) look->backgroundGradient = 0.12f;
+    if (look) look->backgroundGradient = kBackgroundGradient;
 
     BuildScope scope;
 
@@ -317,6 +318,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     canvasObj->AddComponent<CanvasController>()->canvasList.push_back(scaler);
     const UiStyle style = UiStyle::FromHud(config.hud);
     s.hud = BuildGameHud(canvasObj, style, *gc, *lc);
+    if (auto* ink = s.hud->GetComponent<BoardInk>()) ink->gradient = kBackgroundGradient;
     const ChallengeHud challengeHud = BuildChallengeHud(s.hud->transform(), UiKit(style), *gc);
     s.puzzleHud = BuildPuzzleHud(s.hud->transform(), UiKit(style), *gc, *lc);
     s.featureButtons = s.hud->gameObject()->AddComponent<FeatureButtons>();

@@ -100,6 +100,10 @@ struct GameScene {
     EditorMode* editor = nullptr;              // the same
 };
 
+// How much lighter the board's background gets towards the top (the renderer's
+// backgroundGradient); the HUD's ink on the background reckons with it.
+inline constexpr float kBackgroundGradient = 0.12f;
+
 // Builds the scene into the current World. `look` (the renderer's settings) may be null headless.
 GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look = nullptr);
 

@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/string_format.h"
+#include "screens/board_ink.h"
 #include "screens/depth_arrow_hint.h"
 #include "screens/ui_kit.h"
 
@@ -91,6 +92,10 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     GameObject* root = UiKit::Layer(canvas->transform(), "HUD");
     root->AddComponent<SafeAreaFit>();
     auto* hud = root->AddComponent<GameHud>();
+    // The texts on the background take their ink from the skin's background, all in one place.
+    auto* ink = root->AddComponent<BoardInk>();
+    ink->dark = look.ink;
+    ink->light = look.buttonInk;
     Transform* r = root->transform();
     FlowRef gcRef(&flow);
 
@@ -106,14 +111,17 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     Text* level = UiKit::Label(r, "LevelText", {Vector2(420, kTopButton), Vector2(0, -kEdge), UiBox::kTop},
                                look.headingSize, look.ink, "Level 1");
     level->wrap = false;
+    BoardInk::Mark(level);
     hud->levelTxt = level;
 
     Image* pill = UiKit::Panel(
         r, "Coins", {Vector2(250, 100), Vector2(-kEdge, -kEdge - 10.f), UiBox::kTopRight}, look.panel, 50.f);
     UiKit::Lift(pill, look.panelShadow);
-    Image* coin =
-        UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft}, look.coin);
-    UiKit::Disc(coin->transform(), "Shine", {Vector2(40)}, Color(1, 1, 1, 0.35f));
+    // A dark rim sets the gold coin off the light pill.
+    Image* coin = UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft},
+                              look.coinEdge);
+    Image* face = UiKit::Disc(coin->transform(), "Face", {Vector2(58)}, look.coin);
+    UiKit::Disc(face->transform(), "Shine", {Vector2(32)}, Color(1, 1, 1, 0.35f));
     // Right of the icon with a small gap, so a long balance shrunk to fit never touches it.
     Text* coins = UiKit::Label(pill->transform(), "CoinText", {Vector2(138, 90), Vector2(38, 2)},
                                look.bodySize, look.ink, "0");
@@ -151,6 +159,16 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
         ->wrap = false;
     rotate->gameObject()->SetActive(false);
     hud->tutRotate = rotate->gameObject();
+
+    // What to do, in one line, on the first level (where the rotate hint's place is free).
+    Image* tap = UiKit::Panel(r, "TutTap",
+                              {Vector2(900, 96), Vector2(0, bottomY + kBottomButton + 80.f), UiBox::kBottom},
+                              look.panel, 48.f);
+    UiKit::Lift(tap, look.panelShadow);
+    UiKit::Label(tap->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize, look.ink,
+                 "Tap a block to send it along its arrow")
+        ->wrap = false;
+    tap->gameObject()->SetActive(false);
 
     // What the dot and the ring on a block mean, the first time one faces the player.
     Image* depth = UiKit::Panel(
@@ -225,16 +243,19 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     // The score under the mode's name; its caption is a child so both show and hide together.
     Text* score = UiKit::Label(r, "EndlessScore",
                                {Vector2(420, 110), Vector2(0, -kEdge - kTopButton - 40.f), UiBox::kTop},
-                               look.headingSize, look.accent, "0");
+                               look.headingSize, look.ink, "0");
     score->wrap = false;
-    UiKit::Label(score->transform(), "Caption", {Vector2(420, 50), Vector2(0, 10), UiBox::kTop},
-                 look.captionSize, look.ink, "SCORE");
+    BoardInk::Mark(score);
+    BoardInk::Mark(UiKit::Label(score->transform(), "Caption",
+                                {Vector2(420, 50), Vector2(0, 10), UiBox::kTop}, look.captionSize, look.ink,
+                                "SCORE"));
     score->gameObject()->SetActive(false);
     hud->endlessScore = score;
 
     lc.handTut = hand;
     lc.canvasTut = areaRect;
     lc.tutRotate = rotate->gameObject();
+    lc.tutTap = tap->gameObject();
     return hud;
 }
 

@@ -1,5 +1,6 @@
 // The play screen's heads-up display: level label, coin balance, home, restart and hint buttons,
-// the tutorial hand and the "turn the stack" hint, laid out inside the screen's safe area so it
+// the tutorial hand, the first level's line and the "turn the stack" and dot-and-ring hints, and
+// the board ink of the texts on the background (BoardInk), laid out inside the screen's safe area so it
 // fits portrait and landscape windows. Built once by the scene builder under the main canvas;
 // GameHud refreshes the coin balance once per frame.
 #pragma once

@@ -87,7 +87,9 @@ void HomeUI::Refresh() {
             const int level = buttons && f.feature < int(buttons->featureUnlockLevels.size())
                                   ? buttons->featureUnlockLevels[size_t(f.feature)] + 1
                                   : 1;
-            t->text = open ? f.name : "Level " + std::to_string(level);
+            t->text = open ? f.name : "Unlocks at level " + std::to_string(level);
+            // The longer words of a lock take two lines under the button, not its neighbours' room.
+            t->wrap = !open;
         }
     }
     if (GameObject* line = levelUnlock.get())

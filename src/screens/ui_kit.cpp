@@ -6,6 +6,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "screens/board_ink.h"
+#include "screens/contrast.h"
 
 namespace quillow {
 
@@ -19,6 +21,10 @@ UiStyle UiStyle::FromHud(const HudColors& hud) {
     s.hint = hud.hint;
     s.home = hud.home;
     return s;
+}
+
+Color UiStyle::InkOn(Color fill) const {
+    return contrast::ReadableInk({contrast::Over(fill, Color::White())}, ink, buttonInk);
 }
 
 RectTransform* UiKit::Place(GameObject* go, const UiBox& box) {
@@ -89,6 +95,7 @@ Text* UiKit::Caption(Transform* button, const std::string& text) const {
     Text* t = Label(button, "Caption", {Vector2(260, 50), Vector2(0, -56), UiBox::kBottom}, style.captionSize,
                     style.ink, text);
     t->wrap = false;
+    BoardInk::Mark(t);
     // The caption names the button for its tooltip too, unless the screen gave it other words;
     // being printed, it shows as a tooltip only with the button's key.
     if (Button* b = button->gameObject()->GetComponent<Button>()) {
@@ -123,7 +130,7 @@ Button* UiKit::MakeButton(Transform* parent, const char* name, const UiBox& box,
     Lift(img, shadow);
     auto* button = img->gameObject()->AddComponent<Button>();
     button->onClick.AddListener(std::move(onClick));
-    Text* label = Label(img->transform(), labelName, {box.size}, fontSize, style.buttonInk, caption);
+    Text* label = Label(img->transform(), labelName, {box.size}, fontSize, style.InkOn(color), caption);
     label->GetComponent<RectTransform>()->Stretch();
     return button;
 }

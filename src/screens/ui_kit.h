@@ -26,11 +26,12 @@ struct UiShadow {
 // Sizes are canvas units of the 1080x1920 reference layout.
 struct UiStyle {
     // ---- the play screen; the scene's "hud" values replace these (FromHud) ----
-    Color ink{0.20f, 0.25f, 0.37f, 1.f};  // labels over the board
+    Color ink{0.17f, 0.21f, 0.32f, 1.f};  // labels on light panels and backgrounds
     Color panel{1.f, 1.f, 1.f, 0.9f};     // pills and hint boxes over the board
-    Color accent{0.42f, 0.56f, 0.94f, 1.f};
+    Color accent{0.29f, 0.42f, 0.86f, 1.f};
     Color coin{1.f, 0.77f, 0.28f, 1.f};
-    Color restart{0.42f, 0.56f, 0.94f, 1.f};
+    Color coinEdge{0.54f, 0.35f, 0.f, 1.f};  // the rim that sets a coin off a light panel
+    Color restart{0.29f, 0.42f, 0.86f, 1.f};
     Color hint{0.48f, 0.80f, 0.61f, 1.f};
     Color home{0.95f, 0.60f, 0.53f, 1.f};
 
@@ -67,6 +68,9 @@ struct UiStyle {
 
     // The house style with the play screen's colours from the scene.
     static UiStyle FromHud(const HudColors& hud);
+    // The ink for glyphs and captions on a face of colour `fill`: `buttonInk` (light) or `ink`
+    // (dark), whichever contrasts more with it.
+    Color InkOn(Color fill) const;
 };
 
 // Where an element sits in its parent: the anchor (also its pivot), the size, and the offset
@@ -117,14 +121,16 @@ public:
     static Text* Label(Transform* parent, const char* name, const UiBox& box, float fontSize, Color color,
                        const std::string& text = {});
     // The small caption under a round button; it gives the tooltip its words, shown only with
-    // the button's key (the caption itself is in view).
+    // the button's key (the caption itself is in view). It is drawn on what lies behind the
+    // button, so it is marked as a text on the board (BoardText).
     Text* Caption(Transform* button, const std::string& text) const;
 
-    // A round button of diameter box.size.x with a glyph in the button ink.
+    // A round button of diameter box.size.x with a glyph in the ink that reads on `color`.
     Button* RoundButton(Transform* parent, const char* name, const UiBox& box, Color color,
                         const std::string& glyph, float glyphSize, std::function<void()> onClick) const;
-    // A pill-shaped button with a caption in the button ink (also the tooltip's words, shown only
-    // with a key). A button's `shortcut` key and `tooltip` words may be set on the returned Button.
+    // A pill-shaped button with a caption in the ink that reads on `color` (also the tooltip's
+    // words, shown only with a key). A button's `shortcut` key and `tooltip` words may be set on
+    // the returned Button.
     Button* PillButton(Transform* parent, const char* name, const UiBox& box, Color color,
                        const std::string& caption, float fontSize, std::function<void()> onClick) const;
 

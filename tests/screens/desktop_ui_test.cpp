@@ -22,6 +22,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "screens/depth_arrow_hint.h"
@@ -268,6 +269,28 @@ TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
     s.Tap(at);
     s.Step(2);
     EXPECT_FALSE(panel->activeSelf()) << "gone once a block has left";
+}
+
+TEST_F(DesktopUi, TheFirstLevelSaysWhatToDoInOneLine) {
+    SceneOptions o;
+    o.levels = {"1|1|1|1", "1|1|1|1"};
+    FlowScene& s = Build(o);
+    ASSERT_TRUE(s.WaitForPlay());
+    s.Step();
+    GameObject* line = s.canvas->transform()->Find("HUD/TutTap")->gameObject();
+    EXPECT_TRUE(line->activeSelf()) << "on level 1, tutorial done or not";
+    EXPECT_EQ(line->GetComponentInChildren<Text>()->text, "Tap a block to send it along its arrow");
+    s.TapCell(0);
+    ASSERT_TRUE(s.StepUntil([&] {
+        GameObject* c = s.popupComplete->continueBtn.get();
+        return c && c->activeInHierarchy();
+    }));
+    EXPECT_FALSE(line->activeSelf()) << "gone with its board";
+    s.StepSeconds(1.f);
+    s.popupComplete->OnButtonContinue();
+    ASSERT_TRUE(s.StepUntil([&] { return s.lc->currentLevel == 1 && s.lc->started; }));
+    s.Step();
+    EXPECT_FALSE(line->activeSelf()) << "level 2 has its own way";
 }
 
 TEST_F(DesktopUi, HintTurnsTheStackSoTheFreedBlockFacesThePlayer) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "modes/challenge/popup_challenge.h"
 #include "platform/engine/game_object.h"
@@ -180,8 +181,11 @@ TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
         scene->Step(3);
         EXPECT_TRUE(Shown(scene->home)) << "a locked feature does nothing";
     }
-    EXPECT_EQ(Find(Find(scene->home->gameObject(), "BtnEndless"), "Caption")->GetComponent<Text>()->text,
-              "Level 15");
+    // The caption says what the lock is about, not just a level number.
+    for (const auto& [name, words] :
+         {std::pair{"BtnChallenge", "Unlocks at level 10"}, std::pair{"BtnEndless", "Unlocks at level 15"}})
+        EXPECT_EQ(Find(Find(scene->home->gameObject(), name), "Caption")->GetComponent<Text>()->text, words)
+            << name;
     EXPECT_FALSE(scene->gc->endless);
     EXPECT_FALSE(Shown(scene->challengeList));
 }
