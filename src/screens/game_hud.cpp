@@ -170,18 +170,21 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
 
     // What the dot and the ring on a block mean, the first time one faces the player: under
     // the turning hint with bars, low in the left column with columns.
-    Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(900, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
+    // Between the skins button and the album: a little smaller type keeps it to one line.
+    Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(680, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
                                 look.panel, 48.f);
     UiKit::Lift(depth, look.panelShadow);
-    Text* depthText = UiKit::Label(depth->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)},
-                                   look.hintSize, look.ink, "\u25cf comes toward you   \u25cb goes away");
+    Text* depthText =
+        UiKit::Label(depth->transform(), "Text", {Vector2(660, 90), Vector2(0, 2)}, look.hintSize * 0.85f,
+                     look.ink, "\u25cf comes toward you   \u25cb goes away");
     depthText->wrap = false;
     depth->gameObject()->SetActive(false);
     layout->Add(depth->gameObject(),
                 Shape({Vector2(columnWidth, 150), Vector2(kEdge, bottomY + kBottomButton + 80.f),
                        UiBox::kBottomLeft}));
     layout->Add(depthText->gameObject(), Shape({Vector2(columnWidth - 20.f, 140), Vector2(0, 2)})
-                                             .Wrap("\u25cf comes toward you\n\u25cb goes away"));
+                                             .Wrap("\u25cf comes toward you\n\u25cb goes away")
+                                             .Size(look.hintSize * 0.85f));
     auto* depthHint = root->AddComponent<DepthArrowHint>();
     depthHint->panel = depth->gameObject();
     depthHint->levelController = &lc;

@@ -31,6 +31,7 @@ void HudLayout::Add(GameObject* element, const Shape& columns) {
         bars.alignment = t->alignment;
         bars.wrap = t->wrap;
         if (!columns.text.empty()) bars.text = t->text;
+        if (columns.fontSize > 0.f) bars.fontSize = t->fontSize;
     }
     entries_.push_back({rt, bars, columns});
     if (applied_ >= 0) Apply(applied_ == 1);
@@ -59,6 +60,7 @@ void HudLayout::Apply(bool columns) {
             t->alignment = s.alignment;
             t->wrap = s.wrap;
             if (!s.text.empty()) t->text = s.text;
+            if (s.fontSize > 0.f) t->fontSize = s.fontSize;
         }
     }
 }

@@ -47,6 +47,7 @@ public:
         TextAnchor alignment = TextAnchor::MiddleCenter;
         bool wrap = false;
         std::string text;
+        float fontSize = 0.f;  // 0 keeps the size it has
 
         Shape() = default;
         explicit Shape(const UiBox& place, float scaled = 1.f) : box(place), scale(scaled) {}
@@ -56,6 +57,10 @@ public:
         }
         Shape& Align(TextAnchor a) {
             alignment = a;
+            return *this;
+        }
+        Shape& Size(float size) {
+            fontSize = size;
             return *this;
         }
         // Wraps the text at the box's width, with other words where given.
