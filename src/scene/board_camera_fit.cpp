@@ -6,7 +6,7 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "platform/engine/camera.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "screens/hud_layout.h"
 
 namespace quillow {
@@ -44,8 +44,9 @@ void BoardCameraFit::LateUpdate() {
     if (gc->maxZoom != lastMaxZoom_) applied_ = 1.f;
     const float designSize = gc->maxZoom / 1.2f / applied_;
     float f = Factor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin);
-    if (const Canvas* c = canvas.get(); c && !gc->editing) {
-        const HudLayout::Band band = HudLayout::PlayBand(c->size());
+    if (const RectTransform* area = playArea.get(); area && !gc->editing) {
+        const Rect r = area->rect();
+        const HudLayout::Band band = HudLayout::PlayBand(Vector2(r.width, r.height));
         // The band lies inside the screen, so fitting it also fits the screen's width.
         if (band.height > 0.f && band.width > 0.f)
             f = ComfortFactor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin,

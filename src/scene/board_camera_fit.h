@@ -14,7 +14,7 @@
 namespace quillow {
 
 class Camera;
-class Canvas;
+class RectTransform;
 class GameController;
 class LevelController;
 
@@ -24,8 +24,9 @@ public:
     ObjectRef<GameController> gameController;
     ObjectRef<LevelController> levelController;
     float margin = 0;  // world units kept free beside the board
-    // The play screen's canvas; its shape decides the HUD's layout and so the play band.
-    ObjectRef<Canvas> canvas;
+    // The play screen's area (the HUD's root, inside the safe area and above a banner, as the
+    // camera's view is); its shape decides the HUD's layout and so the play band.
+    ObjectRef<RectTransform> playArea;
 
     void LateUpdate() override;
 

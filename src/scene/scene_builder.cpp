@@ -356,7 +356,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.cameraFit->gameController = gc;
     s.cameraFit->levelController = lc;
     s.cameraFit->margin = config.camera.fitMargin;
-    s.cameraFit->canvas = canvasObj->GetComponent<Canvas>();
+    s.cameraFit->playArea = s.hud->GetComponent<RectTransform>();
     if (config.editor.editing) BuildEditor(s, config.editor, UiKit(style));
     return s;
 }

@@ -152,8 +152,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
     // Hint to turn the stack (level index 3, first play only). With bars it sits under the
-    // level line, inside the top band the stack is kept out of; with columns above the
-    // challenges pill of the right one.
+    // level line, inside the top band the stack is kept out of; with columns under the coins,
+    // in the album's place (the album opens one level later), so no window is too short for it.
     const float hintTop = -kEdge - kTopButton - 30.f;
     Image* rotate =
         UiKit::Panel(r, "TutRotate", {Vector2(600, 96), Vector2(0, hintTop), UiBox::kTop}, look.panel, 48.f);
@@ -164,13 +164,13 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     rotate->gameObject()->SetActive(false);
     hud->tutRotate = rotate->gameObject();
     layout->Add(rotate->gameObject(),
-                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, bottomY + kBottomButton + 200.f),
-                       UiBox::kBottomRight}));
+                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
     layout->Add(rotateText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
     // What the dot and the ring on a block mean, the first time one faces the player: under
-    // the turning hint with bars, low in the left column with columns.
-    // Between the skins button and the album: a little smaller type keeps it to one line.
+    // the turning hint with bars, between the skins button and the album, where a little
+    // smaller type keeps it to one line; with columns under the skins button, in the place of
+    // endless mode's (which opens at level 15, well after the first such block).
     Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(680, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
                                 look.panel, 48.f);
     UiKit::Lift(depth, look.panelShadow);
@@ -180,8 +180,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     depthText->wrap = false;
     depth->gameObject()->SetActive(false);
     layout->Add(depth->gameObject(),
-                Shape({Vector2(columnWidth, 150), Vector2(kEdge, bottomY + kBottomButton + 80.f),
-                       UiBox::kBottomLeft}));
+                Shape({Vector2(columnWidth, 150), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)),
+                       UiBox::kTopLeft}));
     layout->Add(depthText->gameObject(), Shape({Vector2(columnWidth - 20.f, 140), Vector2(0, 2)})
                                              .Wrap("\u25cf comes toward you\n\u25cb goes away")
                                              .Size(look.hintSize * 0.85f));

@@ -4,14 +4,13 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace quillow {
 
-HudLayout::Band HudLayout::PlayBand(Vector2 canvasSize) {
-    const float w = canvasSize.x, h = canvasSize.y;
+HudLayout::Band HudLayout::PlayBand(Vector2 areaSize) {
+    const float w = areaSize.x, h = areaSize.y;
     if (w <= 0.f || h <= 0.f) return {};
     const Band bars{1.f, std::max(h - 2.f * std::max(kTopBand, kBottomBand), 0.f) / h, false};
     const Band columns{std::max(w - 2.f * kColumn, 0.f) / w, std::max(h - 2.f * kColumnEdge, 0.f) / h, true};
@@ -38,11 +37,10 @@ void HudLayout::Add(GameObject* element, const Shape& columns) {
 }
 
 void HudLayout::LateUpdate() {
-    const Canvas* c = canvas.get();
-    if (!c)
-        if (const RectTransform* rt = GetComponent<RectTransform>()) c = rt->canvas();
-    if (!c) return;
-    const bool wanted = PlayBand(c->size()).columns;
+    const RectTransform* area = GetComponent<RectTransform>();
+    if (!area) return;
+    const Rect r = area->rect();
+    const bool wanted = PlayBand(Vector2(r.width, r.height)).columns;
     if (applied_ != int(wanted)) Apply(wanted);
 }
 

@@ -1,7 +1,8 @@
 // HudLayout: gives the play screen the shape its window asks for. Tall and square windows keep
 // the HUD in bars along the top and bottom edges; landscape windows move it into side columns so
 // the stack has nearly the whole height between them. Sits on the HUD root: the HUD builders
-// register the elements that move, and LateUpdate re-places them when the canvas changes shape.
+// register the elements that move, and LateUpdate re-places them when the root's rectangle (the
+// safe area above a banner) changes shape.
 #pragma once
 #include <string>
 #include <utility>
@@ -14,7 +15,6 @@
 
 namespace quillow {
 
-class Canvas;
 class RectTransform;
 class Text;
 
@@ -29,14 +29,14 @@ public:
     static constexpr float kColumn = 420.f;
     static constexpr float kColumnEdge = 40.f;
 
-    // The part of the canvas the stack is fitted into, as shares of its width and height; the
+    // The part of the play area the stack is fitted into, as shares of its width and height; the
     // part is centred, like the camera on the stack.
     struct Band {
         float width = 1.f, height = 1.f;
         bool columns = false;
     };
-    // The layout that leaves the stack the larger square, for a canvas of that size.
-    static Band PlayBand(Vector2 canvasSize);
+    // The layout that leaves the stack the larger square, for a play area of that size.
+    static Band PlayBand(Vector2 areaSize);
 
     // One element that moves: its place with bars (as built) and with columns.
     struct Shape {
@@ -80,8 +80,6 @@ public:
     void Add(GameObject* element, const Shape& columns);
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // The canvas whose size decides the layout (the HUD's own canvas when unset).
-    ObjectRef<Canvas> canvas;
     bool columns() const { return applied_ == 1; }
     void LateUpdate() override;
     // Places every element for one layout.
