@@ -94,7 +94,7 @@ TEST_F(FlowScreensTest, ConfirmWearsOneHouseLookAndTheLoadingCoverRemovesItselfA
         s.confirm->Show(c.id, "?");
         EXPECT_EQ(s.confirm->destructive, c.destructive);
         EXPECT_EQ(s.confirm->FaceYes->color, c.destructive ? look.danger : look.go);
-        EXPECT_EQ(s.confirm->TextYes->color, look.buttonInk);
+        EXPECT_EQ(s.confirm->TextYes->color, look.InkOn(c.destructive ? look.danger : look.go));
         EXPECT_EQ(s.confirm->FaceNo->color, look.quiet);
         EXPECT_EQ(s.confirm->TextNo->color, look.cardInk);
     }
