@@ -175,6 +175,18 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                 Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
     layout->Add(rotateText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
+    // What to do, in one line, on the first level: in the turning hint's place (that hint comes
+    // later), under the level line with bars, in the right column with columns.
+    Image* tap =
+        UiKit::Panel(r, "TutTap", {Vector2(900, 96), Vector2(0, hintTop), UiBox::kTop}, look.panel, 48.f);
+    UiKit::Lift(tap, look.panelShadow);
+    Text* tapText = UiKit::Label(tap->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize,
+                                 look.ink, "Tap a block to send it along its arrow");
+    tapText->wrap = false;
+    tap->gameObject()->SetActive(false);
+    layout->Add(tap->gameObject(), Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
+    layout->Add(tapText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
+
     // What the dot and the ring on a block mean, the first time one faces the player: under
     // the turning hint with bars, between the skins button and the album, where a little
     // smaller type keeps it to one line; with columns under the skins button, in the place of
@@ -264,12 +276,11 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                                {Vector2(420, 110), Vector2(0, -kEdge - kTopButton - 40.f), UiBox::kTop},
                                look.headingSize, look.ink, "0");
     score->wrap = false;
-    layout->Add(pill->gameObject(), Shape({Vector2(250, 100), Vector2(-kEdge, -160), UiBox::kTopRight}));
-    // A dark rim sets the gold coin off the light pill.
-    Image* coin = UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft},
-                              look.coinEdge);
-    Image* face = UiKit::Disc(coin->transform(), "Face", {Vector2(58)}, look.coin);
-    UiKit::Disc(face->transform(), "Shine", {Vector2(32)}, Color(1, 1, 1, 0.35f));
+    BoardInk::Mark(score);
+    Text* scoreCaption =
+        UiKit::Label(score->transform(), "Caption", {Vector2(420, 50), Vector2(0, 10), UiBox::kTop},
+                     look.captionSize, look.ink, "SCORE");
+    BoardInk::Mark(scoreCaption);
     score->gameObject()->SetActive(false);
     hud->endlessScore = score;
     layout->Add(score->gameObject(),
