@@ -31,6 +31,14 @@ Renderer* BodyRenderer(GameObject& obj) {
     return renderers.empty() ? nullptr : renderers[0];
 }
 
+// How many layers under a shape's surface can be seen: the surface and the one behind it.
+constexpr int kEditSeenDepth = 2;
+
+// Edit blocks sit at whole local positions (multiples of 10), so a position names its cell.
+glm::ivec3 CellOf(const Vector3& position) {
+    return glm::ivec3(glm::round(position));
+}
+
 }  // namespace
 
 EditorMode::EditorMode() = default;
@@ -41,6 +49,11 @@ void EditorMode::Awake() {
         BoardEvents::Main().editBlockDeleted.Subscribe([this](const EditBlockDeleted& deleted) {
             if (deleted.object) RemoveEditBlock(*deleted.object);
         });
+}
+
+size_t EditorMode::CellHash::operator()(const glm::ivec3& c) const {
+    return (size_t(uint32_t(c.x)) * 73856093u) ^ (size_t(uint32_t(c.y)) * 19349663u) ^
+           (size_t(uint32_t(c.z)) * 83492791u);
 }
 
 void EditorMode::Start() {
@@ -60,27 +73,22 @@ GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color, bool 
     obj->transform()->SetLocalEulerAngles(Vector3(0.f));
     obj->transform()->SetLocalPosition(position);
     const std::vector<MaterialPtr>& palette = lc->baseColorMaterials;
-    if (lc->editWithColor) {
+    if (lc->editWithColor)
         obj->transform()->SetLocalScale(Vector3(10.f));
+    else
+        lc->ApplySkin(*obj, -1, false);
+    if (Renderer* body = BodyRenderer(*obj)) {
+        // Slot 0 is the body; slot 1 of the template's body renderer is its arrow.
+        std::vector<MaterialPtr> slots = body->sharedMaterials();
         const int c = std::clamp(color, 0, std::max(0, int(palette.size()) - 1));
-        if (Renderer* body = BodyRenderer(*obj); body && c < int(palette.size())) {
-            // Slot 0 is the body; slot 1 of the template's body renderer is its arrow.
-            std::vector<MaterialPtr> slots = body->sharedMaterials();
+        if (lc->editWithColor && c < int(palette.size())) {
             if (slots.empty()) slots.resize(1);
             slots[0] = palette[size_t(c)];
-            body->SetSharedMaterials(std::move(slots));
         }
-    } else {
-        lc->ApplySkin(*obj, -1, false);
-    }
-    // An edit block has no direction: its arrow slot takes the body's material, so the shape
-    // reads as plain cubes.
-    if (Renderer* body = BodyRenderer(*obj)) {
-        std::vector<MaterialPtr> slots = body->sharedMaterials();
-        if (slots.size() > 1) {
-            slots[1] = slots[0];
-            body->SetSharedMaterials(std::move(slots));
-        }
+        // An edit block has no direction: its arrow slot takes the body's material, so the
+        // shape reads as plain cubes.
+        if (slots.size() > 1) slots[1] = slots[0];
+        body->SetSharedMaterials(std::move(slots));
     }
     obj->SetActive(true);
     if (list) lc->AddLooseBlock(*obj);
@@ -111,6 +119,7 @@ void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
     Vector3 p = blockT->localPosition() + 10.f * n;
     // Halves go to the even neighbour (the default rounding mode).
     for (int k = 0; k < 3; ++k) p[k] = std::nearbyint(p[k]);
+    if (unbuilt_.count(CellOf(p))) return;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get();
             o && !o->destroyPending() && SamePlace(o->transform()->localPosition(), p))
@@ -121,8 +130,69 @@ void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
 void EditorMode::CreateNewShape() {
     LevelController* lc = levelController.get();
     if (!lc) return;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     SpawnRootBlock();
+}
+
+void EditorMode::ClearBoard() {
+    if (building_.IsRunning()) StopCoroutine(building_);
+    building_ = {};
+    unbuilt_.clear();
+    buildQueue_.clear();
+    queueNext_ = 0;
+    if (LevelController* lc = levelController.get()) lc->ClearAllBlock(false);
+}
+
+void EditorMode::BuildEnclosedNeighbours(const Vector3& position) {
+    LevelController* lc = levelController.get();
+    if (!lc || unbuilt_.empty()) return;
+    const glm::ivec3 c = CellOf(position);
+    const int r = 10 * kEditSeenDepth;
+    std::vector<GameObject*> built;
+    for (int dy = -r; dy <= r; dy += 10)
+        for (int dx = -r; dx <= r; dx += 10)
+            for (int dz = -r; dz <= r; dz += 10) {
+                const auto it = unbuilt_.find(c + glm::ivec3(dx, dy, dz));
+                if (it == unbuilt_.end()) continue;
+                const int color = it->second;
+                unbuilt_.erase(it);
+                if (GameObject* o = SpawnEditBlock(Vector3(c + glm::ivec3(dx, dy, dz)), color, false))
+                    built.push_back(o);
+            }
+    if (!built.empty()) lc->AddLooseBlocks(built);
+}
+
+bool EditorMode::BuildQueuedBatch() {
+    LevelController* lc = levelController.get();
+    if (!lc) return false;
+    std::vector<GameObject*> built;
+    built.reserve(size_t(kEditBlocksPerFrame));
+    while (queueNext_ < buildQueue_.size() && int(built.size()) < kEditBlocksPerFrame) {
+        const glm::ivec3 cell = buildQueue_[queueNext_++];
+        const auto it = unbuilt_.find(cell);
+        if (it == unbuilt_.end()) continue;  // built already, beside a deleted block
+        const int color = it->second;
+        unbuilt_.erase(it);
+        if (GameObject* o = SpawnEditBlock(Vector3(cell), color, false)) built.push_back(o);
+    }
+    if (!built.empty()) lc->AddLooseBlocks(built);
+    if (queueNext_ < buildQueue_.size()) return true;
+    if (!buildQueue_.empty())
+        Log("Shape laid out in the editor: " + std::to_string(lc->blockList.size()) + " blocks shown, " +
+            std::to_string(unbuilt_.size()) + " enclosed");
+    buildQueue_ = {};
+    queueNext_ = 0;
+    return false;
+}
+
+Coroutine EditorMode::BuildQueued() {
+    do {
+        co_await NextFrame{};
+    } while (BuildQueuedBatch());
+}
+
+int EditorMode::QueuedBlockCount() const {
+    return int(buildQueue_.size() - queueNext_);
 }
 
 void EditorMode::RemoveEditBlock(const GameObject& obj) {
@@ -131,7 +201,9 @@ void EditorMode::RemoveEditBlock(const GameObject& obj) {
     lc->Occlusion().ShowAll();
     const Vector3 position = obj.transform()->localPosition();
     const int color = EditBlockColor(obj);
-    if (lc->RemoveLooseBlock(obj)) editHistory.push_back({false, position, color});
+    if (!lc->RemoveLooseBlock(obj)) return;
+    editHistory.push_back({false, position, color});
+    BuildEnclosedNeighbours(position);
 }
 
 bool EditorMode::UndoEdit() {
@@ -148,6 +220,7 @@ bool EditorMode::UndoEdit() {
         if (!o || !SamePlace(o->transform()->localPosition(), last.position)) continue;
         lc->RemoveLooseBlock(*o);
         Destroy(o);
+        BuildEnclosedNeighbours(last.position);
         return true;
     }
     return true;
@@ -159,7 +232,7 @@ int EditorMode::EditBlockCount() const {
     int n = 0;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get(); o && !o->destroyPending()) ++n;
-    return n;
+    return n + int(unbuilt_.size());
 }
 
 bool EditorMode::LoadEditShape(std::string_view shapeLine) {
@@ -175,23 +248,40 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
         return false;
     }
     const Board& b = parsed.board;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     editHistory.clear();
+    unbuilt_.reserve(size_t(b.CellCount()));
+    auto inShape = [&](int x, int y, int h) {
+        return x >= 0 && y >= 0 && h >= 0 && x < b.xSize && y < b.ySize && h < b.height &&
+               b.blocks[size_t(x + b.xSize * (y + b.ySize * h))] != kOutsideShape;
+    };
     // Centred on the stack, so the view turns about the shape's middle; the root's place stays
     // inside the shape's box, so an export gives the same line back.
     const int ox = b.xSize / 2, oy = b.ySize / 2, oh = b.height / 2;
-    // Listed in one batch: listing each block shows the whole board again, which made opening
-    // a large shape take time growing with the square of its blocks.
-    std::vector<GameObject*> spawned;
     for (int i = 0; i < b.CellCount(); ++i) {
         if (b.blocks[size_t(i)] == kOutsideShape) continue;
         const int x = i % b.xSize, y = (i / b.xSize) % b.ySize, h = i / (b.xSize * b.ySize);
         const int color = colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor;
         // Columns run along local z, rows along local x, layers along local y.
-        spawned.push_back(SpawnEditBlock(
-            Vector3(10.f * float(y - oy), 10.f * float(h - oh), 10.f * float(x - ox)), color, false));
+        const glm::ivec3 cell(10 * (y - oy), 10 * (h - oh), 10 * (x - ox));
+        unbuilt_.emplace(cell, color);
+        // A cell two layers deep cannot be seen or tapped (the gaps where four rounded blocks
+        // meet show the layer behind the surface, never the next): a solid model is mostly such cells.
+        bool open = false;
+        const int r = kEditSeenDepth;
+        for (int dh = -r; dh <= r && !open; ++dh)
+            for (int dy = -r; dy <= r && !open; ++dy)
+                for (int dx = -r; dx <= r && !open; ++dx) open = !inShape(x + dx, y + dy, h + dh);
+        if (open) buildQueue_.push_back(cell);
     }
-    lc->AddLooseBlocks(spawned);
+    // A large shape is laid out over several frames; a routine that cannot start (an inactive
+    // editor) lays it out at once.
+    if (BuildQueuedBatch()) {
+        building_ = StartCoroutine(BuildQueued());
+        if (!building_.valid())
+            while (BuildQueuedBatch()) {
+            }
+    }
     Log("Shape opened in the editor: " + std::to_string(b.xSize) + "x" + std::to_string(b.ySize) + "x" +
         std::to_string(b.height) + ", " + std::to_string(EditBlockCount()) + " blocks");
     return true;
@@ -200,7 +290,7 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
 void EditorMode::SetEditLevel() {
     LevelController* lc = levelController.get();
     if (!lc) return;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     lc->blocks.assign(size_t(lc->xSize) * size_t(lc->ySize) * size_t(lc->height), 1);
     lc->SetLevel(false);
 }
@@ -284,6 +374,20 @@ GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string&
         b.localPosition = o->transform()->localPosition();
         if (Renderer* body = BodyRenderer(*o))
             if (MaterialPtr m = body->sharedMaterial()) {
+                const Color c = m->color();
+                b.color = glm::vec4(c.r, c.g, c.b, c.a);
+            }
+        edit.push_back(b);
+    }
+    // Cells not built yet take their palette colour, or in skin colours the colour of the
+    // blocks shown.
+    const glm::vec4 shownColor = edit.empty() ? glm::vec4(1.f) : edit.front().color;
+    for (const auto& [cell, color] : unbuilt_) {
+        EditBlock b;
+        b.localPosition = Vector3(cell);
+        b.color = shownColor;
+        if (lc->editWithColor && color >= 0 && color < int(lc->baseColorMaterials.size()))
+            if (const MaterialPtr& m = lc->baseColorMaterials[size_t(color)]) {
                 const Color c = m->color();
                 b.color = glm::vec4(c.r, c.g, c.b, c.a);
             }

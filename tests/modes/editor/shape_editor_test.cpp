@@ -244,6 +244,72 @@ TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
 }
 
+// A solid shape builds only its surface and the layer behind it; the deeper cells still count
+// and export, and get their blocks when a delete brings them that near.
+TEST_F(ShapeEditorTest, DeepCellsAreBuiltWhenADeleteBringsThemNear) {
+    std::string line = "7|7|7";
+    for (int i = 0; i < 343; ++i) line += "|1";
+    Open(false, line);
+    EditorMode* editor = scene->scene.editor;
+    EXPECT_EQ(Positions().size(), 343u - 27u);
+    EXPECT_EQ(editor->EditBlockCount(), 343);
+    EXPECT_EQ(BlockAtPlace({0, 0, 10}), nullptr) << "three layers deep";
+    // The middle of the +z face goes: the nine deep cells two steps behind it get their blocks.
+    BlockAtPlace({0, 0, 30})->GetComponent<Block>()->MoveAway();
+    scene->Step();
+    EXPECT_EQ(Positions().size(), 343u - 27u - 1u + 9u);
+    EXPECT_NE(BlockAtPlace({0, 0, 10}), nullptr);
+    EXPECT_NE(BlockAtPlace({10, -10, 10}), nullptr);
+    EXPECT_EQ(BlockAtPlace({0, 0, 0}), nullptr);
+    EXPECT_EQ(Counter(), "Blocks: 342");
+    ShapeEditorScreen* screen = scene->scene.shapeEditor;
+    ASSERT_TRUE(screen->OnButtonExport());
+    std::string withHole = "7|7|7";
+    for (int i = 0; i < 343; ++i) withHole += i == 6 + 7 * (3 + 7 * 3) ? "|-1" : "|1";
+    ASSERT_TRUE(editor->UndoEdit());
+    ASSERT_TRUE(screen->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), withHole + "\n" + line + "\n");
+    // A new shape forgets the deep cells.
+    editor->CreateNewShape();
+    EXPECT_EQ(editor->EditBlockCount(), 1);
+}
+
+TEST_F(ShapeEditorTest, DeepCellsExportTheirPaletteColours) {
+    std::string line = "7|7|7";
+    for (int i = 0; i < 343; ++i) line += "|1," + std::to_string(i % 8);
+    Open(true, line);
+    ASSERT_EQ(Positions().size(), 343u - 27u);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+}
+
+// A shape with more open cells than a frame lays out takes the next frames; it counts and
+// exports whole from the start, and a delete beside a queued cell builds that cell only once.
+TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
+    // Three layers of 64 by 64: each cell is open, and a frame lays out less than all of them.
+    constexpr int side = 64, layer = side * side, cells = 3 * layer;
+    static_assert(kEditBlocksPerFrame > layer + side * 11 && kEditBlocksPerFrame < cells);
+    std::string line = "64|64|3";
+    for (int i = 0; i < cells; ++i) line += "|1";
+    Open(false, line);
+    EditorMode* editor = scene->scene.editor;
+    EXPECT_EQ(Positions().size(), size_t(kEditBlocksPerFrame));
+    EXPECT_EQ(editor->QueuedBlockCount(), cells - kEditBlocksPerFrame);
+    EXPECT_EQ(editor->EditBlockCount(), cells);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+    // A built cell right under a queued one goes.
+    const int deleted = kEditBlocksPerFrame - layer + side * 10 + 10;
+    const int x = deleted % side, y = deleted / side % side, h = deleted / layer;
+    BlockAtPlace({10 * (y - side / 2), 10 * (h - 1), 10 * (x - side / 2)})->GetComponent<Block>()->MoveAway();
+    scene->Step();
+    EXPECT_EQ(editor->QueuedBlockCount(), 0);
+    std::vector<V> all = Positions();
+    EXPECT_EQ(all.size(), size_t(cells - 1));
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a cell built twice";
+    EXPECT_EQ(editor->EditBlockCount(), cells - 1);
+}
+
 TEST_F(ShapeEditorTest, SetEditLevelAndTheGeneratorWrappers) {
     Open();
     LevelController* lc = scene->lc;
