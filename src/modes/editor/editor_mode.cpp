@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "core/level_controller.h"
 #include "generation/level_file_generators.h"
@@ -34,9 +36,26 @@ Renderer* BodyRenderer(GameObject& obj) {
 // How many layers under a shape's surface can be seen: the surface and the one behind it.
 constexpr int kEditSeenDepth = 2;
 
-// Edit blocks sit at whole local positions (multiples of 10), so a position names its cell.
+// Edit blocks sit at whole local positions (multiples of 10).
 glm::ivec3 CellOf(const Vector3& position) {
     return glm::ivec3(glm::round(position));
+}
+
+// Whether each cell and every cell within `reach` steps along the grid's axes is set: three
+// passes, one per axis, over `in` of xSize by ySize by height cells.
+std::vector<uint8_t> Deep(std::vector<uint8_t> in, int xSize, int ySize, int height, int reach) {
+    const int sizes[3] = {xSize, ySize, height}, strides[3] = {1, xSize, xSize * ySize};
+    std::vector<uint8_t> out(in.size());
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int i = 0; i < int(in.size()); ++i) {
+            const int at = i / strides[axis] % sizes[axis];
+            bool all = at - reach >= 0 && at + reach < sizes[axis];
+            for (int d = -reach; d <= reach && all; ++d) all = in[size_t(i + d * strides[axis])] != 0;
+            out[size_t(i)] = all;
+        }
+        in.swap(out);
+    }
+    return in;
 }
 
 }  // namespace
@@ -51,9 +70,23 @@ void EditorMode::Awake() {
         });
 }
 
-size_t EditorMode::CellHash::operator()(const glm::ivec3& c) const {
-    return (size_t(uint32_t(c.x)) * 73856093u) ^ (size_t(uint32_t(c.y)) * 19349663u) ^
-           (size_t(uint32_t(c.z)) * 83492791u);
+// Columns run along local z, rows along local x, layers along local y.
+int EditorMode::UnbuiltCells::IndexOf(const glm::ivec3& p) const {
+    if (p.x % 10 || p.y % 10 || p.z % 10) return -1;
+    const int x = p.z / 10 + xSize / 2, y = p.x / 10 + ySize / 2, h = p.y / 10 + height / 2;
+    if (x < 0 || y < 0 || h < 0 || x >= xSize || y >= ySize || h >= height) return -1;
+    return x + xSize * (y + ySize * h);
+}
+
+glm::ivec3 EditorMode::UnbuiltCells::PositionOf(int i) const {
+    const int x = i % xSize, y = (i / xSize) % ySize, h = i / (xSize * ySize);
+    return glm::ivec3(10 * (y - ySize / 2), 10 * (h - height / 2), 10 * (x - xSize / 2));
+}
+
+int EditorMode::UnbuiltCells::Take(int i) {
+    if (i < 0 || i >= int(color.size()) || color[size_t(i)] < 0) return -1;
+    --count;
+    return std::exchange(color[size_t(i)], -1);
 }
 
 void EditorMode::Start() {
@@ -119,7 +152,7 @@ void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
     Vector3 p = blockT->localPosition() + 10.f * n;
     // Halves go to the even neighbour (the default rounding mode).
     for (int k = 0; k < 3; ++k) p[k] = std::nearbyint(p[k]);
-    if (unbuilt_.count(CellOf(p))) return;
+    if (const int i = unbuilt_.IndexOf(CellOf(p)); i >= 0 && unbuilt_.color[size_t(i)] >= 0) return;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get();
             o && !o->destroyPending() && SamePlace(o->transform()->localPosition(), p))
@@ -137,7 +170,7 @@ void EditorMode::CreateNewShape() {
 void EditorMode::ClearBoard() {
     if (building_.IsRunning()) StopCoroutine(building_);
     building_ = {};
-    unbuilt_.clear();
+    unbuilt_ = {};
     buildQueue_.clear();
     queueNext_ = 0;
     if (LevelController* lc = levelController.get()) lc->ClearAllBlock(false);
@@ -145,19 +178,16 @@ void EditorMode::ClearBoard() {
 
 void EditorMode::BuildEnclosedNeighbours(const Vector3& position) {
     LevelController* lc = levelController.get();
-    if (!lc || unbuilt_.empty()) return;
+    if (!lc || unbuilt_.count == 0) return;
     const glm::ivec3 c = CellOf(position);
     const int r = 10 * kEditSeenDepth;
     std::vector<GameObject*> built;
     for (int dy = -r; dy <= r; dy += 10)
         for (int dx = -r; dx <= r; dx += 10)
             for (int dz = -r; dz <= r; dz += 10) {
-                const auto it = unbuilt_.find(c + glm::ivec3(dx, dy, dz));
-                if (it == unbuilt_.end()) continue;
-                const int color = it->second;
-                unbuilt_.erase(it);
-                if (GameObject* o = SpawnEditBlock(Vector3(c + glm::ivec3(dx, dy, dz)), color, false))
-                    built.push_back(o);
+                const glm::ivec3 p = c + glm::ivec3(dx, dy, dz);
+                if (const int color = unbuilt_.Take(unbuilt_.IndexOf(p)); color >= 0)
+                    if (GameObject* o = SpawnEditBlock(Vector3(p), color, false)) built.push_back(o);
             }
     if (!built.empty()) lc->AddLooseBlocks(built);
 }
@@ -168,18 +198,17 @@ bool EditorMode::BuildQueuedBatch() {
     std::vector<GameObject*> built;
     built.reserve(size_t(kEditBlocksPerFrame));
     while (queueNext_ < buildQueue_.size() && int(built.size()) < kEditBlocksPerFrame) {
-        const glm::ivec3 cell = buildQueue_[queueNext_++];
-        const auto it = unbuilt_.find(cell);
-        if (it == unbuilt_.end()) continue;  // built already, beside a deleted block
-        const int color = it->second;
-        unbuilt_.erase(it);
-        if (GameObject* o = SpawnEditBlock(Vector3(cell), color, false)) built.push_back(o);
+        const int cell = buildQueue_[queueNext_++];
+        const int color = unbuilt_.Take(cell);
+        if (color < 0) continue;  // built already, beside a deleted block
+        if (GameObject* o = SpawnEditBlock(Vector3(unbuilt_.PositionOf(cell)), color, false))
+            built.push_back(o);
     }
     if (!built.empty()) lc->AddLooseBlocks(built);
     if (queueNext_ < buildQueue_.size()) return true;
     if (!buildQueue_.empty())
         Log("Shape laid out in the editor: " + std::to_string(lc->blockList.size()) + " blocks shown, " +
-            std::to_string(unbuilt_.size()) + " enclosed");
+            std::to_string(unbuilt_.count) + " deeper inside");
     buildQueue_ = {};
     queueNext_ = 0;
     return false;
@@ -232,7 +261,7 @@ int EditorMode::EditBlockCount() const {
     int n = 0;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get(); o && !o->destroyPending()) ++n;
-    return n + int(unbuilt_.size());
+    return n + unbuilt_.count;
 }
 
 bool EditorMode::LoadEditShape(std::string_view shapeLine) {
@@ -250,29 +279,20 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
     const Board& b = parsed.board;
     ClearBoard();
     editHistory.clear();
-    unbuilt_.reserve(size_t(b.CellCount()));
-    auto inShape = [&](int x, int y, int h) {
-        return x >= 0 && y >= 0 && h >= 0 && x < b.xSize && y < b.ySize && h < b.height &&
-               b.blocks[size_t(x + b.xSize * (y + b.ySize * h))] != kOutsideShape;
-    };
-    // Centred on the stack, so the view turns about the shape's middle; the root's place stays
-    // inside the shape's box, so an export gives the same line back.
-    const int ox = b.xSize / 2, oy = b.ySize / 2, oh = b.height / 2;
+    // A cell deeper than the layer behind the surface cannot be seen or tapped (the gaps where
+    // four rounded blocks meet show that layer, never the next): a solid model is mostly such cells.
+    std::vector<uint8_t> inShape(size_t(b.CellCount()));
+    for (int i = 0; i < b.CellCount(); ++i) inShape[size_t(i)] = b.blocks[size_t(i)] != kOutsideShape;
+    const std::vector<uint8_t> deep = Deep(inShape, b.xSize, b.ySize, b.height, kEditSeenDepth);
+    unbuilt_.xSize = b.xSize, unbuilt_.ySize = b.ySize, unbuilt_.height = b.height;
+    unbuilt_.color.assign(size_t(b.CellCount()), -1);
     for (int i = 0; i < b.CellCount(); ++i) {
-        if (b.blocks[size_t(i)] == kOutsideShape) continue;
-        const int x = i % b.xSize, y = (i / b.xSize) % b.ySize, h = i / (b.xSize * b.ySize);
-        const int color = colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor;
-        // Columns run along local z, rows along local x, layers along local y.
-        const glm::ivec3 cell(10 * (y - oy), 10 * (h - oh), 10 * (x - ox));
-        unbuilt_.emplace(cell, color);
-        // A cell two layers deep cannot be seen or tapped (the gaps where four rounded blocks
-        // meet show the layer behind the surface, never the next): a solid model is mostly such cells.
-        bool open = false;
-        const int r = kEditSeenDepth;
-        for (int dh = -r; dh <= r && !open; ++dh)
-            for (int dy = -r; dy <= r && !open; ++dy)
-                for (int dx = -r; dx <= r && !open; ++dx) open = !inShape(x + dx, y + dy, h + dh);
-        if (open) buildQueue_.push_back(cell);
+        if (!inShape[size_t(i)]) continue;
+        // A block clamps its colour into the palette; -1 here means no cell.
+        unbuilt_.color[size_t(i)] =
+            std::max(0, colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor);
+        ++unbuilt_.count;
+        if (!deep[size_t(i)]) buildQueue_.push_back(i);
     }
     // A large shape is laid out over several frames; a routine that cannot start (an inactive
     // editor) lays it out at once.
@@ -382,9 +402,11 @@ GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string&
     // Cells not built yet take their palette colour, or in skin colours the colour of the
     // blocks shown.
     const glm::vec4 shownColor = edit.empty() ? glm::vec4(1.f) : edit.front().color;
-    for (const auto& [cell, color] : unbuilt_) {
+    for (int cell = 0; cell < int(unbuilt_.color.size()); ++cell) {
+        const int color = unbuilt_.color[size_t(cell)];
+        if (color < 0) continue;
         EditBlock b;
-        b.localPosition = Vector3(cell);
+        b.localPosition = Vector3(unbuilt_.PositionOf(cell));
         b.color = shownColor;
         if (lc->editWithColor && color >= 0 && color < int(lc->baseColorMaterials.size()))
             if (const MaterialPtr& m = lc->baseColorMaterials[size_t(color)]) {

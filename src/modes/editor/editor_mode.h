@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/board_events.h"
@@ -105,13 +104,21 @@ private:
     bool BuildQueuedBatch();
     Coroutine BuildQueued();
 
-    struct CellHash {
-        size_t operator()(const glm::ivec3& c) const;
+    // The opened shape's cells that have no block object yet, on the shape's own grid (centred
+    // on the stack as the blocks are): the cells deep inside, and the open cells still queued
+    // while a large shape opens.
+    struct UnbuiltCells {
+        int xSize = 0, ySize = 0, height = 0;
+        std::vector<int> color;  // per cell its palette colour; -1: it has a block, or is empty
+        int count = 0;           // cells with a colour
+        // The cell at a local position, or -1 off the grid.
+        int IndexOf(const glm::ivec3& position) const;
+        glm::ivec3 PositionOf(int index) const;
+        // The cell's colour, the cell marked built; -1 when it had none.
+        int Take(int index);
     };
-    // The shape's cells that have no block object yet, by local position, with their palette
-    // colour: the cells deep inside, and the open cells still queued while a large shape opens.
-    std::unordered_map<glm::ivec3, int, CellHash> unbuilt_;
-    std::vector<glm::ivec3> buildQueue_;  // open cells to build, in the shape's cell order
+    UnbuiltCells unbuilt_;
+    std::vector<int> buildQueue_;  // open cells to build, in the shape's cell order
     size_t queueNext_ = 0;
     CoroutineHandle building_;
     Subscription editBlockDeleted_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "generation/level_file_generators.h"
 #include "modes/editor/editor_mode.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "support/input.h"
 #include "support/scene_test.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -272,6 +274,42 @@ TEST_F(ShapeEditorTest, DeepCellsAreBuiltWhenADeleteBringsThemNear) {
     // A new shape forgets the deep cells.
     editor->CreateNewShape();
     EXPECT_EQ(editor->EditBlockCount(), 1);
+}
+
+// On a ragged shape the cells given blocks are exactly those within two steps (all
+// 124 around) of a cell outside the shape.
+TEST_F(ShapeEditorTest, TheBuiltCellsAreThoseNearAnEmptyCell) {
+    const uint32_t seed = test::TestSeed();
+    std::mt19937 rng(seed);
+    // Holes in the half of the columns before the middle; the other half solid, with cells deep inside.
+    constexpr int X = 12, Y = 8, H = 7;
+    std::vector<bool> in(X * Y * H);
+    std::string line = std::to_string(X) + "|" + std::to_string(Y) + "|" + std::to_string(H);
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i] = int(i % X) >= X / 2 || rng() % 100 < 90;
+        line += in[i] ? "|1" : "|-1";
+    }
+    Open(false, line);
+    auto at = [&](int x, int y, int h) {
+        return x >= 0 && y >= 0 && h >= 0 && x < X && y < Y && h < H && in[size_t(x + X * (y + Y * h))];
+    };
+    std::vector<V> expected;
+    for (int h = 0; h < H; ++h)
+        for (int y = 0; y < Y; ++y)
+            for (int x = 0; x < X; ++x) {
+                if (!at(x, y, h)) continue;
+                bool near = false;
+                for (int d = 0; d < 125 && !near; ++d)
+                    near = !at(x + d % 5 - 2, y + d / 5 % 5 - 2, h + d / 25 - 2);
+                if (near) expected.push_back({10 * (y - Y / 2), 10 * (h - H / 2), 10 * (x - X / 2)});
+            }
+    std::sort(expected.begin(), expected.end());
+    const int cells = int(std::count(in.begin(), in.end(), true));
+    EXPECT_EQ(Positions(), expected) << "seed " << seed;
+    EXPECT_EQ(scene->scene.editor->EditBlockCount(), cells);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    // Every cell, built or not, is exported.
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n") << "seed " << seed;
 }
 
 TEST_F(ShapeEditorTest, DeepCellsExportTheirPaletteColours) {
