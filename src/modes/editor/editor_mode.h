@@ -29,9 +29,9 @@ struct GeneratorResult;
 // Why an export of a board without blocks is refused.
 inline constexpr const char* kNoBlockToExport = "the board has no block to export";
 
-// Blocks an opening shape lays out per frame: a 64-cell model's surface takes six frames, each
-// short enough that the window and a signal are answered between them.
-inline constexpr int kEditBlocksPerFrame = 8192;
+// Blocks an opening shape lays out per frame: a 64-cell model's surface takes three frames,
+// each short enough that the window and a signal are answered between them.
+inline constexpr int kEditBlocksPerFrame = 16384;
 
 class EditorMode : public Component {
 public:

@@ -324,11 +324,12 @@ TEST_F(ShapeEditorTest, DeepCellsExportTheirPaletteColours) {
 // A shape with more open cells than a frame lays out takes the next frames; it counts and
 // exports whole from the start, and a delete beside a queued cell builds that cell only once.
 TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
-    // Three layers of 64 by 64: each cell is open, and a frame lays out less than all of them.
-    constexpr int side = 64, layer = side * side, cells = 3 * layer;
-    static_assert(kEditBlocksPerFrame > layer + side * 11 && kEditBlocksPerFrame < cells);
-    std::string line = "64|64|3";
-    for (int i = 0; i < cells; ++i) line += "|1";
+    // Eight layers of 64 by 64, the third and the sixth empty: every cell is open. The first
+    // frame lays out the four full layers at the bottom; the top two wait.
+    constexpr int side = 64, layer = side * side, layers = 8, cells = 6 * layer;
+    static_assert(kEditBlocksPerFrame == 4 * layer);
+    std::string line = "64|64|8";
+    for (int i = 0; i < layers * layer; ++i) line += i / layer == 2 || i / layer == 5 ? "|-1" : "|1";
     Open(false, line);
     EditorMode* editor = scene->scene.editor;
     EXPECT_EQ(Positions().size(), size_t(kEditBlocksPerFrame));
@@ -336,10 +337,13 @@ TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
     EXPECT_EQ(editor->EditBlockCount(), cells);
     ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
-    // A built cell right under a queued one goes.
-    const int deleted = kEditBlocksPerFrame - layer + side * 10 + 10;
-    const int x = deleted % side, y = deleted / side % side, h = deleted / layer;
-    BlockAtPlace({10 * (y - side / 2), 10 * (h - 1), 10 * (x - side / 2)})->GetComponent<Block>()->MoveAway();
+    // A built cell of the fifth layer goes: the queued cells two layers above it are built at once.
+    const int x = 10, y = 10, h = 4;
+    BlockAtPlace({10 * (y - side / 2), 10 * (h - layers / 2), 10 * (x - side / 2)})
+        ->GetComponent<Block>()
+        ->MoveAway();
+    EXPECT_EQ(editor->QueuedBlockCount(), cells - kEditBlocksPerFrame) << "the queue is walked next frame";
+    EXPECT_NE(BlockAtPlace({10 * (y - side / 2), 10 * (6 - layers / 2), 10 * (x - side / 2)}), nullptr);
     scene->Step();
     EXPECT_EQ(editor->QueuedBlockCount(), 0);
     std::vector<V> all = Positions();
