@@ -194,14 +194,45 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
     }
 }
 
-// Closing the terminal sends SIGHUP, which would end the game on the spot. SDL already turns
-// SIGINT and SIGTERM into a quit; a hang-up only raises this flag, and the main loop then ends
-// the run the same way, caching the board.
+// Closing the terminal sends SIGHUP, which would end the game on the spot. A hang-up only
+// raises this flag, and the main loop then ends the run as a closed window does, caching the board.
 volatile std::sig_atomic_t hangUpReceived = 0;
 
 extern "C" void OnHangUp(int) {
     hangUpReceived = 1;
 }
+
+// SIGTERM and SIGINT only raise this flag from the program's first moment: the game honours
+// them between frames, after a long load as much as during play, ending the run as a closed
+// window does (board cached, exit 0); before the window opens the run ends with nothing written.
+// SDL leaves a handler that is not the default in place.
+volatile std::sig_atomic_t quitSignalReceived = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    quitSignalReceived = signal;
+}
+
+struct QuitSignalGuard {
+    QuitSignalGuard() {
+        quitSignalReceived = 0;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        for (int k = 0; k < 2; ++k) {
+            sigaction(kSignals[k], nullptr, &previous[k]);
+            // A signal the starting shell ignores (a background job's SIGINT) stays ignored.
+            if (previous[k].sa_handler == SIG_DFL)
+                installed[k] = sigaction(kSignals[k], &action, nullptr) == 0;
+        }
+    }
+    ~QuitSignalGuard() {
+        for (int k = 0; k < 2; ++k)
+            if (installed[k]) sigaction(kSignals[k], &previous[k], nullptr);
+    }
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction previous[2]{};
+    bool installed[2] = {false, false};
+};
 
 struct HangUpGuard {
     HangUpGuard() {
@@ -313,6 +344,11 @@ std::optional<int> CheckAssets(AppStart& start) {
                 std::to_string(shape.touched) + " cubes touched, " + std::to_string(shape.filled) +
                 " filled");
         }
+    }
+    // Asked to stop while the model was read: nothing is open or written yet.
+    if (quitSignalReceived) {
+        std::fprintf(stderr, "quillow: ended by a signal before the game opened\n");
+        return kExitOk;
     }
     start.scene = std::move(*sceneConfig);
     try {
@@ -589,6 +625,11 @@ void MainLoop::PollEvents() {
         Log("Hang-up signal: the game closes as if its window were closed");
         running_ = false;
     }
+    if (quitSignalReceived) {
+        Log(std::string(quitSignalReceived == SIGINT ? "Interrupt" : "Termination") +
+            " signal: the game closes as if its window were closed");
+        running_ = false;
+    }
     if (window_.lost()) {
         Log("The window was destroyed by another program: the game closes as if it were closed");
         running_ = false;
@@ -677,6 +718,7 @@ void MainLoop::Finish() {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const QuitSignalGuard quitSignals;
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     AppStart start;
     if (std::optional<int> end = CheckOptions(argc, argv, start)) return *end;

@@ -46,6 +46,10 @@ void BoardOcclusion::BlockCovers(int index) {
 
 void BoardOcclusion::ShowAll() {
     Forget();
+    // Cells no landing has given a view are drawn as they are: a board of loose blocks that
+    // grows batch by batch is not walked again for each batch.
+    if (!viewsGiven_) return;
+    viewsGiven_ = false;
     const CellOcclusion shown;
     for (int i = 0, n = cells_.CellCount(); i < n; ++i) cells_.Show(i, shown);
 }
@@ -98,6 +102,7 @@ void BoardOcclusion::Apply(int index) {
         view.openSides = ViewSides(index);
         view.grid = grid_;
     }
+    viewsGiven_ = true;
     cells_.Show(index, view);
 }
 
