@@ -9,4 +9,4 @@ scripts/deps.sh play
 # ./test.sh turns them on.
 scripts/configure.sh --once -DQUILLOW_BUILD_TESTS=OFF -DQUILLOW_BUILD_BENCH=OFF
 scripts/build.sh quillow
-exec build/quillow "$@"
+exec "${QUILLOW_BUILD_DIR:-build}/quillow" "$@"
