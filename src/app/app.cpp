@@ -334,9 +334,13 @@ std::optional<int> CheckAssets(AppStart& start) {
     start.scene = std::move(*sceneConfig);
     try {
         start.dataDir = ResolveDataDir(opts.dataDir);
-        start.stateDir = ResolveStateDir(opts.dataDir, start.dataDir);
     } catch (const std::exception& ex) {
         return UsageError(std::string(opts.dataDir.empty() ? "data folder: " : "--data-dir: ") + ex.what());
+    }
+    try {
+        start.stateDir = ResolveStateDir(opts.dataDir, start.dataDir);
+    } catch (const std::exception& ex) {
+        return UsageError(ex.what());  // "state folder ... cannot be created: ..."
     }
     return std::nullopt;
 }
