@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing (scripts/deps.sh dev: the play set and the development tools),
-# builds everything, runs the whole test suite, runs each fuzz target
+# Installs what is missing (scripts/deps.sh dev: the play and server sets and the development
+# tools), builds everything (the studio's server too, tested against a throwaway PostgreSQL),
+# runs the whole test suite, runs each fuzz target
 # of fuzz/ for a few seconds (scripts/fuzz.sh, clang build in build-fuzz/) and checks that every
 # C++ file is formatted with the checked-in .clang-format, and that no include of src/ runs up the
 # layering (scripts/check_layers.sh, docs/conventions.md).
@@ -14,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   scripts/configure.sh -DQUILLOW_SANITIZE=ON -DQUILLOW_BUILD_TESTS=ON -DQUILLOW_BUILD_BENCH=OFF
 else
   # A tree that ./play.sh configured has the tests off: this turns them on.
-  scripts/configure.sh -DQUILLOW_BUILD_TESTS=ON -DQUILLOW_BUILD_BENCH=ON
+  scripts/configure.sh -DQUILLOW_BUILD_TESTS=ON -DQUILLOW_BUILD_BENCH=ON -DQUILLOW_BUILD_SERVER=ON
 fi
 BUILD_DIR=${QUILLOW_BUILD_DIR:-build}
 JOBS=$(nproc 2>/dev/null || echo 2)

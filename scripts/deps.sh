@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillow needs that are missing (scripts/packages.txt).
 #   scripts/deps.sh play   what building and playing the game needs (./play.sh)
-#   scripts/deps.sh dev    that and the test, fuzz and format tools (./test.sh)
+#   scripts/deps.sh server the play set and the studio's server (PostgreSQL; ./play.sh --server)
+#   scripts/deps.sh dev    all of them and the test, fuzz and format tools (./test.sh)
 # It says what it will install and why before asking for sudo. Off Debian it lists the
 # packages under your system's names and stops; QUILLOW_SKIP_DEPS=1 skips the check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SET=${1:-play}
 case "$SET" in
-  play | dev) ;;
-  *) echo "scripts/deps.sh: unknown package set \"$SET\" (play or dev)" >&2; exit 2 ;;
+  play | server | dev) ;;
+  *) echo "scripts/deps.sh: unknown package set \"$SET\" (play, server or dev)" >&2; exit 2 ;;
 esac
 if [ "${QUILLOW_SKIP_DEPS:-}" = 1 ]; then exit 0; fi
 
-# The lines of packages.txt in the chosen set: play alone, or play and dev.
+# The lines of packages.txt in the chosen set: play alone, play and server, or all.
 wanted() {
-  grep -v '^#' scripts/packages.txt | awk -v set="$SET" 'NF && ($1 == "play" || set == "dev")'
+  grep -v '^#' scripts/packages.txt | awk -v set="$SET" 'NF && ($1 == "play" || $1 == set || set == "dev")'
 }
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -771,9 +771,9 @@ int RunApp(int argc, char** argv) {
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
     }
     PrefsGuard prefs(start.dataDir);
-    // QUILLOW_SERVER_URL names the studio's server for this run (./play.sh --server sets it).
-    const char* serverUrl = std::getenv("QUILLOW_SERVER_URL");
-    DesktopServices services(start.dataDir, serverUrl ? serverUrl : "");
+    // --server, else QUILLOW_SERVER_URL (./play.sh --server sets it), names the studio's server.
+    const char* serverEnv = std::getenv("QUILLOW_SERVER_URL");
+    DesktopServices services(start.dataDir, !opts.server.empty() ? opts.server : serverEnv ? serverEnv : "");
 
     // The sounds build on a worker while the window and the renderer start.
     SoundManager::PrepareClips();

@@ -46,7 +46,7 @@ namespace {
 // The raw words CLI11 collects; each is checked and converted afterwards, so every wrong value
 // gets one message naming the option and the value.
 struct RawOptions {
-    std::string frames, seed, start, size, scale, cells, remoteConfig;
+    std::string frames, seed, start, size, scale, cells, remoteConfig, server;
 };
 
 // Descriptions are wrapped by hand: CLI11 does not wrap, and the help stays within 80 columns.
@@ -117,6 +117,12 @@ void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
     app.add_option("--remote-config", raw.remoteConfig,
                    "read the remote configuration from URL (http://,\n"
                    "https:// or file://) instead of the configured one")
+        ->type_name("URL");
+    app.add_option("--server", raw.server,
+                   "use the studio's quillow-server at URL (http:// or\n"
+                   "https://) for the leaderboard, configuration and\n"
+                   "analytics (default: $QUILLOW_SERVER_URL, else\n"
+                   "services.json)")
         ->type_name("URL");
     app.footer(
         "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom,\n"
@@ -207,6 +213,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             return fail("option --remote-config needs an http://, https:// or file:// address, not \"" +
                         value + "\"");
         o.remoteConfig = value;
+    }
+    if (given("--server")) {
+        const std::string& value = raw.server;
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+            return fail("option --server needs an http:// or https:// address, not \"" + value + "\"");
+        o.server = value;
     }
     if (given("--cells") && (!ParseInt(raw.cells, o.cells) || o.cells < 1 || o.cells > 64))
         return fail("option --cells needs a whole number from 1 to 64, not \"" + raw.cells + "\"");

@@ -44,6 +44,7 @@ struct AppOptions {
     std::string model;         // a model file opened as a shape
     int cells = 0;             // lattice size for --model
     std::string remoteConfig;  // --remote-config URL (empty: the configured source)
+    std::string server;        // --server URL: the studio's server (empty: $QUILLOW_SERVER_URL or none)
     bool help = false;
     bool version = false;  // --version
     bool verbose = false;  // --verbose: informational log lines on standard error too
