@@ -26,12 +26,18 @@ std::optional<StartRequest> ParseStartRequest(const std::string& value, std::str
         r.mode = StartRequest::Mode::Endless;
         return r;
     }
+    if (mode == "daily") {
+        r.mode = StartRequest::Mode::Daily;
+        if (colon != std::string::npos) r.date = value.substr(colon + 1);
+        return r;
+    }
     if (mode == "level")
         r.mode = StartRequest::Mode::Level;
     else if (mode == "challenge")
         r.mode = StartRequest::Mode::Challenge;
     else
-        return fail("option --start needs level:N, challenge:N or endless, not \"" + value + "\"");
+        return fail("option --start needs level:N, challenge:N, endless or daily[:YYYY-MM-DD], not \"" +
+                    value + "\"");
     if (colon == std::string::npos || !ParseInt(value.substr(colon + 1), r.number) || r.number < 1)
         return fail("option --start " + mode +
                     ":N needs N, a whole number from 1 (as shown on screen), not \"" + value + "\"");
@@ -58,8 +64,9 @@ std::string AppUsage() {
            "                     --frames or --script repeats exactly (default: a fresh seed,\n"
            "                     logged at the start)\n"
            "  --start level:N    open level N (as shown on screen) at once; also challenge:N\n"
-           "                     or endless.\n"
-           "                     A locked level or challenge is refused (exit code 2)\n"
+           "                     or endless, or daily[:YYYY-MM-DD] (default today).\n"
+           "                     A locked level or challenge, or a wrong date, is refused\n"
+           "                     (exit code 2)\n"
            "  --edit [SHAPE-FILE] run as the shape editor; Export adds a line to SHAPE-FILE\n"
            "                     (default shape.txt here, shape-color.txt with --color)\n"
            "  --color            with --edit: colour editing with the palette\n"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/level_controller.h"
+#include "modes/daily/daily_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
@@ -130,6 +131,11 @@ void HomeUI::OnButtonEndless() {
     if (GameFlow* gc = flow.get()) gc->LoadEndless();
 }
 
+void HomeUI::OnButtonDaily() {
+    HideFx();
+    if (DailyMode* mode = DailyMode::Instance) mode->ShowCalendar();
+}
+
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     const UiStyle& look = kit.style;
     GameObject* root = GameObject::Create("HomeUI", canvas->transform());
@@ -183,6 +189,7 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
         {"BtnSkin", "Skins", "\u25a0", look.again, 0, &HomeUI::OnButtonSkin},
         {"BtnChallenge", "Challenges", "\u2691", look.restart, 2, &HomeUI::OnButtonChallenge},
         {"BtnEndless", "Endless", "\u221e", look.hint, 3, &HomeUI::OnButtonEndless},
+        {"BtnDaily", "Daily", "\u2600", look.highlight, -1, &HomeUI::OnButtonDaily},
         {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
     };
     constexpr float kGap = 196.f;
