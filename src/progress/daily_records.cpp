@@ -97,7 +97,9 @@ int DailyRecords::Streak(const DailyDate& today) {
 }
 
 int DailyRecords::BestStreak() {
-    return ReadClamped(keys::kDailyBestStreak, 0, keys::kDailyStreakRange);
+    // Never below what the calendar itself shows, whatever the stored figure says.
+    return std::max(ReadClamped(keys::kDailyBestStreak, 0, keys::kDailyStreakRange),
+                    LongestDailyRun(DaysOf(Read())));
 }
 
 DailyRecords::Outcome DailyRecords::RecordClear(const DailyDate& date, DailyResult result,
@@ -129,8 +131,7 @@ DailyRecords::Outcome DailyRecords::RecordClear(const DailyDate& date, DailyResu
     PackedIntArray::Set(keys::kDailySolved, days);
     PackedIntArray::Set(keys::kDailyBestTime, times);
     PackedIntArray::Set(keys::kDailyBestWrong, wrongs);
-    const int longest = std::max(LongestDailyRun(days), BestStreak());
-    PlayerPrefs::SetInt(keys::kDailyBestStreak, longest);
+    PlayerPrefs::SetInt(keys::kDailyBestStreak, std::max(LongestDailyRun(days), BestStreak()));
     return out;
 }
 

@@ -126,18 +126,19 @@ DailyCalendar* BuildDailyCalendar(GameObject* canvas, const UiKit& kit) {
     GameObject* safe = UiKit::Layer(root->transform(), "Safe");
     root->AddComponent<SafeAreaFitter>()->SafeAreaTransform = safe->GetComponent<RectTransform>();
 
-    Transform* c = kit.Card(safe->transform(), "Card", {Vector2(980, 1180)}, 48.f)->transform();
-    Image* band = UiKit::Panel(c, "Band", {Vector2(980, 150), Vector2(0), UiBox::kTop}, look.band, 48.f);
-    UiKit::Label(band->transform(), "Title", {Vector2(700, 150)}, look.titleSize * 0.8f, look.buttonInk,
+    // No taller than the smallest canvas side (1080 units), so a landscape window shows it whole.
+    Transform* c = kit.Card(safe->transform(), "Card", {Vector2(980, 1040)}, 48.f)->transform();
+    Image* band = UiKit::Panel(c, "Band", {Vector2(980, 130), Vector2(0), UiBox::kTop}, look.band, 48.f);
+    UiKit::Label(band->transform(), "Title", {Vector2(700, 130)}, look.titleSize * 0.8f, look.buttonInk,
                  "Daily puzzle")
         ->wrap = false;
-    kit.RoundButton(c, "BtnClose", {Vector2(100), Vector2(-25, -25), UiBox::kTopRight}, look.home, "\u2715",
+    kit.RoundButton(c, "BtnClose", {Vector2(90), Vector2(-20, -20), UiBox::kTopRight}, look.home, "\u2715",
                     look.smallGlyphSize * 0.8f, [ref] {
                         if (DailyCalendar* p = ref.get()) p->OnButtonClose();
                     });
 
     // The month and its arrows.
-    Text* month = UiKit::Label(c, "Month", {Vector2(560, 90), Vector2(0, -200), UiBox::kTop},
+    Text* month = UiKit::Label(c, "Month", {Vector2(560, 80), Vector2(0, -145), UiBox::kTop},
                                look.headingSize * 0.8f, look.cardInk, "January 2027");
     month->wrap = false;
     screen->monthLabel = month;
@@ -151,16 +152,16 @@ DailyCalendar* BuildDailyCalendar(GameObject* canvas, const UiKit& kit) {
             if (y >= 2000 && y <= 9999) p->ShowMonth(y, m);
         };
     };
-    kit.RoundButton(c, "BtnPrevMonth", {Vector2(90), Vector2(-380, -200), UiBox::kTop}, look.accent, "\u25c0",
+    kit.RoundButton(c, "BtnPrevMonth", {Vector2(80), Vector2(-380, -145), UiBox::kTop}, look.accent, "\u25c0",
                     look.smallGlyphSize * 0.6f, step(-1));
-    kit.RoundButton(c, "BtnNextMonth", {Vector2(90), Vector2(380, -200), UiBox::kTop}, look.accent, "\u25b6",
+    kit.RoundButton(c, "BtnNextMonth", {Vector2(80), Vector2(380, -145), UiBox::kTop}, look.accent, "\u25b6",
                     look.smallGlyphSize * 0.6f, step(+1));
 
     // Seven columns, Monday first; six rows of days.
-    constexpr float kCell = 118.f, kGap = 126.f;
+    constexpr float kCellW = 112.f, kCellH = 80.f, kGapX = 124.f, kGapY = 88.f;
     const char* const weekdays[7] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
     for (int col = 0; col < 7; ++col)
-        UiKit::Label(c, "Weekday", {Vector2(kCell, 60), Vector2((col - 3) * kGap, -290), UiBox::kTop},
+        UiKit::Label(c, "Weekday", {Vector2(kCellW, 40), Vector2((col - 3) * kGapX, -230), UiBox::kTop},
                      look.captionSize, look.cardInk, weekdays[col])
             ->wrap = false;
     screen->solvedColor = look.go;
@@ -172,20 +173,20 @@ DailyCalendar* BuildDailyCalendar(GameObject* canvas, const UiKit& kit) {
     for (int i = 0; i < DailyCalendar::kCells; ++i) {
         const int col = i % 7, row = i / 7;
         Image* cell = UiKit::Panel(
-            c, "Day", {Vector2(kCell), Vector2((col - 3) * kGap, -380 - row * kGap), UiBox::kTop}, look.quiet,
-            24.f);
-        Text* label = UiKit::Label(cell->transform(), "DayNumber", {Vector2(kCell)}, look.bodySize * 0.85f,
-                                   look.cardInk);
+            c, "Day", {Vector2(kCellW, kCellH), Vector2((col - 3) * kGapX, -275 - row * kGapY), UiBox::kTop},
+            look.quiet, 24.f);
+        Text* label = UiKit::Label(cell->transform(), "DayNumber", {Vector2(kCellW, kCellH)},
+                                   look.bodySize * 0.8f, look.cardInk);
         label->wrap = false;
         screen->cells.push_back(cell);
         screen->cellLabels.push_back(label);
     }
 
-    screen->streakLine = UiKit::Label(c, "Streak", {Vector2(900, 70), Vector2(0, 290), UiBox::kBottom},
-                                      look.bodySize * 0.85f, look.cardInk);
-    screen->resultLine = UiKit::Label(c, "Result", {Vector2(900, 70), Vector2(0, 215), UiBox::kBottom},
-                                      look.bodySize * 0.85f, look.highlight);
-    Button* play = kit.PillButton(c, "BtnPlay", {Vector2(480, 130), Vector2(0, 50), UiBox::kBottom}, look.go,
+    screen->streakLine = UiKit::Label(c, "Streak", {Vector2(900, 46), Vector2(0, -795), UiBox::kTop},
+                                      look.bodySize * 0.8f, look.cardInk);
+    screen->resultLine = UiKit::Label(c, "Result", {Vector2(900, 46), Vector2(0, -845), UiBox::kTop},
+                                      look.bodySize * 0.8f, look.highlight);
+    Button* play = kit.PillButton(c, "BtnPlay", {Vector2(440, 100), Vector2(0, 24), UiBox::kBottom}, look.go,
                                   "Play today", look.buttonSize, [ref] {
                                       if (DailyCalendar* p = ref.get()) p->OnButtonPlay();
                                   });

@@ -192,7 +192,7 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
         {"BtnDaily", "Daily", "\u2600", look.highlight, -1, &HomeUI::OnButtonDaily},
         {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
     };
-    constexpr float kGap = 196.f;
+    constexpr float kGap = 172.f;  // six buttons inside the narrowest canvas (1080 units)
     const int n = int(std::size(entries));
     for (int i = 0; i < n; ++i) {
         const Entry& e = entries[i];
@@ -201,7 +201,7 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
                             e.color, e.glyph, look.smallGlyphSize, call(e.fn));
         Text* caption = kit.Caption(b->transform(), e.caption);
         caption->color = look.buttonInk;
-        caption->GetComponent<RectTransform>()->sizeDelta.x = 190.f;
+        caption->GetComponent<RectTransform>()->sizeDelta.x = 170.f;
         caption->wrap = false;
         home->objs.push_back(b->gameObject());
         if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});

@@ -148,8 +148,14 @@ void DailyMode::ShowLabel() {
     shownSecond_ = int(seconds_);
     char clock[32];
     std::snprintf(clock, sizeof clock, "%d:%02d", shownSecond_ / 60, shownSecond_ % 60);
-    std::string text = "Daily " + FormatDailyDate(*playing_) + "  " + clock;
-    if (wrongTaps_ > 0) text += "  \u2716" + std::to_string(wrongTaps_);
+    // Short enough for the narrowest window's top bar: the day is named only when not today's.
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string text = *playing_ == Today()
+                           ? std::string("Daily")
+                           : std::string(kMonths[playing_->month - 1]) + " " + std::to_string(playing_->day);
+    text += std::string(" ") + clock;
+    if (wrongTaps_ > 0) text += " \u2716" + std::to_string(wrongTaps_);
     if (GameFlow* gc = flow.get()) gc->ShowLevelLabel(text);
 }
 
