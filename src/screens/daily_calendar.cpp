@@ -36,12 +36,11 @@ void DailyCalendar::ShowDay(const DailyDate& today, const std::optional<DailyRec
     const DailyDate shown = resultDate.value_or(today);
     year_ = shown.year;
     month_ = shown.month;
+    lockNote_ = lockNote;
     locked_ = !lockNote.empty();
     Fill();
     if (Text* t = resultLine.get()) {
-        if (locked_) {
-            t->text = lockNote;
-        } else if (result && resultDate) {
+        if (result && resultDate && !locked_) {
             std::string line = FormatDailyDate(*resultDate) + (result->newBest ? ": new best " : ": best ") +
                                DailyTimeText(result->best.tenths) + ", " +
                                std::to_string(result->best.wrongTaps) +
@@ -85,10 +84,12 @@ void DailyCalendar::Fill() {
             "Streak " + Days(DailyRecords::Streak(today_)) + "   Longest " + Days(DailyRecords::BestStreak());
     if (Text* t = resultLine.get()) {
         const std::optional<DailyResult> best = DailyRecords::Best(today_);
-        t->text = best ? "Today: best " + DailyTimeText(best->tenths) + ", " +
-                             std::to_string(best->wrongTaps) +
-                             (best->wrongTaps == 1 ? " wrong tap" : " wrong taps")
-                       : "Today's puzzle is waiting";
+        // A locked puzzle says when it opens, whichever month is shown.
+        t->text = locked_ ? lockNote_
+                  : best  ? "Today: best " + DailyTimeText(best->tenths) + ", " +
+                               std::to_string(best->wrongTaps) +
+                               (best->wrongTaps == 1 ? " wrong tap" : " wrong taps")
+                         : "Today's puzzle is waiting";
     }
     if (Button* b = playButton.get()) b->gameObject()->SetActive(!locked_);
     if (Text* t = playCaption.get()) t->text = DailyRecords::Best(today_) ? "Play again" : "Play today";

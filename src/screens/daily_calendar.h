@@ -58,6 +58,7 @@ private:
     DailyDate today_;
     int year_ = 2000, month_ = 1;
     bool locked_ = false;
+    std::string lockNote_;  // why no board is offered (the puzzle is locked); empty when one is
 };
 
 // "1:05.3": minutes, seconds and tenths of a result.

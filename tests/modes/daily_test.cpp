@@ -10,6 +10,7 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/daily/daily_mode.h"
+#include "platform/ui/graphic.h"
 #include "progress/daily_records.h"
 #include "progress/data.h"
 #include "progress/saved_boards.h"
@@ -85,6 +86,8 @@ TEST_F(DailyTest, ADailyClearIsRecordedWithItsTimeAndWrongTapsAndTouchesNoNumber
     DailyCalendar* calendar = mode->calendar.get();
     ASSERT_TRUE(calendar && calendar->gameObject()->activeSelf());
     EXPECT_EQ(calendar->Month(), 2);
+    EXPECT_EQ(calendar->cells.at(size_t(DailyCalendar::CellOf(2028, 2, 29)))->color, calendar->solvedColor);
+    EXPECT_EQ(calendar->cells.at(size_t(DailyCalendar::CellOf(2028, 2, 28)))->color, calendar->dayColor);
 
     // Closing it brings the numbered level back.
     calendar->OnButtonClose();
