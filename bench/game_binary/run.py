@@ -23,11 +23,13 @@ the headline is the costliest screen, never the cheapest. A reference loop of pu
 timed in the same run, so a slower figure can be told apart from a busier machine.
 """
 import argparse
+import base64
 import os
 import shutil
 import signal
 import sqlite3
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -122,13 +124,14 @@ SCREENS = [
     ("skin shop over level 1", "level1", ["0.5 press BtnSkin"], False),
     ("skin shop over the largest board", "largest", ["0.5 press BtnSkin"], False),
     ("level list", "level1", ["0.5 press BtnHome", "1.5 press BtnLevels"], False),
-    ("leaderboard popup", "level1", ["0.5 press BtnLeaderboard"], True),
+    ("leaderboard popup (from endless)", "level1",
+     ["0.5 press BtnHome", "1.5 press BtnEndless", "4 press BtnLeaderboard"], True),
     ("album over the largest board", "largest", ["0.5 press BtnPuzzle"], True),
     ("endless", "level1", ["0.5 press BtnHome", "1.5 press BtnEndless"], True),
     ("confirm popup (endless restart)", "level1",
      ["0.5 press BtnHome", "1.5 press BtnEndless", "4 press BtnRestart"], True),
 ]
-SETTLE_SECONDS = 4.0
+SETTLE_SECONDS = 8.0
 
 
 def process_cpu(pid):
@@ -196,8 +199,11 @@ def open_endless(data_dir, binary, assets, size):
     shutil.rmtree(work)
     db = sqlite3.connect(os.path.join(data_dir, "quillow.db"))
     stamp = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime())
-    for key in ("CurrentLevel", "MaxLevel"):
-        db.execute("INSERT OR REPLACE INTO prefs (key, value, updated_at) VALUES (?, ?, ?)", (key, 30, stamp))
+    # Levels 1 to 21 cleared: every feature button (levels, skins, album, leaderboard, endless) is open.
+    levels = b"\x01" + b"".join(struct.pack("<i", n) for n in list(range(21)) + [30, 70])
+    rows = {"CurrentLevel": 20, "UnlockedLevels": base64.b64encode(levels).decode()}
+    for key, value in rows.items():
+        db.execute("INSERT OR REPLACE INTO prefs (key, value, updated_at) VALUES (?, ?, ?)", (key, value, stamp))
     db.commit()
     db.close()
 
@@ -215,7 +221,9 @@ def run_still(binary, assets, script_lines, advanced, seconds, size):
         f.write("\n".join(script_lines + ["%.2f live" % (last + 0.5)]) + "\n")
     args = [binary, "--data-dir", data, "--assets", assets, "--size", size, "--script", script, "--seed", "7"]
     proc = subprocess.Popen(args, env=env_for(log, assets), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    time.sleep(SETTLE_SECONDS)
+    # The script runs at most as fast as real time would; the screen then has SETTLE_SECONDS
+    # of the live clock to finish its show and idle animations.
+    time.sleep(last + 0.5 + SETTLE_SECONDS)
     cpu0, t0 = process_cpu(proc.pid), time.monotonic_ns()
     time.sleep(seconds)
     cpu1, t1 = process_cpu(proc.pid), time.monotonic_ns()
@@ -240,7 +248,7 @@ def main():
     ap.add_argument("--frames", type=int, default=360, help="frames drawn per board run")
     ap.add_argument("--fly-frames", type=int, default=90, help="the fly-in: frames 2 to this one")
     ap.add_argument("--settle-frames", type=int, default=180, help="the board at rest: frames after this one")
-    ap.add_argument("--still-seconds", type=float, default=5.0, help="0 skips the still screens")
+    ap.add_argument("--still-seconds", type=float, default=10.0, help="0 skips the still screens")
     ap.add_argument("--still-goal", type=float, default=2.0, help="%% of one core a still screen may use")
     ap.add_argument("--screens", default="", help="comma-separated substrings picking still screens (default: all)")
     ap.add_argument("--size", default="540x960")
@@ -271,7 +279,7 @@ def main():
         if opts.still_seconds > 0:
             picks = [p for p in opts.screens.split(",") if p]
             chosen = [s for s in SCREENS if not picks or any(p in s[0] for p in picks)]
-            print("still screens: %% of one core (all threads) over %.0f s after %.0f s to settle; goal < %.1f%%" %
+            print("still screens: %% of one core (all threads) over %.0f s, %.0f s after the script hands over; goal < %.1f%%" %
                   (opts.still_seconds, SETTLE_SECONDS, opts.still_goal))
             results = []
             for name, spec, lines, advanced in chosen:

@@ -637,8 +637,8 @@ void MainLoop::PressButton(const ScriptAction& a) {
         it->button->Click();
         return;
     }
-    const std::string what =
-        opts_.script + " line " + std::to_string(a.line) + ": press: no shown button named \"" + a.file + "\"";
+    const std::string what = opts_.script + " line " + std::to_string(a.line) +
+                             ": press: no shown button named \"" + a.file + "\"";
     std::fprintf(stderr, "quillow: %s\n", what.c_str());
     LogError(what);
     exitCode_ = kExitFailure;

@@ -27,10 +27,10 @@ class World;
 // and bobs again after a long pause or when the pointer moves onto the emoticon.
 class EmoticonIdle final : public Component {
 public:
-    float amplitude = 0.04f;   // fraction of the base scale
-    float period = 1.6f;       // seconds per bob
-    Vector3 baseScale{0.4f};   // the scale the show animation leaves
-    int cycles = 2;  // bobs before a rest; 0: never rests
+    float amplitude = 0.04f;  // fraction of the base scale
+    float period = 1.6f;      // seconds per bob
+    Vector3 baseScale{0.4f};  // the scale the show animation leaves
+    int cycles = 2;           // bobs before a rest; 0: never rests
     // Unscaled seconds of rest before the next bobs: long, so that over time a popup left
     // alone costs well under 2% of a core.
     float restSeconds = 600.f;

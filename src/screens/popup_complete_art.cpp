@@ -142,7 +142,8 @@ void ConfettiBurst::Update() {
         if (!rt || p.velocity.y >= 0.f) continue;
         Vector3 corners[4];
         rt->GetWorldCorners(corners);
-        const float top = std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
+        const float top =
+            std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
         if (top < 0.f) {
             p.gone = true;
             t->gameObject()->SetActive(false);

@@ -324,7 +324,8 @@ TEST_F(Gameplay, PressOfAButtonNotShownFailsTheRunNamingIt) {
                             out),
               1)
         << out;
-    EXPECT_NE(out.find("press.txt line 1: press: no shown button named \"NoSuchButton\""), std::string::npos) << out;
+    EXPECT_NE(out.find("press.txt line 1: press: no shown button named \"NoSuchButton\""), std::string::npos)
+        << out;
 }
 
 TEST_F(Gameplay, OversizedScriptDragEndsTheRunWithUsageError) {

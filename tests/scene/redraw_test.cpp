@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "core/block.h"
+#include "flow/game_controller.h"
 #include "platform/engine/coroutine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/tween.h"
 #include "platform/prefs/player_prefs.h"
@@ -18,9 +21,6 @@
 #include "platform/render/view_digest.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
-#include "core/block.h"
-#include "flow/game_controller.h"
-#include "platform/engine/input.h"
 #include "screens/home_ui.h"
 #include "screens/layout_helpers.h"
 #include "screens/popup_complete.h"
@@ -175,8 +175,9 @@ TEST_F(Redraw, EveryStillScreenComesToRestAndStaysThere) {
 }
 
 TEST_F(Redraw, IdleAnimationsRestAndWakeAfterAPauseOrUnderThePointer) {
-    GameObject* button = UiKit::Panel(scene->canvas->transform(), "Pulse", {Vector2(300, 300)},
-                                      Color::White(), 0.f)->gameObject();
+    GameObject* button =
+        UiKit::Panel(scene->canvas->transform(), "Pulse", {Vector2(300, 300)}, Color::White(), 0.f)
+            ->gameObject();
     auto* pulse = button->AddComponent<ScaleInOut>();
     pulse->minScale = Vector3(1.f);
     pulse->maxScale = Vector3(1.05f, 1.05f, 1.f);

@@ -34,7 +34,8 @@ void AddElementQuad(UiDrawContext& ctx, const Rect& r, const Color& color, const
 }
 
 bool Image::PaintsOpaqueBox() const {
-    return !sprite && DrawColor(1.0f).a >= 1.0f && fillAmount >= 1.0f && cornerRadius <= 0.0f && !preserveAspect;
+    return !sprite && DrawColor(1.0f).a >= 1.0f && fillAmount >= 1.0f && cornerRadius <= 0.0f &&
+           !preserveAspect;
 }
 
 void Image::Populate(UiDrawContext& ctx) {

@@ -286,7 +286,8 @@ TEST_F(UiTest, OnlyAnOpaquePageOverTheWholeScreenHidesWhatIsUnderIt) {
         {"faded by its group", [&] { page->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }, false},
         {"rounded corners", [&] { paper->cornerRadius = 8.f; }, false},
         {"a gap at the top", [&] { page->SetOffsetMax(Vector2(0, -1)); }, false},
-        {"a picture that may hold alpha", [&] { paper->sprite = Sprite{std::make_shared<Texture>(2, 2)}; }, false},
+        {"a picture that may hold alpha", [&] { paper->sprite = Sprite{std::make_shared<Texture>(2, 2)}; },
+         false},
         {"turned", [&] { page->transform()->SetLocalEulerAngles(Vector3(0, 0, 1)); }, false},
     };
     for (const auto& c : cases) {
