@@ -66,7 +66,8 @@ public:
         int64_t started = 0;
     };
     static ServerAccount LoadServerAccount();
-    static void SaveServerIdentity(const std::string& install, const std::string& token, const std::string& name);
+    static void SaveServerIdentity(const std::string& install, const std::string& token,
+                                   const std::string& name);
     static void SaveServerRun(int64_t game, int64_t started);
 
     static bool GamesLoggedIn();

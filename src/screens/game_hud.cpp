@@ -184,7 +184,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                                  look.ink, "Tap a block to send it along its arrow");
     tapText->wrap = false;
     tap->gameObject()->SetActive(false);
-    layout->Add(tap->gameObject(), Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
+    layout->Add(tap->gameObject(),
+                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
     layout->Add(tapText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
     // What the dot and the ring on a block mean, the first time one faces the player: under
