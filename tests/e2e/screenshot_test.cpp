@@ -127,7 +127,7 @@ TEST_F(ScreenshotTest, WithoutTheGamesFaceTextComesFromTheFaceFontconfigOffers) 
                                 "</cachedir></fontconfig>\n");
     const std::string env =
         "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' SDL_VIDEODRIVER=offscreen";
-    ASSERT_EQ(Run("--frames 30 --screenshot shot.png", env), 0) << output;
+    ASSERT_EQ(Run("--verbose --frames 30 --screenshot shot.png", env), 0) << output;
     EXPECT_NE(output.find("Font: " + (dir / "fonts" / "OtherFace.ttf").string()), std::string::npos)
         << output;
     ExpectPicture(dir / "shot.png", 540, 960);
