@@ -36,6 +36,7 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/font.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/view_digest.h"
@@ -799,6 +800,15 @@ int RunApp(int argc, char** argv) {
         std::string names;
         for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
+    }
+    // A game without text cannot be played: no face, no window. Held for the run so every
+    // text shares the one atlas.
+    std::string fontError;
+    const std::shared_ptr<Font> font = Font::Default(&fontError);
+    if (!font) {
+        std::fprintf(stderr, "quillow: no font could be loaded: %s; install fonts-quicksand\n",
+                     fontError.c_str());
+        return kExitFailure;
     }
     PrefsGuard prefs(start.dataDir);
     // --server, else QUILLOW_SERVER_URL (./play.sh --server sets it), names the studio's server.
