@@ -35,7 +35,7 @@ TEST(CommandLine, AWrongOptionIsOneLineNamingItAndItsValue) {
         {"--size 10x10", 2, "option --size needs WxH with each side from 64 to 8192, not \"10x10\""},
         {"--scale 9", 2, "option --scale needs a whole number from 1 to 4, not \"9\""},
         {"--seed 12x", 2, "option --seed needs a whole number from 0 to 4294967295, not \"12x\""},
-        {"--start nowhere", 2, "option --start needs level:N, challenge:N or endless, not \"nowhere\""},
+        {"--start nowhere", 2, "option --start needs level:N, challenge:N, endless or daily[:YYYY-MM-DD], not \"nowhere\""},
         {"--remote-config ftp://x", 2,
          "option --remote-config needs an http://, https:// or file:// address, not \"ftp://x\""},
         {"--no-ads=yes", 2, "option --no-ads takes no value, not \"yes\""},
