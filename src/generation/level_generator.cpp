@@ -75,13 +75,15 @@ public:
         return true;
     }
 
-    // Marks the blocks whose line crosses `cell` (they would wait on a block placed there).
+    // Marks the nearest block of each code whose line crosses `cell` (it would wait on a block
+    // placed there). A farther one waits on the nearer, so it reaches a marked block and comes
+    // after it in the order: the searches below and the first marked label come out the same.
     void BeginCell(const LineMasks& lines, int cell) {
         NewStamp(pStamp_, pMark_);
         NewStamp(rStamp_, rMark_);
         lb_ = ~0ull;
         y0_ = -1;
-        lines.ForEachPointingAt(cell, [&](int y) {
+        lines.ForEachNearestPointingAt(cell, [&](int y) {
             pStamp_[size_t(y)] = pMark_;
             if (label_[size_t(y)] < lb_) lb_ = label_[size_t(y)], y0_ = y;
         });
@@ -92,7 +94,8 @@ public:
         int base = 0, stride = 0;
         const uint64_t bits = lines.LineBits(cell, type, base, stride);
         if (bits == 0) return true;
-        // Cheap tests first: a blocker over the cap, or one that itself waits on the cell.
+        // Cheap tests first: a blocker over the cap, or one marked as waiting on the cell (the
+        // unmarked ones that wait on it reach a marked one, which Reaches finds).
         for (uint64_t b = bits; b; b &= b - 1) {
             const int c = base + stride * __builtin_ctzll(b);
             if (pStamp_[size_t(c)] == pMark_ || height_[size_t(c)] > maxDepth) return false;
@@ -142,16 +145,18 @@ public:
         }
 
         // The blocks that wait on the new one may have grown, and so may whoever waits on them.
+        // Only the nearest waiting block of each code is raised from here: the farther ones wait
+        // on it and are raised from it when it grows, and stay above it when it does not.
         work_.clear();
         const int grown = std::min(height_[size_t(cell)] + 1, cap_);
-        lines.ForEachPointingAt(cell, [&](int y) {
+        lines.ForEachNearestPointingAt(cell, [&](int y) {
             if (grown > height_[size_t(y)]) height_[size_t(y)] = grown, work_.push_back(y);
         });
         while (!work_.empty()) {
             const int z = work_.back();
             work_.pop_back();
             const int up = std::min(height_[size_t(z)] + 1, cap_);
-            lines.ForEachPointingAt(z, [&](int p) {
+            lines.ForEachNearestPointingAt(z, [&](int p) {
                 if (up > height_[size_t(p)]) height_[size_t(p)] = up, work_.push_back(p);
             });
         }
