@@ -95,16 +95,17 @@ public:
         const uint64_t bits = lines.LineBits(cell, type, base, stride);
         if (bits == 0) return true;
         // Cheap tests first: a blocker over the cap, or one marked as waiting on the cell (the
-        // unmarked ones that wait on it reach a marked one, which Reaches finds).
+        // unmarked ones that wait on it reach a marked one, which Reaches finds). The blockers
+        // the search must follow are gathered on the way, so the line is walked once.
+        uint64_t later = 0;
         for (uint64_t b = bits; b; b &= b - 1) {
             const int c = base + stride * __builtin_ctzll(b);
             if (pStamp_[size_t(c)] == pMark_ || height_[size_t(c)] > maxDepth) return false;
+            if (label_[size_t(c)] > lb_) later |= b & (~b + 1);
         }
         if (y0_ < 0) return true;
-        for (uint64_t b = bits; b; b &= b - 1) {
-            const int c = base + stride * __builtin_ctzll(b);
-            if (label_[size_t(c)] > lb_ && Reaches(lines, blocks, c)) return false;
-        }
+        for (uint64_t b = later; b; b &= b - 1)
+            if (Reaches(lines, blocks, base + stride * __builtin_ctzll(b))) return false;
         return true;
     }
 
@@ -643,6 +644,9 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
     }
 
     int order[6] = {0, 1, 2, 3, 4, 5};
+    // Neighbour's steps as offsets: the step drawn is random, so a switch on it mispredicts.
+    int offset[6];
+    for (int k = 0; k < 6; ++k) offset[k] = Neighbour(0, k);
     // A cell is in the queue or expanded exactly when it is marked, so the marker answers
     // Check's two list scans at once.
     for (size_t head = 0; head < queue_.size(); ++head) {
@@ -653,7 +657,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         for (int i = 0; i < 6; ++i) {
             int code = 0;
             const int next = filler == Filler::GenBlockNew
-                                 ? Neighbour(cell, order[i])
+                                 ? cell + offset[order[i]]
                                  : LimitedNeighbour(xSize, ySize, cell, order[i], code);
             if (next < 0 || next >= n || Reached(next)) continue;
             if (blocks[size_t(next)] != kPlaceholderCode) {
