@@ -89,10 +89,12 @@ public:
         });
     }
 
-    // The verdict of FindAWay for a block of `type` at the cell of BeginCell, at depth 0.
-    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, int cell, int type, int maxDepth) {
-        int base = 0, stride = 0;
-        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+    // The verdict of FindAWay at depth 0 for a block at the cell of BeginCell whose line ahead is
+    // `ahead` (LineMasks::LineBits of the cell and its code).
+    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, const LineMasks::Ahead& ahead,
+                int maxDepth) {
+        const uint64_t bits = ahead.bits;
+        const int base = ahead.base, stride = ahead.stride;
         if (bits == 0) return true;
         // Cheap tests first: a blocker over the cap, or one marked as waiting on the cell (the
         // unmarked ones that wait on it reach a marked one, which Reaches finds). The blockers
@@ -109,10 +111,12 @@ public:
         return true;
     }
 
-    // Adds the block chosen for the cell of BeginCell; `lines` must not hold it yet.
-    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type) {
-        int base = 0, stride = 0;
-        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+    // Adds the block chosen for the cell of BeginCell, with its line ahead as Passes had it;
+    // `lines` must not hold it yet.
+    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type,
+               const LineMasks::Ahead& ahead) {
+        const uint64_t bits = ahead.bits;
+        const int base = ahead.base, stride = ahead.stride;
         int h = 0;
         uint64_t ub = 0;
         bool anyBlocker = false;
@@ -519,14 +523,16 @@ int LevelGenerator::GetBlockType(int blockId) {
 int LevelGenerator::GetBlockTypeInPass(int blockId) {
     Search& s = *search_;
     s.graph.BeginCell(s.lines, blockId);
+    LineMasks::Ahead ahead[kMaxCellCode + 1];
+    s.lines.AllLineBits(blockId, ahead);
     int passing[6];
     int count = 0;
     for (int t : kCandidates)
-        if (s.graph.Passes(s.lines, blocks, blockId, t, maxDepth)) passing[count++] = t;
+        if (s.graph.Passes(s.lines, blocks, ahead[t], maxDepth)) passing[count++] = t;
     blocks[size_t(blockId)] = Code(BlockType::NONE);
     if (count == 0) return -1;
     const int type = passing[random_->Range(0, count)];
-    s.graph.Place(s.lines, blocks, blockId, type);
+    s.graph.Place(s.lines, blocks, blockId, type, ahead[type]);
     return type;
 }
 

@@ -149,6 +149,25 @@ public:
         }
     }
 
+    // LineBits for every arrow code at once, indexed by code (entries of other codes untouched):
+    // one read of the cell's three lines serves a search over all six directions.
+    struct Ahead {
+        uint64_t bits;
+        int base;
+        int stride;
+    };
+    void AllLineBits(int cell, Ahead* byCode) const {
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const uint64_t row = Row(y, h), column = Column(x, h), pillar = Pillar(x, y);
+        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        byCode[Code(BlockType::DOWN)] = {pillar & BitsBelow(h), pillarBase, layer_};
+        byCode[Code(BlockType::UP)] = {pillar & BitsAbove(h), pillarBase, layer_};
+        byCode[Code(BlockType::LEFT)] = {row & BitsBelow(x), rowBase, 1};
+        byCode[Code(BlockType::RIGHT)] = {row & BitsAbove(x), rowBase, 1};
+        byCode[Code(BlockType::BACK)] = {column & BitsBelow(y), columnBase, xs_};
+        byCode[Code(BlockType::FRONT)] = {column & BitsAbove(y), columnBase, xs_};
+    }
+
     // The move rule on the masks: no occupied cell ahead (codes without a line are free).
     bool LineClear(int cell, int code) const {
         int base = 0, stride = 0;
