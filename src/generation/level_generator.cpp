@@ -75,40 +75,48 @@ public:
         return true;
     }
 
-    // Marks the blocks whose line crosses `cell` (they would wait on a block placed there).
+    // Marks the nearest block of each code whose line crosses `cell` (it would wait on a block
+    // placed there). A farther one waits on the nearer, so it reaches a marked block and comes
+    // after it in the order: the searches below and the first marked label come out the same.
     void BeginCell(const LineMasks& lines, int cell) {
         NewStamp(pStamp_, pMark_);
         NewStamp(rStamp_, rMark_);
         lb_ = ~0ull;
         y0_ = -1;
-        lines.ForEachPointingAt(cell, [&](int y) {
+        lines.ForEachNearestPointingAt(cell, [&](int y) {
             pStamp_[size_t(y)] = pMark_;
             if (label_[size_t(y)] < lb_) lb_ = label_[size_t(y)], y0_ = y;
         });
     }
 
-    // The verdict of FindAWay for a block of `type` at the cell of BeginCell, at depth 0.
-    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, int cell, int type, int maxDepth) {
-        int base = 0, stride = 0;
-        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+    // The verdict of FindAWay at depth 0 for a block at the cell of BeginCell whose line ahead is
+    // `ahead` (LineMasks::LineBits of the cell and its code).
+    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, const LineMasks::Ahead& ahead,
+                int maxDepth) {
+        const uint64_t bits = ahead.bits;
+        const int base = ahead.base, stride = ahead.stride;
         if (bits == 0) return true;
-        // Cheap tests first: a blocker over the cap, or one that itself waits on the cell.
+        // Cheap tests first: a blocker over the cap, or one marked as waiting on the cell (the
+        // unmarked ones that wait on it reach a marked one, which Reaches finds). The blockers
+        // the search must follow are gathered on the way, so the line is walked once.
+        uint64_t later = 0;
         for (uint64_t b = bits; b; b &= b - 1) {
             const int c = base + stride * __builtin_ctzll(b);
             if (pStamp_[size_t(c)] == pMark_ || height_[size_t(c)] > maxDepth) return false;
+            if (label_[size_t(c)] > lb_) later |= b & (~b + 1);
         }
         if (y0_ < 0) return true;
-        for (uint64_t b = bits; b; b &= b - 1) {
-            const int c = base + stride * __builtin_ctzll(b);
-            if (label_[size_t(c)] > lb_ && Reaches(lines, blocks, c)) return false;
-        }
+        for (uint64_t b = later; b; b &= b - 1)
+            if (Reaches(lines, blocks, base + stride * __builtin_ctzll(b))) return false;
         return true;
     }
 
-    // Adds the block chosen for the cell of BeginCell; `lines` must not hold it yet.
-    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type) {
-        int base = 0, stride = 0;
-        const uint64_t bits = lines.LineBits(cell, type, base, stride);
+    // Adds the block chosen for the cell of BeginCell, with its line ahead as Passes had it;
+    // `lines` must not hold it yet.
+    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type,
+               const LineMasks::Ahead& ahead) {
+        const uint64_t bits = ahead.bits;
+        const int base = ahead.base, stride = ahead.stride;
         int h = 0;
         uint64_t ub = 0;
         bool anyBlocker = false;
@@ -142,16 +150,18 @@ public:
         }
 
         // The blocks that wait on the new one may have grown, and so may whoever waits on them.
+        // Only the nearest waiting block of each code is raised from here: the farther ones wait
+        // on it and are raised from it when it grows, and stay above it when it does not.
         work_.clear();
         const int grown = std::min(height_[size_t(cell)] + 1, cap_);
-        lines.ForEachPointingAt(cell, [&](int y) {
+        lines.ForEachNearestPointingAt(cell, [&](int y) {
             if (grown > height_[size_t(y)]) height_[size_t(y)] = grown, work_.push_back(y);
         });
         while (!work_.empty()) {
             const int z = work_.back();
             work_.pop_back();
             const int up = std::min(height_[size_t(z)] + 1, cap_);
-            lines.ForEachPointingAt(z, [&](int p) {
+            lines.ForEachNearestPointingAt(z, [&](int p) {
                 if (up > height_[size_t(p)]) height_[size_t(p)] = up, work_.push_back(p);
             });
         }
@@ -513,14 +523,16 @@ int LevelGenerator::GetBlockType(int blockId) {
 int LevelGenerator::GetBlockTypeInPass(int blockId) {
     Search& s = *search_;
     s.graph.BeginCell(s.lines, blockId);
+    LineMasks::Ahead ahead[kMaxCellCode + 1];
+    s.lines.AllLineBits(blockId, ahead);
     int passing[6];
     int count = 0;
     for (int t : kCandidates)
-        if (s.graph.Passes(s.lines, blocks, blockId, t, maxDepth)) passing[count++] = t;
+        if (s.graph.Passes(s.lines, blocks, ahead[t], maxDepth)) passing[count++] = t;
     blocks[size_t(blockId)] = Code(BlockType::NONE);
     if (count == 0) return -1;
     const int type = passing[random_->Range(0, count)];
-    s.graph.Place(s.lines, blocks, blockId, type);
+    s.graph.Place(s.lines, blocks, blockId, type, ahead[type]);
     return type;
 }
 
@@ -638,6 +650,9 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
     }
 
     int order[6] = {0, 1, 2, 3, 4, 5};
+    // Neighbour's steps as offsets: the step drawn is random, so a switch on it mispredicts.
+    int offset[6];
+    for (int k = 0; k < 6; ++k) offset[k] = Neighbour(0, k);
     // A cell is in the queue or expanded exactly when it is marked, so the marker answers
     // Check's two list scans at once.
     for (size_t head = 0; head < queue_.size(); ++head) {
@@ -648,7 +663,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         for (int i = 0; i < 6; ++i) {
             int code = 0;
             const int next = filler == Filler::GenBlockNew
-                                 ? Neighbour(cell, order[i])
+                                 ? cell + offset[order[i]]
                                  : LimitedNeighbour(xSize, ySize, cell, order[i], code);
             if (next < 0 || next >= n || Reached(next)) continue;
             if (blocks[size_t(next)] != kPlaceholderCode) {

@@ -149,6 +149,25 @@ public:
         }
     }
 
+    // LineBits for every arrow code at once, indexed by code (entries of other codes untouched):
+    // one read of the cell's three lines serves a search over all six directions.
+    struct Ahead {
+        uint64_t bits;
+        int base;
+        int stride;
+    };
+    void AllLineBits(int cell, Ahead* byCode) const {
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const uint64_t row = Row(y, h), column = Column(x, h), pillar = Pillar(x, y);
+        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        byCode[Code(BlockType::DOWN)] = {pillar & BitsBelow(h), pillarBase, layer_};
+        byCode[Code(BlockType::UP)] = {pillar & BitsAbove(h), pillarBase, layer_};
+        byCode[Code(BlockType::LEFT)] = {row & BitsBelow(x), rowBase, 1};
+        byCode[Code(BlockType::RIGHT)] = {row & BitsAbove(x), rowBase, 1};
+        byCode[Code(BlockType::BACK)] = {column & BitsBelow(y), columnBase, xs_};
+        byCode[Code(BlockType::FRONT)] = {column & BitsAbove(y), columnBase, xs_};
+    }
+
     // The move rule on the masks: no occupied cell ahead (codes without a line are free).
     bool LineClear(int cell, int code) const {
         int base = 0, stride = 0;
@@ -219,6 +238,25 @@ public:
         ForEachBit(dir_[Code(BlockType::DOWN)][PillarIndex(x, y)] & BitsAbove(h), pillarBase, layer_, f);
     }
 
+    // Calls f(block) for the nearest block of each arrow code whose line runs through `cell`, at
+    // most six: each farther one of a code has the nearer one on its own line, so whatever holds
+    // for waiting on the cell through the nearest holds through it for the rest. Needs directions.
+    template <class F>
+    void ForEachNearestPointingAt(int cell, F&& f) const {
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        Pointing(HighestBit(dir_[Code(BlockType::RIGHT)][RowIndex(y, h)] & BitsBelow(x)), rowBase, 1, f);
+        Pointing(LowestBit(dir_[Code(BlockType::LEFT)][RowIndex(y, h)] & BitsAbove(x)), rowBase, 1, f);
+        Pointing(HighestBit(dir_[Code(BlockType::FRONT)][ColumnIndex(x, h)] & BitsBelow(y)), columnBase, xs_,
+                 f);
+        Pointing(LowestBit(dir_[Code(BlockType::BACK)][ColumnIndex(x, h)] & BitsAbove(y)), columnBase, xs_,
+                 f);
+        Pointing(HighestBit(dir_[Code(BlockType::UP)][PillarIndex(x, y)] & BitsBelow(h)), pillarBase, layer_,
+                 f);
+        Pointing(LowestBit(dir_[Code(BlockType::DOWN)][PillarIndex(x, y)] & BitsAbove(h)), pillarBase, layer_,
+                 f);
+    }
+
 private:
     // Lines are numbered per axis: rows by (y,h), column lines by (x,h), pillars by (x,y).
     size_t RowIndex(int y, int h) const { return size_t(y + ys_ * h); }
@@ -242,6 +280,10 @@ private:
     template <class F>
     static void Nearest(int bit, int base, int stride, int facingCode, F& f) {
         if (bit >= 0) f(base + stride * bit, facingCode);
+    }
+    template <class F>
+    static void Pointing(int bit, int base, int stride, F& f) {
+        if (bit >= 0) f(base + stride * bit);
     }
     template <class F>
     static void Ends(uint64_t line, int base, int stride, int lowCode, int highCode, F& f) {

@@ -53,8 +53,10 @@ TEST(LevelGeneratorCompare, FastMatchesLiteralOnManySeedsAndShapes) {
     struct Size {
         int x, y, h;
     };
-    const Size sizes[] = {{1, 1, 1}, {1, 2, 1}, {2, 2, 2}, {3, 1, 4}, {3, 3, 3}, {4, 4, 4},
-                          {5, 5, 5}, {6, 3, 5}, {2, 7, 6}, {6, 6, 6}, {8, 4, 7}, {7, 7, 7}};
+    // The long thin boards put many blocks of one code on a line, each waiting on the nearer.
+    const Size sizes[] = {{1, 1, 1},  {1, 2, 1},  {2, 2, 2},  {3, 1, 4},  {3, 3, 3}, {4, 4, 4},
+                          {5, 5, 5},  {6, 3, 5},  {2, 7, 6},  {6, 6, 6},  {8, 4, 7}, {7, 7, 7},
+                          {24, 2, 3}, {2, 20, 3}, {3, 3, 14}, {16, 3, 3}, {12, 4, 4}};
     const uint32_t base = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::printf("generator comparison base seed %u\n", base);
     int runs = 0;

@@ -77,15 +77,26 @@ TEST(LineMasks, AgreeWithTheMoveRuleOnRandomBoardsAndAfterRemovals) {
                     << "cell " << cell << " code " << code;
             }
             // The arrow blocks whose line crosses the cell.
-            std::set<int> pointing, want;
+            // Of those, the nearest of each code: the fewest steps along its line to the cell.
+            std::set<int> pointing, want, nearest, wantNearest;
             masks.ForEachPointingAt(cell, [&](int c) { pointing.insert(c); });
+            masks.ForEachNearestPointingAt(cell, [&](int c) { nearest.insert(c); });
+            int bestSteps[kMaxCellCode + 1] = {};
+            int bestCell[kMaxCellCode + 1] = {};
             for (int c = 0; c < n; ++c) {
-                if (!IsArrow(b.cells[size_t(c)])) continue;
-                const MoveLine line = LineOf(s.x, s.y, s.h, c, b.cells[size_t(c)]);
-                for (int i = 1; i <= line.count; ++i)
-                    if (c + i * line.step == cell) want.insert(c);
+                const int code = b.cells[size_t(c)];
+                if (!IsArrow(code)) continue;
+                const MoveLine line = LineOf(s.x, s.y, s.h, c, code);
+                for (int i = 1; i <= line.count; ++i) {
+                    if (c + i * line.step != cell) continue;
+                    want.insert(c);
+                    if (bestSteps[code] == 0 || i < bestSteps[code]) bestSteps[code] = i, bestCell[code] = c;
+                }
             }
+            for (int code : kArrowCodes)
+                if (bestSteps[code] > 0) wantNearest.insert(bestCell[code]);
             ASSERT_EQ(pointing, want) << "cell " << cell;
+            ASSERT_EQ(nearest, wantNearest) << "cell " << cell;
         }
 
         // Emptying cells one by one (the validator's play): the nearest occupied cell on each
