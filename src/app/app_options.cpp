@@ -70,8 +70,9 @@ std::string AppUsage() {
            "                     or file://) instead of the configured one\n"
            "  --help             show this text\n"
            "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom, H hints,\n"
-           "R restarts the level, Tab moves between buttons and Enter presses one, Escape\n"
-           "closes the top popup or goes back, F11 or Alt+Enter toggles full screen.\n"
+           "P peels a layer of cubes off, R restarts the level, Tab moves between buttons\n"
+           "and Enter presses one, Escape closes the top popup or goes back, F11 or\n"
+           "Alt+Enter toggles full screen. The pointer resting on a cube shows its path.\n"
            "In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
            "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.\n";
 }

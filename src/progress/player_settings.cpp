@@ -19,6 +19,9 @@ bool PlayerSettings::Sound() {
 bool PlayerSettings::Haptic() {
     return PlayerPrefs::GetInt(keys::kHaptic, 1) == 1;
 }
+bool PlayerSettings::PathPreview() {
+    return PlayerPrefs::GetInt(keys::kPathPreview, 1) == 1;
+}
 bool PlayerSettings::ShareUsageData() {
     return PlayerPrefs::GetInt(keys::kShareUsageData, 0) == 1;
 }
@@ -151,8 +154,9 @@ void PlayerSettings::SaveFirstSkin(int firstSkin) {
 namespace {
 
 bool IsHexOf(const std::string& s, size_t length) {
-    return s.size() == length &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 int64_t StoredWhole(std::string_view key) {
@@ -161,7 +165,8 @@ int64_t StoredWhole(std::string_view key) {
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (*end || v < 0) {
-        LogWarning("Stored " + std::string(key) + " \"" + text + "\" is not a whole number; a new game id is used");
+        LogWarning("Stored " + std::string(key) + " \"" + text +
+                   "\" is not a whole number; a new game id is used");
         return 0;
     }
     return int64_t(v);
@@ -175,7 +180,8 @@ PlayerSettings::ServerAccount PlayerSettings::LoadServerAccount() {
     a.token = PlayerPrefs::GetString(keys::kServerToken);
     a.name = PlayerPrefs::GetString(keys::kPlayerName);
     if (!IsHexOf(a.install, 32)) {
-        if (!a.install.empty()) LogWarning("Stored PlayerId is not 32 hex digits; this install gets a new id");
+        if (!a.install.empty())
+            LogWarning("Stored PlayerId is not 32 hex digits; this install gets a new id");
         a.install = ServerGamesService::NewInstallId();
         a.token.clear();
     }
@@ -192,7 +198,8 @@ PlayerSettings::ServerAccount PlayerSettings::LoadServerAccount() {
     return a;
 }
 
-void PlayerSettings::SaveServerIdentity(const std::string& install, const std::string& token, const std::string& name) {
+void PlayerSettings::SaveServerIdentity(const std::string& install, const std::string& token,
+                                        const std::string& name) {
     PlayerPrefs::WriteGroup group;
     PlayerPrefs::SetString(keys::kPlayerId, install);
     PlayerPrefs::SetString(keys::kServerToken, token);

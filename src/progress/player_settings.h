@@ -15,6 +15,7 @@ public:
     static bool Music();
     static bool Sound();
     static bool Haptic();
+    static bool PathPreview();
     static bool ShareUsageData();
     static bool UsageDataAsked();
     static void SetMusic(bool on);
@@ -66,7 +67,8 @@ public:
         int64_t started = 0;
     };
     static ServerAccount LoadServerAccount();
-    static void SaveServerIdentity(const std::string& install, const std::string& token, const std::string& name);
+    static void SaveServerIdentity(const std::string& install, const std::string& token,
+                                   const std::string& name);
     static void SaveServerRun(int64_t game, int64_t started);
 
     static bool GamesLoggedIn();

@@ -17,6 +17,7 @@ const KeyLegendRow kKeyLegendRows[] = {
     {"Space / Enter", "tap the selected cube"},
     {"+ / - / wheel", "zoom"},
     {"H", "hint"},
+    {"P", "peel a layer off, again: deeper"},
     {"R", "restart the level"},
     {"Tab / Shift+Tab", "move between buttons"},
     {"Enter", "press the focused button"},
