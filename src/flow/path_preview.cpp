@@ -29,14 +29,16 @@ void PathPreviewLine::Populate(UiDrawContext& ctx) {
     const glm::mat3 toLocal = glm::inverse(ctx.toScreen);
     const float ps = std::max(ctx.pixelScale, 1e-4f);
     // Dots follow the screen's smaller side, as the cube cursor's bands do.
-    const float dot = std::max(4.f, float(std::min(Screen::width(), Screen::height())) / 110.f);
-    const Color edge(0.06f, 0.06f, 0.09f, 0.85f * ctx.alpha);
-    const Color fill = blocked ? Color(0.95f, 0.25f, 0.22f, ctx.alpha) : Color(1.f, 1.f, 1.f, ctx.alpha);
+    const float dot = std::max(5.f, float(std::min(Screen::width(), Screen::height())) / 80.f);
+    const Color edge(0.06f, 0.06f, 0.09f, 0.9f * ctx.alpha);
+    // Red: the way is blocked; green: the cube would leave.
+    const Color fill =
+        blocked ? Color(0.95f, 0.22f, 0.20f, ctx.alpha) : Color(0.25f, 0.85f, 0.40f, ctx.alpha);
     const Rect uv{0, 0, 1, 1};
     for (const Vector2& p : PathDots(from, to, 2.2f * dot)) {
         const glm::vec3 c = toLocal * glm::vec3(p.x, p.y, 1.f);
         // A dark rim under each dot, so the line reads on light and dark skins alike.
-        const float outer = (dot + 4.f) * 0.5f / ps, inner = dot * 0.5f / ps;
+        const float outer = (dot + 3.f) * 0.5f / ps, inner = dot * 0.5f / ps;
         AddElementQuad(ctx, Rect{c.x - outer, c.y - outer, 2 * outer, 2 * outer}, edge, nullptr, uv, 0);
         AddElementQuad(ctx, Rect{c.x - inner, c.y - inner, 2 * inner, 2 * inner}, fill, nullptr, uv, 0);
     }
