@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/level_controller.h"
+#include "modes/editor/editor_mode.h"
 #include "platform/engine/log.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/resources.h"
@@ -168,8 +169,8 @@ void BM_SceneBuildAndFirstStep(benchmark::State& state) {
 BENCHMARK(BM_SceneBuildAndFirstStep)->Unit(benchmark::kMillisecond);
 
 // The shape editor opening a solid cube of `side` blocks (what --edit --model gives for a box):
-// building the edit-mode scene and its first Step, in which the shape is laid out. Opening
-// grows with the blocks, not their square.
+// building the edit-mode scene and the Steps that lay the shape out (its surface and the layer
+// behind it get blocks, a frame's worth at a time). Opening grows with the blocks, not their square.
 void BM_EditorOpensShape(benchmark::State& state) {
     const int side = int(state.range(0));
     Resources::SetAssetsDir(ShippedAssets());
@@ -184,9 +185,15 @@ void BM_EditorOpensShape(benchmark::State& state) {
         PlayerPrefs::OpenInMemory();
         auto world = std::make_unique<World>();
         world->SetFixedClock(1.f / 60.f);
-        BuildGameScene(config);
-        world->Step();
+        const GameScene scene = BuildGameScene(config);
+        int frames = 0;
+        do {
+            world->Step();
+            ++frames;
+        } while (scene.editor->QueuedBlockCount() > 0);
         state.PauseTiming();
+        state.counters["frames"] = double(frames);
+        state.counters["built"] = double(scene.levelController->blockList.size());
         world.reset();
         PlayerPrefs::Close();
         state.ResumeTiming();

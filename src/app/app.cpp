@@ -25,6 +25,7 @@
 #include "flow/game_controller.h"
 #include "platform/backends/notifications_desktop.h"
 #include "platform/backends/remote_config_http.h"
+#include "platform/engine/crash_log.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_sdl.h"
 #include "platform/engine/log.h"
@@ -61,8 +62,9 @@ constexpr int kScreenshotFrame = 30;
 constexpr double kFixedFrame = 1.0 / 60.0;
 constexpr double kStillWakeSeconds = 0.25;
 
+// One line naming what was wrong; the options are a --help away.
 int UsageError(const std::string& what) {
-    std::fprintf(stderr, "quillow: %s\n%s", what.c_str(), AppUsage().c_str());
+    std::fprintf(stderr, "quillow: %s (see quillow --help)\n", what.c_str());
     return kExitUsage;
 }
 
@@ -129,11 +131,11 @@ DisplayBounds UsableArea() {
     return {r.x, r.y, r.w, r.h};
 }
 
-void RememberWindow(const Window& window, const std::filesystem::path& dataDir) {
+void RememberWindow(const Window& window, const std::filesystem::path& stateDir) {
     WindowPlacement p;
     window.WindowedPlacement(p.x, p.y, p.width, p.height);
     p.fullscreen = window.fullscreen();
-    if (!SaveWindowPlacement(dataDir, p)) LogWarning("The window's size could not be kept for the next run");
+    if (!SaveWindowPlacement(stateDir, p)) LogWarning("The window's size could not be kept for the next run");
 }
 
 // Forwards one SDL event to the engine; returns false when it asks the program to quit.
@@ -194,14 +196,45 @@ bool HandleEvent(const SDL_Event& e, Window& window, World& world, bool& minimis
     }
 }
 
-// Closing the terminal sends SIGHUP, which would end the game on the spot. SDL already turns
-// SIGINT and SIGTERM into a quit; a hang-up only raises this flag, and the main loop then ends
-// the run the same way, caching the board.
+// Closing the terminal sends SIGHUP, which would end the game on the spot. A hang-up only
+// raises this flag, and the main loop then ends the run as a closed window does, caching the board.
 volatile std::sig_atomic_t hangUpReceived = 0;
 
 extern "C" void OnHangUp(int) {
     hangUpReceived = 1;
 }
+
+// SIGTERM and SIGINT only raise this flag from the program's first moment: the game honours
+// them between frames, after a long load as much as during play, ending the run as a closed
+// window does (board cached, exit 0); before the window opens the run ends with nothing written.
+// SDL leaves a handler that is not the default in place.
+volatile std::sig_atomic_t quitSignalReceived = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    quitSignalReceived = signal;
+}
+
+struct QuitSignalGuard {
+    QuitSignalGuard() {
+        quitSignalReceived = 0;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        for (int k = 0; k < 2; ++k) {
+            sigaction(kSignals[k], nullptr, &previous[k]);
+            // A signal the starting shell ignores (a background job's SIGINT) stays ignored.
+            if (previous[k].sa_handler == SIG_DFL)
+                installed[k] = sigaction(kSignals[k], &action, nullptr) == 0;
+        }
+    }
+    ~QuitSignalGuard() {
+        for (int k = 0; k < 2; ++k)
+            if (installed[k]) sigaction(kSignals[k], &previous[k], nullptr);
+    }
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction previous[2]{};
+    bool installed[2] = {false, false};
+};
 
 struct HangUpGuard {
     HangUpGuard() {
@@ -239,14 +272,36 @@ struct ServiceGuard {
     }
 };
 
-// What the checks found before anything opens: the options, the script, the designer values
-// and the data folder.
+// What the checks found before anything opens: the options, the script, the designer values,
+// the data folder and the state folder (the log, window.txt).
 struct AppStart {
     AppOptions opts;
     std::optional<InputScript> script;
     SceneConfig scene;
     std::filesystem::path dataDir;
+    std::filesystem::path stateDir;
 };
+
+// Files of the state folder that versions before it kept in the data folder.
+const std::vector<std::string> kStateFiles = {"quillow.log", "quillow.log.1", "quillow.log.2",
+                                              "quillow.log.3", "window.txt"};
+
+// Standard error carries warnings and errors; --verbose or QUILLOW_LOG_LEVEL=info adds the rest.
+std::optional<int> SetLogLevel(const AppOptions& opts) {
+    LogLevel level = LogLevel::Warning;
+    if (const char* env = std::getenv("QUILLOW_LOG_LEVEL"); env && *env) {
+        const std::string name = env;
+        if (name == "info")
+            level = LogLevel::Info;
+        else if (name == "error")
+            level = LogLevel::Error;
+        else if (name != "warning")
+            return UsageError("QUILLOW_LOG_LEVEL needs info, warning or error, not \"" + name + "\"");
+    }
+    if (opts.verbose) level = LogLevel::Info;
+    Logger::SetStderrLevel(level);
+    return std::nullopt;
+}
 
 // The options and what they name (the script, the assets folder) are checked first, so a wrong
 // argument ends the run with its message before anything opens. Set: the run ends with that code.
@@ -261,6 +316,11 @@ std::optional<int> CheckOptions(int argc, char** argv, AppStart& start) {
         std::fputs(AppUsage().c_str(), stdout);
         return kExitOk;
     }
+    if (opts.version) {
+        std::fputs(AppVersion().c_str(), stdout);
+        return kExitOk;
+    }
+    if (std::optional<int> end = SetLogLevel(opts)) return end;
     if (!opts.script.empty()) {
         start.script = InputScript::Load(opts.script, &error);
         if (!start.script) return UsageError("--script: " + error);
@@ -314,11 +374,21 @@ std::optional<int> CheckAssets(AppStart& start) {
                 " filled");
         }
     }
+    // Asked to stop while the model was read: nothing is open or written yet.
+    if (quitSignalReceived) {
+        std::fprintf(stderr, "quillow: ended by a signal before the game opened\n");
+        return kExitOk;
+    }
     start.scene = std::move(*sceneConfig);
     try {
         start.dataDir = ResolveDataDir(opts.dataDir);
     } catch (const std::exception& ex) {
         return UsageError(std::string(opts.dataDir.empty() ? "data folder: " : "--data-dir: ") + ex.what());
+    }
+    try {
+        start.stateDir = ResolveStateDir(opts.dataDir, start.dataDir);
+    } catch (const std::exception& ex) {
+        return UsageError(ex.what());  // "state folder ... cannot be created: ..."
     }
     return std::nullopt;
 }
@@ -335,14 +405,14 @@ struct AppWindow {
 // Where and how large the window opens: as it was, unless asked for a size or the display it
 // was on is gone; a first window fits the display's usable area. `fullscreen`: it was closed in
 // full screen, which comes back once it is open (not with --size, which asks for a window).
-WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& dataDir, bool& fullscreen) {
+WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& stateDir, bool& fullscreen) {
     WindowOptions wo;
     wo.width = opts.width;
     wo.height = opts.height;
     wo.unitScale = opts.scale;
     fullscreen = false;
     if (!opts.sizeGiven) {
-        if (std::optional<WindowPlacement> p = LoadWindowPlacement(dataDir)) {
+        if (std::optional<WindowPlacement> p = LoadWindowPlacement(stateDir)) {
             WindowPlacement scaled = *p;
             scaled.width *= opts.scale;
             scaled.height *= opts.scale;
@@ -378,7 +448,7 @@ WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& d
 
 // A display that answers, a window on it and the GLES 3 renderer, or the reason the game cannot
 // be shown (a run without a display ends here with advice). Set: the run ends with that code.
-std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& dataDir, AppWindow& out) {
+std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& stateDir, AppWindow& out) {
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     X11Link::InstallErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -398,7 +468,7 @@ std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::pat
     }
     std::string error;
     bool fullscreen = false;
-    out.window = Window::Open(PlaceWindow(opts, dataDir, fullscreen), &error);
+    out.window = Window::Open(PlaceWindow(opts, stateDir, fullscreen), &error);
     if (!out.window) {
         NoDisplay(error);
         return kExitFailure;
@@ -463,6 +533,7 @@ public:
         : opts_(start.opts),
           script_(start.script),
           dataDir_(start.dataDir),
+          stateDir_(start.stateDir),
           window_(*display.window),
           renderer_(*display.renderer),
           world_(world),
@@ -492,6 +563,7 @@ private:
     const AppOptions& opts_;
     std::optional<InputScript>& script_;  // taken as it is played
     const std::filesystem::path& dataDir_;
+    const std::filesystem::path& stateDir_;
     Window& window_;
     GlRenderer& renderer_;
     World& world_;
@@ -589,6 +661,11 @@ void MainLoop::PollEvents() {
         Log("Hang-up signal: the game closes as if its window were closed");
         running_ = false;
     }
+    if (quitSignalReceived) {
+        Log(std::string(quitSignalReceived == SIGINT ? "Interrupt" : "Termination") +
+            " signal: the game closes as if its window were closed");
+        running_ = false;
+    }
     if (window_.lost()) {
         Log("The window was destroyed by another program: the game closes as if it were closed");
         running_ = false;
@@ -617,8 +694,7 @@ void MainLoop::TakeScriptActions(double frameEnd, std::vector<std::string>& shot
 bool MainLoop::ApplyStart() {
     const std::string refusal = ApplyStartRequest(opts_.start);
     if (refusal.empty()) return true;
-    std::fprintf(stderr, "quillow: --start: %s\n", refusal.c_str());
-    LogError("--start refused: " + refusal);
+    LogError("--start refused: " + refusal);  // on standard error too, as every error
     exitCode_ = kExitUsage;
     refused_ = true;
     return false;
@@ -670,29 +746,39 @@ void MainLoop::Finish() {
         world_.BroadcastApplicationPause(true);
     }
     world_.BroadcastApplicationQuit();
-    if (!refused_) RememberWindow(window_, dataDir_);
+    if (!refused_) RememberWindow(window_, stateDir_);
     Log("Quillow ends after " + std::to_string(frame_) + " frames");
 }
 
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const QuitSignalGuard quitSignals;
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     AppStart start;
     if (std::optional<int> end = CheckOptions(argc, argv, start)) return *end;
     if (std::optional<int> end = CheckAssets(start)) return *end;
     const AppOptions& opts = start.opts;
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
-    LogFolderGuard logFolder(start.dataDir);
+    // Before the log opens, so an older version's log joins the one it goes on in.
+    const StateFilesMove moved = MoveStateFiles(start.dataDir, start.stateDir, kStateFiles);
+    LogFolderGuard logFolder(start.stateDir);
+    CrashLog::Install();
+    for (const std::string& problem : moved.problems) LogWarning("Moving to the state folder: " + problem);
+    if (!moved.moved.empty()) {
+        std::string names;
+        for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
+        Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
+    }
     PrefsGuard prefs(start.dataDir);
-    // QUILLOW_SERVER_URL names the studio's server for this run (./play.sh --server sets it).
-    const char* serverUrl = std::getenv("QUILLOW_SERVER_URL");
-    DesktopServices services(start.dataDir, serverUrl ? serverUrl : "");
+    // --server, else QUILLOW_SERVER_URL (./play.sh --server sets it), names the studio's server.
+    const char* serverEnv = std::getenv("QUILLOW_SERVER_URL");
+    DesktopServices services(start.dataDir, !opts.server.empty() ? opts.server : serverEnv ? serverEnv : "");
 
     // The sounds build on a worker while the window and the renderer start.
     SoundManager::PrepareClips();
     AppWindow display;
-    if (std::optional<int> end = OpenWindow(opts, start.dataDir, display)) return *end;
+    if (std::optional<int> end = OpenWindow(opts, start.stateDir, display)) return *end;
     Window& window = *display.window;
     GlRenderer& renderer = *display.renderer;
 
@@ -705,7 +791,8 @@ int RunApp(int argc, char** argv) {
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     Log("Quillow started: " + std::to_string(window.pixelWidth()) + "x" +
         std::to_string(window.pixelHeight()) + " on " + window.driver() + ", " + renderer.glRenderer() +
-        "; data folder " + start.dataDir.string() + "; assets " + Resources::AssetsDir().string());
+        "; data folder " + start.dataDir.string() + "; state folder " + start.stateDir.string() +
+        "; assets " + Resources::AssetsDir().string());
 
     // Every draw of the run (the puzzle cell and fragment, the popup's texts) follows this
     // seed; the log keeps it so that any run can be repeated with --seed.

@@ -1,6 +1,9 @@
 #include "app/app_options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
+#include <sstream>
 
 namespace quillow {
 
@@ -38,146 +41,217 @@ std::optional<StartRequest> ParseStartRequest(const std::string& value, std::str
     return r;
 }
 
+namespace {
+
+// The raw words CLI11 collects; each is checked and converted afterwards, so every wrong value
+// gets one message naming the option and the value.
+struct RawOptions {
+    std::string frames, seed, start, size, scale, cells, remoteConfig, server;
+};
+
+// Descriptions are wrapped by hand: CLI11 does not wrap, and the help stays within 80 columns.
+void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
+    // A repeated option keeps its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.description("Quillow, a 3D arrow-block puzzle game: tap the blocks out of the stack.");
+    app.get_formatter()->column_width(24);
+    app.get_formatter()->label("OPTIONS", "options");
+    app.get_formatter()->label("TEXT", "TEXT");
+    app.set_help_flag("-h,--help", "show this text");
+    app.add_flag("--version", o.version, "print the version and exit")->disable_flag_override();
+    app.add_flag("-v,--verbose", o.verbose,
+                 "show every log line on standard error, not only\n"
+                 "warnings and errors (the log file keeps them all)")
+        ->disable_flag_override();
+    app.add_option("--data-dir", o.dataDir,
+                   "folder for the stored progress, the log and\n"
+                   "window.txt (default: $QUILLOW_DATA_DIR, else\n"
+                   "$XDG_DATA_HOME/quillow, else ~/.local/share/quillow,\n"
+                   "with the log in $XDG_STATE_HOME/quillow or\n"
+                   "~/.local/state/quillow)")
+        ->type_name("DIR");
+    app.add_option("--assets", o.assetsDir,
+                   "folder of the game's assets (default:\n"
+                   "$QUILLOW_ASSETS_DIR, else ../share/quillow beside the\n"
+                   "program, else the source tree's assets)")
+        ->type_name("DIR");
+    app.add_option("--size", raw.size, "window size, default 540x960 (or the last size)")->type_name("WxH");
+    app.add_option("--scale", raw.scale,
+                   "draw N pixels per window unit (1 to 4), as a\n"
+                   "high-density screen does")
+        ->type_name("N");
+    app.add_option("--project-page", o.projectPageUrl, "the page the rating popup's button opens")
+        ->type_name("URL");
+    app.add_flag("--no-ads", o.noAds, "no house adverts: no banner or cards, rewards at once")
+        ->disable_flag_override();
+    app.add_option("--frames", raw.frames, "run N frames on a fixed 1/60 s clock, then exit")->type_name("N");
+    app.add_option("--script", o.script, "play timed input from FILE (fixed 1/60 s clock)")
+        ->type_name("FILE");
+    app.add_option("--screenshot", o.screenshot,
+                   "write a PNG of the last frame (with --frames) or of\n"
+                   "frame 30")
+        ->type_name("FILE");
+    app.add_option("--seed", raw.seed,
+                   "seed the random draws with N (0 to 4294967295), so a\n"
+                   "--frames or --script run repeats exactly (default: a\n"
+                   "fresh seed, logged at the start)")
+        ->type_name("N");
+    app.add_option("--start", raw.start,
+                   "open level:N, challenge:N or endless at once; a\n"
+                   "locked one is refused (exit code 2)")
+        ->type_name("MODE");
+    app.add_option("--edit", o.shapeFile,
+                   "run as the shape editor; Export adds a line to\n"
+                   "SHAPE-FILE (default shape.txt, shape-color.txt with\n"
+                   "--color)")
+        ->type_name("[SHAPE-FILE]")
+        ->expected(0, 1);
+    app.add_flag("--color", o.editColor, "with --edit: colour editing with the palette")
+        ->disable_flag_override();
+    app.add_option("--model", o.model,
+                   "with --edit: open the shape of a model file (OBJ,\n"
+                   "STL, PLY, glTF, FBX, ...); needs --cells")
+        ->type_name("FILE");
+    app.add_option("--cells", raw.cells, "with --model: cells along the longest side, 1 to 64")
+        ->type_name("N");
+    app.add_option("--remote-config", raw.remoteConfig,
+                   "read the remote configuration from URL (http://,\n"
+                   "https:// or file://) instead of the configured one")
+        ->type_name("URL");
+    app.add_option("--server", raw.server,
+                   "use the studio's quillow-server at URL (http:// or\n"
+                   "https://) for the leaderboard, configuration and\n"
+                   "analytics (default: $QUILLOW_SERVER_URL, else\n"
+                   "services.json)")
+        ->type_name("URL");
+    app.footer(
+        "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom,\n"
+        "H hints, P peels a layer of cubes off, R restarts, Tab and Enter reach any\n"
+        "button, Escape goes back, F11 or Alt+Enter toggles full screen. The pointer\n"
+        "resting on a cube shows its path. In the editor: D toggles create and\n"
+        "delete, Ctrl+Z undoes.\n"
+        "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.");
+}
+
+// CLI11's own messages, reworded as one line that names the option (and the value when there
+// is one).
+std::string DescribeParseError(const CLI::ParseError& e, const std::vector<std::string>& args) {
+    std::string what = e.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        // "The following argument(s) were not expected: A B": the first one is named.
+        for (const std::string& a : args)
+            if (what.find(a) != std::string::npos) return "unknown argument \"" + a + "\"";
+        return what;
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        // A flag given a value ("no-ads was given a disallowed flag override"), or an option
+        // without its value at the end ("--frames: 1 required N missing").
+        const std::string name = what.substr(0, what.find_first_of(": "));
+        const std::string option = name.rfind("--", 0) == 0 ? name : "--" + name;
+        if (what.find("flag override") != std::string::npos) {
+            for (const std::string& a : args)
+                if (a.rfind(option + "=", 0) == 0)
+                    return "option " + option + " takes no value, not \"" + a.substr(option.size() + 1) +
+                           "\"";
+            return "option " + option + " takes no value";
+        }
+        return "option " + option + " needs a value";
+    }
+    return what;
+}
+
+}  // namespace
+
 std::string AppUsage() {
-    return "Usage: quillow [options]\n"
-           "  --data-dir DIR     folder for the stored progress and the log\n"
-           "                     (default: $QUILLOW_DATA_DIR, else $XDG_DATA_HOME/quillow,\n"
-           "                     else ~/.local/share/quillow)\n"
-           "  --assets DIR       folder of the game's assets (default: $QUILLOW_ASSETS_DIR,\n"
-           "                     else ../share/quillow beside the program, else the\n"
-           "                     source tree's assets it was built from)\n"
-           "  --size WxH         window size, default 540x960 (or the size it had last time)\n"
-           "  --scale N          draw N pixels per window unit (1 to 4), as a high-density\n"
-           "                     screen does\n"
-           "  --project-page URL the page the rating popup's button opens (http or https)\n"
-           "  --no-ads           no house adverts: no banner or cards, rewards at once\n"
-           "  --frames N         run N frames with a fixed 1/60 s clock, then exit\n"
-           "  --script FILE      play timed input events from FILE (fixed 1/60 s clock)\n"
-           "  --screenshot FILE  write a PNG of the last frame (with --frames) or of frame 30\n"
-           "  --seed N           seed the random draws with N (0 to 4294967295), so a run with\n"
-           "                     --frames or --script repeats exactly (default: a fresh seed,\n"
-           "                     logged at the start)\n"
-           "  --start level:N    open level N (as shown on screen) at once; also challenge:N\n"
-           "                     or endless.\n"
-           "                     A locked level or challenge is refused (exit code 2)\n"
-           "  --edit [SHAPE-FILE] run as the shape editor; Export adds a line to SHAPE-FILE\n"
-           "                     (default shape.txt here, shape-color.txt with --color)\n"
-           "  --color            with --edit: colour editing with the palette\n"
-           "  --model FILE       with --edit: open the shape of a model file (OBJ, STL, PLY,\n"
-           "                     glTF, FBX, ...) for touching up; needs --cells\n"
-           "  --cells N          with --model: cells along the model's longest side, 1 to 64\n"
-           "  --remote-config URL  read the remote configuration from URL (http://, https://\n"
-           "                     or file://) instead of the configured one\n"
-           "  --help             show this text\n"
-           "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom, H hints,\n"
-           "P peels a layer of cubes off, R restarts the level, Tab moves between buttons\n"
-           "and Enter presses one, Escape closes the top popup or goes back, F11 or\n"
-           "Alt+Enter toggles full screen. The pointer resting on a cube shows its path.\n"
-           "In the editor: D toggles create and delete, Ctrl+Z undoes.\n"
-           "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.\n";
+    CLI::App app{"", "quillow"};
+    AppOptions o;
+    RawOptions raw;
+    DescribeOptions(app, o, raw);
+    return app.help();
+}
+
+std::string AppVersion() {
+    return std::string("quillow ") + QUILLOW_VERSION + "\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
     AppOptions o;
+    RawOptions raw;
     auto fail = [&](const std::string& what) -> std::optional<AppOptions> {
         if (error) *error = what;
         return std::nullopt;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool inlineValue = false;
-        // Accept both "--frames 30" and "--frames=30".
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            if (inlineValue) return fail("option " + arg + " takes no value");
-            o.help = true;
-        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--script" || arg == "--assets" ||
-                   arg == "--project-page") {
-            if (!takeValue() || value.empty()) return fail("option " + arg + " needs a value");
-            if (arg == "--data-dir")
-                o.dataDir = value;
-            else if (arg == "--screenshot")
-                o.screenshot = value;
-            else if (arg == "--script")
-                o.script = value;
-            else if (arg == "--project-page")
-                o.projectPageUrl = value;
-            else
-                o.assetsDir = value;
-        } else if (arg == "--edit") {
-            o.edit = true;
-            // The shape file is optional: the next word is it unless it is another option.
-            if (inlineValue)
-                o.shapeFile = value;
-            else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
-                o.shapeFile = args[++i];
-            if (inlineValue && value.empty()) return fail("option --edit= needs a file name");
-        } else if (arg == "--remote-config") {
-            if (!takeValue() || value.empty()) return fail("option --remote-config needs a URL");
-            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0 &&
-                value.rfind("file://", 0) != 0)
-                return fail("option --remote-config needs an http://, https:// or file:// address, not \"" +
-                            value + "\"");
-            o.remoteConfig = value;
-        } else if (arg == "--color") {
-            if (inlineValue) return fail("option --color takes no value");
-            o.editColor = true;
-        } else if (arg == "--no-ads") {
-            if (inlineValue) return fail("option --no-ads takes no value");
-            o.noAds = true;
-        } else if (arg == "--model") {
-            if (!takeValue() || value.empty()) return fail("option --model needs a value");
-            o.model = value;
-        } else if (arg == "--cells") {
-            if (!takeValue()) return fail("option --cells needs a value");
-            if (!ParseInt(value, o.cells) || o.cells < 1 || o.cells > 64)
-                return fail("option --cells needs a whole number from 1 to 64, not \"" + value + "\"");
-        } else if (arg == "--frames") {
-            if (!takeValue()) return fail("option --frames needs a value");
-            if (!ParseInt(value, o.frames) || o.frames <= 0)
-                return fail("option --frames needs a whole number above 0, not \"" + value + "\"");
-        } else if (arg == "--seed") {
-            if (!takeValue()) return fail("option --seed needs a value");
-            uint32_t seed = 0;
-            const char* end = value.data() + value.size();
-            auto [ptr, ec] = std::from_chars(value.data(), end, seed);
-            if (value.empty() || ec != std::errc() || ptr != end)
-                return fail("option --seed needs a whole number from 0 to 4294967295, not \"" + value + "\"");
-            o.seed = seed;
-        } else if (arg == "--start") {
-            if (!takeValue()) return fail("option --start needs a value");
-            std::optional<StartRequest> start = ParseStartRequest(value, error);
-            if (!start) return std::nullopt;
-            o.start = *start;
-        } else if (arg == "--size") {
-            if (!takeValue()) return fail("option --size needs a value");
-            size_t x = value.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), w) ||
-                !ParseInt(value.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
-                return fail("option --size needs WxH with each side from 64 to 8192, not \"" + value + "\"");
-            o.width = w;
-            o.height = h;
-            o.sizeGiven = true;
-        } else if (arg == "--scale") {
-            if (!takeValue()) return fail("option --scale needs a value");
-            if (!ParseInt(value, o.scale) || o.scale < 1 || o.scale > 4)
-                return fail("option --scale needs a whole number from 1 to 4, not \"" + value + "\"");
-        } else {
-            return fail("unknown argument \"" + args[i] + "\"");
-        }
+    CLI::App app{"", "quillow"};
+    DescribeOptions(app, o, raw);
+    // CLI11 reads the words from the back.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        o.help = true;
+        return o;
+    } catch (const CLI::ParseError& e) {
+        return fail(DescribeParseError(e, args));
     }
+    if (o.version) return o;
+    auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
+    // An empty value ("--data-dir=") names nothing.
+    for (const char* name :
+         {"--data-dir", "--screenshot", "--script", "--assets", "--project-page", "--model"})
+        if (given(name) && app.get_option(name)->as<std::string>().empty())
+            return fail(std::string("option ") + name + " needs a value");
+    if (given("--edit")) {
+        o.edit = true;
+        // A bare --edit takes the default file; "--edit=" names none.
+        if (std::find(args.begin(), args.end(), "--edit=") != args.end())
+            return fail("option --edit= needs a file name");
+    }
+    if (given("--remote-config")) {
+        const std::string& value = raw.remoteConfig;
+        if (value.empty()) return fail("option --remote-config needs a URL");
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0 &&
+            value.rfind("file://", 0) != 0)
+            return fail("option --remote-config needs an http://, https:// or file:// address, not \"" +
+                        value + "\"");
+        o.remoteConfig = value;
+    }
+    if (given("--server")) {
+        const std::string& value = raw.server;
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+            return fail("option --server needs an http:// or https:// address, not \"" + value + "\"");
+        o.server = value;
+    }
+    if (given("--cells") && (!ParseInt(raw.cells, o.cells) || o.cells < 1 || o.cells > 64))
+        return fail("option --cells needs a whole number from 1 to 64, not \"" + raw.cells + "\"");
+    if (given("--frames") && (!ParseInt(raw.frames, o.frames) || o.frames <= 0))
+        return fail("option --frames needs a whole number above 0, not \"" + raw.frames + "\"");
+    if (given("--seed")) {
+        uint32_t seed = 0;
+        const std::string& value = raw.seed;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+        if (value.empty() || ec != std::errc() || ptr != end)
+            return fail("option --seed needs a whole number from 0 to 4294967295, not \"" + value + "\"");
+        o.seed = seed;
+    }
+    if (given("--start")) {
+        std::optional<StartRequest> start = ParseStartRequest(raw.start, error);
+        if (!start) return std::nullopt;
+        o.start = *start;
+    }
+    if (given("--size")) {
+        const std::string& value = raw.size;
+        size_t x = value.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !ParseInt(value.substr(0, x), w) || !ParseInt(value.substr(x + 1), h) ||
+            w < 64 || h < 64 || w > 8192 || h > 8192)
+            return fail("option --size needs WxH with each side from 64 to 8192, not \"" + value + "\"");
+        o.width = w;
+        o.height = h;
+        o.sizeGiven = true;
+    }
+    if (given("--scale") && (!ParseInt(raw.scale, o.scale) || o.scale < 1 || o.scale > 4))
+        return fail("option --scale needs a whole number from 1 to 4, not \"" + raw.scale + "\"");
     if (!o.edit && (o.editColor || !o.model.empty() || o.cells != 0))
         return fail(std::string("option ") +
                     (o.editColor        ? "--color"

@@ -1,5 +1,5 @@
-// The game's command line: parsed once in main before anything opens. A wrong argument is
-// reported with its name and the usage text, and the program exits with code 2.
+// The game's command line, read with CLI11: parsed once in main before anything opens. A wrong
+// argument is reported in one line naming the option and the value; the program exits with code 2.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -44,7 +44,10 @@ struct AppOptions {
     std::string model;         // a model file opened as a shape
     int cells = 0;             // lattice size for --model
     std::string remoteConfig;  // --remote-config URL (empty: the configured source)
+    std::string server;        // --server URL: the studio's server (empty: $QUILLOW_SERVER_URL or none)
     bool help = false;
+    bool version = false;  // --version
+    bool verbose = false;  // --verbose: informational log lines on standard error too
 
     // Runs that must repeat exactly use a fixed 1/60 s clock.
     bool fixedClock() const { return frames > 0 || !script.empty(); }
@@ -53,5 +56,6 @@ struct AppOptions {
 // Parses arguments after the program name. On a wrong argument: empty, and `error` names it.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
 std::string AppUsage();
+std::string AppVersion();  // "quillow 0.1\n", the version CMake's project() gives
 
 }  // namespace quillow

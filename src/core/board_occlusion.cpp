@@ -58,6 +58,10 @@ void BoardOcclusion::Reread() {
 
 void BoardOcclusion::ShowAll() {
     Forget();
+    // Cells no landing has given a view are drawn as they are: a board of loose blocks that
+    // grows batch by batch is not walked again for each batch.
+    if (!viewsGiven_) return;
+    viewsGiven_ = false;
     const CellOcclusion shown;
     for (int i = 0, n = cells_.CellCount(); i < n; ++i) cells_.Show(i, shown);
 }
@@ -110,6 +114,7 @@ void BoardOcclusion::Apply(int index) {
         view.openSides = ViewSides(index);
         view.grid = grid_;
     }
+    viewsGiven_ = true;
     cells_.Show(index, view);
 }
 

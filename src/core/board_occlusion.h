@@ -70,6 +70,7 @@ private:
     std::vector<uint8_t> solid_;  // one flag per cell; empty until the board lands
     std::vector<uint32_t> open_;  // per cell its open sides; kept only while culling by view
     std::shared_ptr<OcclusionGrid> grid_;
+    bool viewsGiven_ = false;  // some cell may still carry a view a landing gave it
 };
 
 }  // namespace quillow

@@ -6,7 +6,8 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "platform/engine/camera.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/hud_layout.h"
 
 namespace quillow {
 
@@ -18,12 +19,13 @@ float BoardCameraFit::Factor(int xSize, int ySize, int height, float designSize,
 }
 
 float BoardCameraFit::ComfortFactor(int xSize, int ySize, int height, float designSize, float aspect,
-                                    float margin, float bandHeight) {
-    if (designSize <= 0.f || aspect <= 0.f || bandHeight <= 0.f) return 1.f;
+                                    float margin, float bandHeight, float bandWidth) {
+    if (designSize <= 0.f || aspect <= 0.f || bandHeight <= 0.f || bandWidth <= 0.f) return 1.f;
     const float radius = 5.f * std::sqrt(float(xSize * xSize + ySize * ySize + height * height)) + margin;
-    // The bars are kept clear on both sides, so the board stays centred on the screen.
-    const float need = std::max(radius / std::min(bandHeight, 1.f), radius / aspect);
-    return std::clamp(need / designSize, 0.5f, 1.f);
+    // The HUD is kept clear on both sides, so the board stays centred on the screen.
+    const float need =
+        std::max(radius / std::min(bandHeight, 1.f), radius / (aspect * std::min(bandWidth, 1.f)));
+    return std::max(need / designSize, kMostZoomIn);
 }
 
 void BoardCameraFit::LateUpdate() {
@@ -42,13 +44,13 @@ void BoardCameraFit::LateUpdate() {
     if (gc->maxZoom != lastMaxZoom_) applied_ = 1.f;
     const float designSize = gc->maxZoom / 1.2f / applied_;
     float f = Factor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin);
-    if (f <= 1.f && !gc->editing) {
-        const Canvas* c = canvas.get();
-        const float canvasHeight = c ? c->size().y : 0.f;
-        const float reserved = 2.f * std::max(reservedTop, reservedBottom);
-        if (canvasHeight > reserved)
+    if (const RectTransform* area = playArea.get(); area && !gc->editing) {
+        const Rect r = area->rect();
+        const HudLayout::Band band = HudLayout::PlayBand(Vector2(r.width, r.height));
+        // The band lies inside the screen, so fitting it also fits the screen's width.
+        if (band.height > 0.f && band.width > 0.f)
             f = ComfortFactor(lc->xSize, lc->ySize, lc->height, designSize, cam->aspect(), margin,
-                              (canvasHeight - reserved) / canvasHeight);
+                              band.height, band.width);
     }
     if (std::abs(f - applied_) > 1e-4f) {
         const float k = f / applied_;

@@ -3,8 +3,10 @@
 // tall, narrow window that can cut the sides off, so this widens the view (and the zoom bounds
 // with it) by the factor the window's aspect asks for. Sits on the camera; runs in LateUpdate,
 // after the frame's board loads and zooms, so the frame is drawn and hit-tested the same way.
-// Where the board would look small it also zooms in (at most 2x) until the board fills the
-// band between the top bar and the bottom buttons, so its blocks are large enough to tap.
+// It then sizes the view so the board, turned any way, just fills the play band the HUD leaves
+// free (between the bars on tall windows, between the side columns on landscape ones): a small
+// board is zoomed in (at most 2.5x) until its blocks are large enough to tap, and a large one
+// never reaches under the HUD.
 #pragma once
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -12,7 +14,7 @@
 namespace quillow {
 
 class Camera;
-class Canvas;
+class RectTransform;
 class GameController;
 class LevelController;
 
@@ -22,19 +24,20 @@ public:
     ObjectRef<GameController> gameController;
     ObjectRef<LevelController> levelController;
     float margin = 0;  // world units kept free beside the board
-    // The play screen's canvas and the part of its height (canvas units) the top bar and the
-    // bottom buttons take; the board is fitted between them.
-    ObjectRef<Canvas> canvas;
-    float reservedTop = 0.f, reservedBottom = 0.f;
+    // The play screen's area (the HUD's root, inside the safe area and above a banner, as the
+    // camera's view is); its shape decides the HUD's layout and so the play band.
+    ObjectRef<RectTransform> playArea;
 
     void LateUpdate() override;
 
     // The widening factor (>= 1) for a board of those sizes, a design camera size and an aspect.
     static float Factor(int xSize, int ySize, int height, float designSize, float aspect, float margin);
-    // The zoom-in factor (0.5 to 1) that fits a board into the free band: `bandHeight` is the
-    // share of the screen's height between the bars, the free width is the whole screen's.
+    // The factor (0.4 or more) that fits a board's turning sphere into the play band, centred
+    // on the screen: `bandHeight` and `bandWidth` are the band's shares of the screen's height
+    // and width.
     static float ComfortFactor(int xSize, int ySize, int height, float designSize, float aspect, float margin,
-                               float bandHeight);
+                               float bandHeight, float bandWidth = 1.f);
+    static constexpr float kMostZoomIn = 0.4f;
     // The factor applied to the current board's camera values.
     float applied() const { return applied_; }
 

@@ -132,6 +132,8 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
     s.homeUI->flow = &gc;
     s.homeUI->featureButtons = s.featureButtons;
+    s.homeUI->playLayers.push_back(s.hud->gameObject());
+    if (RectTransform* tut = s.hud->canvasTut.get()) s.homeUI->playLayers.push_back(tut->gameObject());
     gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);
     gc.popupLoading = s.popupLoading = BuildPopupLoading(canvas, kit);
     if (auto* rect = canvas->GetComponent<RectTransform>()) gc.canvas = rect;
@@ -361,9 +363,7 @@ GameScene BuildGameScene(const SceneConfig& config, RenderSettings* look) {
     s.cameraFit->gameController = gc;
     s.cameraFit->levelController = lc;
     s.cameraFit->margin = config.camera.fitMargin;
-    s.cameraFit->canvas = canvasObj->GetComponent<Canvas>();
-    s.cameraFit->reservedTop = GameHud::kTopBand;
-    s.cameraFit->reservedBottom = GameHud::kBottomBand;
+    s.cameraFit->playArea = s.hud->GetComponent<RectTransform>();
     if (config.editor.editing) BuildEditor(s, config.editor, UiKit(style));
     return s;
 }

@@ -18,6 +18,7 @@
 #include "progress/string_format.h"
 #include "screens/board_ink.h"
 #include "screens/depth_arrow_hint.h"
+#include "screens/hud_layout.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -117,7 +118,13 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     auto* ink = root->AddComponent<BoardInk>();
     ink->dark = look.ink;
     ink->light = look.buttonInk;
+    HudLayout* layout = root->AddComponent<HudLayout>();
+    hud->layout = layout;
     Transform* r = root->transform();
+    using Shape = HudLayout::Shape;
+    // With side columns, the right one holds what the player reads (level, coins, album, the
+    // turning hint) and the left one what leads away (home, skins, endless, the depth hint).
+    const float columnWidth = HudLayout::kColumn - 2.f * kEdge;
     FlowRef gcRef(&flow);
 
     // Top bar: home at the left, the level in the middle, the coins at the right.
@@ -134,10 +141,14 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     level->wrap = false;
     BoardInk::Mark(level);
     hud->levelTxt = level;
+    layout->Add(level->gameObject(),
+                Shape({Vector2(columnWidth, 110), Vector2(-kEdge, -30), UiBox::kTopRight})
+                    .Align(TextAnchor::MiddleRight));
 
     Image* pill = UiKit::Panel(
         r, "Coins", {Vector2(250, 100), Vector2(-kEdge, -kEdge - 10.f), UiBox::kTopRight}, look.panel, 50.f);
     UiKit::Lift(pill, look.panelShadow);
+    layout->Add(pill->gameObject(), Shape({Vector2(250, 100), Vector2(-kEdge, -160), UiBox::kTopRight}));
     // A dark rim sets the gold coin off the light pill.
     Image* coin = UiKit::Disc(pill->transform(), "CoinIcon", {Vector2(72), Vector2(14, 0), UiBox::kLeft},
                               look.coinEdge);
@@ -167,10 +178,13 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     kit.Caption(hud->hintBtn->transform(), "Hint");
     hud->hintBtn->shortcut = KeyCode::H;
     hud->hintRoot = hud->hintBtn->gameObject();
-    // Above restart: the peel view, on large boards only (RefreshPeelButton).
+    // Beside restart, in the bottom band with bars and in the left column with columns: the
+    // peel view, on large boards only (RefreshPeelButton).
     hud->peelBtn = kit.RoundButton(
         r, "BtnPeel",
-        {Vector2(kTopButton), Vector2(kEdge + 45.f, bottomY + kBottomButton + 90.f), UiBox::kBottomLeft},
+        {Vector2(kTopButton),
+         Vector2(kEdge + 30.f + kBottomButton + 40.f, bottomY + 0.5f * (kBottomButton - kTopButton)),
+         UiBox::kBottomLeft},
         look.accent, "\u25a0", look.smallGlyphSize, [gcRef] {
             if (GameFlow* g = gcRef.get()) g->StepPeel();
         });
@@ -182,37 +196,53 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     hud->flow = gcRef;
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
-    // Hint to turn the stack (level index 3, first play only).
-    // Above the bottom buttons, so it never crowds them on a narrow window.
-    Image* rotate = UiKit::Panel(
-        r, "TutRotate", {Vector2(600, 96), Vector2(0, bottomY + kBottomButton + 80.f), UiBox::kBottom},
-        look.panel, 48.f);
+    // Hint to turn the stack (level index 3, first play only). With bars it sits under the
+    // level line, inside the top band the stack is kept out of; with columns under the coins,
+    // in the album's place (the album opens one level later), so no window is too short for it.
+    const float hintTop = -kEdge - kTopButton - 30.f;
+    Image* rotate =
+        UiKit::Panel(r, "TutRotate", {Vector2(600, 96), Vector2(0, hintTop), UiBox::kTop}, look.panel, 48.f);
     UiKit::Lift(rotate, look.panelShadow);
-    UiKit::Label(rotate->transform(), "Text", {Vector2(580, 90), Vector2(0, 2)}, look.hintSize, look.ink,
-                 "Drag to turn the stack")
-        ->wrap = false;
+    Text* rotateText = UiKit::Label(rotate->transform(), "Text", {Vector2(580, 90), Vector2(0, 2)},
+                                    look.hintSize, look.ink, "Drag to turn the stack");
+    rotateText->wrap = false;
     rotate->gameObject()->SetActive(false);
     hud->tutRotate = rotate->gameObject();
+    layout->Add(rotate->gameObject(),
+                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
+    layout->Add(rotateText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
-    // What to do, in one line, on the first level (where the rotate hint's place is free).
-    Image* tap = UiKit::Panel(r, "TutTap",
-                              {Vector2(900, 96), Vector2(0, bottomY + kBottomButton + 80.f), UiBox::kBottom},
-                              look.panel, 48.f);
+    // What to do, in one line, on the first level: in the turning hint's place (that hint comes
+    // later), under the level line with bars, in the right column with columns.
+    Image* tap =
+        UiKit::Panel(r, "TutTap", {Vector2(900, 96), Vector2(0, hintTop), UiBox::kTop}, look.panel, 48.f);
     UiKit::Lift(tap, look.panelShadow);
-    UiKit::Label(tap->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize, look.ink,
-                 "Tap a block to send it along its arrow")
-        ->wrap = false;
+    Text* tapText = UiKit::Label(tap->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize,
+                                 look.ink, "Tap a block to send it along its arrow");
+    tapText->wrap = false;
     tap->gameObject()->SetActive(false);
+    layout->Add(tap->gameObject(),
+                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
+    layout->Add(tapText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
-    // What the dot and the ring on a block mean, the first time one faces the player.
-    Image* depth = UiKit::Panel(
-        r, "TutDepth", {Vector2(900, 96), Vector2(0, bottomY + kBottomButton + 200.f), UiBox::kBottom},
-        look.panel, 48.f);
+    // What the dot and the ring on a block mean, the first time one faces the player: under
+    // the turning hint with bars, between the skins button and the album, where a little
+    // smaller type keeps it to one line; with columns under the skins button, in the place of
+    // endless mode's (which opens at level 15, well after the first such block).
+    Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(680, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
+                                look.panel, 48.f);
     UiKit::Lift(depth, look.panelShadow);
-    UiKit::Label(depth->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize, look.ink,
-                 "\u25cf comes toward you   \u25cb goes away")
-        ->wrap = false;
+    Text* depthText =
+        UiKit::Label(depth->transform(), "Text", {Vector2(660, 90), Vector2(0, 2)}, look.hintSize * 0.85f,
+                     look.ink, "\u25cf comes toward you   \u25cb goes away");
+    depthText->wrap = false;
     depth->gameObject()->SetActive(false);
+    layout->Add(depth->gameObject(),
+                Shape({Vector2(columnWidth, 150), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)),
+                       UiBox::kTopLeft}));
+    layout->Add(depthText->gameObject(), Shape({Vector2(columnWidth - 20.f, 140), Vector2(0, 2)})
+                                             .Wrap("\u25cf comes toward you\n\u25cb goes away")
+                                             .Size(look.hintSize * 0.85f));
     auto* depthHint = root->AddComponent<DepthArrowHint>();
     depthHint->panel = depth->gameObject();
     depthHint->levelController = &lc;
@@ -229,18 +259,21 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     hud->handTut = hand;
 
     // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
-    // The entry sits in the left column under home and the skins (the album has the spot under
+    // The entry sits beside home with bars (lower down the left edge a large board turning
+    // would reach it) and under home and the skins with columns (the album has the spot under
     // the coins); the home button makes way for the mode's way back to the levels (both toggle
     // with the feature buttons).
     Button* endlessBtn = kit.RoundButton(
-        r, "BtnEndless",
-        {Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft},
+        r, "BtnEndless", {Vector2(kTopButton), Vector2(kEdge + kTopButton + 30.f, -kEdge), UiBox::kTopLeft},
         look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
             if (GameFlow* g = gcRef.get()) g->LoadEndless();
         });
     kit.Caption(endlessBtn->transform(), "Endless");
     endlessBtn->gameObject()->SetActive(false);  // shown once its level is unlocked (ShowButtonUI)
     hud->endlessBtn = endlessBtn->gameObject();
+    layout->Add(
+        endlessBtn->gameObject(),
+        Shape({Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft}));
     // The skin shop, under the top-left button.
     Button* skinBtn = kit.RoundButton(
         r, "BtnSkin", {Vector2(kTopButton), Vector2(kEdge, -kEdge - kTopButton - 70.f), UiBox::kTopLeft},
@@ -266,6 +299,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     kit.Caption(boardBtn->transform(), "Best");
     boardBtn->gameObject()->SetActive(false);
     hud->leaderboardBtn = boardBtn->gameObject();
+    layout->Add(boardBtn->gameObject(),
+                Shape({Vector2(kTopButton), Vector2(-kEdge, -300), UiBox::kTopRight}));
     Button* skipBtn = kit.RoundButton(
         r, "BtnAdsEndless", {Vector2(kBottomButton), Vector2(-kEdge - 30.f, bottomY), UiBox::kBottomRight},
         look.hint, "\u25b6", look.glyphSize * 0.8f, [gcRef] {
@@ -280,11 +315,18 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                                look.headingSize, look.ink, "0");
     score->wrap = false;
     BoardInk::Mark(score);
-    BoardInk::Mark(UiKit::Label(score->transform(), "Caption",
-                                {Vector2(420, 50), Vector2(0, 10), UiBox::kTop}, look.captionSize, look.ink,
-                                "SCORE"));
+    Text* scoreCaption =
+        UiKit::Label(score->transform(), "Caption", {Vector2(420, 50), Vector2(0, 10), UiBox::kTop},
+                     look.captionSize, look.ink, "SCORE");
+    BoardInk::Mark(scoreCaption);
     score->gameObject()->SetActive(false);
     hud->endlessScore = score;
+    layout->Add(score->gameObject(),
+                Shape({Vector2(columnWidth, 110), Vector2(-kEdge, -500), UiBox::kTopRight})
+                    .Align(TextAnchor::MiddleRight));
+    layout->Add(
+        scoreCaption->gameObject(),
+        Shape({Vector2(columnWidth, 50), Vector2(0, 10), UiBox::kTopRight}).Align(TextAnchor::MiddleRight));
 
     lc.handTut = hand;
     lc.canvasTut = areaRect;

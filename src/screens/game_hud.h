@@ -16,6 +16,7 @@ namespace quillow {
 class Button;
 class GameFlow;
 class GameObject;
+class HudLayout;
 class LevelController;
 class RectTransform;
 class Text;
@@ -33,10 +34,6 @@ public:
 
 class GameHud final : public Component {
 public:
-    // Canvas units from the top and the bottom edge that the bars and their captions take.
-    static constexpr float kTopBand = 200.f;
-    static constexpr float kBottomBand = 330.f;
-
     ObjectRef<Text> levelTxt;
     ObjectRef<Text> coinTxt;
     ObjectRef<Button> homeBtn, restartBtn, hintBtn;
@@ -47,6 +44,7 @@ public:
     // Endless mode's entry and its own buttons, and the feature buttons the flow shows and hides.
     ObjectRef<GameObject> skinBtn, endlessBtn, levelsBtn, leaderboardBtn, adsEndlessBtn;
     ObjectRef<Text> endlessScore;
+    ObjectRef<HudLayout> layout;  // bars or side columns, by the window's shape
     // The peel view's button (P), shown only on a large board with an inside to see.
     ObjectRef<Button> peelBtn;
     ObjectRef<LevelController> level;

@@ -1,5 +1,6 @@
 #include "screens/home_ui.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/level_controller.h"
@@ -72,6 +73,23 @@ void HomeUI::Hide() {
     gameObject()->SetActive(false);
 }
 
+void HomeUI::OnEnable() {
+    UiScreen::OnEnable();
+    // The home screen is a screen of its own: nothing of the play screen shows through it.
+    for (auto& ref : playLayers)
+        if (GameObject* layer = ref.get(); layer && layer->activeSelf()) {
+            layer->SetActive(false);
+            hiddenLayers_.push_back(ref);
+        }
+}
+
+void HomeUI::OnDisable() {
+    for (auto& ref : hiddenLayers_)
+        if (GameObject* layer = ref.get()) layer->SetActive(true);
+    hiddenLayers_.clear();
+    UiScreen::OnDisable();
+}
+
 bool HomeUI::OnBack() {
     OnButtonContinue();
     return true;
@@ -133,7 +151,9 @@ void HomeUI::OnButtonEndless() {
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     const UiStyle& look = kit.style;
     GameObject* root = GameObject::Create("HomeUI", canvas->transform());
-    kit.Backdrop(root);
+    // A deep cover over the board: it still turns behind, but only as a calm shadow.
+    Image* cover = kit.Backdrop(root);
+    cover->color = Color(look.dim.r, look.dim.g, look.dim.b, std::max(look.dim.a, 0.62f));
     HomeUI* home = root->AddComponent<HomeUI>();
     ObjectRef<HomeUI> ref(home);
     auto call = [ref](void (HomeUI::*fn)()) {
@@ -145,19 +165,25 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     root->AddComponent<SafeAreaFitter>()->SafeAreaTransform = safe->GetComponent<RectTransform>();
     Transform* s = safe->transform();
 
-    // A centred column no wider or taller than the smallest canvas (1080 units either way),
-    // clear of the play screen's top bar and bottom buttons.
-    Text* title = UiKit::Label(s, "Title", {Vector2(900, 170), Vector2(0, 250)}, look.rewardSize * 1.3f,
-                               look.buttonInk, "Quillow");
+    // One card in the middle, no wider or taller than the smallest canvas (1080 units either
+    // way): the title and the level on its coloured top, Continue, then the other ways to play.
+    Image* card = kit.Card(s, "Card", {Vector2(960, 900)}, 64.f);
+    home->objs.push_back(card->gameObject());
+    Transform* c = card->transform();
+    Image* top = UiKit::Panel(c, "Band", {Vector2(960, 300), Vector2(0, 0), UiBox::kTop}, look.band, 64.f);
+    // The band's lower corners are square: a plain strip covers their rounding.
+    UiKit::Panel(top->transform(), "Edge", {Vector2(960, 64), Vector2(0, 0), UiBox::kBottom}, look.band, 0.f);
+    Text* title = UiKit::Label(top->transform(), "Title", {Vector2(880, 170), Vector2(0, 40)},
+                               look.rewardSize * 1.3f, look.buttonInk, "Quillow");
     title->wrap = false;
-    Text* level = UiKit::Label(s, "LevelLine", {Vector2(700, 90), Vector2(0, 130)}, look.headingSize * 0.8f,
-                               look.buttonInk, "Level 1");
+    Text* level = UiKit::Label(top->transform(), "LevelLine", {Vector2(800, 80), Vector2(0, -72)},
+                               look.headingSize * 0.75f, look.buttonInk, "Level 1");
     level->wrap = false;
     home->levelUnlock = level->gameObject();
     home->objs.push_back(title->gameObject());
     home->objs.push_back(level->gameObject());
 
-    Button* go = kit.PillButton(s, "BtnContinue", {Vector2(560, 170), Vector2(0, -10)}, look.go, "Continue",
+    Button* go = kit.PillButton(c, "BtnContinue", {Vector2(560, 160), Vector2(0, 40)}, look.go, "Continue",
                                 look.buttonSize, call(&HomeUI::OnButtonContinue));
     // A slow pulse says where play goes on.
     auto* pulse = go->gameObject()->AddComponent<ScaleInOut>();
@@ -165,10 +191,12 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     pulse->maxScale = Vector3(1.05f, 1.05f, 1.f);
     pulse->speed = 0.12f;
     home->btnContinue = go->gameObject();
+    UiKit::Panel(c, "Rule", {Vector2(800, 4), Vector2(0, -100)},
+                 Color(look.cardInk.r, look.cardInk.g, look.cardInk.b, 0.12f), 2.f);
 
     // The row of what else there is to do; each button a round kit button with its caption.
-    GameObject* row = GameObject::Create("Buttons", s);
-    UiKit::Place(row, {Vector2(1000, 260), Vector2(0, -270)});
+    GameObject* row = GameObject::Create("Buttons", c);
+    UiKit::Place(row, {Vector2(960, 260), Vector2(0, -260)});
     home->locks = row;
     struct Entry {
         const char* name;
@@ -185,16 +213,16 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
         {"BtnEndless", "Endless", "\u221e", look.hint, 3, &HomeUI::OnButtonEndless},
         {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
     };
-    constexpr float kGap = 196.f;
+    constexpr float kGap = 184.f;
     const int n = int(std::size(entries));
     for (int i = 0; i < n; ++i) {
         const Entry& e = entries[i];
         Button* b =
-            kit.RoundButton(row->transform(), e.name, {Vector2(150), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
+            kit.RoundButton(row->transform(), e.name, {Vector2(140), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
                             e.color, e.glyph, look.smallGlyphSize, call(e.fn));
         Text* caption = kit.Caption(b->transform(), e.caption);
-        caption->color = look.buttonInk;
-        caption->GetComponent<RectTransform>()->sizeDelta.x = 190.f;
+        caption->color = look.cardInk;
+        caption->GetComponent<RectTransform>()->sizeDelta.x = 180.f;
         caption->wrap = false;
         home->objs.push_back(b->gameObject());
         if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});

@@ -1,7 +1,7 @@
-// HomeUI: the home screen, an overlay over the running board (home button, Escape on a
-// numbered level). Its elements pop in one after another and out the same way; every button
-// hands its work to the game flow. Built by BuildHomeUI under the canvas, inactive until
-// GameController::ShowHome.
+// HomeUI: the home screen (home button, Escape on a numbered level): a card of its own over the
+// calmly covered board, with the play screen's HUD hidden while it stands. Its elements pop in
+// one after another and out the same way; every button hands its work to the game flow. Built
+// by BuildHomeUI under the canvas, inactive until GameController::ShowHome.
 #pragma once
 #include <string>
 #include <vector>
@@ -35,6 +35,9 @@ public:
         std::string name;
     };
     std::vector<Feature> features;
+    // The play screen's layers (the HUD, the tutorial hand's area), hidden while home stands
+    // and given back as they were when it goes (set by the scene builder).
+    std::vector<ObjectRef<GameObject>> playLayers;
     FlowRef flow;                              // where the buttons go (set by the scene builder)
     ObjectRef<FeatureButtons> featureButtons;  // which features are open (set by the scene builder)
 
@@ -52,6 +55,8 @@ public:
 
     // Back from the home screen goes on playing.
     bool OnBack() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     int showCount = 0;  // times Show ran, for the flow's scene tests
 
@@ -60,6 +65,7 @@ private:
     Coroutine HideRoutine();
     void Refresh();
     bool hiding_ = false;
+    std::vector<ObjectRef<GameObject>> hiddenLayers_;  // the play layers this screen turned off
 };
 
 // Builds the home screen under `canvas`; its buttons reach `flow`, which the builder sets.

@@ -18,6 +18,7 @@ void PopupConfirm::Show(int id, const std::string& text) {
     gameObject()->SetActive(true);
     destructive = Destructive(id);
     if (Image* face = FaceYes.get()) face->color = destructive ? dangerColor : goColor;
+    if (Text* t = TextYes.get()) t->color = destructive ? dangerInk : goInk;
 }
 
 void PopupConfirm::Hide() {
@@ -55,6 +56,8 @@ PopupConfirm* BuildPopupConfirm(GameObject* canvas, const UiStyle& style) {
     popup->TextContent = content;
     popup->goColor = kit.style.go;
     popup->dangerColor = kit.style.danger;
+    popup->goInk = kit.style.InkOn(kit.style.go);
+    popup->dangerInk = kit.style.InkOn(kit.style.danger);
     Button* yes = kit.PillButton(card, "BtnYes", {Vector2(360, 130), Vector2(-200, 70), UiBox::kBottom},
                                  kit.style.go, "Yes", kit.style.buttonSize, [self] {
                                      if (PopupConfirm* p = self.get()) p->OnButtonYes();

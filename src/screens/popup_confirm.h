@@ -30,6 +30,7 @@ public:
     ObjectRef<Image> FaceYes;  // the Yes button's face: go, or danger for a destructive question
     ObjectRef<Image> FaceNo;
     Color goColor, dangerColor;  // the two looks of Yes (the builder sets them from the style)
+    Color goInk, dangerInk;      // the caption ink that reads on each
     bool destructive = false;    // the question shown throws something away on Yes
     FlowRef flow;                // the answers' actions go here (set by the scene builder)
 

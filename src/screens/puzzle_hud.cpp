@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/data.h"
+#include "screens/hud_layout.h"
 #include "screens/puzzle_art.h"
 #include "screens/ui_kit.h"
 
@@ -141,6 +142,15 @@ PuzzleHud* BuildPuzzleHud(Transform* hud, const UiKit& kit, GameFlow& flow, Leve
                   UiBox::kTopRight});
     target->GetComponent<RectTransform>()->pivot = Vector2(0.5f);
     out->puzzleIconTarget = target->transform();
+    // With side columns the right one starts with the level line, so both sit a row lower.
+    if (HudLayout* layout = hud->gameObject()->GetComponent<HudLayout>()) {
+        layout->Add(album->gameObject(),
+                    HudLayout::Shape({Vector2(kTopButton), Vector2(-kEdge, -300), UiBox::kTopRight}));
+        layout->Add(target, HudLayout::Shape({Vector2(90.f),
+                                              Vector2(-kEdge - kTopButton - 70.f, -300.f - kTopButton * 0.5f),
+                                              UiBox::kTopRight})
+                                .Pivot(Vector2(0.5f)));
+    }
 
     // The resting icon sits on the target; the flying one lives in the HUD's own space, where
     // the flight maps the block's screen point. Neither catches a tap.

@@ -44,7 +44,7 @@ struct UiStyle {
     Color reward{0.93f, 0.62f, 0.10f, 1.f};     // a coin amount won
     Color go{0.30f, 0.72f, 0.45f, 1.f};         // the button that moves on
     Color again{0.98f, 0.60f, 0.30f, 1.f};      // the button that tries again
-    Color danger{0.84f, 0.27f, 0.27f, 1.f};     // a confirm that throws something away
+    Color danger{0.78f, 0.20f, 0.20f, 1.f};     // a confirm that throws something away (white reads on it)
     Color quiet{0.90f, 0.92f, 0.97f, 1.f};      // the button that changes nothing (No)
     Color buttonInk = Color::White();           // captions and glyphs on buttons
 

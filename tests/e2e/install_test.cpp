@@ -1,5 +1,7 @@
-// `cmake --install` into a temporary prefix: the game, its assets, the menu entry and the icon
-// land where a desktop looks for them, and the installed game runs on the installed assets.
+// `cmake --install` into a temporary prefix: the programs, the game's assets, the menu entry,
+// the icon, the AppStream metainfo (which appstreamcli accepts), the manual pages and the
+// documentation land where a desktop looks for them, and the installed game runs on the
+// installed assets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,19 +15,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kAppId = "io.github.quillow.Quillow";
+
 TEST(Install, PutsGameAssetsMenuEntryAndIconInPlaceAndTheGameFindsItsAssets) {
     test::TempDir temp("install");
     const fs::path prefix = temp.path() / "usr";
     const test::ProcessResult install = test::RunProcess(
         "cmake --install '" + std::string(QUILLOW_BUILD_DIR) + "' --prefix '" + prefix.string() + "'");
     ASSERT_EQ(install.exit, 0) << install.output;
-    for (const char* file :
-         {"bin/quillow", "share/quillow/scene.json", "share/quillow/levels/level-easy.txt",
-          "share/applications/quillow.desktop", "share/icons/hicolor/scalable/apps/quillow.svg"})
+    const std::string desktop = std::string("share/applications/") + kAppId + ".desktop";
+    const std::string metainfo = std::string("share/metainfo/") + kAppId + ".metainfo.xml";
+    for (const std::string& file :
+         {std::string("bin/quillow"), std::string("bin/quillow-levels"),
+          std::string("share/quillow/scene.json"), std::string("share/quillow/levels/level-easy.txt"),
+          desktop, std::string("share/icons/hicolor/scalable/apps/quillow.svg"), metainfo,
+          std::string("share/man/man6/quillow.6"), std::string("share/man/man1/quillow-levels.1"),
+          std::string("share/doc/quillow/README.md"), std::string("share/doc/quillow/docs/playing.md"),
+          std::string("share/doc/quillow/docs/images/overview.png")})
         EXPECT_TRUE(fs::exists(prefix / file)) << file << "\n" << install.output;
-    const std::string entry = test::ReadFile(prefix / "share/applications/quillow.desktop");
+    const std::string entry = test::ReadFile(prefix / desktop);
     EXPECT_NE(entry.find("Exec=quillow"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Icon=quillow"), std::string::npos) << entry;
+    // The manual pages carry each program's options (made from --help at build time).
+    EXPECT_NE(test::ReadFile(prefix / "share/man/man6/quillow.6").find("data\\-dir"), std::string::npos);
+    EXPECT_NE(test::ReadFile(prefix / "share/man/man1/quillow-levels.1").find("validate"), std::string::npos);
+
+    // The metainfo names the menu entry by the same id, and passes AppStream's own check.
+    EXPECT_NE(test::ReadFile(prefix / metainfo)
+                  .find(std::string("<launchable type=\"desktop-id\">") + kAppId + ".desktop</launchable>"),
+              std::string::npos);
+    const test::ProcessResult validate =
+        test::RunProcess("appstreamcli validate --no-net '" + (prefix / metainfo).string() + "'");
+    EXPECT_EQ(validate.exit, 0) << validate.output;
 
     // Run from elsewhere, with nothing pointing at the source tree.
     const test::ProcessResult run =

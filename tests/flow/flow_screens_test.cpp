@@ -15,6 +15,7 @@
 #include "screens/feature_buttons.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
+#include "screens/contrast.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
 #include "screens/popup_loading.h"
@@ -94,7 +95,8 @@ TEST_F(FlowScreensTest, ConfirmWearsOneHouseLookAndTheLoadingCoverRemovesItselfA
         s.confirm->Show(c.id, "?");
         EXPECT_EQ(s.confirm->destructive, c.destructive);
         EXPECT_EQ(s.confirm->FaceYes->color, c.destructive ? look.danger : look.go);
-        EXPECT_EQ(s.confirm->TextYes->color, look.buttonInk);
+        // Its caption reads on either face.
+        EXPECT_GE(contrast::Ratio(s.confirm->TextYes->color, s.confirm->FaceYes->color), 4.5f);
         EXPECT_EQ(s.confirm->FaceNo->color, look.quiet);
         EXPECT_EQ(s.confirm->TextNo->color, look.cardInk);
     }

@@ -32,6 +32,7 @@
 #include "scene/scene_config.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
+#include "screens/hud_layout.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_confirm.h"
 #include "screens/popup_level.h"
@@ -209,25 +210,31 @@ TEST(BoardCameraFit, WidensOnlyWhenTheBoardWouldNotFit) {
     }
 }
 
-TEST(BoardCameraFit, ZoomsInUntilTheBoardFillsTheBandBetweenTheBars) {
+TEST(BoardCameraFit, SizesTheViewSoTheTurningBoardFillsThePlayBand) {
     struct Row {
         int side;
-        float aspect, band;
-        float expected;  // the zoom-in factor
+        float aspect, band, bandWidth;
+        float expected;  // the factor, or 0 where only the fit is checked
     };
-    for (const Row& r :
-         {Row{1, 16.f / 9.f, 0.9f, 0.5f}, Row{1, 9.f / 16.f, 0.66f, 0.0f}, Row{2, 9.f / 16.f, 0.66f, 0.0f},
-          Row{3, 16.f / 9.f, 0.3f, 1.f}, Row{8, 9.f / 16.f, 0.66f, 1.f}}) {
+    for (const Row& r : {Row{1, 16.f / 9.f, 1.f, 1.f, BoardCameraFit::kMostZoomIn},
+                         Row{1, 9.f / 16.f, 0.66f, 1.f, 0.f}, Row{2, 9.f / 16.f, 0.66f, 1.f, 0.f},
+                         Row{3, 16.f / 9.f, 0.93f, 0.56f, 0.f}, Row{3, 16.f / 9.f, 0.3f, 1.f, 0.f},
+                         Row{8, 9.f / 16.f, 0.66f, 1.f, 0.f}, Row{10, 4.f / 3.f, 0.93f, 0.42f, 0.f}}) {
+        SCOPED_TRACE(testing::Message()
+                     << r.side << " at " << r.aspect << ", band " << r.band << "x" << r.bandWidth);
         const float design = float(r.side) * 10.f + 40.f;
-        const float f = BoardCameraFit::ComfortFactor(r.side, r.side, r.side, design, r.aspect, 10.f, r.band);
+        const float f = BoardCameraFit::ComfortFactor(r.side, r.side, r.side, design, r.aspect, 10.f, r.band,
+                                                      r.bandWidth);
         const float radius = 5.f * std::sqrt(3.f) * float(r.side) + 10.f;
-        EXPECT_GE(f, 0.5f) << "at most twice as large";
-        EXPECT_LE(f, 1.f) << "never smaller than the board's own framing";
-        if (r.expected > 0.f) EXPECT_FLOAT_EQ(f, r.expected) << r.side;
-        // Unless the 2x limit holds it, the sphere fits the band and the width.
-        if (f > 0.5f && f < 1.f) {
-            EXPECT_GE(design * f * r.band + 1e-3f, radius) << r.side;
-            EXPECT_GE(design * f * r.aspect + 1e-3f, radius) << r.side;
+        EXPECT_GE(f, BoardCameraFit::kMostZoomIn) << "at most 2.5 times as large";
+        if (r.expected > 0.f) {
+            EXPECT_FLOAT_EQ(f, r.expected);
+        }
+        // The sphere fits the band's height and width; unless the zoom limit holds it, just so.
+        EXPECT_GE(design * f * r.band + 1e-3f, radius);
+        EXPECT_GE(design * f * r.aspect * r.bandWidth + 1e-3f, radius);
+        if (f > BoardCameraFit::kMostZoomIn) {
+            EXPECT_NEAR(std::min(design * f * r.band, design * f * r.aspect * r.bandWidth), radius, 1e-2f);
         }
     }
 }
@@ -384,11 +391,99 @@ TEST_F(BuiltScene, NarrowWindowKeepsALargeBoardInViewAndTappable) {
     Tap(at);
     EXPECT_EQ(lc->blocks[size_t(cell)], 0);
 
-    // Resizing to landscape gives the normal framing back, zoom bounds included.
+    // Resizing to landscape frames the board between the side columns, zoom bounds included.
     Screen::SetSize(1200, 360);
     world->Step();
-    EXPECT_FLOAT_EQ(scene.cameraFit->applied(), 1.f);
-    EXPECT_FLOAT_EQ(scene.gameController->maxZoom, 1.2f * 160.f);
+    EXPECT_TRUE(scene.hud->layout->columns());
+    EXPECT_LT(scene.cameraFit->applied(), 1.f);
+    EXPECT_FLOAT_EQ(scene.gameController->maxZoom, 1.2f * 160.f * scene.cameraFit->applied());
+}
+
+// ---- the stack and the HUD on the windows players use ----
+
+struct WindowShape {
+    int width, height;
+    bool columns;       // the HUD in side columns rather than bars
+    float minFraction;  // of the window's height that level 21's stack spans at rest
+};
+// A phone's portrait (the stack was 27% of its height before the side columns, and is no
+// smaller now) and the common landscape windows (24% before).
+constexpr WindowShape kWindowShapes[] = {
+    {540, 960, false, 0.3f}, {1280, 720, true, 0.5f}, {1920, 1080, true, 0.5f}, {1366, 768, true, 0.5f}};
+
+// The screen points (pixels) of the corners of a board's outer blocks, as the stack turns it.
+std::vector<Vector3> BoardCornersOnScreen(const LevelController& lc, const Transform& stack,
+                                          const Camera& cam) {
+    // Cells are 10 units apart; a block's body fills 0.94 of its cell.
+    const Vector3 half = Vector3(float(lc.ySize), float(lc.height), float(lc.xSize)) * 5.f - Vector3(0.3f);
+    std::vector<Vector3> out;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 local((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                            (i & 4) ? half.z : -half.z);
+        out.push_back(cam.WorldToScreenPoint(Vector3(stack.localToWorldMatrix() * glm::vec4(local, 1.f))));
+    }
+    return out;
+}
+
+TEST_F(BuiltScene, Level21FillsHalfTheHeightOfALandscapeWindow) {
+    for (const WindowShape& w : kWindowShapes) {
+        SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
+        TearDown();
+        SetUp();
+        Build({FilledBoard(3, 2)}, w.width, w.height);  // level 21 is a full 3x3x3 stack
+        ASSERT_TRUE(WaitForPlay());
+        EXPECT_EQ(scene.hud->layout->columns(), w.columns);
+        float low = 1e9f, high = -1e9f;
+        for (const Vector3& p : BoardCornersOnScreen(*scene.levelController, *scene.stack, *scene.camera)) {
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        EXPECT_GE((high - low) / float(w.height), w.minFraction);
+        EXPECT_LE(high, float(w.height));
+        EXPECT_GE(low, 0.f);
+    }
+}
+
+// The largest numbered board, turned any way, stays inside the window and off every element of
+// the HUD, hidden ones included (the hints, lives and score appear on their own): the HUD and
+// the stack share the window without crossing.
+TEST_F(BuiltScene, ALargeBoardTurnedAnyWayStaysInViewAndOffTheHud) {
+    for (const WindowShape& w : kWindowShapes) {
+        SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
+        TearDown();
+        SetUp();
+        Build({FilledBoard(10, 2)}, w.width, w.height);
+        ASSERT_TRUE(WaitForPlay());
+        Transform* stack = scene.stack;
+        const Vector3 centre = scene.camera->WorldToScreenPoint(stack->position());
+        float radius = 0.f;  // on the screen, of the circle the corners never leave
+        const Quaternion rest = stack->rotation();
+        for (int yaw = 0; yaw < 360; yaw += 15)
+            for (int pitch = -90; pitch <= 90; pitch += 15) {
+                stack->SetRotation(math::AngleAxis(float(yaw), Vector3(0, 1, 0)) *
+                                   math::AngleAxis(float(pitch), Vector3(1, 0, 0)) * rest);
+                for (const Vector3& p : BoardCornersOnScreen(*scene.levelController, *stack, *scene.camera)) {
+                    ASSERT_TRUE(p.x >= 0.f && p.x <= float(w.width) && p.y >= 0.f && p.y <= float(w.height))
+                        << "corner at " << p.x << "," << p.y << " turned " << yaw << "/" << pitch;
+                    radius = std::max(radius, glm::length(Vector2(p.x - centre.x, p.y - centre.y)));
+                }
+            }
+        std::vector<Transform*> open{scene.hud->transform()};
+        while (!open.empty()) {
+            Transform* t = open.back();
+            open.pop_back();
+            for (Transform* child : t->children()) open.push_back(child);
+            auto* rt = t->gameObject()->GetComponent<RectTransform>();
+            // The flying fragment starts where the block was picked; it is meant to cross the board.
+            if (t == scene.hud->transform() || !rt || t->gameObject()->name == "PuzzleFragIcon") continue;
+            Vector3 c[4];
+            rt->GetWorldCorners(c);
+            const float nx = std::clamp(centre.x, std::min(c[0].x, c[2].x), std::max(c[0].x, c[2].x));
+            const float ny = std::clamp(centre.y, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y));
+            EXPECT_GE(glm::length(Vector2(nx - centre.x, ny - centre.y)), radius - 0.5f)
+                << t->parent()->gameObject()->name << "/" << t->gameObject()->name << " crosses the stack";
+        }
+    }
 }
 
 }  // namespace

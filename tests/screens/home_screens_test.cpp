@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "modes/challenge/popup_challenge.h"
 #include "platform/engine/game_object.h"
@@ -167,6 +168,45 @@ TEST_F(HomeScreensTest, HomePopsInOneAfterAnotherAndOutTheSameWay) {
     EXPECT_TRUE(Shown(home));
     scene->StepSeconds(0.1f * float(n + 1));
     EXPECT_FALSE(Shown(home)) << "inactive once the last one has popped out";
+}
+
+// Home is a screen of its own: while it stands no element of the play screen is drawn, however
+// it goes away; afterwards the HUD is back as it was, a hidden element still hidden.
+TEST_F(HomeScreensTest, NothingOfTheHudShowsWhileHomeStands) {
+    for (const char* leave : {"BtnContinue", "BtnLevels", "Escape"}) {
+        SCOPED_TRACE(leave);
+        TearDown();
+        SetUp();
+        Make();
+        ASSERT_TRUE(scene->WaitForPlay());
+        GameHud* hud = scene->scene.hud;
+        GameObject* tutArea = hud->canvasTut->gameObject();
+        hud->tutRotate->SetActive(true);  // a hint standing when the player goes home
+        const bool hintShown = hud->hintRoot->activeSelf();
+        OpenHome();
+        std::vector<Transform*> open{hud->transform(), tutArea->transform()};
+        int graphics = 0;
+        while (!open.empty()) {
+            Transform* t = open.back();
+            open.pop_back();
+            for (Transform* child : t->children()) open.push_back(child);
+            if (!t->gameObject()->GetComponent<Graphic>()) continue;
+            ++graphics;
+            EXPECT_FALSE(t->gameObject()->activeInHierarchy()) << t->gameObject()->name << " shows through";
+        }
+        EXPECT_GT(graphics, 20) << "the walk reached the HUD's elements";
+        if (std::string(leave) == "Escape")
+            PressKey(KeyCode::Escape);
+        else
+            scene->TapButton(Find(scene->home->gameObject(), leave));
+        scene->StepSeconds(1.f);
+        EXPECT_FALSE(Shown(scene->home));
+        EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(tutArea->activeSelf());
+        EXPECT_TRUE(hud->homeBtn->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(hud->tutRotate->activeInHierarchy()) << "the hint is back with the HUD";
+        EXPECT_EQ(hud->hintRoot->activeSelf(), hintShown);
+    }
 }
 
 TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {

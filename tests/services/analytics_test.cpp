@@ -105,7 +105,7 @@ TEST_F(AnalyticsTest, EveryCatalogueEventIsSentAtItsMomentWithItsParameters) {
          },
          [](test::TestScene& s) {
              ASSERT_TRUE(s.StepUntil([&] { return s.lc->tutRotate && s.lc->tutRotate->activeSelf(); }));
-             s.Drag(Vector2(270, 480), Vector2(12, 0), 10);
+             s.Drag(Vector2(270, 480), Vector2(6, 0), 20);  // longer than a tap: it starts on a block
              s.Step(5);
          },
          {},

@@ -24,6 +24,8 @@ public:
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The process id (the program's own when the command execs it).
+    int pid() const { return pid_; }
     // Whether the program has ended (reaped without waiting).
     bool Exited();
     // Polls every 10 ms until `done` holds or `seconds` pass; says whether it held.

@@ -1,11 +1,13 @@
 // quillow-levels run as a program on a scratch resource folder: every subcommand's main path,
-// replay by seed, the usage on a wrong argument, a bad input line, and validate's report.
+// replay by seed, one-line errors on a wrong argument, the help, a bad input line, and
+// validate's report.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "generation/level_validator.h"
 #include "level_file_check.h"
@@ -152,31 +154,47 @@ TEST_F(LevelsToolTest, LevelAndChallengeSetsComeFromTheShapesAndReplayBySeed) {
     }
 }
 
-TEST_F(LevelsToolTest, WrongArgumentsPrintTheUsage) {
-    const char* const cases[] = {
-        "",  // no command
-        "no-such-command",
-        "ladder --bogus",
-        "ladder extra",
-        "--seed minus level-new-easy",
-        "--seed",
-        "level-from-shape --multi 0",
-        "level-set --output s.txt --curve medium",
-        "challenge --board shape.txt --seeds 0-1",
-        "validate",
+TEST_F(LevelsToolTest, AWrongArgumentIsOneLineNamingItAndHelpStaysWithin80Columns) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"", "no command given"},
+        {"no-such-command", "unknown command \"no-such-command\""},
+        {"ladder --bogus", "unknown option --bogus for ladder"},
+        {"ladder extra", "unexpected argument \"extra\" for ladder"},
+        {"--seed minus level-new-easy", "--seed wants an integer in 0..4294967295, got \"minus\""},
+        {"--seed", "option --seed needs a value"},
+        {"level-from-shape --multi 0", "--multi wants an integer in 1..64, got \"0\""},
+        {"level-set --output s.txt --curve medium", "--curve wants easy or hard, got \"medium\""},
+        {"challenge --board shape.txt --seeds 0-1", "--seeds: \"0-1\" is not CELL:DIRECTION"},
+        {"validate", "validate needs at least one FILE"},
+        {"validate --quiet=yes x.txt", "option --quiet takes no value"},
     };
     Write("shape.txt", kShapes);
-    for (const char* args : cases) {
-        SCOPED_TRACE(args);
-        ToolRun r = Run(args);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = Run(c.args);
         EXPECT_EQ(r.exit, 2);
-        EXPECT_NE(r.err.find("usage: quillow-levels"), std::string::npos) << r.err;
+        // The seed line of a generating command may come first; the error is the last line.
+        std::string err = r.err;
+        if (err.rfind("quillow-levels: seed ", 0) == 0) err = err.substr(err.find('\n') + 1);
+        EXPECT_EQ(err, "quillow-levels: " + std::string(c.message) + " (see quillow-levels --help)\n");
+    }
+    for (const char* args : {"--help", "model --help", "challenge-set --help"}) {
+        ToolRun help = Run(args);
+        EXPECT_EQ(help.exit, 0) << args;
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << args << ": " << line;
     }
     ToolRun help = Run("--help");
-    EXPECT_EQ(help.exit, 0);
     for (const char* name :
          {"ladder", "level-new-easy", "challenge-multi", "box-shapes", "validate", "level-set"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    ToolRun version = Run("--version");
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_EQ(version.out, std::string("quillow-levels ") + QUILLOW_VERSION + "\n");
 }
 
 TEST_F(LevelsToolTest, ABadInputLineStopsTheRunNamingFileLineAndFieldAndKeepsEarlierLines) {

@@ -1,6 +1,7 @@
 // quillow-levels: the designers' tool. One subcommand per level file generator, the shape
 // library writer, the builders of the shipped level sets and challenges, and the validator.
 // Runs once per invocation on the main thread; everything it writes goes to the resource folder.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -559,79 +560,171 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
-void PrintUsage(std::ostream& out) {
-    out << "usage: quillow-levels [--resources DIR] [--seed N] [--verbose] COMMAND [OPTIONS]\n"
-           "       quillow-levels --help\n\n"
-           "Makes and checks the level text resources. Resource \"name\" is the file DIR/name.txt\n"
-           "(DIR defaults to assets/levels); file names given to commands other than validate\n"
-           "are relative to DIR unless absolute.\n"
-           "--seed N replays a run; without it the seed is drawn from the clock and printed.\n\n"
-           "commands:\n";
-    for (const Command& c : Commands())
-        out << "  " << c.name << std::string(24 - std::min<size_t>(23, std::string(c.name).size()), ' ')
-            << c.help << "\n";
-    out << "\noptions per command:\n";
-    for (const Command& c : Commands())
-        if (*c.synopsis) out << "  " << c.name << " " << c.synopsis << "\n";
+// Words wrapped to `width` columns with '\n', which CLI11 indents under the option column.
+std::string Wrap(const std::string& text, size_t width) {
+    std::istringstream words(text);
+    std::string out, line, word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+constexpr size_t kColumn = 26;  // help: names in the first 26 columns, descriptions to 80
+constexpr size_t kDescriptionWidth = 80 - kColumn;
+
+// The value options and flags the commands share, by name: the value's placeholder and help.
+struct OptionInfo {
+    const char* value;  // nullptr for a flag
+    const char* help;
+};
+const std::map<std::string, OptionInfo>& OptionInfos() {
+    static const std::map<std::string, OptionInfo> infos = {
+        {"output", {"FILE", "the file written or added to"}},
+        {"multi", {"M", "scale the shapes M times"}},
+        {"color", {nullptr, "coloured shapes (\"shape-color\" lines)"}},
+        {"board", {"FILE", "the file that holds the board"}},
+        {"line", {"K", "the board's line in FILE, from 1 (default 1)"}},
+        {"seeds", {"CELL:DIR[,...]", "the cells the board grows from, each with its direction"}},
+        {"cells", {"N", "cells along the model's longest side"}},
+        {"preview", {"FILE.png", "also write a picture of the shape"}},
+        {"time-limit", {"SECONDS", "stop reading the model after SECONDS (default 60)"}},
+        {"curve", {"easy|hard", "how fast the difficulty rises (default easy)"}},
+        {"count", {"N", "levels in the set"}},
+        {"variants", {"V", "boards tried per shape"}},
+        {"max-side", {"S", "the largest board side"}},
+        {"shapes", {"NAME", "the shape resource to draw from (default shape)"}},
+        {"against", {"SET[,SET...]", "the numbered level sets the challenges must beat"}},
+        {"unlocks", {"L,L,...", "the level index (from 0) each challenge opens with"}},
+        {"window", {"W", "levels on each side of the unlock level compared"}},
+        {"margin", {"P", "how much harder than those levels, as a factor"}},
+        {"kind", {"auto|level|shape|challenge", "what the lines are (default auto)"}},
+        {"quiet", {nullptr, "report only the invalid lines"}},
+    };
+    return infos;
+}
+
+const char* const kDescription =
+    "Makes and checks the level text resources. Resource \"name\" is the file\n"
+    "DIR/name.txt (DIR defaults to assets/levels); file names given to commands\n"
+    "other than validate are relative to DIR unless absolute. --seed N replays a\n"
+    "run; without it the seed is drawn from the clock and printed.";
+
+// The whole command line; every command is a subcommand whose options fill `ctx`.
+void DescribeCommandLine(CLI::App& app, Context& ctx, std::string& seedText) {
+    app.description(kDescription);
+    app.get_formatter()->column_width(kColumn);
+    app.get_formatter()->label("OPTIONS", "options");
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.set_help_flag("-h,--help", "show this text (COMMAND --help: its options)");
+    app.set_version_flag("--version", std::string("quillow-levels ") + QUILLOW_VERSION, "print the version");
+    app.add_option("--resources", ctx.resources, "the resource folder (default assets/levels)")
+        ->type_name("DIR");
+    app.add_option("--seed", seedText, "replay the run that printed this seed")->type_name("N");
+    app.add_flag("--verbose", ctx.verbose, "report more as the command runs")->disable_flag_override();
+    app.require_subcommand(1);
+    // The global options may come after the command too.
+    app.fallthrough();
+    for (const Command& c : Commands()) {
+        CLI::App* sub = app.add_subcommand(c.name, Wrap(c.help, kDescriptionWidth));
+        sub->group("Commands");
+        sub->get_formatter()->column_width(kColumn);
+        sub->set_help_flag("-h,--help", "show this text");
+        if (*c.synopsis) sub->footer(Wrap(std::string("In short: ") + c.name + " " + c.synopsis, 80));
+        const Command* command = &c;
+        sub->callback([&ctx, command] { ctx.command = command; });
+        for (const std::string& key : c.valueOptions) {
+            const OptionInfo& info = OptionInfos().at(key);
+            sub->add_option_function<std::string>(
+                   "--" + key, [&ctx, key](const std::string& v) { ctx.options[key] = v; },
+                   Wrap(info.help, kDescriptionWidth))
+                ->type_name(info.value);
+        }
+        for (const std::string& key : c.flags)
+            sub->add_flag_callback(
+                   "--" + key, [&ctx, key] { ctx.flags.insert(key); },
+                   Wrap(OptionInfos().at(key).help, kDescriptionWidth))
+                ->disable_flag_override();
+        if (c.positional) sub->add_option("files", ctx.files, "the files to read")->type_name("FILE");
+    }
+}
+
+// CLI11's messages as one line naming the word that was wrong.
+std::string DescribeParseError(const CLI::ParseError& e, const CLI::App& app,
+                               const std::vector<std::string>& args) {
+    const std::string what = e.what();
+    const CLI::App* command = nullptr;
+    for (const CLI::App* sub : app.get_subcommands()) command = sub;
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !command) {
+        // A word where the command goes that names none.
+        for (size_t i = 0; i < args.size(); ++i) {
+            const bool value = i > 0 && (args[i - 1] == "--resources" || args[i - 1] == "--seed");
+            if (!value && args[i].rfind("-", 0) != 0) return "unknown command \"" + args[i] + "\"";
+        }
+        return "no command given";
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        for (const std::string& a : args) {
+            if (what.find(a) == std::string::npos) continue;
+            if (!command) return "unknown command \"" + a + "\"";
+            if (a.rfind("-", 0) == 0) return "unknown option " + a + " for " + command->get_name();
+            return "unexpected argument \"" + a + "\" for " + command->get_name();
+        }
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        const std::string name = what.substr(0, what.find_first_of(": "));
+        const std::string option = name.rfind("--", 0) == 0 ? name : "--" + name;
+        if (what.find("flag override") != std::string::npos) return "option " + option + " takes no value";
+        return "option " + option + " needs a value";
+    }
+    return what;
+}
+
+int UsageFailure(const std::string& what) {
+    std::cerr << "quillow-levels: " << what << " (see quillow-levels --help)\n";
+    return kExitUsage;
 }
 
 int Run(int argc, char** argv) {
     Context ctx;
-    bool seedGiven = false;
+    std::string seedText;
+    CLI::App app{"", "quillow-levels"};
+    DescribeCommandLine(app, ctx, seedText);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        std::vector<std::string> args(argv + 1, argv + argc);
-        // Global options come first or anywhere; the first bare word is the command.
-        std::vector<std::string> rest;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (a == "--help" || a == "-h") {
-                PrintUsage(std::cout);
-                return kExitOk;
-            }
-            if (a == "--verbose") {
-                ctx.verbose = true;
-            } else if (a == "--resources" || a == "--seed") {
-                if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
-                const std::string v = args[++i];
-                if (a == "--resources") {
-                    ctx.resources = v;
-                } else {
-                    long long seed = 0;
-                    char* end = nullptr;
-                    seed = std::strtoll(v.c_str(), &end, 10);
-                    if (v.empty() || *end != '\0' || seed < 0 || seed > 0xFFFFFFFFLL)
-                        throw UsageError{"--seed wants an integer in 0..4294967295, got \"" + v + "\""};
-                    ctx.seed = uint32_t(seed);
-                    seedGiven = true;
-                }
-            } else {
-                rest.push_back(a);
-            }
+        std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 reads from the back
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return kExitOk;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << app.version() << "\n";
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        // A subcommand's own --help arrives as CallForHelp from inside it.
+        if (e.get_exit_code() == 0) {
+            for (const CLI::App* sub : app.get_subcommands()) std::cout << sub->help();
+            return kExitOk;
         }
-        if (rest.empty()) throw UsageError{"no command given"};
-        for (const Command& c : Commands())
-            if (rest[0] == c.name) ctx.command = &c;
-        if (!ctx.command) throw UsageError{"unknown command \"" + rest[0] + "\""};
+        return UsageFailure(DescribeParseError(e, app, args));
+    }
+    try {
+        bool seedGiven = false;
+        if (app.get_option("--seed")->count() > 0) {
+            long long seed = 0;
+            char* end = nullptr;
+            seed = std::strtoll(seedText.c_str(), &end, 10);
+            if (seedText.empty() || *end != '\0' || seed < 0 || seed > 0xFFFFFFFFLL)
+                throw UsageError{"--seed wants an integer in 0..4294967295, got \"" + seedText + "\""};
+            ctx.seed = uint32_t(seed);
+            seedGiven = true;
+        }
+        if (!ctx.command) throw UsageError{"no command given"};
         const Command& cmd = *ctx.command;
-        for (size_t i = 1; i < rest.size(); ++i) {
-            const std::string& a = rest[i];
-            if (a.rfind("--", 0) == 0) {
-                const std::string key = a.substr(2);
-                if (std::find(cmd.flags.begin(), cmd.flags.end(), key) != cmd.flags.end()) {
-                    ctx.flags.insert(key);
-                } else if (std::find(cmd.valueOptions.begin(), cmd.valueOptions.end(), key) !=
-                           cmd.valueOptions.end()) {
-                    if (i + 1 >= rest.size()) throw UsageError{a + " needs a value"};
-                    ctx.options[key] = rest[++i];
-                } else {
-                    throw UsageError{"unknown option " + a + " for " + cmd.name};
-                }
-            } else if (cmd.positional) {
-                ctx.files.push_back(a);
-            } else {
-                throw UsageError{"unexpected argument \"" + a + "\" for " + cmd.name};
-            }
-        }
         // Every output is one file: a name that is a folder would become a hidden "folder/.txt".
         if (auto it = ctx.options.find("output"); it != ctx.options.end()) {
             const std::string& name = it->second;
@@ -645,9 +738,7 @@ int Run(int argc, char** argv) {
         }
         return cmd.run(ctx);
     } catch (const UsageError& e) {
-        std::cerr << "quillow-levels: " << e.what << "\n\n";
-        PrintUsage(std::cerr);
-        return kExitUsage;
+        return UsageFailure(e.what);
     } catch (const std::exception& e) {
         std::cerr << "quillow-levels: " << e.what() << "\n";
         return kExitFailed;

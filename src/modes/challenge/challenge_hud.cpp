@@ -1,5 +1,7 @@
 #include "modes/challenge/challenge_hud.h"
 
+#include <algorithm>
+
 #include "core/game_flow.h"
 #include "modes/challenge/challenge_art.h"
 #include "modes/challenge/challenge_mode.h"
@@ -7,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "screens/hud_layout.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -45,6 +48,14 @@ ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow)
     }
     panel->gameObject()->SetActive(false);
     out.lives = panel->gameObject();
+    HudLayout* layout = hud->gameObject()->GetComponent<HudLayout>();
+    // With side columns, shrunk into the right one under the coins, where the album would be.
+    const float columnWidth = HudLayout::kColumn - 2.f * kEdge;
+    const float livesWidth = kHeartPitch * lives + 40.f;
+    if (layout)
+        layout->Add(panel->gameObject(),
+                    HudLayout::Shape({Vector2(livesWidth, 110), Vector2(-kEdge, -300), UiBox::kTopRight},
+                                     std::min(1.f, columnWidth / livesWidth)));
 
     // Leaving a challenge: where the home button sits, shown only while a challenge is played.
     Button* leave =
@@ -65,6 +76,10 @@ ChallengeHud BuildChallengeHud(Transform* hud, const UiKit& kit, GameFlow& flow)
                        });
     open->gameObject()->SetActive(false);
     out.open = open->gameObject();
+    // With side columns, low in the right one, above the hint button.
+    if (layout)
+        layout->Add(open->gameObject(),
+                    HudLayout::Shape({Vector2(columnWidth, 100), Vector2(-kEdge, 330), UiBox::kBottomRight}));
     return out;
 }
 

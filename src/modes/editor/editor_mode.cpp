@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "core/level_controller.h"
 #include "generation/level_file_generators.h"
@@ -31,6 +33,31 @@ Renderer* BodyRenderer(GameObject& obj) {
     return renderers.empty() ? nullptr : renderers[0];
 }
 
+// How many layers under a shape's surface can be seen: the surface and the one behind it.
+constexpr int kEditSeenDepth = 2;
+
+// Edit blocks sit at whole local positions (multiples of 10).
+glm::ivec3 CellOf(const Vector3& position) {
+    return glm::ivec3(glm::round(position));
+}
+
+// Whether each cell and every cell within `reach` steps along the grid's axes is set: three
+// passes, one per axis, over `in` of xSize by ySize by height cells.
+std::vector<uint8_t> Deep(std::vector<uint8_t> in, int xSize, int ySize, int height, int reach) {
+    const int sizes[3] = {xSize, ySize, height}, strides[3] = {1, xSize, xSize * ySize};
+    std::vector<uint8_t> out(in.size());
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int i = 0; i < int(in.size()); ++i) {
+            const int at = i / strides[axis] % sizes[axis];
+            bool all = at - reach >= 0 && at + reach < sizes[axis];
+            for (int d = -reach; d <= reach && all; ++d) all = in[size_t(i + d * strides[axis])] != 0;
+            out[size_t(i)] = all;
+        }
+        in.swap(out);
+    }
+    return in;
+}
+
 }  // namespace
 
 EditorMode::EditorMode() = default;
@@ -41,6 +68,25 @@ void EditorMode::Awake() {
         BoardEvents::Main().editBlockDeleted.Subscribe([this](const EditBlockDeleted& deleted) {
             if (deleted.object) RemoveEditBlock(*deleted.object);
         });
+}
+
+// Columns run along local z, rows along local x, layers along local y.
+int EditorMode::UnbuiltCells::IndexOf(const glm::ivec3& p) const {
+    if (p.x % 10 || p.y % 10 || p.z % 10) return -1;
+    const int x = p.z / 10 + xSize / 2, y = p.x / 10 + ySize / 2, h = p.y / 10 + height / 2;
+    if (x < 0 || y < 0 || h < 0 || x >= xSize || y >= ySize || h >= height) return -1;
+    return x + xSize * (y + ySize * h);
+}
+
+glm::ivec3 EditorMode::UnbuiltCells::PositionOf(int i) const {
+    const int x = i % xSize, y = (i / xSize) % ySize, h = i / (xSize * ySize);
+    return glm::ivec3(10 * (y - ySize / 2), 10 * (h - height / 2), 10 * (x - xSize / 2));
+}
+
+int EditorMode::UnbuiltCells::Take(int i) {
+    if (i < 0 || i >= int(color.size()) || color[size_t(i)] < 0) return -1;
+    --count;
+    return std::exchange(color[size_t(i)], -1);
 }
 
 void EditorMode::Start() {
@@ -60,27 +106,22 @@ GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color, bool 
     obj->transform()->SetLocalEulerAngles(Vector3(0.f));
     obj->transform()->SetLocalPosition(position);
     const std::vector<MaterialPtr>& palette = lc->baseColorMaterials;
-    if (lc->editWithColor) {
+    if (lc->editWithColor)
         obj->transform()->SetLocalScale(Vector3(10.f));
+    else
+        lc->ApplySkin(*obj, -1, false);
+    if (Renderer* body = BodyRenderer(*obj)) {
+        // Slot 0 is the body; slot 1 of the template's body renderer is its arrow.
+        std::vector<MaterialPtr> slots = body->sharedMaterials();
         const int c = std::clamp(color, 0, std::max(0, int(palette.size()) - 1));
-        if (Renderer* body = BodyRenderer(*obj); body && c < int(palette.size())) {
-            // Slot 0 is the body; slot 1 of the template's body renderer is its arrow.
-            std::vector<MaterialPtr> slots = body->sharedMaterials();
+        if (lc->editWithColor && c < int(palette.size())) {
             if (slots.empty()) slots.resize(1);
             slots[0] = palette[size_t(c)];
-            body->SetSharedMaterials(std::move(slots));
         }
-    } else {
-        lc->ApplySkin(*obj, -1, false);
-    }
-    // An edit block has no direction: its arrow slot takes the body's material, so the shape
-    // reads as plain cubes.
-    if (Renderer* body = BodyRenderer(*obj)) {
-        std::vector<MaterialPtr> slots = body->sharedMaterials();
-        if (slots.size() > 1) {
-            slots[1] = slots[0];
-            body->SetSharedMaterials(std::move(slots));
-        }
+        // An edit block has no direction: its arrow slot takes the body's material, so the
+        // shape reads as plain cubes.
+        if (slots.size() > 1) slots[1] = slots[0];
+        body->SetSharedMaterials(std::move(slots));
     }
     obj->SetActive(true);
     if (list) lc->AddLooseBlock(*obj);
@@ -111,6 +152,7 @@ void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
     Vector3 p = blockT->localPosition() + 10.f * n;
     // Halves go to the even neighbour (the default rounding mode).
     for (int k = 0; k < 3; ++k) p[k] = std::nearbyint(p[k]);
+    if (const int i = unbuilt_.IndexOf(CellOf(p)); i >= 0 && unbuilt_.color[size_t(i)] >= 0) return;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get();
             o && !o->destroyPending() && SamePlace(o->transform()->localPosition(), p))
@@ -121,8 +163,65 @@ void EditorMode::SpawnBlock(const RaycastHit& hit, Transform* blockT) {
 void EditorMode::CreateNewShape() {
     LevelController* lc = levelController.get();
     if (!lc) return;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     SpawnRootBlock();
+}
+
+void EditorMode::ClearBoard() {
+    if (building_.IsRunning()) StopCoroutine(building_);
+    building_ = {};
+    unbuilt_ = {};
+    buildQueue_.clear();
+    queueNext_ = 0;
+    if (LevelController* lc = levelController.get()) lc->ClearAllBlock(false);
+}
+
+void EditorMode::BuildEnclosedNeighbours(const Vector3& position) {
+    LevelController* lc = levelController.get();
+    if (!lc || unbuilt_.count == 0) return;
+    const glm::ivec3 c = CellOf(position);
+    const int r = 10 * kEditSeenDepth;
+    std::vector<GameObject*> built;
+    for (int dy = -r; dy <= r; dy += 10)
+        for (int dx = -r; dx <= r; dx += 10)
+            for (int dz = -r; dz <= r; dz += 10) {
+                const glm::ivec3 p = c + glm::ivec3(dx, dy, dz);
+                if (const int color = unbuilt_.Take(unbuilt_.IndexOf(p)); color >= 0)
+                    if (GameObject* o = SpawnEditBlock(Vector3(p), color, false)) built.push_back(o);
+            }
+    if (!built.empty()) lc->AddLooseBlocks(built);
+}
+
+bool EditorMode::BuildQueuedBatch() {
+    LevelController* lc = levelController.get();
+    if (!lc) return false;
+    std::vector<GameObject*> built;
+    built.reserve(size_t(kEditBlocksPerFrame));
+    while (queueNext_ < buildQueue_.size() && int(built.size()) < kEditBlocksPerFrame) {
+        const int cell = buildQueue_[queueNext_++];
+        const int color = unbuilt_.Take(cell);
+        if (color < 0) continue;  // built already, beside a deleted block
+        if (GameObject* o = SpawnEditBlock(Vector3(unbuilt_.PositionOf(cell)), color, false))
+            built.push_back(o);
+    }
+    if (!built.empty()) lc->AddLooseBlocks(built);
+    if (queueNext_ < buildQueue_.size()) return true;
+    if (!buildQueue_.empty())
+        Log("Shape laid out in the editor: " + std::to_string(lc->blockList.size()) + " blocks shown, " +
+            std::to_string(unbuilt_.count) + " deeper inside");
+    buildQueue_ = {};
+    queueNext_ = 0;
+    return false;
+}
+
+Coroutine EditorMode::BuildQueued() {
+    do {
+        co_await NextFrame{};
+    } while (BuildQueuedBatch());
+}
+
+int EditorMode::QueuedBlockCount() const {
+    return int(buildQueue_.size() - queueNext_);
 }
 
 void EditorMode::RemoveEditBlock(const GameObject& obj) {
@@ -131,7 +230,9 @@ void EditorMode::RemoveEditBlock(const GameObject& obj) {
     lc->Occlusion().ShowAll();
     const Vector3 position = obj.transform()->localPosition();
     const int color = EditBlockColor(obj);
-    if (lc->RemoveLooseBlock(obj)) editHistory.push_back({false, position, color});
+    if (!lc->RemoveLooseBlock(obj)) return;
+    editHistory.push_back({false, position, color});
+    BuildEnclosedNeighbours(position);
 }
 
 bool EditorMode::UndoEdit() {
@@ -148,6 +249,7 @@ bool EditorMode::UndoEdit() {
         if (!o || !SamePlace(o->transform()->localPosition(), last.position)) continue;
         lc->RemoveLooseBlock(*o);
         Destroy(o);
+        BuildEnclosedNeighbours(last.position);
         return true;
     }
     return true;
@@ -159,7 +261,7 @@ int EditorMode::EditBlockCount() const {
     int n = 0;
     for (const ObjectRef<GameObject>& ref : lc->blockList)
         if (GameObject* o = ref.get(); o && !o->destroyPending()) ++n;
-    return n;
+    return n + unbuilt_.count;
 }
 
 bool EditorMode::LoadEditShape(std::string_view shapeLine) {
@@ -175,23 +277,31 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
         return false;
     }
     const Board& b = parsed.board;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     editHistory.clear();
-    // Centred on the stack, so the view turns about the shape's middle; the root's place stays
-    // inside the shape's box, so an export gives the same line back.
-    const int ox = b.xSize / 2, oy = b.ySize / 2, oh = b.height / 2;
-    // Listed in one batch: listing each block shows the whole board again, which made opening
-    // a large shape take time growing with the square of its blocks.
-    std::vector<GameObject*> spawned;
+    // A cell deeper than the layer behind the surface cannot be seen or tapped (the gaps where
+    // four rounded blocks meet show that layer, never the next): a solid model is mostly such cells.
+    std::vector<uint8_t> inShape(size_t(b.CellCount()));
+    for (int i = 0; i < b.CellCount(); ++i) inShape[size_t(i)] = b.blocks[size_t(i)] != kOutsideShape;
+    const std::vector<uint8_t> deep = Deep(inShape, b.xSize, b.ySize, b.height, kEditSeenDepth);
+    unbuilt_.xSize = b.xSize, unbuilt_.ySize = b.ySize, unbuilt_.height = b.height;
+    unbuilt_.color.assign(size_t(b.CellCount()), -1);
     for (int i = 0; i < b.CellCount(); ++i) {
-        if (b.blocks[size_t(i)] == kOutsideShape) continue;
-        const int x = i % b.xSize, y = (i / b.xSize) % b.ySize, h = i / (b.xSize * b.ySize);
-        const int color = colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor;
-        // Columns run along local z, rows along local x, layers along local y.
-        spawned.push_back(SpawnEditBlock(
-            Vector3(10.f * float(y - oy), 10.f * float(h - oh), 10.f * float(x - ox)), color, false));
+        if (!inShape[size_t(i)]) continue;
+        // A block clamps its colour into the palette; -1 here means no cell.
+        unbuilt_.color[size_t(i)] =
+            std::max(0, colored && i < int(b.blockColors.size()) ? b.blockColors[size_t(i)] : currentColor);
+        ++unbuilt_.count;
+        if (!deep[size_t(i)]) buildQueue_.push_back(i);
     }
-    lc->AddLooseBlocks(spawned);
+    // A large shape is laid out over several frames; a routine that cannot start (an inactive
+    // editor) lays it out at once.
+    if (BuildQueuedBatch()) {
+        building_ = StartCoroutine(BuildQueued());
+        if (!building_.valid())
+            while (BuildQueuedBatch()) {
+            }
+    }
     Log("Shape opened in the editor: " + std::to_string(b.xSize) + "x" + std::to_string(b.ySize) + "x" +
         std::to_string(b.height) + ", " + std::to_string(EditBlockCount()) + " blocks");
     return true;
@@ -200,7 +310,7 @@ bool EditorMode::LoadEditShape(std::string_view shapeLine) {
 void EditorMode::SetEditLevel() {
     LevelController* lc = levelController.get();
     if (!lc) return;
-    lc->ClearAllBlock(false);
+    ClearBoard();
     lc->blocks.assign(size_t(lc->xSize) * size_t(lc->ySize) * size_t(lc->height), 1);
     lc->SetLevel(false);
 }
@@ -284,6 +394,22 @@ GeneratorResult EditorMode::GenerateShapeData(bool withColor, const std::string&
         b.localPosition = o->transform()->localPosition();
         if (Renderer* body = BodyRenderer(*o))
             if (MaterialPtr m = body->sharedMaterial()) {
+                const Color c = m->color();
+                b.color = glm::vec4(c.r, c.g, c.b, c.a);
+            }
+        edit.push_back(b);
+    }
+    // Cells not built yet take their palette colour, or in skin colours the colour of the
+    // blocks shown.
+    const glm::vec4 shownColor = edit.empty() ? glm::vec4(1.f) : edit.front().color;
+    for (int cell = 0; cell < int(unbuilt_.color.size()); ++cell) {
+        const int color = unbuilt_.color[size_t(cell)];
+        if (color < 0) continue;
+        EditBlock b;
+        b.localPosition = Vector3(unbuilt_.PositionOf(cell));
+        b.color = shownColor;
+        if (lc->editWithColor && color >= 0 && color < int(lc->baseColorMaterials.size()))
+            if (const MaterialPtr& m = lc->baseColorMaterials[size_t(color)]) {
                 const Color c = m->color();
                 b.color = glm::vec4(c.r, c.g, c.b, c.a);
             }

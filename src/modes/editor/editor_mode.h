@@ -12,6 +12,7 @@
 #include "core/board_events.h"
 #include "modes/editor/shape_edit.h"
 #include "platform/engine/component.h"
+#include "platform/engine/coroutine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -27,6 +28,10 @@ struct GeneratorResult;
 
 // Why an export of a board without blocks is refused.
 inline constexpr const char* kNoBlockToExport = "the board has no block to export";
+
+// Blocks an opening shape lays out per frame: a 64-cell model's surface takes three frames,
+// each short enough that the window and a signal are answered between them.
+inline constexpr int kEditBlocksPerFrame = 16384;
 
 class EditorMode : public Component {
 public:
@@ -57,11 +62,16 @@ public:
     // The current board sizes as a solid box of blocks that fly in as in play.
     void SetEditLevel();
     // Opens a shape line as edit-mode blocks, centred on the stack; false (board untouched)
-    // when the line is not a shape.
+    // when the line is not a shape. Only the cells within two steps of an empty cell get a
+    // block: a deeper one gets its block when a delete brings it that near. The first kEditBlocksPerFrame
+    // blocks are laid out at once, the rest over the next frames; the count and an export
+    // include every cell from the start.
     bool LoadEditShape(std::string_view shapeLine);
+    // Blocks of the opened shape still to be laid out in the coming frames.
+    int QueuedBlockCount() const;
     // Takes back the last add or delete; false when there is none.
     bool UndoEdit();
-    // The edit-mode blocks still on the board.
+    // The edit-mode blocks still on the board, with the cells not yet built.
     int EditBlockCount() const;
     // Colour editing: the level controller's colour mode is on.
     bool EditWithColor() const;
@@ -86,7 +96,31 @@ private:
     int EditBlockColor(const GameObject& obj) const;
     // A block tapped away in delete mode leaves the list, and the change is kept for undo.
     void RemoveEditBlock(const GameObject& obj);
+    // The level controller's ClearAllBlock(false), forgetting the cells not yet built.
+    void ClearBoard();
+    // Builds the unbuilt cells within two steps of a block that has gone.
+    void BuildEnclosedNeighbours(const Vector3& position);
+    // Builds up to kEditBlocksPerFrame queued cells; false when the queue is done.
+    bool BuildQueuedBatch();
+    Coroutine BuildQueued();
 
+    // The opened shape's cells that have no block object yet, on the shape's own grid (centred
+    // on the stack as the blocks are): the cells deep inside, and the open cells still queued
+    // while a large shape opens.
+    struct UnbuiltCells {
+        int xSize = 0, ySize = 0, height = 0;
+        std::vector<int> color;  // per cell its palette colour; -1: it has a block, or is empty
+        int count = 0;           // cells with a colour
+        // The cell at a local position, or -1 off the grid.
+        int IndexOf(const glm::ivec3& position) const;
+        glm::ivec3 PositionOf(int index) const;
+        // The cell's colour, the cell marked built; -1 when it had none.
+        int Take(int index);
+    };
+    UnbuiltCells unbuilt_;
+    std::vector<int> buildQueue_;  // open cells to build, in the shape's cell order
+    size_t queueNext_ = 0;
+    CoroutineHandle building_;
     Subscription editBlockDeleted_;
 };
 

@@ -1,6 +1,9 @@
-// Log: Log, LogWarning and LogError write one line to standard error and, once the app has set
-// a folder, append it to quillow.log there. Sinks let tests capture lines. Thread-safe.
+// Log: Log, LogWarning and LogError append one line to quillow.log once the app has set a
+// folder, and echo it to standard error when it is at least the echo level. The file is kept
+// under a size bound by rotating it to quillow.log.1, .2, ... Sinks let tests capture lines.
+// Thread-safe.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +30,15 @@ public:
     static int AddSink(Sink sink);               // returns an id for RemoveSink
     static void RemoveSink(int id);
     static void SetEchoToStderr(bool echo);  // default true
+    // Lines below `level` are kept from standard error (the file and the sinks get them all).
+    // Default Info: every line.
+    static void SetStderrLevel(LogLevel level);
+    // A file that would grow past `maxBytes` is first moved to quillow.log.1 (.1 to .2, ...),
+    // keeping `keptFiles` old ones; defaults 1 MiB and 3.
+    static void SetFileLimits(std::uintmax_t maxBytes, int keptFiles);
+    // The open file's path as a plain string, read without a lock: for the fatal-signal
+    // handler, which must not wait for one. Empty when no file is open.
+    static const char* LogFilePathForCrash();
     static void Write(LogLevel level, std::string_view message);
 };
 

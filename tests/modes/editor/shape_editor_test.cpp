@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "generation/level_file_generators.h"
 #include "modes/editor/editor_mode.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "support/input.h"
 #include "support/scene_test.h"
+#include "support/seed.h"
 
 namespace quillow {
 namespace {
@@ -242,6 +244,112 @@ TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
     EXPECT_EQ(Counter(), "Blocks: 7");
     ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+}
+
+// A solid shape builds only its surface and the layer behind it; the deeper cells still count
+// and export, and get their blocks when a delete brings them that near.
+TEST_F(ShapeEditorTest, DeepCellsAreBuiltWhenADeleteBringsThemNear) {
+    std::string line = "7|7|7";
+    for (int i = 0; i < 343; ++i) line += "|1";
+    Open(false, line);
+    EditorMode* editor = scene->scene.editor;
+    EXPECT_EQ(Positions().size(), 343u - 27u);
+    EXPECT_EQ(editor->EditBlockCount(), 343);
+    EXPECT_EQ(BlockAtPlace({0, 0, 10}), nullptr) << "three layers deep";
+    // The middle of the +z face goes: the nine deep cells two steps behind it get their blocks.
+    BlockAtPlace({0, 0, 30})->GetComponent<Block>()->MoveAway();
+    scene->Step();
+    EXPECT_EQ(Positions().size(), 343u - 27u - 1u + 9u);
+    EXPECT_NE(BlockAtPlace({0, 0, 10}), nullptr);
+    EXPECT_NE(BlockAtPlace({10, -10, 10}), nullptr);
+    EXPECT_EQ(BlockAtPlace({0, 0, 0}), nullptr);
+    EXPECT_EQ(Counter(), "Blocks: 342");
+    ShapeEditorScreen* screen = scene->scene.shapeEditor;
+    ASSERT_TRUE(screen->OnButtonExport());
+    std::string withHole = "7|7|7";
+    for (int i = 0; i < 343; ++i) withHole += i == 6 + 7 * (3 + 7 * 3) ? "|-1" : "|1";
+    ASSERT_TRUE(editor->UndoEdit());
+    ASSERT_TRUE(screen->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), withHole + "\n" + line + "\n");
+    // A new shape forgets the deep cells.
+    editor->CreateNewShape();
+    EXPECT_EQ(editor->EditBlockCount(), 1);
+}
+
+// On a ragged shape the cells given blocks are exactly those within two steps (all
+// 124 around) of a cell outside the shape.
+TEST_F(ShapeEditorTest, TheBuiltCellsAreThoseNearAnEmptyCell) {
+    const uint32_t seed = test::TestSeed();
+    std::mt19937 rng(seed);
+    // Holes in the half of the columns before the middle; the other half solid, with cells deep inside.
+    constexpr int X = 12, Y = 8, H = 7;
+    std::vector<bool> in(X * Y * H);
+    std::string line = std::to_string(X) + "|" + std::to_string(Y) + "|" + std::to_string(H);
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i] = int(i % X) >= X / 2 || rng() % 100 < 90;
+        line += in[i] ? "|1" : "|-1";
+    }
+    Open(false, line);
+    auto at = [&](int x, int y, int h) {
+        return x >= 0 && y >= 0 && h >= 0 && x < X && y < Y && h < H && in[size_t(x + X * (y + Y * h))];
+    };
+    std::vector<V> expected;
+    for (int h = 0; h < H; ++h)
+        for (int y = 0; y < Y; ++y)
+            for (int x = 0; x < X; ++x) {
+                if (!at(x, y, h)) continue;
+                bool near = false;
+                for (int d = 0; d < 125 && !near; ++d)
+                    near = !at(x + d % 5 - 2, y + d / 5 % 5 - 2, h + d / 25 - 2);
+                if (near) expected.push_back({10 * (y - Y / 2), 10 * (h - H / 2), 10 * (x - X / 2)});
+            }
+    std::sort(expected.begin(), expected.end());
+    const int cells = int(std::count(in.begin(), in.end(), true));
+    EXPECT_EQ(Positions(), expected) << "seed " << seed;
+    EXPECT_EQ(scene->scene.editor->EditBlockCount(), cells);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    // Every cell, built or not, is exported.
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n") << "seed " << seed;
+}
+
+TEST_F(ShapeEditorTest, DeepCellsExportTheirPaletteColours) {
+    std::string line = "7|7|7";
+    for (int i = 0; i < 343; ++i) line += "|1," + std::to_string(i % 8);
+    Open(true, line);
+    ASSERT_EQ(Positions().size(), 343u - 27u);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+}
+
+// A shape with more open cells than a frame lays out takes the next frames; it counts and
+// exports whole from the start, and a delete beside a queued cell builds that cell only once.
+TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
+    // Eight layers of 64 by 64, the third and the sixth empty: every cell is open. The first
+    // frame lays out the four full layers at the bottom; the top two wait.
+    constexpr int side = 64, layer = side * side, layers = 8, cells = 6 * layer;
+    static_assert(kEditBlocksPerFrame == 4 * layer);
+    std::string line = "64|64|8";
+    for (int i = 0; i < layers * layer; ++i) line += i / layer == 2 || i / layer == 5 ? "|-1" : "|1";
+    Open(false, line);
+    EditorMode* editor = scene->scene.editor;
+    EXPECT_EQ(Positions().size(), size_t(kEditBlocksPerFrame));
+    EXPECT_EQ(editor->QueuedBlockCount(), cells - kEditBlocksPerFrame);
+    EXPECT_EQ(editor->EditBlockCount(), cells);
+    ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
+    EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
+    // A built cell of the fifth layer goes: the queued cells two layers above it are built at once.
+    const int x = 10, y = 10, h = 4;
+    BlockAtPlace({10 * (y - side / 2), 10 * (h - layers / 2), 10 * (x - side / 2)})
+        ->GetComponent<Block>()
+        ->MoveAway();
+    EXPECT_EQ(editor->QueuedBlockCount(), cells - kEditBlocksPerFrame) << "the queue is walked next frame";
+    EXPECT_NE(BlockAtPlace({10 * (y - side / 2), 10 * (6 - layers / 2), 10 * (x - side / 2)}), nullptr);
+    scene->Step();
+    EXPECT_EQ(editor->QueuedBlockCount(), 0);
+    std::vector<V> all = Positions();
+    EXPECT_EQ(all.size(), size_t(cells - 1));
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a cell built twice";
+    EXPECT_EQ(editor->EditBlockCount(), cells - 1);
 }
 
 TEST_F(ShapeEditorTest, SetEditLevelAndTheGeneratorWrappers) {
