@@ -278,6 +278,21 @@ TEST_F(PathPreviewTest, APreviewOrAPeelAsksForNoFrameWhileNothingChanges) {
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(frame()) << "still frame " << i << " with the preview shown";
     Hover(s.ScreenOf(6));
     EXPECT_TRUE(gate.NeedsDraw(*s.world, overlay)) << "the pointer moved to another cube";
+
+    // Peeled, the board rests as well.
+    std::string box = "4|4|4";
+    for (int i = 0; i < 64; ++i) box += "|2";
+    FlowScene& peeled = Play(box);
+    PressKey(KeyCode::P);
+    ASSERT_EQ(peeled.lc->PeelDepth(), 1);
+    RedrawGate still;
+    auto peeledFrame = [&] {
+        peeled.Step();
+        return still.NeedsDraw(*peeled.world, overlay);
+    };
+    ASSERT_TRUE(peeled.StepUntil([&] { return !peeledFrame(); }, 5.f))
+        << "the peeled view never came to rest";
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(peeledFrame()) << "still peeled frame " << i;
 }
 
 }  // namespace
