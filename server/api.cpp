@@ -1,11 +1,11 @@
 #include "api.h"
 
+#include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <chrono>
 #include <cstdio>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 #include <stdexcept>
@@ -56,24 +56,27 @@ std::string Text(const Json& o, const char* key, size_t most, bool required = tr
     }
     if (!it->is_string()) throw Refusal(400, std::string("\"") + key + "\" is not text");
     const std::string s = it->get<std::string>();
-    if (s.size() > most) throw Refusal(400, std::string("\"") + key + "\" is longer than " + std::to_string(most));
+    if (s.size() > most)
+        throw Refusal(400, std::string("\"") + key + "\" is longer than " + std::to_string(most));
     return s;
 }
 
 int64_t Whole(const Json& o, const char* key, int64_t lo, int64_t hi) {
     const auto it = o.find(key);
     if (it == o.end()) throw Refusal(400, std::string("\"") + key + "\" is missing");
-    if (!it->is_number_integer() && !(it->is_number_float() && it->get<double>() == double(int64_t(it->get<double>()))))
+    if (!it->is_number_integer() &&
+        !(it->is_number_float() && it->get<double>() == double(int64_t(it->get<double>()))))
         throw Refusal(400, std::string("\"") + key + "\" is not a whole number");
     const double d = it->get<double>();
     if (it->is_number_float() && (d < double(lo) || d > double(hi)))
         throw Refusal(400, std::string("\"") + key + "\" is out of range");
-    const int64_t v = it->is_number_unsigned() ? (it->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX
-                                                                                               : int64_t(it->get<uint64_t>()))
-                                               : it->get<int64_t>();
+    const int64_t v =
+        it->is_number_unsigned()
+            ? (it->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(it->get<uint64_t>()))
+            : it->get<int64_t>();
     if (v < lo || v > hi)
-        throw Refusal(400, std::string("\"") + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(lo) +
-                               " to " + std::to_string(hi));
+        throw Refusal(400, std::string("\"") + key + "\" is " + std::to_string(v) + ", outside " +
+                               std::to_string(lo) + " to " + std::to_string(hi));
     return v;
 }
 
@@ -87,12 +90,11 @@ void Reply(httplib::Response& res, int status, const Json& body) {
 Api::Api(Store& store, ApiLimits limits, Clock now)
     : store_(store),
       limits_(limits),
-      now_(now ? std::move(now)
-               : Clock([] {
-                     return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count());
-                 })),
+      now_(now ? std::move(now) : Clock([] {
+          return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count());
+      })),
       byAddress_(limits.addressPerMinute, limits.addressBurst),
       byInstall_(limits.postsPerMinute, limits.postsBurst) {}
 
@@ -135,8 +137,8 @@ void Api::Mount(httplib::Server& server) {
             } catch (const pqxx::data_exception& e) {
                 Reply(res, 400, Json{{"error", "a value does not fit"}});
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "quillow-server: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(),
-                             e.what());
+                std::fprintf(stderr, "quillow-server: %s %s failed: %s\n", req.method.c_str(),
+                             req.path.c_str(), e.what());
                 Reply(res, 500, Json{{"error", "the server failed"}});
             }
         };
@@ -147,7 +149,8 @@ void Api::Mount(httplib::Server& server) {
         const std::string install = Text(body, "install", 64);
         const std::string token = Text(body, "token", 128);
         if (!IsHex(install, 32)) throw Refusal(400, "\"install\" is not 32 lower-case hex digits");
-        if (!store_.CheckToken(install, HashToken(token))) throw Refusal(401, "unknown install or wrong token");
+        if (!store_.CheckToken(install, HashToken(token)))
+            throw Refusal(401, "unknown install or wrong token");
         double retry = 0;
         std::lock_guard lock(limitsMutex_);
         if (!byInstall_.Allow(install, double(now_()), &retry))
@@ -159,7 +162,8 @@ void Api::Mount(httplib::Server& server) {
         const auto it = body.find("events");
         if (it == body.end() || !it->is_array()) throw Refusal(400, "\"events\" is not a list");
         if (int(it->size()) > limits_.maxEventsPerBatch)
-            throw Refusal(413, "more than " + std::to_string(limits_.maxEventsPerBatch) + " events in one batch");
+            throw Refusal(413,
+                          "more than " + std::to_string(limits_.maxEventsPerBatch) + " events in one batch");
         for (const Json& e : *it)
             if (!e.is_object()) throw Refusal(400, "an event is not an object");
         return *it;
@@ -172,7 +176,8 @@ void Api::Mount(httplib::Server& server) {
     server.Post("/v1/register", route([this](const httplib::Request& req, httplib::Response& res) {
                     const Json body = ParseBody(req);
                     const std::string install = Text(body, "install", 64);
-                    if (!IsHex(install, 32)) throw Refusal(400, "\"install\" is not 32 lower-case hex digits");
+                    if (!IsHex(install, 32))
+                        throw Refusal(400, "\"install\" is not 32 lower-case hex digits");
                     std::string name = Text(body, "name", 200, false);
                     if (!name.empty()) {
                         const std::string why = WhyBadName(name);
@@ -195,69 +200,72 @@ void Api::Mount(httplib::Server& server) {
                 }));
 
     // The score outbox's batches: each event one score of an endless game.
-    server.Post("/v1/scores", route([this, authorise, events](const httplib::Request& req, httplib::Response& res) {
-                    const Json body = ParseBody(req);
-                    const std::string install = authorise(body);
-                    const Json& list = events(body);
-                    int added = 0, seen = 0;
-                    Json refused = Json::array();
-                    const int64_t now = now_();
-                    for (const Json& e : list) {
-                        const int64_t id = Whole(e, "id", 1, INT64_MAX);
-                        try {
-                            const Json params = e.value("params", Json::object());
-                            if (!params.is_object()) throw Refusal(400, "\"params\" is not an object");
-                            ScoreRecord s;
-                            s.clientId = id;
-                            s.clientTime = Text(e, "time", 40);
-                            s.score = Whole(params, "score", 0, kMaxScore);
-                            s.stages = int(Whole(params, "stages", 0, kMaxStages));
-                            s.cleared = int(Whole(params, "cleared", 0, kMaxCleared));
-                            s.game = Whole(params, "game", 1, INT64_MAX);
-                            s.startedAt = Whole(params, "started", 1, INT64_MAX);
-                            const std::string why = WhyUnreachable({s.score, s.stages, s.cleared, s.startedAt}, now);
-                            if (!why.empty()) throw Refusal(422, why);
-                            if (store_.AddScore(install, s, now))
-                                ++added;
-                            else
-                                ++seen;
-                        } catch (const Refusal& r) {
-                            refused.push_back(Json{{"id", id}, {"reason", r.what()}});
-                        }
-                    }
-                    if (!refused.empty())
-                        std::fprintf(stderr, "quillow-server: %zu scores of %s refused, first: %s\n", refused.size(),
-                                     install.c_str(), refused[0]["reason"].get<std::string>().c_str());
-                    // Refused scores are answered, not failed: sending them again cannot change them.
-                    Reply(res, 200, Json{{"added", added}, {"duplicates", seen}, {"refused", refused}});
-                }));
+    server.Post(
+        "/v1/scores", route([this, authorise, events](const httplib::Request& req, httplib::Response& res) {
+            const Json body = ParseBody(req);
+            const std::string install = authorise(body);
+            const Json& list = events(body);
+            int added = 0, seen = 0;
+            Json refused = Json::array();
+            const int64_t now = now_();
+            for (const Json& e : list) {
+                const int64_t id = Whole(e, "id", 1, INT64_MAX);
+                try {
+                    const Json params = e.value("params", Json::object());
+                    if (!params.is_object()) throw Refusal(400, "\"params\" is not an object");
+                    ScoreRecord s;
+                    s.clientId = id;
+                    s.clientTime = Text(e, "time", 40);
+                    s.score = Whole(params, "score", 0, kMaxScore);
+                    s.stages = int(Whole(params, "stages", 0, kMaxStages));
+                    s.cleared = int(Whole(params, "cleared", 0, kMaxCleared));
+                    s.game = Whole(params, "game", 1, INT64_MAX);
+                    s.startedAt = Whole(params, "started", 1, INT64_MAX);
+                    const std::string why = WhyUnreachable({s.score, s.stages, s.cleared, s.startedAt}, now);
+                    if (!why.empty()) throw Refusal(422, why);
+                    if (store_.AddScore(install, s, now))
+                        ++added;
+                    else
+                        ++seen;
+                } catch (const Refusal& r) {
+                    refused.push_back(Json{{"id", id}, {"reason", r.what()}});
+                }
+            }
+            if (!refused.empty())
+                std::fprintf(stderr, "quillow-server: %zu scores of %s refused, first: %s\n", refused.size(),
+                             install.c_str(), refused[0]["reason"].get<std::string>().c_str());
+            // Refused scores are answered, not failed: sending them again cannot change them.
+            Reply(res, 200, Json{{"added", added}, {"duplicates", seen}, {"refused", refused}});
+        }));
 
     // The analytics outbox's batches, stored once however often they are sent.
-    server.Post("/v1/events", route([this, authorise, events](const httplib::Request& req, httplib::Response& res) {
-                    const Json body = ParseBody(req);
-                    const std::string install = authorise(body);
-                    const Json& list = events(body);
-                    std::vector<StoredEvent> rows;
-                    for (const Json& e : list) {
-                        StoredEvent s;
-                        s.clientId = Whole(e, "id", 1, INT64_MAX);
-                        s.clientTime = Text(e, "time", 40);
-                        s.kind = Text(e, "kind", 20);
-                        if (s.kind != "analytics" && s.kind != "attribution")
-                            throw Refusal(400, "event kind \"" + s.kind + "\" is neither analytics nor attribution");
-                        s.name = Text(e, "name", 200);
-                        s.params = e.value("params", Json::object());
-                        if (!s.params.is_object()) throw Refusal(400, "\"params\" is not an object");
-                        rows.push_back(std::move(s));
-                    }
-                    const int added = store_.AddEvents(install, rows, now_());
-                    Reply(res, 200, Json{{"stored", added}, {"duplicates", int(rows.size()) - added}});
-                }));
+    server.Post(
+        "/v1/events", route([this, authorise, events](const httplib::Request& req, httplib::Response& res) {
+            const Json body = ParseBody(req);
+            const std::string install = authorise(body);
+            const Json& list = events(body);
+            std::vector<StoredEvent> rows;
+            for (const Json& e : list) {
+                StoredEvent s;
+                s.clientId = Whole(e, "id", 1, INT64_MAX);
+                s.clientTime = Text(e, "time", 40);
+                s.kind = Text(e, "kind", 20);
+                if (s.kind != "analytics" && s.kind != "attribution")
+                    throw Refusal(400, "event kind \"" + s.kind + "\" is neither analytics nor attribution");
+                s.name = Text(e, "name", 200);
+                s.params = e.value("params", Json::object());
+                if (!s.params.is_object()) throw Refusal(400, "\"params\" is not an object");
+                rows.push_back(std::move(s));
+            }
+            const int added = store_.AddEvents(install, rows, now_());
+            Reply(res, 200, Json{{"stored", added}, {"duplicates", int(rows.size()) - added}});
+        }));
 
     server.Get("/v1/leaderboard", route([this](const httplib::Request& req, httplib::Response& res) {
                    const auto board = ParseBoard(req.get_param_value("board"));
-                   if (!board) throw Refusal(400, "board \"" + req.get_param_value("board") +
-                                                      "\" is not daily, weekly or alltime");
+                   if (!board)
+                       throw Refusal(400, "board \"" + req.get_param_value("board") +
+                                              "\" is not daily, weekly or alltime");
                    int limit = 10;
                    if (req.has_param("limit")) {
                        const std::string text = req.get_param_value("limit");

@@ -20,7 +20,7 @@ namespace quillow::server {
 struct ApiLimits {
     double addressPerMinute = 600;  // every request from one address
     double addressBurst = 120;
-    double postsPerMinute = 60;     // score and event batches of one install
+    double postsPerMinute = 60;  // score and event batches of one install
     double postsBurst = 30;
     int maxEventsPerBatch = 500;
     int maxBoardRows = 100;

@@ -25,6 +25,7 @@ nlohmann::json ServedConfig(const nlohmann::json& stored);
 
 // Parses the text `config set` was given into the JSON value served; empty with *error set
 // (naming the key, the value and the range) when the key is unknown or the value does not fit.
-std::optional<nlohmann::json> ParseConfigValue(std::string_view key, std::string_view text, std::string* error);
+std::optional<nlohmann::json> ParseConfigValue(std::string_view key, std::string_view text,
+                                               std::string* error);
 
 }  // namespace quillow::server

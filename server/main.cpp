@@ -2,6 +2,7 @@
 // endless leaderboard, the remote configuration, the analytics intake); `config` edits the
 // served configuration; `report` prints what the analytics intake holds; `migrate` brings a
 // database's schema up to date (serve does it on start as well).
+#include <httplib.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 #include <thread>
@@ -25,7 +25,8 @@ using namespace quillow::server;
 
 int64_t Now() {
     return int64_t(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 std::vector<std::string> DayTokens(const std::string& servicesFile, std::string* error) {
@@ -50,8 +51,8 @@ int Serve(Store& store, const std::string& host, int port, const std::string& ce
     if (!cert.empty()) {
         server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
         if (!server->is_valid()) {
-            std::fprintf(stderr, "quillow-server: cannot use the certificate %s with the key %s\n", cert.c_str(),
-                         key.c_str());
+            std::fprintf(stderr, "quillow-server: cannot use the certificate %s with the key %s\n",
+                         cert.c_str(), key.c_str());
             return 1;
         }
     } else {
@@ -59,7 +60,8 @@ int Serve(Store& store, const std::string& host, int port, const std::string& ce
     }
     Api api(store);
     api.Mount(*server);
-    const int bound = port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
+    const int bound =
+        port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
         std::fprintf(stderr, "quillow-server: cannot listen on %s port %d\n", host.c_str(), port);
         return 1;
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("QUILLOW_SERVER_DB");
     std::string db = env ? env : "";
     app.get_formatter()->column_width(26);
-    app.add_option("--db", db, "PostgreSQL connection, libpq form (default:\n$QUILLOW_SERVER_DB, else PG* variables)");
+    app.add_option("--db", db,
+                   "PostgreSQL connection, libpq form (default:\n$QUILLOW_SERVER_DB, else PG* variables)");
 
     auto* serve = app.add_subcommand("serve", "answer the game's requests");
     std::string host = "127.0.0.1", cert, key, urlFile;
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quillow-server: unknown key \"%s\"\n", cKey.c_str());
                 return 1;
             }
-            std::printf(store.UnsetConfig(cKey) ? "%s is no longer served\n" : "%s was not set\n", cKey.c_str());
+            std::printf(store.UnsetConfig(cKey) ? "%s is no longer served\n" : "%s was not set\n",
+                        cKey.c_str());
             return 0;
         }
         if (*config && *list) {
@@ -188,8 +192,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quillow-server: %s\n", error.c_str());
                 return 1;
             }
-            std::fputs(FormatReport(store.EventCounts(), Retention(store.AttributionByInstall(), tokens, Now())).c_str(),
-                       stdout);
+            std::fputs(
+                FormatReport(store.EventCounts(), Retention(store.AttributionByInstall(), tokens, Now()))
+                    .c_str(),
+                stdout);
             return 0;
         }
         return Serve(store, host, port, cert, key, urlFile);

@@ -14,7 +14,8 @@ std::vector<RetentionDay> Retention(const std::vector<Store::InstallTokens>& ins
         for (const auto& install : installs) {
             if (now - install.createdAt < int64_t(d) * 86400) continue;
             ++r.eligible;
-            if (std::find(install.tokens.begin(), install.tokens.end(), dayTokens[size_t(d)]) != install.tokens.end())
+            if (std::find(install.tokens.begin(), install.tokens.end(), dayTokens[size_t(d)]) !=
+                install.tokens.end())
                 ++r.returned;
         }
         days.push_back(r);

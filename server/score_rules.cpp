@@ -8,8 +8,10 @@ namespace quillow::server {
 std::string WhyUnreachable(const ScoreClaim& c, int64_t now) {
     if (c.score < 0 || c.score > kMaxScore) return "score " + std::to_string(c.score) + " is out of range";
     if (c.stages < 1 || c.stages > kMaxStages)
-        return "stage count " + std::to_string(c.stages) + " is out of range 1 to " + std::to_string(kMaxStages);
-    if (c.cleared < 0 || c.cleared > kMaxCleared) return "cleared count " + std::to_string(c.cleared) + " is out of range";
+        return "stage count " + std::to_string(c.stages) + " is out of range 1 to " +
+               std::to_string(kMaxStages);
+    if (c.cleared < 0 || c.cleared > kMaxCleared)
+        return "cleared count " + std::to_string(c.cleared) + " is out of range";
     if (c.startedAt <= 0) return "the game's start time is missing";
     if (c.startedAt > now + kClockSlack) return "the game starts in the future";
     const int64_t seconds = std::max<int64_t>(now - c.startedAt, 0) + kClockSlack;
@@ -17,9 +19,9 @@ std::string WhyUnreachable(const ScoreClaim& c, int64_t now) {
     const int64_t blocks = seconds * kBlocksPerSecond + kBlocksOfBurst;
     const int64_t most = perBlock * blocks;
     if (c.score > most)
-        return "score " + std::to_string(c.score) + " cannot be reached in " + std::to_string(now - c.startedAt) +
-               " s with " + std::to_string(c.stages) + " stages and " + std::to_string(c.cleared) +
-               " cleared boards (at most " + std::to_string(most) + ")";
+        return "score " + std::to_string(c.score) + " cannot be reached in " +
+               std::to_string(now - c.startedAt) + " s with " + std::to_string(c.stages) + " stages and " +
+               std::to_string(c.cleared) + " cleared boards (at most " + std::to_string(most) + ")";
     return {};
 }
 
@@ -32,9 +34,12 @@ std::optional<Board> ParseBoard(std::string_view name) {
 
 const char* BoardName(Board board) {
     switch (board) {
-        case Board::Daily: return "daily";
-        case Board::Weekly: return "weekly";
-        case Board::AllTime: return "alltime";
+        case Board::Daily:
+            return "daily";
+        case Board::Weekly:
+            return "weekly";
+        case Board::AllTime:
+            return "alltime";
     }
     return "alltime";
 }
@@ -43,14 +48,16 @@ int64_t WindowStart(Board board, int64_t now) {
     constexpr int64_t kDay = 86400;
     const int64_t day = (now >= 0 ? now : now - kDay + 1) / kDay * kDay;
     switch (board) {
-        case Board::Daily: return day;
+        case Board::Daily:
+            return day;
         case Board::Weekly: {
             // 1970-01-01 was a Thursday: days since a Monday are (days + 3) mod 7.
             const int64_t days = day / kDay;
             const int64_t sinceMonday = ((days + 3) % 7 + 7) % 7;
             return day - sinceMonday * kDay;
         }
-        case Board::AllTime: return 0;
+        case Board::AllTime:
+            return 0;
     }
     return 0;
 }
@@ -69,7 +76,8 @@ std::string WhyBadName(std::string_view name) {
             cp = (cp << 6) | (cc & 0x3f);
         }
         const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return "the name is not valid UTF-8";
+        if (cp < least[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+            return "the name is not valid UTF-8";
         if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0) || cp == 0x2028 || cp == 0x2029)
             return "the name holds a control character";
         if (cp != ' ') visible = true;
@@ -77,7 +85,8 @@ std::string WhyBadName(std::string_view name) {
         i += size_t(len);
     }
     if (chars == 0 || !visible) return "the name is empty";
-    if (chars > kMaxNameChars) return "the name is longer than " + std::to_string(kMaxNameChars) + " characters";
+    if (chars > kMaxNameChars)
+        return "the name is longer than " + std::to_string(kMaxNameChars) + " characters";
     return {};
 }
 

@@ -13,8 +13,8 @@ namespace quillow::server {
 // What a game tells about the endless game a score belongs to.
 struct ScoreClaim {
     int64_t score = 0;
-    int stages = 0;        // stages the game's board holds
-    int cleared = 0;       // boards emptied and rebuilt in this game
+    int stages = 0;         // stages the game's board holds
+    int cleared = 0;        // boards emptied and rebuilt in this game
     int64_t startedAt = 0;  // when the game began, seconds since 1970 (UTC)
 };
 
@@ -27,9 +27,9 @@ std::string WhyUnreachable(const ScoreClaim& claim, int64_t now);
 inline constexpr int kMaxStages = 64;
 inline constexpr int kMaxCleared = 10000000;
 inline constexpr int64_t kMaxScore = 2000000000;
-inline constexpr int kBlocksPerSecond = 10;   // a fast player's taps, with margin
-inline constexpr int kBlocksOfBurst = 2000;   // a skipped stage and the rebuilds' clears
-inline constexpr int64_t kClockSlack = 300;   // seconds a game's clock may run ahead of ours
+inline constexpr int kBlocksPerSecond = 10;  // a fast player's taps, with margin
+inline constexpr int kBlocksOfBurst = 2000;  // a skipped stage and the rebuilds' clears
+inline constexpr int64_t kClockSlack = 300;  // seconds a game's clock may run ahead of ours
 
 // The boards a score is shown on, by the start of their window (UTC): the day, the week from
 // Monday, and all time.

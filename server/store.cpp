@@ -38,7 +38,8 @@ constexpr const char* kBestInWindow =
 }  // namespace
 
 Store::Store(const std::string& conninfo, int connections) : conninfo_(conninfo) {
-    for (int i = 0; i < std::max(connections, 1); ++i) idle_.push_back(std::make_unique<pqxx::connection>(conninfo_));
+    for (int i = 0; i < std::max(connections, 1); ++i)
+        idle_.push_back(std::make_unique<pqxx::connection>(conninfo_));
 }
 
 Store::~Store() = default;
@@ -72,7 +73,9 @@ auto Store::With(F&& f) {
     return f(*c);
 }
 
-int Store::LatestVersion() { return int(Migrations().size()); }
+int Store::LatestVersion() {
+    return int(Migrations().size());
+}
 
 std::vector<int> Store::Migrate() {
     return With([](pqxx::connection& c) {
@@ -80,8 +83,9 @@ std::vector<int> Store::Migrate() {
         pqxx::work w(c);
         // One lock for the whole step: a second server waits here, then finds nothing to do.
         w.exec("SELECT pg_advisory_xact_lock(7411)");
-        w.exec("CREATE TABLE IF NOT EXISTS schema_migrations(version integer PRIMARY KEY, applied_at timestamptz"
-               " NOT NULL DEFAULT now())");
+        w.exec(
+            "CREATE TABLE IF NOT EXISTS schema_migrations(version integer PRIMARY KEY, applied_at timestamptz"
+            " NOT NULL DEFAULT now())");
         const int have = w.exec("SELECT COALESCE(max(version), 0) FROM schema_migrations")[0][0].as<int>();
         for (int v = have + 1; v <= int(Migrations().size()); ++v) {
             w.exec(Migrations()[size_t(v - 1)]);
@@ -149,7 +153,8 @@ bool Store::AddScore(const std::string& install, const ScoreRecord& s, int64_t n
         w.exec_params(
             "INSERT INTO games(install_id, game, best, reached_at, started_at, stages, cleared)"
             " VALUES ($1, $2, $3, $4, $5, $6, $7)"
-            " ON CONFLICT (install_id, game) DO UPDATE SET best = EXCLUDED.best, reached_at = EXCLUDED.reached_at,"
+            " ON CONFLICT (install_id, game) DO UPDATE SET best = EXCLUDED.best, reached_at = "
+            "EXCLUDED.reached_at,"
             " stages = EXCLUDED.stages, cleared = EXCLUDED.cleared WHERE games.best < EXCLUDED.best",
             install, s.game, s.score, now, s.startedAt, s.stages, s.cleared);
         w.commit();
@@ -160,11 +165,11 @@ bool Store::AddScore(const std::string& install, const ScoreRecord& s, int64_t n
 std::vector<BoardRow> Store::Top(int64_t windowStart, int limit, const std::string& viewer) {
     return With([&](pqxx::connection& c) {
         pqxx::work w(c);
-        const auto r = w.exec_params(std::string("SELECT i.name, b.best, b.reached_at, b.install_id = $3 FROM (") +
-                                         kBestInWindow +
-                                         ") b JOIN installs i ON i.id = b.install_id"
-                                         " ORDER BY b.best DESC, b.reached_at, b.install_id LIMIT $2",
-                                     windowStart, limit, viewer);
+        const auto r = w.exec_params(
+            std::string("SELECT i.name, b.best, b.reached_at, b.install_id = $3 FROM (") + kBestInWindow +
+                ") b JOIN installs i ON i.id = b.install_id"
+                " ORDER BY b.best DESC, b.reached_at, b.install_id LIMIT $2",
+            windowStart, limit, viewer);
         std::vector<BoardRow> rows;
         for (const auto& row : r)
             rows.push_back(BoardRow{int64_t(rows.size()) + 1, row[0].as<std::string>(), row[1].as<int64_t>(),
@@ -179,7 +184,8 @@ std::optional<PlayerRank> Store::Rank(int64_t windowStart, const std::string& in
         const auto r = w.exec_params(
             std::string("WITH b AS (") + kBestInWindow +
                 ") SELECT 1 + (SELECT count(*) FROM b o WHERE o.best > m.best OR (o.best = m.best AND"
-                " (o.reached_at < m.reached_at OR (o.reached_at = m.reached_at AND o.install_id < m.install_id)))),"
+                " (o.reached_at < m.reached_at OR (o.reached_at = m.reached_at AND o.install_id < "
+                "m.install_id)))),"
                 " m.best FROM b m WHERE m.install_id = $2",
             windowStart, install);
         if (r.empty()) return std::nullopt;
@@ -192,10 +198,12 @@ int Store::AddEvents(const std::string& install, const std::vector<StoredEvent>&
         pqxx::work w(c);
         int added = 0;
         for (const StoredEvent& e : events)
-            added += int(w.exec_params("INSERT INTO events(install_id, client_id, client_time, kind, name, params,"
-                                       " received_at) VALUES ($1, $2, $3, $4, $5, $6::jsonb, $7) ON CONFLICT DO NOTHING",
-                                       install, e.clientId, e.clientTime, e.kind, e.name, e.params.dump(), now)
-                             .affected_rows());
+            added +=
+                int(w.exec_params(
+                         "INSERT INTO events(install_id, client_id, client_time, kind, name, params,"
+                         " received_at) VALUES ($1, $2, $3, $4, $5, $6::jsonb, $7) ON CONFLICT DO NOTHING",
+                         install, e.clientId, e.clientTime, e.kind, e.name, e.params.dump(), now)
+                        .affected_rows());
         w.commit();
         return added;
     });
@@ -219,7 +227,8 @@ std::vector<Store::InstallTokens> Store::AttributionByInstall() {
         std::vector<InstallTokens> out;
         for (const auto& row :
              w.exec("SELECT i.created_at, COALESCE(string_agg(DISTINCT e.name, ' '), '') FROM installs i"
-                    " LEFT JOIN events e ON e.install_id = i.id AND e.kind = 'attribution' GROUP BY i.id, i.created_at")) {
+                    " LEFT JOIN events e ON e.install_id = i.id AND e.kind = 'attribution' GROUP BY i.id, "
+                    "i.created_at")) {
             InstallTokens t;
             t.createdAt = row[0].as<int64_t>();
             const std::string names = row[1].as<std::string>();
@@ -237,9 +246,10 @@ std::vector<Store::InstallTokens> Store::AttributionByInstall() {
 void Store::SetConfig(const std::string& key, const nlohmann::json& value, int64_t now) {
     With([&](pqxx::connection& c) {
         pqxx::work w(c);
-        w.exec_params("INSERT INTO config(key, value, updated_at) VALUES ($1, $2::jsonb, $3)"
-                      " ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value, updated_at = EXCLUDED.updated_at",
-                      key, value.dump(), now);
+        w.exec_params(
+            "INSERT INTO config(key, value, updated_at) VALUES ($1, $2::jsonb, $3)"
+            " ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value, updated_at = EXCLUDED.updated_at",
+            key, value.dump(), now);
         w.commit();
         return 0;
     });

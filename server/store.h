@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 namespace quillow::server {
 
 struct BoardRow {

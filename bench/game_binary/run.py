@@ -1,22 +1,35 @@
 #!/usr/bin/env python3
-"""Runs the real game binary on chosen boards and reports what a player's machine would feel.
+"""Runs the real game binary on chosen boards and screens and reports what a player's machine would feel.
 
-For each board the binary starts on a copy of the assets whose first numbered level is that
-board, with QUILLOW_FRAME_LOG set so it records every buffer swap (monotonic time and the CPU
-time of the whole process, all threads). Reported per board, as medians over the runs:
+Boards (drawn back to back on the fixed 1/60 s clock, --frames): the binary starts on a copy of
+the assets whose first numbered level is that board, with QUILLOW_FRAME_LOG set so it records
+every buffer swap (monotonic time and the CPU time of the whole process, all threads). Each
+run is split by frame number into the fly-in (frames 2 to --fly-frames, the board arriving) and
+the board at rest (frames after --settle-frames), reported on separate rows, as medians over
+the runs:
   first present   time from the runner's spawn to the first buffer swap (wall, load-dependent)
-  median / worst  frame time between swaps while the binary draws back to back (--frames)
+  median / worst  frame time between swaps
   cpu/frame       process CPU (all threads) per drawn frame (load-independent)
   peak RSS        from wait4's rusage
-The "still" case runs level 1 on the live clock with nothing happening and reports the share
-of one core the process used once the level has settled (from /proc/PID/stat). A reference loop of pure CPU work is timed in the same run, so
-a slower figure can be told apart from a busier machine.
+The boards are named by what they are: level 1 as shipped, the largest numbered board (the one
+with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
+played in plain colours) and a generated 20x20x20 board.
+
+Still screens (the live clock, nothing happening): a script reaches the screen by pressing its
+buttons by name and hands the run over to the live clock ("live"); after the screen has settled
+the share of one core the whole process uses (all threads, /proc/PID/stat utime + stime) is
+read over --still-seconds and checked against --still-goal. The cheapest case is named, and
+the headline is the costliest screen, never the cheapest. A reference loop of pure CPU work is
+timed in the same run, so a slower figure can be told apart from a busier machine.
 """
 import argparse
+import base64
 import os
 import shutil
 import signal
+import sqlite3
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -24,6 +37,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+LEVELS = os.path.join(ROOT, "assets", "levels")
 
 
 def reference_ms():
@@ -35,12 +49,45 @@ def reference_ms():
     return (time.perf_counter() - t) * 1000.0
 
 
-def board_line(spec, build):
+def cube_count(line):
+    """Cubes of a level line: every cell code that is not empty (-1); a coloured cell is code,colour."""
+    fields = line.strip().split("|")
+    return sum(1 for c in fields[3:] if c.split(",")[0].strip() not in ("", "-1", "0"))
+
+
+def plain(line):
+    """A coloured level line as a numbered one: the same cells and directions, colours dropped."""
+    fields = line.strip().split("|")
+    return "|".join(fields[:3] + [c.split(",")[0] for c in fields[3:]])
+
+
+def largest_in(names):
+    best = (0, "", 0, "")
+    for name in names:
+        with open(os.path.join(LEVELS, name)) as f:
+            for i, line in enumerate(f.read().split("\n")):
+                if len(line.split("|")) < 4:
+                    continue
+                n = cube_count(line)
+                if n > best[0]:
+                    best = (n, name, i + 1, line)
+    return best
+
+
+def board(spec, build):
+    """(label, level line or None for the shipped levels)."""
     if spec == "level1":
-        return None  # the shipped first level as it is
+        return "level 1 (shipped)", None
     if spec == "largest":
-        with open(os.path.join(ROOT, "assets", "levels", "level-hard.txt")) as f:
-            return f.read().split("\n")[295]  # line 296: 9x9x9, the largest shipped board
+        n, name, lineno, line = largest_in(["level-easy.txt", "level-hard.txt"])
+        dims = "x".join(line.split("|")[:3])
+        return "largest numbered: %s level %d, %s, %d cubes" % (name[:-4], lineno, dims, n), line
+    if spec == "729":
+        with open(os.path.join(LEVELS, "levelnew-color.txt")) as f:
+            for i, line in enumerate(f.read().split("\n")):
+                if len(line.split("|")) >= 4 and cube_count(line) == 729:
+                    return "729-cube board: levelnew-color line %d, 9x9x9, plain colours" % (i + 1), plain(line)
+        raise SystemExit("no 729-cube board in levelnew-color.txt")
     if spec == "20x20x20":
         tmp = tempfile.mkdtemp(prefix="quillow-ladder-")
         subprocess.run([os.path.join(build, "quillow-levels"), "--resources", tmp, "--seed", "7", "ladder"],
@@ -48,12 +95,14 @@ def board_line(spec, build):
         with open(os.path.join(tmp, "levels.txt")) as f:
             line = f.read().strip().split("\n")[-1]
         shutil.rmtree(tmp)
-        return line
+        return "20x20x20 generated (ladder seed 7), %d cubes" % cube_count(line), line
     raise SystemExit("unknown board " + spec)
 
 
 def make_assets(line, work):
     assets = os.path.join(work, "assets")
+    if os.path.exists(assets):
+        return assets
     shutil.copytree(os.path.join(ROOT, "assets"), assets)
     if line is not None:
         # Both numbered sets start with the board, whichever one the scene plays.
@@ -63,7 +112,26 @@ def make_assets(line, work):
     return assets
 
 
-SETTLE_SECONDS = 4.0
+# The still screens: the board the run plays, the script that reaches the screen (button names
+# and taps, times in seconds of the fixed clock) and whether the save must have endless open.
+# "live" follows the last line of each script.
+SCREENS = [
+    ("play, level 1", "level1", [], False),
+    ("play, largest numbered board", "largest", [], False),
+    ("home", "level1", ["0.5 press BtnHome"], False),
+    ("level complete popup", "level1", ["2.5 tap 50% 50%"], False),
+    ("settings popup", "level1", ["0.5 press BtnHome", "1.5 press BtnSetting"], False),
+    ("skin shop over level 1", "level1", ["0.5 press BtnSkin"], False),
+    ("skin shop over the largest board", "largest", ["0.5 press BtnSkin"], False),
+    ("level list", "level1", ["0.5 press BtnHome", "1.5 press BtnLevels"], False),
+    ("leaderboard popup (from endless)", "level1",
+     ["0.5 press BtnHome", "1.5 press BtnEndless", "4 press BtnLeaderboard"], True),
+    ("album over the largest board", "largest", ["0.5 press BtnPuzzle"], True),
+    ("endless", "level1", ["0.5 press BtnHome", "1.5 press BtnEndless"], True),
+    ("confirm popup (endless restart)", "level1",
+     ["0.5 press BtnHome", "1.5 press BtnEndless", "4 press BtnRestart"], True),
+]
+SETTLE_SECONDS = 8.0
 
 
 def process_cpu(pid):
@@ -75,50 +143,99 @@ def process_cpu(pid):
 
 def read_log(path):
     presents = []
+    if not os.path.exists(path):
+        return presents
     with open(path) as f:
         for row in f:
             parts = row.split()
             if len(parts) == 4 and parts[0] == "present":
-                presents.append((int(parts[2]), int(parts[3])))
+                presents.append((int(parts[1]), int(parts[2]), int(parts[3])))
     return presents
 
 
-def run_once(binary, assets, frames, seconds, size):
-    work = tempfile.mkdtemp(prefix="quillow-run-")
-    log = os.path.join(work, "frames.log")
+def env_for(log, assets):
     env = dict(os.environ, QUILLOW_FRAME_LOG=log, QUILLOW_ASSETS_DIR=assets)
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     env.setdefault("SDL_AUDIODRIVER", "dummy")
-    args = [binary, "--data-dir", os.path.join(work, "data"), "--assets", assets, "--size", size]
-    if frames:
-        args += ["--frames", str(frames)]
+    return env
+
+
+def frame_figures(presents, first, last):
+    """Wall and CPU per frame over the presents of frames first..last (inclusive)."""
+    part = [p for p in presents if first <= p[0] <= last]
+    if len(part) < 2:
+        return float("nan"), float("nan"), float("nan")
+    gaps = [(b[1] - a[1]) / 1e6 for a, b in zip(part, part[1:])]
+    cpu = (part[-1][2] - part[0][2]) / 1e6 / (len(part) - 1)
+    return statistics.median(gaps), max(gaps), cpu
+
+
+def run_frames(binary, assets, frames, fly, settle, size):
+    work = tempfile.mkdtemp(prefix="quillow-run-")
+    log = os.path.join(work, "frames.log")
+    args = [binary, "--data-dir", os.path.join(work, "data"), "--assets", assets, "--size", size,
+            "--frames", str(frames)]
     spawn = time.monotonic_ns()
-    proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window_cpu = None
-    if not frames:
-        # The window starts once the level has flown in and settled, so start-up is left out.
-        time.sleep(SETTLE_SECONDS)
-        cpu0, t0 = process_cpu(proc.pid), time.monotonic_ns()
-        time.sleep(seconds)
-        cpu1, t1 = process_cpu(proc.pid), time.monotonic_ns()
-        window_cpu = (cpu1 - cpu0, t0, t1)
-        proc.send_signal(signal.SIGTERM)
+    proc = subprocess.Popen(args, env=env_for(log, assets), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     presents = read_log(log)
     shutil.rmtree(work)
     if not presents:
         raise SystemExit("%s drew nothing (status %d)" % (binary, status))
-    gaps = [(b[0] - a[0]) / 1e6 for a, b in zip(presents, presents[1:])]
-    drawn = len(presents) - 1
     return {
-        "first": (presents[0][0] - spawn) / 1e6,
-        "median": statistics.median(gaps) if gaps else float("nan"),
-        "worst": max(gaps) if gaps else float("nan"),
-        "cpu_frame": (presents[-1][1] - presents[0][1]) / 1e6 / drawn if drawn else float("nan"),
+        "first": (presents[0][1] - spawn) / 1e6,
+        "fly": frame_figures(presents, 2, fly),
+        "rest": frame_figures(presents, settle, frames),
         "rss": usage.ru_maxrss / 1024.0,
-        "cpu_share": window_cpu[0] / seconds * 100.0 if window_cpu else None,
-        "window_presents": sum(1 for p in presents if window_cpu and window_cpu[1] <= p[0] <= window_cpu[2]),
-        "presents": len(presents),
+    }
+
+
+def open_endless(data_dir, binary, assets, size):
+    """A save in which endless mode is open: one short run makes the save, then the level moves on."""
+    work = tempfile.mkdtemp(prefix="quillow-seed-")
+    subprocess.run([binary, "--data-dir", data_dir, "--assets", assets, "--size", size, "--frames", "5"],
+                   env=env_for(os.path.join(work, "log"), assets), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    shutil.rmtree(work)
+    db = sqlite3.connect(os.path.join(data_dir, "quillow.db"))
+    stamp = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime())
+    # Levels 1 to 21 cleared: every feature button (levels, skins, album, leaderboard, endless) is open.
+    levels = b"\x01" + b"".join(struct.pack("<i", n) for n in list(range(21)) + [30, 70])
+    rows = {"CurrentLevel": 20, "UnlockedLevels": base64.b64encode(levels).decode()}
+    for key, value in rows.items():
+        db.execute("INSERT OR REPLACE INTO prefs (key, value, updated_at) VALUES (?, ?, ?)", (key, value, stamp))
+    db.commit()
+    db.close()
+
+
+def run_still(binary, assets, script_lines, advanced, seconds, size):
+    """Share of one core (all threads) on a still screen, and the presents in that window."""
+    work = tempfile.mkdtemp(prefix="quillow-still-")
+    log = os.path.join(work, "frames.log")
+    data = os.path.join(work, "data")
+    if advanced:
+        open_endless(data, binary, assets, size)
+    script = os.path.join(work, "script.txt")
+    last = max([float(l.split()[0]) for l in script_lines] + [0.2])
+    with open(script, "w") as f:
+        f.write("\n".join(script_lines + ["%.2f live" % (last + 0.5)]) + "\n")
+    args = [binary, "--data-dir", data, "--assets", assets, "--size", size, "--script", script, "--seed", "7"]
+    proc = subprocess.Popen(args, env=env_for(log, assets), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # The script runs at most as fast as real time would; the screen then has SETTLE_SECONDS
+    # of the live clock to finish its show and idle animations.
+    time.sleep(last + 0.5 + SETTLE_SECONDS)
+    cpu0, t0 = process_cpu(proc.pid), time.monotonic_ns()
+    time.sleep(seconds)
+    cpu1, t1 = process_cpu(proc.pid), time.monotonic_ns()
+    proc.send_signal(signal.SIGTERM)
+    _, err = proc.communicate()
+    presents = read_log(log)
+    shutil.rmtree(work)
+    failed = [l for l in err.decode(errors="replace").splitlines() if "press:" in l]
+    return {
+        "share": (cpu1 - cpu0) / ((t1 - t0) / 1e9) * 100.0,
+        "presents": sum(1 for p in presents if t0 <= p[1] <= t1),
+        "failed": failed[0] if failed else None,
     }
 
 
@@ -126,33 +243,58 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder with quillow")
     ap.add_argument("--binary", help="game binary (default: BUILD/quillow)")
-    ap.add_argument("--boards", default="largest,20x20x20,level1", help="largest, 20x20x20, level1")
+    ap.add_argument("--boards", default="level1,largest,729,20x20x20", help="level1, largest, 729, 20x20x20 (empty: none)")
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--frames", type=int, default=240, help="frames drawn per run (fly-in included)")
-    ap.add_argument("--still-seconds", type=float, default=10.0, help="0 skips the still-screen case")
+    ap.add_argument("--frames", type=int, default=360, help="frames drawn per board run")
+    ap.add_argument("--fly-frames", type=int, default=90, help="the fly-in: frames 2 to this one")
+    ap.add_argument("--settle-frames", type=int, default=180, help="the board at rest: frames after this one")
+    ap.add_argument("--still-seconds", type=float, default=10.0, help="0 skips the still screens")
+    ap.add_argument("--still-goal", type=float, default=2.0, help="%% of one core a still screen may use")
+    ap.add_argument("--screens", default="", help="comma-separated substrings picking still screens (default: all)")
     ap.add_argument("--size", default="540x960")
     opts = ap.parse_args()
     binary = opts.binary or os.path.join(opts.build, "quillow")
 
     print("nproc %d, load average %.1f %.1f %.1f" % ((os.cpu_count() or 0,) + os.getloadavg()))
-    print("binary %s, %d runs of %d frames at %s" % (binary, opts.runs, opts.frames, opts.size))
+    print("binary %s at %s; %d runs of %d frames per board" % (binary, opts.size, opts.runs, opts.frames))
     ref = [reference_ms()]
-    print("%-10s %12s %12s %12s %12s %10s" % ("board", "first ms", "median ms", "worst ms", "cpu/frame", "peak MB"))
     work = tempfile.mkdtemp(prefix="quillow-bench-")
+    boards = {}
     try:
-        for spec in opts.boards.split(","):
-            assets = make_assets(board_line(spec, opts.build), os.path.join(work, spec))
-            runs = [run_once(binary, assets, opts.frames, 0, opts.size) for _ in range(opts.runs)]
+        specs = [s for s in opts.boards.split(",") if s]
+        if specs:
+            print("%-16s %10s %10s %10s %10s %9s  board" %
+                  ("case", "first ms", "median ms", "worst ms", "cpu/frame", "peak MB"))
+        for spec in specs:
+            label, line = board(spec, opts.build)
+            assets = make_assets(line, os.path.join(work, spec))
+            runs = [run_frames(binary, assets, opts.frames, opts.fly_frames, opts.settle_frames, opts.size)
+                    for _ in range(opts.runs)]
             ref.append(reference_ms())
-            med = lambda k: statistics.median(r[k] for r in runs)
-            print("%-10s %12.1f %12.2f %12.2f %12.2f %10.1f" %
-                  (spec, med("first"), med("median"), med("worst"), med("cpu_frame"), med("rss")))
+            med = lambda f: statistics.median(f(r) for r in runs)
+            for part, name in (("fly", "fly-in"), ("rest", "at rest")):
+                print("%-16s %10.1f %10.2f %10.2f %10.2f %9.1f  %s" %
+                      (spec + " " + name, med(lambda r: r["first"]), med(lambda r: r[part][0]),
+                       med(lambda r: r[part][1]), med(lambda r: r[part][2]), med(lambda r: r["rss"]), label))
         if opts.still_seconds > 0:
-            assets = make_assets(None, os.path.join(work, "still"))
-            r = run_once(binary, assets, 0, opts.still_seconds, opts.size)
-            ref.append(reference_ms())
-            print("still level 1 for %.0f s after %.0f s to settle: %.2f%% of one core, %d presents in that time" %
-                  (opts.still_seconds, SETTLE_SECONDS, r["cpu_share"], r["window_presents"]))
+            picks = [p for p in opts.screens.split(",") if p]
+            chosen = [s for s in SCREENS if not picks or any(p in s[0] for p in picks)]
+            print("still screens: %% of one core (all threads) over %.0f s, %.0f s after the script hands over; goal < %.1f%%" %
+                  (opts.still_seconds, SETTLE_SECONDS, opts.still_goal))
+            results = []
+            for name, spec, lines, advanced in chosen:
+                assets = make_assets(board(spec, opts.build)[1], os.path.join(work, spec))
+                r = run_still(binary, assets, lines, advanced, opts.still_seconds, opts.size)
+                ref.append(reference_ms())
+                ok = r["share"] < opts.still_goal and not r["failed"]
+                print("  %-36s %7.2f%%  %4d presents  %s%s" %
+                      (name, r["share"], r["presents"], "ok" if ok else "OVER GOAL",
+                       "  (" + r["failed"] + ")" if r["failed"] else ""))
+                results.append((r["share"], name, ok))
+            if results:
+                worst, cheapest = max(results), min(results)
+                print("still screens: worst %.2f%% (%s); cheapest %.2f%% (%s, never the headline); %d of %d within goal" %
+                      (worst[0], worst[1], cheapest[0], cheapest[1], sum(1 for r in results if r[2]), len(results)))
     finally:
         shutil.rmtree(work)
     # Wall figures above scale with this when the machine is busy; CPU per frame does not.

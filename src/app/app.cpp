@@ -36,11 +36,13 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/font.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 #include "platform/render/x11_link.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "progress/player_settings.h"
 #include "scene/scene_builder.h"
@@ -550,6 +552,8 @@ private:
     // The stored progress is loaded in the first frame; only then can --start tell a locked
     // level from an open one. False when it may not be carried out.
     bool ApplyStart();
+    // A script's press: clicks the top-most shown button of that object name.
+    void PressButton(const ScriptAction& a);
     // Draws the frame when it must be drawn and saves the pictures asked for; true when drawn.
     bool Draw(const std::vector<std::string>& shots);
     // A still live game sleeps until an event or its next timed routine; a live window keeps to
@@ -568,7 +572,7 @@ private:
     GlRenderer& renderer_;
     World& world_;
     FrameLog* frameLog_;
-    const bool fixed_;
+    bool fixed_;  // cleared when a script hands the run over to the live clock
 
     int exitCode_ = kExitOk;
     bool running_ = true;
@@ -687,8 +691,35 @@ void MainLoop::TakeScriptActions(double frameEnd, std::vector<std::string>& shot
             shots.push_back(a.file);
         } else if (a.kind == ScriptAction::Kind::Quit) {
             quitAfter = true;
+        } else if (a.kind == ScriptAction::Kind::Press) {
+            PressButton(a);
+        } else if (a.kind == ScriptAction::Kind::Live) {
+            // From here the game runs as a player's would: real time, drawing only what changes,
+            // until it is closed (a still screen measured after the script has reached it).
+            Log("Script line " + std::to_string(a.line) + ": the live clock takes over");
+            fixed_ = false;
+            world_.SetFixedClock(0.f);
+            scriptEnd_ = -1.0;
+            nextFrameAt_ = Clock::now();
+            redraw_.Invalidate();
         }
     }
+}
+
+void MainLoop::PressButton(const ScriptAction& a) {
+    // By name, so a script reaches a screen however the layout places its buttons.
+    std::vector<UiSystem::ButtonBox> boxes;
+    UiSystem::Buttons(world_, boxes);
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (it->button->gameObject()->name != a.file) continue;
+        it->button->Click();
+        return;
+    }
+    const std::string what = opts_.script + " line " + std::to_string(a.line) +
+                             ": press: no shown button named \"" + a.file + "\"";
+    std::fprintf(stderr, "quillow: %s\n", what.c_str());
+    LogError(what);
+    exitCode_ = kExitFailure;
 }
 
 bool MainLoop::ApplyStart() {
@@ -769,6 +800,15 @@ int RunApp(int argc, char** argv) {
         std::string names;
         for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
+    }
+    // A game without text cannot be played: no face, no window. Held for the run so every
+    // text shares the one atlas.
+    std::string fontError;
+    const std::shared_ptr<Font> font = Font::Default(&fontError);
+    if (!font) {
+        std::fprintf(stderr, "quillow: no font could be loaded: %s; install fonts-quicksand\n",
+                     fontError.c_str());
+        return kExitFailure;
     }
     PrefsGuard prefs(start.dataDir);
     // --server, else QUILLOW_SERVER_URL (./play.sh --server sets it), names the studio's server.

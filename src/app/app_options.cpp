@@ -29,12 +29,18 @@ std::optional<StartRequest> ParseStartRequest(const std::string& value, std::str
         r.mode = StartRequest::Mode::Endless;
         return r;
     }
+    if (mode == "daily") {
+        r.mode = StartRequest::Mode::Daily;
+        if (colon != std::string::npos) r.date = value.substr(colon + 1);
+        return r;
+    }
     if (mode == "level")
         r.mode = StartRequest::Mode::Level;
     else if (mode == "challenge")
         r.mode = StartRequest::Mode::Challenge;
     else
-        return fail("option --start needs level:N, challenge:N or endless, not \"" + value + "\"");
+        return fail("option --start needs level:N, challenge:N, endless or daily[:YYYY-MM-DD], not \"" +
+                    value + "\"");
     if (colon == std::string::npos || !ParseInt(value.substr(colon + 1), r.number) || r.number < 1)
         return fail("option --start " + mode +
                     ":N needs N, a whole number from 1 (as shown on screen), not \"" + value + "\"");
@@ -97,8 +103,9 @@ void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
                    "fresh seed, logged at the start)")
         ->type_name("N");
     app.add_option("--start", raw.start,
-                   "open level:N, challenge:N or endless at once; a\n"
-                   "locked one is refused (exit code 2)")
+                   "open level:N, challenge:N, endless or\n"
+                   "daily[:YYYY-MM-DD] at once; a locked one or a wrong\n"
+                   "date is refused (exit code 2)")
         ->type_name("MODE");
     app.add_option("--edit", o.shapeFile,
                    "run as the shape editor; Export adds a line to\n"

@@ -10,13 +10,14 @@ namespace quillow {
 
 // What --start opens at once, as if the player had chosen it from the home screen.
 struct StartRequest {
-    enum class Mode { None, Level, Challenge, Endless };
+    enum class Mode { None, Level, Challenge, Endless, Daily };
     Mode mode = Mode::None;
-    int number = 0;  // as the screen shows it: level or challenge 1 is the first; unused for endless
+    int number = 0;    // as the screen shows it: level or challenge 1 is the first; unused for endless
+    std::string date;  // daily: the text after "daily:" (empty: today), read by ApplyStartRequest
 };
 
-// Reads the value of --start ("level:N", "challenge:N", "endless"). On a wrong value: empty, and `error`
-// says why.
+// Reads the value of --start ("level:N", "challenge:N", "endless", "daily[:YYYY-MM-DD]"). On a wrong value:
+// empty, and `error` says why.
 std::optional<StartRequest> ParseStartRequest(const std::string& value, std::string* error);
 
 struct AppOptions {

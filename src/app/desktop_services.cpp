@@ -9,8 +9,8 @@
 #include "platform/backends/server_games_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
-#include "services/analytics_controller.h"
 #include "progress/player_settings.h"
+#include "services/analytics_controller.h"
 #include "services/services_config.h"
 
 namespace quillow {
@@ -21,7 +21,8 @@ DesktopServices::DesktopServices(const std::filesystem::path& dataDir, const std
     if (serverUrl.rfind("http://", 0) == 0 || serverUrl.rfind("https://", 0) == 0)
         services.UseServer(serverUrl);
     else if (!serverUrl.empty())
-        LogError("QUILLOW_SERVER_URL \"" + serverUrl + "\" is not an http:// or https:// address; it is not used");
+        LogError("QUILLOW_SERVER_URL \"" + serverUrl +
+                 "\" is not an http:// or https:// address; it is not used");
     ServicesConfig::SetActive(services);
 
     if (!services.serverUrl.empty()) {
@@ -31,9 +32,12 @@ DesktopServices::DesktopServices(const std::filesystem::path& dataDir, const std
         options.outboxFile = dataDir / "score_outbox.db";
         options.registerAtStart = AnalyticsController::ShareUsageData();
         server_ = std::make_unique<ServerGamesService>(
-            options, LocalGamesService::Shared(), ServerIdentity{account.install, account.token, account.name},
+            options, LocalGamesService::Shared(),
+            ServerIdentity{account.install, account.token, account.name},
             ServerRun{account.game, account.started},
-            [](const ServerIdentity& id) { PlayerSettings::SaveServerIdentity(id.install, id.token, id.name); },
+            [](const ServerIdentity& id) {
+                PlayerSettings::SaveServerIdentity(id.install, id.token, id.name);
+            },
             [](const ServerRun& run) { PlayerSettings::SaveServerRun(run.game, run.started); });
         ServerGamesService::SetActive(server_.get());
         IGamesService::SetDefault(server_.get());

@@ -2,7 +2,8 @@
 // wrong key is logged by name and turns its service off), opens the analytics and attribution
 // outbox in the data folder, makes its backends the defaults and starts its sender when the file
 // names an endpoint. With the studio's server named, its leaderboard becomes the games
-// service and the outbox sends to it once this install has registered. Made by RunApp after the save opens, gone before it closes.
+// service and the outbox sends to it once this install has registered. Made by RunApp after the save opens,
+// gone before it closes.
 #pragma once
 #include <filesystem>
 #include <memory>

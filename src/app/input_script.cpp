@@ -186,6 +186,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         } else if (cmd == "quit") {
             if (argc != 0) return fail("quit takes no arguments");
             add(ScriptAction::Kind::Quit, t);
+        } else if (cmd == "press") {
+            if (argc != 1) return fail("press needs a button name");
+            a.file = arg(0);
+            add(ScriptAction::Kind::Press, t);
+        } else if (cmd == "live") {
+            if (argc != 0) return fail("live takes no arguments");
+            add(ScriptAction::Kind::Live, t);
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -194,6 +201,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     }
     std::stable_sort(script.actions_.begin(), script.actions_.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
+    // The live clock has no script time: nothing may come after the hand-over.
+    const auto& acts = script.actions_;
+    for (size_t i = 0; i < acts.size(); ++i) {
+        if (acts[i].kind != ScriptAction::Kind::Live || i + 1 == acts.size()) continue;
+        if (error)
+            *error = name + " line " + std::to_string(acts[i].line) + ": live must be the last event (line " +
+                     std::to_string(acts[i + 1].line) + " comes after it)";
+        return std::nullopt;
+    }
     return script;
 }
 

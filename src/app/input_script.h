@@ -32,6 +32,8 @@ struct ScriptAction {
         Pause,       // flag: paused (minimised) or resumed
         Screenshot,  // file
         Quit,
+        Press,  // file: the name of the shown button to click
+        Live,   // the run goes on on the live clock from here until it is closed
     };
     double time = 0.0;
     Kind kind = Kind::Quit;

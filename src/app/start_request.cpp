@@ -5,6 +5,7 @@
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "modes/challenge/challenge_item.h"
+#include "modes/daily/daily_mode.h"
 #include "platform/engine/log.h"
 #include "progress/data.h"
 #include "screens/feature_buttons.h"
@@ -36,6 +37,19 @@ std::string ApplyStartRequest(const StartRequest& request) {
         Log("Starting endless mode (--start)");
         gc->LoadEndless();
         return {};
+    }
+    if (request.mode == StartRequest::Mode::Daily) {
+        DailyMode* mode = DailyMode::Instance;
+        if (!mode) return "the game has no daily puzzle";
+        DailyDate date = DailyMode::Today();
+        if (!request.date.empty()) {
+            std::string error;
+            const std::optional<DailyDate> asked = ParseDailyDate(request.date, &error);
+            if (!asked) return "daily: " + error;
+            date = *asked;
+        }
+        Log("Starting the daily puzzle of " + FormatDailyDate(date) + " (--start)");
+        return mode->Play(date);
     }
     const std::string n = std::to_string(request.number);
     const int index = request.number - 1;

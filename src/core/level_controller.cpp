@@ -166,7 +166,7 @@ void LevelController::BuildReadBoard(Board board, bool cached, bool withColor) {
         if (!hasPuzzleCell && havePuzzle && gc) gc->SetPuzzleIconFrag();
         return;
     }
-    if (!cached && !challenge && data && Contains(data->levelHavePuzzle, currentLevel)) {
+    if (!cached && !challenge && !daily && data && Contains(data->levelHavePuzzle, currentLevel)) {
         puzzleFragId = data->GetPuzzleFragmentId();
         if (puzzleFragId == -1) {
             havePuzzle = false;
@@ -448,6 +448,10 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
     boardChanged_ = false;  // the change was to a board that is gone
     if (GameFlow* gc = flow.get()) gc->HidePuzzleFragIcons();
     if (challengeHook) challengeHook->BoardEmptied();
+    if (daily) {
+        daily = false;
+        if (dailyHook) dailyHook->DailyBoardEmptied();
+    }
     occlusion_.Forget();
     peelStale_ = true;
     peelDepth_ = 0;
@@ -487,7 +491,7 @@ void LevelController::Update() {
     GameFlow* gc = flow.get();
 
     if (checkingInteract && CheckStart()) {
-        if (!challenge) {
+        if (!challenge && !daily) {
             if (currentLevel >= 4) {
                 if (gc) gc->BtnAdNormalShow();
             } else {
@@ -528,6 +532,8 @@ void LevelController::LateUpdate() {
     // own stages, and the editor's board is no level.
     if (CheckEndGame()) return;
     if (GameFlow* gc = flow.get(); gc && (gc->EndlessRunning() || gc->Editing())) return;
+    // The day's board is played in one sitting; it must not take the numbered board's cache.
+    if (daily) return;
     if (challenge) {
         if (challengeHook) challengeHook->CacheBoard();
         return;
@@ -537,6 +543,13 @@ void LevelController::LateUpdate() {
 
 void LevelController::EndLevel() {
     SetActive(tutTap, false);  // done what it said
+    if (daily) {
+        // The day's board unlocks, pays and reports nothing; its record is the daily mode's.
+        PlayerPrefs::WriteGroup group;
+        started = false;
+        if (dailyHook) dailyHook->DailyCleared();
+        return;
+    }
     Data* data = Data::Instance;
     const bool gainsFragment = havePuzzle && puzzleFragId >= 0;
     const int gained = puzzleFragId;

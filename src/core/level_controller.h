@@ -15,6 +15,7 @@
 #include "core/block_dresser.h"
 #include "core/board_occlusion.h"
 #include "core/challenge_hook.h"
+#include "core/daily_hook.h"
 #include "core/game_flow.h"
 #include "core/level_controller_settings.h"
 #include "platform/engine/component.h"
@@ -75,6 +76,10 @@ public:
     // The challenge mode, asked while `challenge` is set (set by the scene builder; the mode
     // clears it when it goes).
     ChallengeHook* challengeHook = nullptr;
+    // The board is the day's puzzle: no puzzle cell, tutorial or hint, nothing unlocked or
+    // cached, and its end is the daily mode's (dailyHook, set by the scene builder).
+    bool daily = false;
+    DailyHook* dailyHook = nullptr;
 
     // Also skip the blocks whose open sides face away from the camera. Off: at the resting
     // view the holes where four rounded blocks meet show blocks two and more cells deep, which

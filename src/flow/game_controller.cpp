@@ -13,6 +13,7 @@
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/daily/daily_mode.h"
 #include "modes/editor/editor_mode.h"
 #include "modes/endless/endless_controller.h"
 #include "platform/backends/review_service.h"
@@ -236,6 +237,8 @@ void GameController::OnButtonRestart() {
     if (!levelController) return;
     if (levelController->challenge) {
         if (ChallengeMode* mode = ChallengeMode::Instance) mode->ReloadChallenge();
+    } else if (levelController->daily) {
+        if (DailyMode* mode = DailyMode::Instance) mode->Replay();
     } else {
         levelController->RestartLevel();
     }
@@ -255,7 +258,8 @@ void GameController::SaveGame() {
         }
         return;
     }
-    if (endless) return;
+    // The day's board is played in one sitting and must not replace the numbered board's cache.
+    if (endless || lc->daily) return;
     if (lc->CheckEndGame()) {
         lc->ClearCachedLevel();
         return;

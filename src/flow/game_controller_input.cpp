@@ -329,8 +329,8 @@ void GameController::HandleKeys() {
     const bool enter = down(KeyCode::Return) && !alt;
     // H asks for the hint on every numbered level, also the first ones that show no hint button,
     // so a player without a pointer can clear any board.
-    const bool hint =
-        down(KeyCode::H) && !editing && !endless && !(levelController && levelController->challenge);
+    const bool hint = down(KeyCode::H) && !editing && !endless &&
+                      !(levelController && (levelController->challenge || levelController->daily));
     // P peels a layer of cubes off; the HUD's peel button takes it while shown.
     const bool peel = down(KeyCode::P);
     KeyboardTurnAndZoom();

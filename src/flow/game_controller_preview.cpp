@@ -53,9 +53,10 @@ void GameController::UpdatePathPreview() {
     LevelController* lc = levelController.get();
     Camera* cam = Camera::main() ? Camera::main() : camz.get();
     Transform* stack = cubeRotate.get();
-    // A challenge counts wrong taps: showing the blocker would take the risk out of them.
-    const bool wanted = lc && cam && stack && lc->started && !lc->challenge && !endless && !editing &&
-                        !Input::touchSupported() && !hold && !Input::GetMouseButton(0) &&
+    // A challenge and the daily puzzle count wrong taps: showing the blocker would take the risk
+    // out of them.
+    const bool wanted = lc && cam && stack && lc->started && !lc->challenge && !lc->daily && !endless &&
+                        !editing && !Input::touchSupported() && !hold && !Input::GetMouseButton(0) &&
                         !(ScreenStack::Instance && ScreenStack::Instance->Top()) && !PointerOnInterface();
     const Vector3 pointer = Input::mousePosition();
     PreviewKey key;

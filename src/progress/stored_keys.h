@@ -77,6 +77,17 @@ inline constexpr std::string_view kCountBlockKillChallenge = "CountBlockKillChal
 inline constexpr IntRange kCountBlockKillChallengeRange{0, 8000};
 inline constexpr std::string_view kWrongMoveChallenge = "wrongMoveChallenge";  // int, default 0
 
+// Daily puzzle: one entry per solved date, the three lists in step (entry i of each is one day).
+inline constexpr std::string_view kDailySolved =
+    "DailySolved";  // int list of day numbers (since 1970-01-01), ascending
+inline constexpr IntRange kDailyDayRange{10957, 2932896};              // 2000-01-01 .. 9999-12-31
+inline constexpr std::string_view kDailyBestTime = "DailyBestTime";    // int list, tenths of a second
+inline constexpr IntRange kDailyTimeRange{0, 100 * 3600 * 10};         // up to 100 hours
+inline constexpr std::string_view kDailyBestWrong = "DailyBestWrong";  // int list, wrong taps
+inline constexpr IntRange kDailyWrongRange{0, 1000000};
+inline constexpr std::string_view kDailyBestStreak = "DailyBestStreak";  // int, default 0
+inline constexpr IntRange kDailyStreakRange{0, 2932896 - 10957 + 1};
+
 // Endless mode
 inline constexpr std::string_view kEndlessScore = "EndlessScore";                // int, default 0
 inline constexpr std::string_view kEndlessStageCount = "EndlessStageCount";      // int, default 0

@@ -6,6 +6,7 @@
 #include "modes/challenge/challenge_item.h"
 #include "modes/challenge/challenge_mode.h"
 #include "modes/challenge/popup_challenge.h"
+#include "modes/daily/daily_mode.h"
 #include "modes/editor/editor_mode.h"
 #include "modes/editor/shape_editor_screen.h"
 #include "modes/endless/endless_controller.h"
@@ -27,6 +28,7 @@
 #include "progress/data.h"
 #include "scene/board_camera_fit.h"
 #include "screens/board_ink.h"
+#include "screens/daily_calendar.h"
 #include "screens/feature_buttons.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
@@ -154,6 +156,12 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     s.endless = modes->AddComponent<EndlessController>();
     s.endless->flow = &gc;
     s.challengeMode = modes->AddComponent<ChallengeMode>();
+    // The daily puzzle plays on the level controller's board; the board asks it at its end.
+    s.dailyMode = modes->AddComponent<DailyMode>();
+    s.dailyMode->level = gc.levelController.get();
+    s.dailyMode->flow = &gc;
+    s.dailyMode->AttachCalendar(*BuildDailyCalendar(canvas, kit));
+    if (LevelController* lc = gc.levelController.get()) lc->dailyHook = s.dailyMode;
     s.games = modes->AddComponent<LeaderboardService>();
 }
 

@@ -17,6 +17,7 @@ class AnalyticsController;
 class BoardCameraFit;
 class Camera;
 class ChallengeMode;
+class DailyMode;
 class Data;
 class EndlessController;
 class PopupLeaderboard;
@@ -95,6 +96,7 @@ struct GameScene {
     PopupReview* popupReview = nullptr;            // the desktop's review request
     EndlessController* endless = nullptr;
     ChallengeMode* challengeMode = nullptr;
+    DailyMode* dailyMode = nullptr;
     LeaderboardService* games = nullptr;
     ShapeEditorScreen* shapeEditor = nullptr;  // only when the scene runs as the shape editor
     EditorMode* editor = nullptr;              // the same

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/level_controller.h"
+#include "modes/daily/daily_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
@@ -148,6 +149,11 @@ void HomeUI::OnButtonEndless() {
     if (GameFlow* gc = flow.get()) gc->LoadEndless();
 }
 
+void HomeUI::OnButtonDaily() {
+    HideFx();
+    if (DailyMode* mode = DailyMode::Instance) mode->ShowCalendar();
+}
+
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     const UiStyle& look = kit.style;
     GameObject* root = GameObject::Create("HomeUI", canvas->transform());
@@ -211,18 +217,19 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
         {"BtnSkin", "Skins", "\u25a0", look.again, 0, &HomeUI::OnButtonSkin},
         {"BtnChallenge", "Challenges", "\u2691", look.restart, 2, &HomeUI::OnButtonChallenge},
         {"BtnEndless", "Endless", "\u221e", look.hint, 3, &HomeUI::OnButtonEndless},
+        {"BtnDaily", "Daily", "\u2600", look.highlight, -1, &HomeUI::OnButtonDaily},
         {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
     };
-    constexpr float kGap = 184.f;
+    constexpr float kGap = 152.f;  // six buttons inside the card
     const int n = int(std::size(entries));
     for (int i = 0; i < n; ++i) {
         const Entry& e = entries[i];
         Button* b =
-            kit.RoundButton(row->transform(), e.name, {Vector2(140), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
+            kit.RoundButton(row->transform(), e.name, {Vector2(128), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
                             e.color, e.glyph, look.smallGlyphSize, call(e.fn));
         Text* caption = kit.Caption(b->transform(), e.caption);
         caption->color = look.cardInk;
-        caption->GetComponent<RectTransform>()->sizeDelta.x = 180.f;
+        caption->GetComponent<RectTransform>()->sizeDelta.x = 152.f;
         caption->wrap = false;
         home->objs.push_back(b->gameObject());
         if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});

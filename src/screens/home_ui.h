@@ -52,6 +52,7 @@ public:
     void OnButtonLevels();
     void OnButtonSetting();
     void OnButtonEndless();
+    void OnButtonDaily();
 
     // Back from the home screen goes on playing.
     bool OnBack() override;

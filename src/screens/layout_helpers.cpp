@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
@@ -142,12 +143,40 @@ void CanvasController::Apply() {
 
 // ---- decorations ----
 
+bool PointerMovedOnto(const RectTransform* rect, bool& over) {
+    const bool was = over;
+    // Only a moving pointer counts: an element that slides under a still cursor wakes nothing.
+    if (Input::mousePositionDelta() == Vector2(0.f)) return false;
+    const Vector3 p = Input::mousePosition();
+    over = rect && rect->ContainsScreenPoint(Vector2(p.x, p.y));
+    return over && !was;
+}
+
+void ScaleInOut::OnEnable() {
+    done_ = 0;
+    resting_ = false;
+}
+
 void ScaleInOut::Update() {
+    const bool woken = PointerMovedOnto(GetComponent<RectTransform>(), pointerOver_);
+    if (resting_) {
+        if (!woken && Time::unscaledTimeAsDouble() < restUntil_) return;
+        // The frame that ends a rest may span the whole pause: the pulse starts on the next.
+        resting_ = false;
+        done_ = 0;
+        return;
+    }
     Transform* t = transform();
     const Vector3 target = up ? maxScale : minScale;
     // Unscaled: the pulse keeps going while the game's time stands still.
     t->SetLocalScale(MoveTowards(t->localScale(), target, speed * Time::unscaledDeltaTime()));
-    if (SquaredDistance(t->localScale(), target) < 1e-10f) up = !up;
+    if (SquaredDistance(t->localScale(), target) >= 1e-10f) return;
+    up = !up;
+    // Back at the small size: one pulse done.
+    if (up && cycles > 0 && ++done_ >= cycles) {
+        resting_ = true;
+        restUntil_ = Time::unscaledTimeAsDouble() + restSeconds;
+    }
 }
 
 void RotateTut::Start() {

@@ -77,15 +77,33 @@ public:
     void Apply();
 };
 
-// Pulses an element's scale between two sizes (a button that asks to be pressed).
+// Pulses an element's scale between two sizes (a button that asks to be pressed). After a few
+// pulses it rests at minScale, so a screen nobody touches stops redrawing; it pulses again after
+// a long pause or when the pointer moves onto the element.
 class ScaleInOut final : public Component {
 public:
     Vector3 maxScale{1.1f};
     Vector3 minScale{1.f};
     float speed = 0.4f;  // scale units per second
     bool up = true;
+    int cycles = 3;  // pulses (out and back) before a rest; 0: never rests
+    // Unscaled seconds of rest before the next pulses: long, so that over time a screen left
+    // alone costs well under 2% of a core (three pulses are about 2.5 s of full redraws).
+    float restSeconds = 300.f;
+    void OnEnable() override;
     void Update() override;
+    bool resting() const { return resting_; }
+
+private:
+    int done_ = 0;
+    bool resting_ = false;
+    double restUntil_ = 0;
+    bool pointerOver_ = false;
 };
+
+// Whether the pointer moved onto the element of `rect` this frame (it was elsewhere before);
+// `over` carries the state from frame to frame. An idle animation wakes on it.
+bool PointerMovedOnto(const RectTransform* rect, bool& over);
 
 // Walks a pointer through waypoints in a loop (a tutorial hand).
 class RotateTut final : public Component {

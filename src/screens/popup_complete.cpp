@@ -20,6 +20,7 @@
 #include "progress/stored_keys.h"
 #include "progress/string_format.h"
 #include "screens/fit_to_canvas.h"
+#include "screens/layout_helpers.h"
 #include "screens/popup_complete_art.h"
 #include "screens/ui_kit.h"
 
@@ -60,11 +61,26 @@ void ScaleTo(GameObject* go, float s, float seconds) {
 
 void EmoticonIdle::OnEnable() {
     time_ = 0;
+    resting_ = false;
 }
 
 void EmoticonIdle::Update() {
+    const bool woken = PointerMovedOnto(GetComponent<RectTransform>(), pointerOver_);
+    if (resting_) {
+        if (!woken && Time::unscaledTimeAsDouble() < restUntil_) return;
+        resting_ = false;
+        time_ = 0;
+        return;
+    }
+    const float bob = std::max(period, 0.05f);
     time_ += Time::deltaTime();
-    const float phase = 2 * kPi * time_ / std::max(period, 0.05f);
+    // A whole number of bobs ends where it began: base scale, upright, no jump into the rest.
+    if (cycles > 0 && time_ >= bob * float(cycles)) {
+        time_ = 0;
+        resting_ = true;
+        restUntil_ = Time::unscaledTimeAsDouble() + restSeconds;
+    }
+    const float phase = 2 * kPi * time_ / bob;
     const float s = 1 + amplitude * std::sin(phase);
     transform()->SetLocalScale(baseScale * Vector3(s, 2 - s, 1));
     transform()->SetLocalEulerAngles(Vector3(0, 0, 4 * std::sin(phase * 0.5f)));

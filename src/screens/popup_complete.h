@@ -23,17 +23,27 @@ class World;
 
 // The emoticon's idle animation: a slow bob and sway while enabled. The popup enables it once
 // the emoticon has popped in and disables it for the hide, so the two never fight over scale.
+// It bobs a few times and rests at its base scale (a popup nobody touches stops redrawing),
+// and bobs again after a long pause or when the pointer moves onto the emoticon.
 class EmoticonIdle final : public Component {
 public:
     float amplitude = 0.04f;  // fraction of the base scale
     float period = 1.6f;      // seconds per bob
     Vector3 baseScale{0.4f};  // the scale the show animation leaves
+    int cycles = 2;           // bobs before a rest; 0: never rests
+    // Unscaled seconds of rest before the next bobs: long, so that over time a popup left
+    // alone costs well under 2% of a core.
+    float restSeconds = 600.f;
 
     void OnEnable() override;
     void Update() override;
+    bool resting() const { return resting_; }
 
 private:
     float time_ = 0;
+    bool resting_ = false;
+    double restUntil_ = 0;
+    bool pointerOver_ = false;
 };
 
 class PopupComplete final : public UiScreen, public PopupCompleteSettings {

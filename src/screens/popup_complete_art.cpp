@@ -9,6 +9,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/render/texture.h"
+#include "platform/ui/rect_transform.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -113,7 +114,9 @@ Sprite PaintEmoticon(Mood mood) {
 void ConfettiBurst::OnEnable() {
     Random& r = Random::Engine();
     for (Piece& p : pieces) {
+        p.gone = false;
         if (Transform* t = p.t.get()) {
+            t->gameObject()->SetActive(true);
             t->SetLocalPosition(Vector3(r.Range(-120.f, 120.f), r.Range(-40.f, 40.f), 0));
             t->SetLocalEulerAngles(Vector3(0, 0, r.Range(0.f, 360.f)));
         }
@@ -128,12 +131,23 @@ void ConfettiBurst::Update() {
     const float dt = Time::deltaTime();
     for (Piece& p : pieces) {
         Transform* t = p.t.get();
-        if (!t) continue;
+        if (!t || p.gone) continue;
         p.velocity.y -= 1800.f * dt;
         p.velocity *= std::pow(0.35f, dt);
         Vector3 pos = t->localPosition() + Vector3(p.velocity * dt, 0.f);
         t->SetLocalPosition(pos);
         t->SetLocalEulerAngles(t->localEulerAngles() + Vector3(0, 0, p.spin * dt));
+        // Falling and wholly below the screen's bottom edge: it never comes back into view.
+        const RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+        if (!rt || p.velocity.y >= 0.f) continue;
+        Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        const float top =
+            std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
+        if (top < 0.f) {
+            p.gone = true;
+            t->gameObject()->SetActive(false);
+        }
     }
 }
 

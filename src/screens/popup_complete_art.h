@@ -26,6 +26,7 @@ public:
         ObjectRef<Transform> t;
         Vector2 velocity{0.f};
         float spin = 0;
+        bool gone = false;  // fell below the screen: hidden and still, so the popup can rest
     };
     std::vector<Piece> pieces;
 

@@ -100,10 +100,11 @@ PopupLeaderboard* BuildPopupLeaderboard(GameObject* canvas, const UiStyle& style
     // The server's boards, one tab each; hidden until a server board is shown.
     for (int i = 0; i < 3; ++i) {
         const std::string name = kBoards[i];
-        Button* tab = kit.PillButton(card, "Tab", {Vector2(270, 90), Vector2(-290.f + 290.f * float(i), -180), UiBox::kTop},
-                                     kit.style.band, kBoardTitles[i], kit.style.hintSize, [self, name] {
-                                         if (ServerGamesService* s = ServerGamesService::Active()) s->ShowBoard(name);
-                                     });
+        Button* tab = kit.PillButton(
+            card, "Tab", {Vector2(270, 90), Vector2(-290.f + 290.f * float(i), -180), UiBox::kTop},
+            kit.style.band, kBoardTitles[i], kit.style.hintSize, [self, name] {
+                if (ServerGamesService* s = ServerGamesService::Active()) s->ShowBoard(name);
+            });
         tab->gameObject()->SetActive(false);
         popup->tabs.push_back(tab);
     }

@@ -22,8 +22,8 @@ class PopupLeaderboard : public UiScreen {
 public:
     std::vector<ObjectRef<Text>> rankTxt, nameTxt, scoreTxt, dateTxt;  // one per shown row
     ObjectRef<Text> emptyTxt;                                          // shown when no score is kept yet
-    ObjectRef<Text> subtitleTxt;  // what the rows are: this computer's best, or a server board
-    ObjectRef<Text> statusTxt;    // the player's own place, or why the server's boards are missing
+    ObjectRef<Text> subtitleTxt;          // what the rows are: this computer's best, or a server board
+    ObjectRef<Text> statusTxt;            // the player's own place, or why the server's boards are missing
     std::vector<ObjectRef<Button>> tabs;  // daily, weekly, all time: only with the studio's server
     std::string board = "alltime";        // the server board shown
     Color ink, highlight;

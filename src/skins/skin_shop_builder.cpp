@@ -97,7 +97,9 @@ PopupCubeSkin* BuildPopupCubeSkin(GameObject* canvas, const UiKit& kit,
                                   const std::vector<std::vector<Color>>& collections, int skinCount) {
     const UiStyle& s = kit.style;
     GameObject* root = GameObject::Create("PopupCubeSkin", canvas->transform());
-    kit.Backdrop(root);
+    // An opaque page in the shade the dim gave over the play screen: the board under it is
+    // not drawn at all while the shop is open.
+    kit.Backdrop(root)->color = Color(0.514f, 0.545f, 0.612f, 1.f);
     auto* shop = root->AddComponent<PopupCubeSkin>();
     ObjectRef<PopupCubeSkin> self(shop);
     shop->txtColorStatus = {kCantPay, s.buttonInk};

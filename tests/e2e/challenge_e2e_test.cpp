@@ -49,7 +49,7 @@ TEST(ChallengeE2e, StartRefusesALockedOrMissingLevelOrChallengeWithExitCodeTwo) 
         {"--start challenge:99", 2, "there is no challenge 99"},
         {"--start endless --frames 5", 2, "endless mode is locked (it opens with level 15)"},
         {"--start level:0", 2, "a whole number from 1"},
-        {"--start challenges:1", 2, "needs level:N, challenge:N or endless"},
+        {"--start challenges:1", 2, "needs level:N, challenge:N, endless or daily"},
         {"--start level:1 --frames 5", 0, "Starting level 1 (--start)"},
     };
     for (const Case& c : cases) {

@@ -291,6 +291,43 @@ TEST(InputScriptLimits, OversizedRequestsAreRefusedNamingTheLine) {
                             [](const ScriptAction& a) { return a.key == KeyCode::F12; }));
 }
 
+// press names a button; live hands the run to the live clock and so must come last.
+TEST(InputScriptLimits, PressAndLiveAreReadAndLiveMustBeTheLastEvent) {
+    std::string error;
+    auto ok = InputScript::Parse("0.2 press BtnShop\n0.5 live\n", "s.txt", &error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->actions().size(), 2u);
+    EXPECT_EQ(ok->actions()[0].kind, ScriptAction::Kind::Press);
+    EXPECT_EQ(ok->actions()[0].file, "BtnShop");
+    EXPECT_EQ(ok->actions()[1].kind, ScriptAction::Kind::Live);
+    const struct {
+        const char* text;
+        const char* expected;
+    } bad[] = {
+        {"0.5 press", "line 1: press needs a button name"},
+        {"0.5 live now", "line 1: live takes no arguments"},
+        {"0.5 live\n0.6 key a", "line 1: live must be the last event (line 2 comes after it)"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST_F(Gameplay, PressOfAButtonNotShownFailsTheRunNamingIt) {
+    const fs::path file = dataDir / "press.txt";
+    std::ofstream(file) << "0.2 press NoSuchButton\n";
+    std::string out;
+    EXPECT_EQ(test::RunGame("--data-dir '" + (dataDir / "save").string() + "' --frames 30 --script '" +
+                                file.string() + "'",
+                            out),
+              1)
+        << out;
+    EXPECT_NE(out.find("press.txt line 1: press: no shown button named \"NoSuchButton\""), std::string::npos)
+        << out;
+}
+
 TEST_F(Gameplay, OversizedScriptDragEndsTheRunWithUsageError) {
     const fs::path file = dataDir / "long-drag.txt";
     std::ofstream(file) << "0.2 tap 50% 50%\n0.5 drag 10 10 20 20 1e30\n";

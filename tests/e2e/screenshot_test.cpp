@@ -115,5 +115,36 @@ TEST_F(ScreenshotTest, WithoutADisplayTheMessageNamesTheWaysToRun) {
     EXPECT_NE(output.find("xvfb-run"), std::string::npos) << output;
 }
 
+// A system without the game's face or DejaVu Sans: text comes from whatever face fontconfig
+// offers, and the log names it.
+TEST_F(ScreenshotTest, WithoutTheGamesFaceTextComesFromTheFaceFontconfigOffers) {
+    const fs::path serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    if (!fs::exists(serif)) GTEST_SKIP() << serif << " is not installed";
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(serif, dir / "fonts" / "OtherFace.ttf");
+    WriteFile("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (dir / "fonts").string() +
+                                "</dir><cachedir>" + (dir / "fc-cache").string() +
+                                "</cachedir></fontconfig>\n");
+    const std::string env =
+        "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' SDL_VIDEODRIVER=offscreen";
+    ASSERT_EQ(Run("--verbose --frames 30 --screenshot shot.png", env), 0) << output;
+    EXPECT_NE(output.find("Font: " + (dir / "fonts" / "OtherFace.ttf").string()), std::string::npos)
+        << output;
+    ExpectPicture(dir / "shot.png", 540, 960);
+}
+
+// A system where fontconfig offers no face at all: the game says so in one line and stops
+// before it reaches for a display (the display here would fail too, with another message).
+TEST_F(ScreenshotTest, WithoutAnyFontTheGameStopsBeforeOpeningAWindow) {
+    WriteFile("no-fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const std::string env =
+        "FONTCONFIG_FILE='" + (dir / "no-fonts.conf").string() + "' SDL_VIDEODRIVER=nonexistent";
+    EXPECT_EQ(Run("--frames 2 --screenshot shot.png", env), 1);
+    EXPECT_NE(output.find("quillow: no font could be loaded: "), std::string::npos) << output;
+    EXPECT_NE(output.find("install fonts-quicksand"), std::string::npos) << output;
+    EXPECT_EQ(output.find("no display could be opened"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+}
+
 }  // namespace
 }  // namespace quillow

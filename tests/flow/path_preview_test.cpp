@@ -142,13 +142,14 @@ TEST_F(PathPreviewTest, TheHoveredCubesBlockerIsTheMoveRulesOnEachBoard) {
     }
 }
 
-TEST_F(PathPreviewTest, OffInChallengesWithTheSwitchWhilePressedAndOverAButton) {
+TEST_F(PathPreviewTest, OffInChallengesTheDailyPuzzleWithTheSwitchWhilePressedAndUnderAScreen) {
     const std::string level = "1|3|1|6|5|6";
     struct Case {
         const char* what;
         std::function<void(FlowScene&)> set;
     } cases[] = {
         {"a challenge", [](FlowScene& s) { s.lc->challenge = true; }},
+        {"the daily puzzle", [](FlowScene& s) { s.lc->daily = true; }},
         {"the switch off", [](FlowScene&) { PlayerPrefs::SetInt(keys::kPathPreview, 0); }},
         {"a button held",
          [](FlowScene& s) {

@@ -1,13 +1,17 @@
 // Tests of the still-frame check on the game's own scene: once level 1 has settled, the World
 // reports no work and the view no change; each kind of change (a block moving or fading, a
 // label, a repainted picture, the camera, a tween, a routine, a timed
-// routine, a resize) asks for a frame again.
+// routine, a resize) asks for a frame again. Every still screen comes to rest too, its idle
+// animation included, and nothing under an opaque page asks for a frame.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "core/block.h"
+#include "flow/game_controller.h"
 #include "platform/engine/coroutine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/tween.h"
 #include "platform/prefs/player_prefs.h"
@@ -17,7 +21,19 @@
 #include "platform/render/view_digest.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "screens/home_ui.h"
+#include "screens/layout_helpers.h"
+#include "screens/popup_complete.h"
+#include "screens/popup_confirm.h"
+#include "screens/popup_consent.h"
+#include "screens/popup_leaderboard.h"
+#include "screens/popup_level.h"
+#include "screens/popup_puzzle.h"
+#include "screens/popup_puzzle_fragment.h"
+#include "screens/popup_setting.h"
+#include "screens/sliding_screen.h"
 #include "screens/ui_kit.h"
+#include "skins/popup_cube_skin.h"
 #include "support/scene_test.h"
 
 namespace quillow {
@@ -116,6 +132,94 @@ TEST_F(Redraw, TimedRoutineSetsTheWakeUpAndOutsideEventsAskForAFrame) {
     gate.Invalidate();  // input or an expose
     EXPECT_TRUE(gate.NeedsDraw(*scene->world, kOverlay));
     EXPECT_FALSE(gate.NeedsDraw(*scene->world, kOverlay));
+}
+
+// The first registered component of a type, shown or not (screens the fixture names no field for).
+template <class T>
+T* FindScreen(World& world) {
+    T* found = nullptr;
+    world.ForEachRegistered<T>([&](T& t) {
+        if (!found) found = &t;
+    });
+    return found;
+}
+
+TEST_F(Redraw, EveryStillScreenComesToRestAndStaysThere) {
+    World& w = *scene->world;
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } screens[] = {
+        {"home", [&] { scene->home->Show(); }},
+        {"level complete", [&] { scene->popupComplete->ShowFx(10, false, false); }},
+        {"settings", [&] { scene->settings->Show(); }},
+        {"confirm", [&] { scene->confirm->Show(0, "Sure?"); }},
+        {"consent", [&] { FindScreen<PopupConsent>(w)->Show(); }},
+        {"gained piece", [&] { scene->fragmentPopup->Show(0); }},
+        {"leaderboard", [&] { FindScreen<PopupLeaderboard>(w)->Show({}); }},
+        {"shop", [&] { scene->shop->Show(); }},
+        {"album", [&] { scene->album->Show(); }},
+        {"level list", [&] { scene->levelList->Show(); }},
+        {"endless", [&] { scene->gc->LoadEndless(); }},
+    };
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        // The show animation and a few idle cycles, then nothing: not a frame for seconds on end.
+        EXPECT_TRUE(scene->StepUntil([&] { return !Frame(); }, 12.f)) << "never came to rest";
+        int drawn = 0;
+        for (int i = 0; i < 180; ++i) drawn += Frame();
+        EXPECT_EQ(drawn, 0);
+        EXPECT_FALSE(w.Pending().everyFrame);
+    }
+}
+
+TEST_F(Redraw, IdleAnimationsRestAndWakeAfterAPauseOrUnderThePointer) {
+    GameObject* button =
+        UiKit::Panel(scene->canvas->transform(), "Pulse", {Vector2(300, 300)}, Color::White(), 0.f)
+            ->gameObject();
+    auto* pulse = button->AddComponent<ScaleInOut>();
+    pulse->minScale = Vector3(1.f);
+    pulse->maxScale = Vector3(1.05f, 1.05f, 1.f);
+    pulse->speed = 0.5f;  // a pulse in 0.2 s
+    pulse->cycles = 2;
+    pulse->restSeconds = 3.f;
+    ASSERT_TRUE(scene->StepUntil([&] { return pulse->resting(); }, 2.f));
+    EXPECT_EQ(button->transform()->localScale(), Vector3(1.f)) << "rests at its small size";
+    ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 1.f));
+    scene->StepSeconds(2.f);
+    EXPECT_TRUE(pulse->resting());
+    EXPECT_TRUE(scene->StepUntil([&] { return !pulse->resting(); }, 1.5f)) << "the pause ends it";
+    ASSERT_TRUE(scene->StepUntil([&] { return pulse->resting(); }, 2.f));
+
+    // A pointer moving onto it wakes it; a pointer moving elsewhere does not.
+    const Vector2 centre = test::TestScene::ScreenOf(button);
+    Input::Enqueue(InputEvent::PointerMove(Vector2(2, 2)));
+    scene->Step(2);
+    EXPECT_TRUE(pulse->resting());
+    Input::Enqueue(InputEvent::PointerMove(centre));
+    scene->Step(2);
+    EXPECT_FALSE(pulse->resting());
+}
+
+TEST_F(Redraw, NothingUnderAnOpaquePageAsksForAFrame) {
+    Block* block = scene->BlockAt(0);
+    ASSERT_NE(block, nullptr);
+    SlidingScreen* pages[] = {scene->album, scene->shop};
+    for (SlidingScreen* page : pages) {
+        SCOPED_TRACE(page->gameObject()->name);
+        page->Show();
+        ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 5.f));
+        UiDrawList ui;
+        UiSystem::BuildDrawList(*scene->world, ui);
+        EXPECT_TRUE(ui.coversScreen());
+        block->transform()->SetLocalPosition(block->transform()->localPosition() + Vector3(0.1f, 0, 0));
+        scene->camera->orthographicSize *= 1.1f;
+        EXPECT_FALSE(Frame()) << "the board is hidden by the page";
+        page->gameObject()->SetActive(false);
+        EXPECT_TRUE(Frame()) << "and shows again when it closes";
+        ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 5.f));
+    }
 }
 
 }  // namespace

@@ -94,10 +94,11 @@ TEST_F(LayoutHelpersTest, DecorationEdgeCases) {
     auto* rt = tut->AddComponent<RotateTut>();
     rt->points = {point->transform()};
     rt->pointerObj = pointer->transform();
-    // A pulse between equal sizes flips every frame and never changes the scale.
+    // A pulse between equal sizes that never rests flips every frame and never changes the scale.
     GameObject* pulse = GameObject::Create("Pulse");
     auto* si = pulse->AddComponent<ScaleInOut>();
     si->minScale = si->maxScale = Vector3(1.f);
+    si->cycles = 0;
     // The streak: the head runs to endX, the tail starts at midX, both restart together.
     auto* light = GameObject::Create("Light")->AddComponent<RunningLight>();
     light->endX = 100;

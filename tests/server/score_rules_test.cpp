@@ -43,12 +43,13 @@ TEST(ScoreRules, BoardWindows) {
     const Case cases[] = {
         {Board::Daily, kNow + 3600, kNow},
         {Board::Daily, kNow - 1, kNow - 86400},
-        {Board::Weekly, kNow, kNow - 4 * 86400},             // Friday → Monday 2026-12-28
+        {Board::Weekly, kNow, kNow - 4 * 86400},                  // Friday → Monday 2026-12-28
         {Board::Weekly, kNow + 3 * 86400 + 5, kNow + 3 * 86400},  // Monday 2027-01-04 itself
-        {Board::Weekly, 0, -3 * 86400},                       // 1970-01-01 was a Thursday
+        {Board::Weekly, 0, -3 * 86400},                           // 1970-01-01 was a Thursday
         {Board::AllTime, kNow, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(WindowStart(c.board, c.now), c.start) << BoardName(c.board) << " " << c.now;
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowStart(c.board, c.now), c.start) << BoardName(c.board) << " " << c.now;
     EXPECT_EQ(ParseBoard("weekly"), Board::Weekly);
     EXPECT_EQ(ParseBoard("monthly"), std::nullopt);
 }
@@ -68,8 +69,8 @@ TEST(ScoreRules, ShownNames) {
         {"a\nb", "control"},
         {"a\x7f", "control"},
         {"\xc3", "UTF-8"},
-        {"\xc0\xaf", "UTF-8"},       // an overlong slash
-        {"\xed\xa0\x80", "UTF-8"},   // a lone surrogate
+        {"\xc0\xaf", "UTF-8"},      // an overlong slash
+        {"\xed\xa0\x80", "UTF-8"},  // a lone surrogate
     };
     for (const Case& c : cases) {
         const std::string why = WhyBadName(c.name);

@@ -11,15 +11,18 @@ const std::string kAnn = "0123456789abcdef0123456789abcdef";
 const std::string kBob = "fedcba9876543210fedcba9876543210";
 
 Json Score(int64_t id, int64_t score, int64_t game, int64_t started, int stages = 3) {
-    return Json{{"id", id},
-                {"kind", "score"},
-                {"time", "2027-01-01T00:00:00.000Z"},
-                {"name", "endless"},
-                {"params", {{"score", score}, {"stages", stages}, {"cleared", 0}, {"game", game}, {"started", started}}}};
+    return Json{
+        {"id", id},
+        {"kind", "score"},
+        {"time", "2027-01-01T00:00:00.000Z"},
+        {"name", "endless"},
+        {"params",
+         {{"score", score}, {"stages", stages}, {"cleared", 0}, {"game", game}, {"started", started}}}};
 }
 
 Json Batch(const std::string& install, const std::string& token, Json events) {
-    return Json{{"install", install}, {"token", token}, {"sent_at", "2027-01-01T00:00:01.000Z"}, {"events", events}};
+    return Json{
+        {"install", install}, {"token", token}, {"sent_at", "2027-01-01T00:00:01.000Z"}, {"events", events}};
 }
 
 TEST_F(ServerTest, HostileRequestsGetAFourHundredWithAReason) {
@@ -36,20 +39,23 @@ TEST_F(ServerTest, HostileRequestsGetAFourHundredWithAReason) {
         {"not JSON", "/v1/scores", "{score: 5", 400, "not JSON"},
         {"a list", "/v1/events", "[1,2]", 400, "not a JSON object"},
         {"no install", "/v1/scores", "{\"token\":\"x\"}", 400, "\"install\" is missing"},
-        {"an install that is not hex", "/v1/register", "{\"install\":\"'; DROP TABLE installs;--\"}", 400, "hex"},
+        {"an install that is not hex", "/v1/register", "{\"install\":\"'; DROP TABLE installs;--\"}", 400,
+         "hex"},
         {"a wrong token", "/v1/scores", "{\"install\":\"" + kAnn + "\",\"token\":\"00\",\"events\":[]}", 401,
          "wrong token"},
         {"a registered install", "/v1/register", "{\"install\":\"" + kAnn + "\"}", 409, "already"},
         {"events not a list", "/v1/events", "{" + auth + ",\"events\":{}}", 400, "not a list"},
         {"an unknown kind", "/v1/events",
-         "{" + auth + ",\"events\":[{\"id\":1,\"time\":\"t\",\"kind\":\"spam\",\"name\":\"x\"}]}", 400, "neither"},
+         "{" + auth + ",\"events\":[{\"id\":1,\"time\":\"t\",\"kind\":\"spam\",\"name\":\"x\"}]}", 400,
+         "neither"},
         {"an event id that is text", "/v1/events",
-         "{" + auth + ",\"events\":[{\"id\":\"1\",\"time\":\"t\",\"kind\":\"analytics\",\"name\":\"x\"}]}", 400,
-         "whole number"},
+         "{" + auth + ",\"events\":[{\"id\":\"1\",\"time\":\"t\",\"kind\":\"analytics\",\"name\":\"x\"}]}",
+         400, "whole number"},
         {"a huge event id", "/v1/events",
-         "{" + auth + ",\"events\":[{\"id\":1e300,\"time\":\"t\",\"kind\":\"analytics\",\"name\":\"x\"}]}", 400,
-         "\"id\""},
-        {"a name with a control character", "/v1/profile", "{" + auth + ",\"name\":\"a\\u0007b\"}", 400, "control"},
+         "{" + auth + ",\"events\":[{\"id\":1e300,\"time\":\"t\",\"kind\":\"analytics\",\"name\":\"x\"}]}",
+         400, "\"id\""},
+        {"a name with a control character", "/v1/profile", "{" + auth + ",\"name\":\"a\\u0007b\"}", 400,
+         "control"},
         {"too many events", "/v1/events",
          "{" + auth + ",\"events\":" + Json(std::vector<Json>(501, Json::object())).dump() + "}", 413, "500"},
     };
@@ -57,7 +63,8 @@ TEST_F(ServerTest, HostileRequestsGetAFourHundredWithAReason) {
         const Answer a = Post(c.path, c.body);
         EXPECT_EQ(a.status, c.status) << c.what << ": " << a.body.dump();
         ASSERT_TRUE(a.body.is_object()) << c.what;
-        EXPECT_NE(a.body.value("error", "").find(c.reason), std::string::npos) << c.what << ": " << a.body.dump();
+        EXPECT_NE(a.body.value("error", "").find(c.reason), std::string::npos)
+            << c.what << ": " << a.body.dump();
     }
     for (const char* path : {"/v1/leaderboard?board=monthly", "/v1/leaderboard?limit=0",
                              "/v1/leaderboard?limit=99999999999999999999", "/v1/leaderboard?install=..%2f"}) {
@@ -72,9 +79,15 @@ TEST_F(ServerTest, HostileRequestsGetAFourHundredWithAReason) {
 
 TEST_F(ServerTest, ABatchSentTwiceIsStoredOnce) {
     const std::string token = Register(kAnn, "Ann");
-    const Json events = Json::array({Json{{"id", 1}, {"kind", "analytics"}, {"time", "t1"}, {"name", "Complete_Level_0"},
+    const Json events = Json::array({Json{{"id", 1},
+                                          {"kind", "analytics"},
+                                          {"time", "t1"},
+                                          {"name", "Complete_Level_0"},
                                           {"params", Json::object()}},
-                                     Json{{"id", 2}, {"kind", "attribution"}, {"time", "t2"}, {"name", "qbsbpu"},
+                                     Json{{"id", 2},
+                                          {"kind", "attribution"},
+                                          {"time", "t2"},
+                                          {"name", "qbsbpu"},
                                           {"params", Json::object()}}});
     const Answer first = Post("/v1/events", Batch(kAnn, token, events));
     ASSERT_EQ(first.status, 200) << first.body.dump();
@@ -96,8 +109,9 @@ TEST_F(ServerTest, BoardsRankEachPlayersBestInTheirWindow) {
     const std::string bob = Register(kBob, "Bob");
     const int64_t day1 = now_;
     // Ann plays two games on day 1: the better one counts.
-    Post("/v1/scores", Batch(kAnn, ann, {Score(1, 100, 1, day1 - 60), Score(2, 300, 1, day1 - 60),
-                                          Score(3, 200, 2, day1 - 60)}));
+    Post("/v1/scores",
+         Batch(kAnn, ann,
+               {Score(1, 100, 1, day1 - 60), Score(2, 300, 1, day1 - 60), Score(3, 200, 2, day1 - 60)}));
     now_ += 86400;  // day 2: Bob scores less than Ann's best
     Post("/v1/scores", Batch(kBob, bob, {Score(1, 250, 1, now_ - 60)}));
 

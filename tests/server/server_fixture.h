@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <pqxx/pqxx>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "api.h"
 #include "store.h"

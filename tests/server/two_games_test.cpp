@@ -49,7 +49,8 @@ void QueueScores(const std::filesystem::path& dir, std::initializer_list<int64_t
     auto outbox = EventOutbox::Open(OutboxOptions(dir / "score_outbox.db"), &error);
     ASSERT_TRUE(outbox) << error;
     const int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     for (int64_t s : scores) {
         nlohmann::ordered_json p;
         p["score"] = s;
@@ -85,7 +86,8 @@ TEST(ServerClient, TwoGamesPostToOneServer) {
         EXPECT_EQ(body["me"]["score"], dir == &a ? 160 : 90);
         // Sent and taken: nothing waits in the outbox any more.
         std::string error;
-        EXPECT_EQ(EventOutbox::Open(OutboxOptions(dir->path() / "score_outbox.db"), &error)->PendingCount(), 0);
+        EXPECT_EQ(EventOutbox::Open(OutboxOptions(dir->path() / "score_outbox.db"), &error)->PendingCount(),
+                  0);
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 using Json = nlohmann::json;
 
 int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -132,11 +133,13 @@ ServerGamesService::Reply ServerGamesService::Call(const std::string& method, co
             out->result = method == "GET" ? c.Get(fullPath.c_str())
                                           : c.Post(fullPath.c_str(), body, "application/json");
         },
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout),
+        std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout),
         cancel_);
     Reply reply;
     if (end == HttpEnd::TimedOut) {
-        reply.error = "the server did not answer within " + std::to_string(int(options_.httpTimeoutSeconds)) + " s";
+        reply.error =
+            "the server did not answer within " + std::to_string(int(options_.httpTimeoutSeconds)) + " s";
     } else if (end == HttpEnd::Cancelled) {
         reply.error = "the game is closing";
     } else if (!out->result) {
@@ -207,7 +210,8 @@ void ServerGamesService::Authenticate(std::function<void(bool)> done) {
     local_.Authenticate(std::move(done));
 }
 
-void ServerGamesService::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
+void ServerGamesService::ReportScore(int64_t score, const std::string& leaderboardId,
+                                     std::function<void(bool)> done) {
     boardId_ = leaderboardId;
     local_.ReportScore(score, leaderboardId, std::move(done));
     if (!outbox_) return;
@@ -243,8 +247,9 @@ void ServerGamesService::ShowBoard(const std::string& board) {
     const std::string install = identity_.install;
     if (identity_.token.empty()) Post([this] { EnsureRegistered(); });
     Post([this, board, install] {
-        const Reply r = Call("GET", "/v1/leaderboard?board=" + board + "&limit=" +
-                                        std::to_string(LocalGamesService::kShownRows) + "&install=" + install,
+        const Reply r = Call("GET",
+                             "/v1/leaderboard?board=" + board + "&limit=" +
+                                 std::to_string(LocalGamesService::kShownRows) + "&install=" + install,
                              "");
         LeaderboardView view;
         view.board = board;

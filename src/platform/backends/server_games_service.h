@@ -75,7 +75,8 @@ public:
 
     void Initialize(bool debugLogging) override;
     void Authenticate(std::function<void(bool)> done) override;
-    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done = {}) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done = {}) override;
     void ShowLeaderboard(const std::string& leaderboardId) override;
     void StartNewRun(const std::string& leaderboardId) override;
     void NoteGame(const ScoreContext& context) override { context_ = context; }

@@ -1,6 +1,7 @@
-// TrueType text: rasterises glyphs with stb_truetype into one shared atlas on demand (per
-// pixel size, with fallback fonts for glyphs the main font lacks) and lays out UTF-8 text in a
-// box with alignment and word wrapping. Fonts are loaded once and shared by every Text.
+// Text: finds faces through fontconfig, shapes UTF-8 with HarfBuzz (kerning, other scripts,
+// a fallback face per glyph the first lacks), rasterises glyphs with FreeType into one shared
+// atlas on demand and lays text out in a box with alignment and word wrapping. Loaded once and
+// shared by every Text; the app loads it before opening the window and stops without one.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -41,12 +42,25 @@ struct TextLayout {
 
 class Font {
 public:
-    // The game's font: Quicksand Bold with DejaVu Sans as fallback, loaded once. Null (and
-    // an error logged by the caller) only when none of the candidate files can be read.
+    // The game's font, loaded once: the face fontconfig matches for Quicksand Bold, then its
+    // bold and regular sans-serif faces; glyphs none of them has come from whichever face
+    // fontconfig offers for them. Null, with the reason in `error`, when no face loads.
     static std::shared_ptr<Font> Default(std::string* error = nullptr);
     // Loads `files` in order of preference: a glyph comes from the first font that has it.
     // Files that cannot be read are skipped; null when none could be read.
     static std::shared_ptr<Font> Load(const std::vector<std::filesystem::path>& files, std::string* error);
+
+    // One glyph of shaped text. Advances and offsets are for a pixel size of 1 (multiply by
+    // the size); `cluster` is the index of the codepoint (DecodeUtf8) the glyph belongs to.
+    struct ShapedGlyph {
+        int face = 0;
+        uint32_t glyph = 0;  // glyph id in that face; 0 is the face's missing-glyph box
+        uint32_t cluster = 0;
+        float advance = 0.0f, xOffset = 0.0f, yOffset = 0.0f;  // y up
+    };
+    // Shapes `text` run by run (one face per run, kerning and the script's own rules applied).
+    // Controls such as "\n" give no glyph; a codepoint no face has shows as "?".
+    std::vector<ShapedGlyph> Shape(std::string_view text);
 
     ~Font();
     Font(const Font&) = delete;
@@ -63,36 +77,47 @@ public:
     const Texture* atlas() const { return atlas_.get(); }
     uint32_t generation() const { return generation_; }
     int fontCount() const { return int(faces_.size()); }
+    const std::filesystem::path& fontFile(int face) const;
     // True when some loaded font has a glyph for the codepoint.
     bool HasGlyph(uint32_t codepoint) const;
 
 private:
     struct Face;
+    struct Packer;
     struct Glyph {
-        float x0, y0, x1, y1;  // offsets from the pen, pixels, y down
+        float x0, y0, x1, y1;  // offsets from the pen, pixels at the atlas size, y down
         float s0, t0, s1, t1;
-        float advance;
+    };
+    struct GlyphRef {
+        int face;
+        uint32_t glyph;
     };
     struct LineBreak {
         size_t begin, end;  // codepoint range
         float width;
     };
 
-    Font() = default;
-    const Glyph* GetGlyph(int sizeKey, uint32_t codepoint);
-    void EnsureGlyphs(int sizeKey, const std::vector<uint32_t>& codepoints);
-    bool PackGlyphs(int sizeKey, const std::vector<uint32_t>& codepoints);
+    Font();
+    bool AddFace(const std::filesystem::path& file, int index, std::string& problems);
+    std::vector<ShapedGlyph> ShapeCodepoints(std::vector<uint32_t>& cps);
+    const Glyph* GetGlyph(int sizeKey, int face, uint32_t glyph) const;
+    void EnsureGlyphs(int sizeKey, const std::vector<ShapedGlyph>& shaped);
+    bool PackGlyphs(int sizeKey, const std::vector<GlyphRef>& glyphs);
     void ResetAtlas();
     int FaceFor(uint32_t codepoint) const;
-    void BreakLines(const std::vector<uint32_t>& cps, int sizeKey, float scale, float maxWidth,
-                    std::vector<LineBreak>& lines);
+    int FaceForOrFind(uint32_t codepoint);
+    void BreakLines(const std::vector<uint32_t>& cps, const std::vector<float>& advances, float maxWidth,
+                    std::vector<LineBreak>& lines) const;
 
+    void* library_ = nullptr;  // FT_Library, one per font so fonts never share FreeType state
     std::vector<std::unique_ptr<Face>> faces_;
+    bool askFontconfig_ = false;          // the default font looks up faces for glyphs it lacks
+    std::vector<uint32_t> notInAnyFace_;  // codepoints fontconfig had no face for, asked once
     std::shared_ptr<Texture> atlas_;
     int atlasSize_ = 0;                              // side of atlas_, pixels
     std::vector<std::shared_ptr<Texture>> retired_;  // the smaller atlases it grew out of (two at most)
-    void* pack_ = nullptr;                           // stbtt_pack_context, kept open while the atlas has room
-    std::map<uint64_t, Glyph> glyphs_;               // (size << 32) | codepoint
+    std::unique_ptr<Packer> pack_;                   // kept while the atlas has room
+    std::map<uint64_t, Glyph> glyphs_;               // (size << 40) | (face << 32) | glyph id
     uint32_t generation_ = 1;
 };
 

@@ -68,11 +68,13 @@ void FrameRenderer::CollectCamera(World& world, const Camera& camera, DrawList& 
 void HeadlessRenderer::Render(World& world) {
     stats_ = RenderStats{};
     if (!record_) return;
-    std::vector<Camera*> cams = CamerasInOrder(world);
-    lists_.resize(cams.size());
-    for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
+    // The interface first, as GlRenderer does: a page over the whole screen leaves no 3D pass.
     ui_.Clear();
     if (overlay) overlay(world, ui_);
+    std::vector<Camera*> cams;
+    if (!ui_.coversScreen()) cams = CamerasInOrder(world);
+    lists_.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
     stats_.uiBatches = int(ui_.batches().size());
     stats_.drawCalls += stats_.uiBatches;
 }

@@ -781,12 +781,18 @@ void GlRenderer::Render(World& world) {
     const int w = window_->pixelWidth(), h = window_->pixelHeight();
     lastWidth_ = w;
     lastHeight_ = h;
-    // Collect first: whether the frame is multisampled depends on what it draws.
-    std::vector<Camera*> cams = CamerasInOrder(world);
+    // The interface first: an opaque page over the whole screen hides the board, so neither
+    // the 3D pass nor its edge filter runs under it.
+    ui_.Clear();
+    if (overlay) overlay(world, ui_);
+    // Collect next: whether the frame is multisampled depends on what it draws.
+    std::vector<Camera*> cams;
+    if (!ui_.coversScreen()) cams = CamerasInOrder(world);
     lists_.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) CollectCamera(world, *cams[i], lists_[i], stats_);
     AntiAliasing aa = settings.antiAliasing == AntiAliasing::Auto ? autoAntiAliasing_ : settings.antiAliasing;
     if (aa == AntiAliasing::Multisample && settings.msaaSamples < 2) aa = AntiAliasing::None;
+    if (ui_.coversScreen()) aa = AntiAliasing::None;  // nothing 3D to smooth
     // A driver that refuses a buffer falls back a step: samples, then the filter, then none.
     if (aa == AntiAliasing::Multisample && !BindMsaaTarget(w, h, settings.msaaSamples))
         aa = AntiAliasing::EdgeFilter;
@@ -837,8 +843,6 @@ void GlRenderer::Render(World& world) {
         if (any && !ApplyEdgeFilter(w, h, area)) stats_.antiAliasing = AntiAliasing::None;
     }
     glViewport(0, 0, w, h);
-    ui_.Clear();
-    if (overlay) overlay(world, ui_);
     DrawUi(ui_, w, h);
     if (frame_ % kUnusedFrames == 0) ReleaseUnused();
 }

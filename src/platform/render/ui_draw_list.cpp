@@ -17,6 +17,15 @@ void UiDrawList::Clear() {
     indices_.clear();
     batches_.clear();
     clips_.clear();
+    covers_ = false;
+}
+
+void UiDrawList::CoverScreen() {
+    // The clip stack stays: the covering quad may be added inside a clip that spans the screen.
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    covers_ = true;
 }
 
 void UiDrawList::PushClip(const Rect& rect) {

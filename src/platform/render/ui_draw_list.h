@@ -43,6 +43,10 @@ public:
     // Limits later quads to a rectangle until PopClip (nested clips intersect).
     void PushClip(const Rect& rect);
     void PopClip();
+    // An opaque quad over the whole screen comes next: what was added so far can never be
+    // seen, so it is dropped, and the 3D pass under the interface is skipped for this frame.
+    void CoverScreen();
+    bool coversScreen() const { return covers_; }
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
@@ -54,6 +58,7 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<UiBatch> batches_;
     std::vector<Rect> clips_;
+    bool covers_ = false;
 };
 
 }  // namespace quillow

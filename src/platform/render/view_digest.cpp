@@ -67,6 +67,21 @@ uint64_t ViewDigest(World& world, const OverlayBuilder& overlay) {
     Hasher h;
     h.Word(uint64_t(uint32_t(Screen::width())) << 32 | uint32_t(Screen::height()));
     h.Value(Screen::safeArea());
+    // The interface first: under a page that covers the screen the board is not drawn, so
+    // whatever moves there changes nothing.
+    if (overlay) {
+        UiDrawList ui;
+        overlay(world, ui);
+        h.Bytes(ui.vertices().data(), ui.vertices().size());
+        h.Bytes(ui.indices().data(), ui.indices().size());
+        for (const UiBatch& b : ui.batches()) {
+            HashTexture(h, b.texture);
+            h.Word(uint64_t(b.firstIndex) << 32 | b.indexCount);
+            h.Word(b.clipped);
+            h.Value(b.clip);
+        }
+        if (ui.coversScreen()) return h.result();
+    }
     world.ForEachActive<Camera>([&](Camera& c) {
         h.Pointer(&c);
         h.Value(c.transform()->localToWorldMatrix());
@@ -85,18 +100,6 @@ uint64_t ViewDigest(World& world, const OverlayBuilder& overlay) {
         for (const MaterialPtr& m : r.sharedMaterials()) HashMaterial(h, m.get());
         h.Value(r.transform()->localToWorldMatrix());
     });
-    if (overlay) {
-        UiDrawList ui;
-        overlay(world, ui);
-        h.Bytes(ui.vertices().data(), ui.vertices().size());
-        h.Bytes(ui.indices().data(), ui.indices().size());
-        for (const UiBatch& b : ui.batches()) {
-            HashTexture(h, b.texture);
-            h.Word(uint64_t(b.firstIndex) << 32 | b.indexCount);
-            h.Word(b.clipped);
-            h.Value(b.clip);
-        }
-    }
     return h.result();
 }
 

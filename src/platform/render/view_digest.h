@@ -14,7 +14,8 @@ using OverlayBuilder = std::function<void(World&, UiDrawList&)>;
 
 // A fingerprint of what the next frame would show: screen size, every active camera, every
 // drawn renderer (mesh, materials and textures with their versions, world matrix, hidden and
-// culling state) and the interface's quads and textures as `overlay` builds them.
+// culling state) and the interface's quads and textures as `overlay` builds them. Under an
+// interface page that covers the whole screen only the screen and the interface count.
 uint64_t ViewDigest(World& world, const OverlayBuilder& overlay);
 
 class RedrawGate {

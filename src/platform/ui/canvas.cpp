@@ -76,6 +76,20 @@ float PixelScale(const glm::mat3& m) {
     return std::sqrt(std::abs(glm::determinant(glm::mat2(m))));
 }
 
+bool ContainsScreen(const Rect& r) {
+    // Half a pixel of slack: a stretched page lands on the edges up to rounding.
+    const float w = float(Screen::width()), h = float(Screen::height());
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= w - 0.5f && r.y + r.height >= h - 0.5f;
+}
+
+// Whether the graphic hides the whole screen: an opaque box, unrotated, over every pixel.
+bool CoversScreen(const Graphic& g, const Node& node) {
+    if (node.alpha < 1.0f || !g.PaintsOpaqueBox()) return false;
+    if (std::abs(node.toScreen[0][1]) > 1e-6f || std::abs(node.toScreen[1][0]) > 1e-6f) return false;
+    if (node.clipped && !ContainsScreen(node.clip)) return false;
+    return ContainsScreen(ScreenBox(node.toScreen, node.rect));
+}
+
 // Walks a canvas tree in drawing order, calling visit(transform, node) for every shown object.
 template <class F>
 void WalkNodes(const Transform* t, const Node& parent, bool isRoot, F& visit) {
@@ -146,6 +160,7 @@ void BuildDrawList(World& world, UiDrawList& list) {
     for (Canvas* canvas : RootCanvases(world)) {
         auto visit = [&](Graphic& g, const Node& node) {
             if (node.alpha <= 0.0f) return;
+            if (CoversScreen(g, node)) list.CoverScreen();
             UiDrawContext ctx{list, node.toScreen, node.rect, node.alpha, PixelScale(node.toScreen)};
             if (node.clipped) list.PushClip(node.clip);
             g.Populate(ctx);

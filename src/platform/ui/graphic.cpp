@@ -33,6 +33,11 @@ void AddElementQuad(UiDrawContext& ctx, const Rect& r, const Color& color, const
     ctx.list.AddQuad(corners, half, color, texture, uv, cornerRadius * ctx.pixelScale);
 }
 
+bool Image::PaintsOpaqueBox() const {
+    return !sprite && DrawColor(1.0f).a >= 1.0f && fillAmount >= 1.0f && cornerRadius <= 0.0f &&
+           !preserveAspect;
+}
+
 void Image::Populate(UiDrawContext& ctx) {
     Rect r = ctx.rect;
     Rect uv = sprite ? sprite.uv : Rect{0, 0, 1, 1};

@@ -37,6 +37,9 @@ public:
     virtual void Populate(UiDrawContext& ctx) = 0;
     // Whether a point in the element's own space counts as a hit (inside the rectangle).
     virtual bool HitTest(const Rect& rect, Vector2 localPoint) const;
+    // Whether it paints every pixel of its rectangle opaque at full group alpha, so that
+    // nothing drawn before it shows through.
+    virtual bool PaintsOpaqueBox() const { return false; }
 };
 
 // Part of a texture: uv rectangle in 0..1 (origin bottom-left).
@@ -57,6 +60,8 @@ public:
     Vector2 shadowOffset{0.0f, -6.0f};
 
     void Populate(UiDrawContext& ctx) override;
+    // A plain colour, square-cornered and fully filled: a page background.
+    bool PaintsOpaqueBox() const override;
 };
 
 // Adds a quad for `rect` (element space) mapped to the screen by ctx.toScreen.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/engine/camera.h"
@@ -254,6 +256,56 @@ TEST_F(UiTest, HeadlessFramesBuildTheOverlayWithoutGl) {
     HeadlessRenderer quiet;
     quiet.Render(world);  // draws and records nothing
     EXPECT_EQ(quiet.stats().drawCalls, 0);
+}
+
+// A page that paints the whole screen opaque hides everything drawn before it, the 3D pass
+// included; anything that lets a pixel through (alpha, rounded corners, a gap, a picture, a
+// turn) hides nothing.
+TEST_F(UiTest, OnlyAnOpaquePageOverTheWholeScreenHidesWhatIsUnderIt) {
+    GameObject* camObject = GameObject::Create("Camera");
+    camObject->AddComponent<Camera>();
+    RectTransform* below = Element("below");
+    below->Place({0.5f, 0.5f}, {100, 100});
+    below->gameObject()->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+    RectTransform* page = Element("page");
+    page->Stretch();
+    auto* paper = page->gameObject()->AddComponent<Image>();
+    RectTransform* above = Element("above", page->transform());
+    above->Place({0.5f, 0.5f}, {50, 50});
+    above->gameObject()->AddComponent<Image>();
+    HeadlessRenderer renderer(true);
+    renderer.overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
+
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool covers;
+    } cases[] = {
+        {"opaque, square, full screen", [] {}, true},
+        {"translucent", [&] { paper->color.a = 0.9f; }, false},
+        {"faded by its group", [&] { page->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }, false},
+        {"rounded corners", [&] { paper->cornerRadius = 8.f; }, false},
+        {"a gap at the top", [&] { page->SetOffsetMax(Vector2(0, -1)); }, false},
+        {"a picture that may hold alpha", [&] { paper->sprite = Sprite{std::make_shared<Texture>(2, 2)}; },
+         false},
+        {"turned", [&] { page->transform()->SetLocalEulerAngles(Vector3(0, 0, 1)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paper->color = Color::White();
+        paper->cornerRadius = 0.f;
+        paper->sprite = Sprite{};
+        page->Stretch();
+        page->transform()->SetLocalEulerAngles(Vector3(0.f));
+        if (auto* g = page->gameObject()->GetComponent<CanvasGroup>()) DestroyImmediate(g);
+        c.set();
+        world.Step();
+        renderer.Render(world);
+        const UiDrawList& ui = renderer.lastOverlay();
+        EXPECT_EQ(ui.coversScreen(), c.covers);
+        EXPECT_EQ(ui.QuadCount(), c.covers ? 2u : 3u) << "the page and what is on it, nothing under it";
+        EXPECT_EQ(renderer.lastLists().size(), c.covers ? 0u : 1u) << "no 3D pass under the page";
+    }
 }
 
 }  // namespace
