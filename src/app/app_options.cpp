@@ -133,8 +133,9 @@ void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
         ->type_name("URL");
     app.footer(
         "Keys: F1 or ? lists them all. Arrows or WASD turn the stack, + and - zoom,\n"
-        "H hints, R restarts, Tab and Enter reach any button, Escape goes back,\n"
-        "F11 or Alt+Enter toggles full screen. In the editor: D toggles create and\n"
+        "H hints, P peels a layer of cubes off, R restarts, Tab and Enter reach any\n"
+        "button, Escape goes back, F11 or Alt+Enter toggles full screen. The pointer\n"
+        "resting on a cube shows its path. In the editor: D toggles create and\n"
         "delete, Ctrl+Z undoes.\n"
         "Without a display, run with SDL_VIDEODRIVER=offscreen or under xvfb-run.");
 }

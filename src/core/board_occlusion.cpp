@@ -44,6 +44,18 @@ void BoardOcclusion::BlockCovers(int index) {
     SetSolid(index, cells_.Covers(index) ? 1 : 0);
 }
 
+void BoardOcclusion::Reread() {
+    if (!Active()) {
+        const CellOcclusion shown;
+        for (int i = 0, n = cells_.CellCount(); i < n; ++i) cells_.Show(i, shown);
+        return;
+    }
+    const int cells = int(solid_.size());
+    for (int i = 0; i < cells; ++i) solid_[size_t(i)] = cells_.Covers(i) ? 1 : 0;
+    if (cullByView_) open_ = GridOcclusion::OpenSides(xSize_, ySize_, height_, solid_);
+    for (int i = 0; i < cells; ++i) Apply(i);
+}
+
 void BoardOcclusion::ShowAll() {
     Forget();
     // Cells no landing has given a view are drawn as they are: a board of loose blocks that

@@ -45,6 +45,9 @@ public:
     // A block is back in its cell after a bump or a nudge: it covers its neighbours again if
     // it really is at rest.
     void BlockCovers(int index);
+    // Which cells cover changed for a reason of the owner's (the peel view): every cell's flag
+    // is read again and every cell shown. Before a landing, every cell is shown as it is.
+    void Reread();
     // Shows every cell and culls nothing until the next landing (the cells no longer match the grid).
     void ShowAll();
     // A new board, or none: nothing is hidden until it lands. The cells are not touched.

@@ -72,6 +72,7 @@ public:
     virtual void ShowHome() = 0;
     virtual void OnButtonRestart() = 0;
     virtual void AutoEscape() = 0;
+    virtual void StepPeel() = 0;
     virtual void LoadEndless() = 0;
     virtual void LeaveEndless() = 0;
     virtual void OnButtonAdsEndless() = 0;

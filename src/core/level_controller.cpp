@@ -29,6 +29,7 @@
 #include "progress/stored_keys.h"
 #include "rules/level_string.h"
 #include "rules/move_rule.h"
+#include "rules/peel_layers.h"
 
 namespace quillow {
 
@@ -407,6 +408,9 @@ void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
     if (dresser) dresser->StartBoard();  // a new board draws its own random colours
     occlusion_.Forget();                 // nothing is hidden until the new board has landed
+    peelStale_ = true;
+    peelDepth_ = 0;
+    ++revision_;
     for (int i = 0; i < int(blocks.size()); ++i) {
         const int code = blocks[size_t(i)];
         const bool placeholder = code == kPlaceholderCode;
@@ -449,6 +453,9 @@ void LevelController::ClearAllBlock(bool reloadEnless) {
         if (dailyHook) dailyHook->DailyBoardEmptied();
     }
     occlusion_.Forget();
+    peelStale_ = true;
+    peelDepth_ = 0;
+    ++revision_;
     blocks.clear();
     blockColors.clear();
     blockList.clear();
@@ -653,6 +660,10 @@ void LevelController::RemoveCell(int id) {
     blocks[size_t(id)] = 0;
     // An empty cell covers nothing, whatever its object is still doing.
     occlusion_.BlockUncovered(id);
+    peelStale_ = true;
+    ++revision_;
+    // The cubes the hole uncovered are surface now: a peeled view follows at once.
+    if (peelDepth_ > 0) SetPeelDepth(peelDepth_);
     MarkBoardChanged();
 }
 
@@ -683,8 +694,12 @@ bool LevelController::CheckFreeToMove(int id, int type) const {
     return quillow::CheckFreeToMove(xSize, ySize, height, blocks, id, type);
 }
 
+MoveCheck LevelController::CheckMove(int id, int type) const {
+    return quillow::CheckMove(xSize, ySize, height, blocks, id, type);
+}
+
 bool LevelController::CheckFreeToMove(Block& block) {
-    const MoveCheck check = CheckMove(xSize, ySize, height, blocks, block.id, block.type);
+    const MoveCheck check = CheckMove(block.id, block.type);
     if (!check.free) {
         block.FailMove(GetOriginPos(check.stopCell) + 2.f * block.Down());
         BoardEvents::Main().blockBumped.Emit({block.id, block.stageId, false});
@@ -782,14 +797,53 @@ bool LevelController::Covers(int index) const {
     if (!obj || !obj->activeInHierarchy()) return false;
     Block* b = obj->GetComponent<Block>();
     if (!b || b->movingAway || b->hide || b->failMove || b->failMoveBack || !b->canInteract) return false;
+    // A peeled cube is not drawn, so the cubes behind it are in sight.
+    if (Peeled(index)) return false;
     return obj->transform()->localScale().x > 0.f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Peel view
+
+const std::vector<int>& LevelController::PeelLayersNow() {
+    if (peelStale_) {
+        peelLayers_ = PeelLayers(xSize, ySize, height, blocks);
+        peelStale_ = false;
+    }
+    return peelLayers_;
+}
+
+int LevelController::DeepestPeelLayer() {
+    return DeepestLayer(PeelLayersNow());
+}
+
+void LevelController::SetPeelDepth(int depth) {
+    const int deepest = DeepestPeelLayer();
+    depth = std::clamp(depth, 0, std::max(deepest, 0));
+    const bool wasPeeled = peelDepth_ > 0;
+    if (depth != peelDepth_) ++revision_;
+    peelDepth_ = depth;
+    // Every cell is read again: which cubes cover changed with the depth or with the board.
+    if (wasPeeled || depth > 0) occlusion_.Reread();
+}
+
+void LevelController::StepPeel() {
+    const int deepest = DeepestPeelLayer();
+    SetPeelDepth(peelDepth_ >= deepest ? 0 : peelDepth_ + 1);
+}
+
+bool LevelController::Peeled(int index) const {
+    if (peelDepth_ <= 0 || peelStale_ || index < 0 || index >= int(peelLayers_.size())) return false;
+    const int layer = peelLayers_[size_t(index)];
+    return layer >= 0 && layer < peelDepth_;
 }
 
 void LevelController::Show(int index, const CellOcclusion& view) {
     GameObject* obj = index >= 0 && index < int(blockList.size()) ? blockList[size_t(index)].get() : nullptr;
     if (!obj) return;
+    const bool peeled = Peeled(index);
     for (Renderer* r : obj->GetComponentsInChildren<Renderer>(true)) {
-        r->hidden = view.hidden;
+        r->hidden = view.hidden || peeled;
         r->openSides = view.openSides;
         r->occlusionGrid = view.grid;
     }

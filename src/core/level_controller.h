@@ -23,6 +23,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
 #include "rules/board.h"
+#include "rules/move_rule.h"
 
 namespace quillow {
 
@@ -141,6 +142,8 @@ public:
 
     // ---- move rule ----
     bool CheckFreeToMove(int id, int type) const;
+    // The move rule's answer for a block of `type` at cell `id`, with no bump (the path preview).
+    MoveCheck CheckMove(int id, int type) const;
     // When blocked, the block has been sent on its bump toward the blocker.
     bool CheckFreeToMove(Block& block);
 
@@ -173,6 +176,23 @@ public:
 
     // Which blocks the renderer may skip; blocks tell it when they stop or start covering.
     BoardOcclusion& Occlusion() { return occlusion_; }
+
+    // ---- peel view ----
+    // Cubes on a layer (PeelLayers: face steps to the surface) below the peel depth are not
+    // drawn and take no taps, yet still block. The layers follow the board: they are computed
+    // again after each change while peeled. A new board starts unpeeled.
+    int PeelDepth() const { return peelDepth_; }
+    // The deepest layer of the board in play (-1: no cube); peeling steps 0..this.
+    int DeepestPeelLayer();
+    // Sets the depth, held to 0..DeepestPeelLayer(), and redraws the cubes that changed.
+    void SetPeelDepth(int depth);
+    // One step deeper, or back to 0 from the deepest layer.
+    void StepPeel();
+    // The cell's cube is peeled away (not drawn, no taps).
+    bool Peeled(int index) const;
+    // Counts the changes of what the board shows and blocks (a cube gone, a new board, a peel),
+    // so a view of it can tell it is still current.
+    int BoardRevision() const { return revision_; }
 
     // The board read from the last level string (sizes and codes), for tools and tests.
     Board CurrentBoard() const;
@@ -209,6 +229,13 @@ private:
     int CellCount() const override;
     bool Covers(int index) const override;
     void Show(int index, const CellOcclusion& view) override;
+
+    // The layers of the board as it is now, computed when asked after a change.
+    const std::vector<int>& PeelLayersNow();
+    std::vector<int> peelLayers_;
+    bool peelStale_ = true;
+    int peelDepth_ = 0;
+    int revision_ = 0;
 
     BoardOcclusion occlusion_{*this};
     std::string readError_;      // why the last level string was refused

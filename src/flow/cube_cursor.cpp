@@ -55,7 +55,7 @@ void CubeCursorRing::Populate(UiDrawContext& ctx) {
     const Rect outer{r.x - 2 * band, r.y - 2 * band, r.width + 4 * band, r.height + 4 * band};
     const Rect inner{r.x - band, r.y - band, r.width + 2 * band, r.height + 2 * band};
     frame(outer, 3 * band, Color(0.06f, 0.06f, 0.09f, 0.9f));
-    frame(inner, band, Color(1.f, 0.80f, 0.15f, 1.f));
+    frame(inner, band, ink);
 }
 
 }  // namespace quillow

@@ -15,11 +15,12 @@ namespace quillow {
 int NextCursorSpot(const std::vector<Vector2>& spots, Vector2 from, Vector2 dir);
 
 // A two-band frame (dark outside, bright inside) around a rectangle in screen pixels, so it
-// reads on light and dark skins alike. It sits on a stretched layer over the board, catches
-// no pointer, and draws nothing while its rectangle is empty.
+// reads on light and dark skins alike. The path preview outlines a blocking cube with one too. It sits on a
+// stretched layer over the board, catches no pointer, and draws nothing while its rectangle is empty.
 class CubeCursorRing final : public Graphic {
 public:
     Rect screenRect{0, 0, 0, 0};
+    Color ink{1.f, 0.80f, 0.15f, 1.f};  // the inner band; the path preview's blocker is red
     void Populate(UiDrawContext& ctx) override;
     bool HitTest(const Rect&, Vector2) const override { return false; }
 };

@@ -52,6 +52,7 @@ class PuzzleHud;
 class ReviewService;
 class EditorMode;
 class CubeCursorRing;
+class PathPreviewLine;
 
 class GameController : public Component, public GameControllerSettings, public GameFlow {
 public:
@@ -184,6 +185,15 @@ public:
     bool UsedSpaceKey() const { return cursorUsedSpace_; }
     void HideCursor();
 
+    // ---- path preview and peel view (game_controller_preview.cpp) ----
+    // The pointer resting on a cube, no button held, shows the line it would fly along and
+    // outlines the first cube in its way (desktop, numbered levels, the "PathPreview" switch).
+    // The hovered cube and its blocker (null when none or free); for tests and the screenshots.
+    Block* PreviewBlock() const;
+    Block* PreviewBlocker() const;
+    // P and the HUD's peel button: one layer of cubes deeper, back to none after the deepest.
+    void StepPeel() override;
+
     // ---- game flow ----
     void ShowPopupNext(bool challenge, int challengeId, bool challengeR) override;
     // Pays a finished board now: records the completion (or the claimed challenge) and adds the
@@ -287,6 +297,24 @@ private:
     void CubeCursorKeys(bool topFree);
     void SelectNearest(Vector2 to);
     void PlaceCursorRing();
+    // The screen square around a cube's eight corners as drawn.
+    Rect CubeScreenRect(const Block& block, const Camera& cam) const;
+    // Picks the hovered cube again when what it depends on changed; places the line each frame.
+    void UpdatePathPreview();
+    void ClearPathPreview();
+    struct PreviewKey {
+        Vector2 pointer{0.f};
+        int boardRevision = -1;
+        Quaternion stack{1, 0, 0, 0};
+        float zoom = 0.f;
+        bool wanted = false;
+        bool operator==(const PreviewKey&) const = default;
+    };
+    PreviewKey previewKey_;
+    ObjectRef<Block> previewBlock_;
+    ObjectRef<Block> previewBlocker_;
+    ObjectRef<PathPreviewLine> previewLine_;
+    ObjectRef<CubeCursorRing> previewRing_;
     bool cursorShown_ = false;
     bool cursorUsedSpace_ = false;
     ObjectRef<Block> cursorBlock_;

@@ -53,6 +53,8 @@ Block* GameController::BlockAtScreenPoint(const Vector3& screen, RaycastHit& hit
         GameObject* hitObject = h.gameObject();
         Block* block = hitObject ? hitObject->GetComponent<Block>() : nullptr;
         if (block && !block->TakesTaps()) continue;
+        // A peeled cube is not drawn: the click reaches the cube the player sees behind it.
+        if (const LevelController* lc = levelController.get(); block && lc && lc->Peeled(block->id)) continue;
         hit = h;
         return block;
     }
@@ -176,6 +178,7 @@ void GameController::CubeCursorKeys(bool topFree) {
 
 void GameController::LateUpdate() {
     PlaceCursorRing();
+    UpdatePathPreview();
 }
 
 void GameController::PlaceCursorRing() {
@@ -201,18 +204,21 @@ void GameController::PlaceCursorRing() {
         ring->raycastTarget = false;
         cursorRing_ = ring;
     }
-    // The square around the cube's eight corners as drawn.
-    const Transform* t = block->transform();
-    const float h = HalfSide(*block);
+    ring->screenRect = CubeScreenRect(*block, *cam);
+}
+
+Rect GameController::CubeScreenRect(const Block& block, const Camera& cam) const {
+    const Transform* t = block.transform();
+    const float h = HalfSide(block);
     Vector2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
     for (int k = 0; k < 8; ++k) {
         const Vector3 corner = t->position() + t->right() * ((k & 1) ? h : -h) +
                                t->up() * ((k & 2) ? h : -h) + t->forward() * ((k & 4) ? h : -h);
-        const Vector3 s = cam->WorldToScreenPoint(corner);
+        const Vector3 s = cam.WorldToScreenPoint(corner);
         lo = glm::min(lo, Vector2(s.x, s.y));
         hi = glm::max(hi, Vector2(s.x, s.y));
     }
-    ring->screenRect = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 }  // namespace quillow

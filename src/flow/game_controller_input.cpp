@@ -331,10 +331,12 @@ void GameController::HandleKeys() {
     // so a player without a pointer can clear any board.
     const bool hint = down(KeyCode::H) && !editing && !endless &&
                       !(levelController && (levelController->challenge || levelController->daily));
+    // P peels a layer of cubes off; the HUD's peel button takes it while shown.
+    const bool peel = down(KeyCode::P);
     KeyboardTurnAndZoom();
     ScreenStack* stack = ScreenStack::Instance;
     CubeCursorKeys(!stack || !stack->Top());
-    if (!r && !back && !enter && !hint) return;
+    if (!r && !back && !enter && !hint && !peel) return;
     // A finished board waits for its popup: a restart or a trip home from under it would leave
     // the popup's continue pointing at the wrong board. A modal screen on top (the level-complete
     // popup, the gained fragment) therefore decides about every key alone.
@@ -353,6 +355,7 @@ void GameController::HandleKeys() {
     // The board's own keys wait while a screen (home, the level list, a shop) covers it.
     const bool topFree = !stack || !stack->Top();
     if (r && topFree) OnButtonRestart();
+    if (peel && topFree) StepPeel();
     if (hint) {
         LevelController* lc = levelController.get();
         if (lc && lc->started && topFree) AutoEscape();

@@ -19,6 +19,9 @@ bool PlayerSettings::Sound() {
 bool PlayerSettings::Haptic() {
     return PlayerPrefs::GetInt(keys::kHaptic, 1) == 1;
 }
+bool PlayerSettings::PathPreview() {
+    return PlayerPrefs::GetInt(keys::kPathPreview, 1) == 1;
+}
 bool PlayerSettings::ShareUsageData() {
     return PlayerPrefs::GetInt(keys::kShareUsageData, 0) == 1;
 }

@@ -15,6 +15,7 @@ public:
     static bool Music();
     static bool Sound();
     static bool Haptic();
+    static bool PathPreview();
     static bool ShareUsageData();
     static bool UsageDataAsked();
     static void SetMusic(bool on);

@@ -112,6 +112,8 @@ inline std::string EndlessKey(int stage) {
 inline constexpr std::string_view kMusic = "Music";    // flag, default 1
 inline constexpr std::string_view kSound = "Sound";    // flag, default 1
 inline constexpr std::string_view kHaptic = "Haptic";  // flag, default 1
+// The path a hovered cube would fly along, drawn on a desktop outside challenges.
+inline constexpr std::string_view kPathPreview = "PathPreview";  // flag, default 1
 inline constexpr std::string_view kShareUsageData =
     "ShareUsageData";  // int: absent not asked, 0 no, 1 yes (nothing is kept or sent until 1)
 // The volume sliders, in percent; "Music" and "Sound" stay and are 1 exactly when their slider is

@@ -62,7 +62,28 @@ std::string GameHud::CoinLabel(int coin) {
     return StringFormat::MoneyFormat(coin);
 }
 
+bool GameHud::ShowsPeelButton(LevelController& lc) {
+    if (!lc.started || std::max({lc.xSize, lc.ySize, lc.height}) < 4) return false;
+    return lc.DeepestPeelLayer() >= 1;
+}
+
+void GameHud::RefreshPeelButton() {
+    Button* button = peelBtn.get();
+    LevelController* lc = level.get();
+    if (!button || !lc) return;
+    const GameFlow* gc = flow.get();
+    const bool show = !(gc && (gc->EndlessRunning() || gc->Editing())) && ShowsPeelButton(*lc);
+    if (button->gameObject()->activeSelf() != show) button->gameObject()->SetActive(show);
+    // The glyph says how deep the view is: a full stack, then the layers peeled.
+    const int depth = show ? lc->PeelDepth() : -1;
+    if (depth == shownPeelDepth_) return;
+    shownPeelDepth_ = depth;
+    if (Transform* g = button->transform()->Find("Glyph"))
+        if (Text* t = g->GetComponent<Text>()) t->text = depth <= 0 ? "\u25a0" : "-" + std::to_string(depth);
+}
+
 void GameHud::Update() {
+    RefreshPeelButton();
     const Data* data = Data::Instance;
     Text* t = coinTxt.get();
     if (!data || !t || shownCoin_ == data->wallet.Coin()) return;
@@ -157,6 +178,22 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     kit.Caption(hud->hintBtn->transform(), "Hint");
     hud->hintBtn->shortcut = KeyCode::H;
     hud->hintRoot = hud->hintBtn->gameObject();
+    // Beside restart, in the bottom band with bars and in the left column with columns: the
+    // peel view, on large boards only (RefreshPeelButton).
+    hud->peelBtn = kit.RoundButton(
+        r, "BtnPeel",
+        {Vector2(kTopButton),
+         Vector2(kEdge + 30.f + kBottomButton + 40.f, bottomY + 0.5f * (kBottomButton - kTopButton)),
+         UiBox::kBottomLeft},
+        look.accent, "\u25a0", look.smallGlyphSize, [gcRef] {
+            if (GameFlow* g = gcRef.get()) g->StepPeel();
+        });
+    kit.Caption(hud->peelBtn->transform(), "Peel");
+    hud->peelBtn->tooltip = "Peel a layer of cubes off (P)";
+    hud->peelBtn->shortcut = KeyCode::P;
+    hud->peelBtn->gameObject()->SetActive(false);
+    hud->level = &lc;
+    hud->flow = gcRef;
     hud->hintBtn->gameObject()->SetActive(false);  // shown when play starts on level index 4+
 
     // Hint to turn the stack (level index 3, first play only). With bars it sits under the

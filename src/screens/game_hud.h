@@ -1,4 +1,4 @@
-// The play screen's heads-up display: level label, coin balance, home, restart and hint buttons,
+// The play screen's heads-up display: level label, coin balance, home, restart, hint and peel buttons,
 // the tutorial hand, the first level's line and the "turn the stack" and dot-and-ring hints, and
 // the board ink of the texts on the background (BoardInk), laid out inside the screen's safe area so it
 // fits portrait and landscape windows. Built once by the scene builder under the main canvas;
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/game_flow.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -44,16 +45,24 @@ public:
     ObjectRef<GameObject> skinBtn, endlessBtn, levelsBtn, leaderboardBtn, adsEndlessBtn;
     ObjectRef<Text> endlessScore;
     ObjectRef<HudLayout> layout;  // bars or side columns, by the window's shape
+    // The peel view's button (P), shown only on a large board with an inside to see.
+    ObjectRef<Button> peelBtn;
+    ObjectRef<LevelController> level;
+    FlowRef flow;
 
-    void Update() override;  // the coin balance
+    void Update() override;  // the coin balance, the peel button
+    // A board on which the peel button shows: some side of 4 or more and a cube under the surface.
+    static bool ShowsPeelButton(LevelController& lc);
     // What the coin line shows for a balance.
     static std::string CoinLabel(int coin);
     // Scales the coin text down from its built size until it fits its rectangle.
     void FitCoinText(Text& t);
 
 private:
-    std::optional<int> shownCoin_;  // none until the first refresh, so every balance shows
-    float coinFontSize_ = 0.f;      // the size the text was built with, taken on the first fit
+    void RefreshPeelButton();
+    std::optional<int> shownCoin_;
+    int shownPeelDepth_ = -1;   // none until the first refresh, so every balance shows
+    float coinFontSize_ = 0.f;  // the size the text was built with, taken on the first fit
 };
 
 // Builds the HUD under `canvas` (the object with the Canvas, 1080x1920 reference layout) with

@@ -17,6 +17,7 @@ const KeyLegendRow kKeyLegendRows[] = {
     {"Space / Enter", "tap the selected cube"},
     {"+ / - / wheel", "zoom"},
     {"H", "hint"},
+    {"P", "peel off a layer"},
     {"R", "restart the level"},
     {"Tab / Shift+Tab", "move between buttons"},
     {"Enter", "press the focused button"},

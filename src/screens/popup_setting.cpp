@@ -303,6 +303,8 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
     popup->AddSwitch("Vibration", keys::kHaptic, [](int value) {
         if (SoundManager* m = SoundManager::Instance) m->haptic = value;
     });
+    // Read where it is drawn (GameController), so the switch needs no action of its own.
+    popup->AddSwitch("Path preview on hover", keys::kPathPreview, [](int) {});
     // Off stops keeping and sending events and drops what still waits; never asked reads as off.
     SettingSwitch* share =
         popup->AddSwitch("Share anonymous usage data", keys::kShareUsageData,
