@@ -21,6 +21,8 @@ fi
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target "${TARGETS[@]/#/fuzz_}"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The leak check stays on; only the two libraries named in tests/lsan.supp are let through.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$BUILD_DIR/crashes"
 status=0
 for t in "${TARGETS[@]}"; do
