@@ -102,8 +102,8 @@ PopupName* BuildPopupName(GameObject* canvas, const UiKit& kit) {
     field->alignment = TextAnchor::MiddleLeft;
     field->wrap = false;
     popup->field = field;
-    popup->reason = UiKit::Label(card, "Reason", {Vector2(760, 80), Vector2(0, -60)}, look.captionSize,
-                                 look.danger);
+    popup->reason =
+        UiKit::Label(card, "Reason", {Vector2(760, 80), Vector2(0, -60)}, look.captionSize, look.danger);
     UiKit::Label(card, "Hint", {Vector2(760, 60), Vector2(0, -120)}, look.captionSize * 0.8f, look.cardInk,
                  "1 to " + std::to_string(kMaxNameChars) + " characters");
     Button* cancel = kit.PillButton(card, "BtnCancel", {Vector2(340, 120), Vector2(-190, 50), UiBox::kBottom},

@@ -345,10 +345,11 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
         Text* label = UiKit::Label(row->transform(), "Label", {Vector2(220, 100), Vector2(0), UiBox::kLeft},
                                    look.bodySize, look.cardInk, "Name");
         label->alignment = TextAnchor::MiddleLeft;
-        Button* button = kit.PillButton(row->transform(), "BtnName", {Vector2(520, 96), Vector2(0), UiBox::kRight},
-                                        look.quiet, "", look.smallButtonSize * 0.7f, [ref] {
-                                            if (PopupSetting* p = ref.get()) p->OpenNameEntry();
-                                        });
+        Button* button =
+            kit.PillButton(row->transform(), "BtnName", {Vector2(520, 96), Vector2(0), UiBox::kRight},
+                           look.quiet, "", look.smallButtonSize * 0.7f, [ref] {
+                               if (PopupSetting* p = ref.get()) p->OpenNameEntry();
+                           });
         button->tooltip = "Change your name on the leaderboards";
         Text* name = button->gameObject()->GetComponentInChildren<Text>(true);
         name->color = look.cardInk;

@@ -43,8 +43,8 @@ TEST(DisplayName, Utf8Editing) {
     const Case cases[] = {
         {"", 0, ""},
         {"ab", 2, "a"},
-        {"Zo\xc3\xab", 3, "Zo"},          // a two-byte letter goes whole
-        {"\xe5\x8c\x97", 1, ""},         // three bytes, one character
+        {"Zo\xc3\xab", 3, "Zo"},        // a two-byte letter goes whole
+        {"\xe5\x8c\x97", 1, ""},        // three bytes, one character
         {"a\xf0\x9f\x99\x82", 2, "a"},  // four bytes
     };
     for (const Case& c : cases) {

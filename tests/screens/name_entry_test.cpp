@@ -39,7 +39,9 @@ struct UnansweredServer {
         const PlayerSettings::ServerAccount a = PlayerSettings::LoadServerAccount();
         service = std::make_unique<ServerGamesService>(
             options, local, ServerIdentity{a.install, a.token, "Ann"}, ServerRun{},
-            [](const ServerIdentity& id) { PlayerSettings::SaveServerIdentity(id.install, id.token, id.name); },
+            [](const ServerIdentity& id) {
+                PlayerSettings::SaveServerIdentity(id.install, id.token, id.name);
+            },
             ServerGamesService::SaveRun{});
         ServerGamesService::SetActive(service.get());
     }
@@ -84,7 +86,7 @@ TEST(NameEntryTest, KeysEditTheNameAndReturnKeepsOnlyAGoodOne) {
         EXPECT_TRUE(p->gameObject()->activeSelf()) << "Escape closes the entry only";
 
         struct Step {
-            std::string text;              // typed, or
+            std::string text;             // typed, or
             KeyCode key = KeyCode::None;  // pressed
         };
         struct Case {
@@ -100,16 +102,32 @@ TEST(NameEntryTest, KeysEditTheNameAndReturnKeepsOnlyAGoodOne) {
         const Case cases[] = {
             {"typed letters", {{"e"}, {" Lee"}}, KeyCode::Return, "Anne Lee", "", "Anne Lee"},
             {"backspace", {{"", back}}, KeyCode::Return, "An", "", "An"},
-            {"a letter of two bytes goes whole", {{"\xc3\xab"}, {"", back}, {"\xc3\xab"}}, KeyCode::Return,
-             "Ann\xc3\xab", "", "Ann\xc3\xab"},
-            {"past the longest name", {{twentyFour + "yyy"}}, KeyCode::Return, "Ann" + twentyFour, "",
+            {"a letter of two bytes goes whole",
+             {{"\xc3\xab"}, {"", back}, {"\xc3\xab"}},
+             KeyCode::Return,
+             "Ann\xc3\xab",
+             "",
+             "Ann\xc3\xab"},
+            {"past the longest name",
+             {{twentyFour + "yyy"}},
+             KeyCode::Return,
+             "Ann" + twentyFour,
+             "",
              "Ann" + twentyFour},
             {"control characters are not taken", {{"a\tb\n"}}, KeyCode::Return, "Annab", "", "Annab"},
             {"escape keeps the old name", {{"zzz"}}, KeyCode::Escape, "Annzzz", "", "Ann"},
-            {"emptied", {{"", back}, {"", back}, {"", back}, {"", back}}, KeyCode::Return, "",
-             "The name is empty.", "Ann"},
-            {"only spaces", {{"", back}, {"", back}, {"", back}, {"   "}}, KeyCode::Return, "   ",
-             "The name is empty.", "Ann"},
+            {"emptied",
+             {{"", back}, {"", back}, {"", back}, {"", back}},
+             KeyCode::Return,
+             "",
+             "The name is empty.",
+             "Ann"},
+            {"only spaces",
+             {{"", back}, {"", back}, {"", back}, {"   "}},
+             KeyCode::Return,
+             "   ",
+             "The name is empty.",
+             "Ann"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);

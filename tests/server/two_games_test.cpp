@@ -138,7 +138,9 @@ TEST(ServerClient, ANameChangedAfterRegisteringReachesTheBoard) {
     std::vector<ServerIdentity> saved;
     ServerGamesService service(options, local, {ServerGamesService::NewInstallId(), "", "Player 1a2b"}, {},
                                [&](const ServerIdentity& id) { saved.push_back(id); }, {});
-    service.ReportScore(70, "board");
+    // Above the other tests' scores on the suite's server, so the row is among the shown ones.
+    service.NoteGame({3, 0});
+    service.ReportScore(90000, "board");
     ASSERT_TRUE(test::BackgroundProcess::WaitFor(
         [&] {
             MainThreadQueue::Drain();
