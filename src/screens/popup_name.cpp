@@ -71,6 +71,13 @@ bool PopupName::OnBack() {
 void PopupName::Update() {
     if (!Input::inputString().empty()) Type(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    if (Input::GetKeyDown(KeyCode::Delete)) Clear();
+}
+
+void PopupName::Clear() {
+    text_.clear();
+    if (Text* r = reason.get()) r->text.clear();
+    ShowText();
 }
 
 void PopupName::OnEnable() {
@@ -94,18 +101,18 @@ PopupName* BuildPopupName(GameObject* canvas, const UiKit& kit) {
     PopupName* popup = root->AddComponent<PopupName>();
     popup->modal = true;  // letters typed here are the name, never the board's keys
     ObjectRef<PopupName> self(popup);
-    Transform* card = kit.Card(root->transform(), "Card", {Vector2(860, 600)}, 48.f)->transform();
+    Transform* card = kit.Card(root->transform(), "Card", {Vector2(860, 660)}, 48.f)->transform();
     UiKit::Label(card, "Title", {Vector2(760, 110), Vector2(0, -30), UiBox::kTop}, look.titleSize * 0.7f,
                  look.cardInk, "Your name on the boards");
-    Image* box = UiKit::Panel(card, "Field", {Vector2(760, 120), Vector2(0, 40)}, look.quiet, 24.f);
+    Image* box = UiKit::Panel(card, "Field", {Vector2(760, 120), Vector2(0, 60)}, look.quiet, 24.f);
     Text* field = UiKit::Label(box->transform(), "Text", {Vector2(720, 110)}, look.bodySize, look.cardInk);
     field->alignment = TextAnchor::MiddleLeft;
     field->wrap = false;
     popup->field = field;
     popup->reason =
-        UiKit::Label(card, "Reason", {Vector2(760, 80), Vector2(0, -60)}, look.captionSize, look.danger);
-    UiKit::Label(card, "Hint", {Vector2(760, 60), Vector2(0, -120)}, look.captionSize * 0.8f, look.cardInk,
-                 "1 to " + std::to_string(kMaxNameChars) + " characters");
+        UiKit::Label(card, "Reason", {Vector2(760, 70), Vector2(0, -35)}, look.captionSize, look.danger);
+    UiKit::Label(card, "Hint", {Vector2(760, 60), Vector2(0, -95)}, look.captionSize, look.cardInk,
+                 "1 to " + std::to_string(kMaxNameChars) + " characters (Delete clears)");
     Button* cancel = kit.PillButton(card, "BtnCancel", {Vector2(340, 120), Vector2(-190, 50), UiBox::kBottom},
                                     look.quiet, "Cancel", look.smallButtonSize, [self] {
                                         if (PopupName* p = self.get()) p->Cancel();

@@ -1,6 +1,7 @@
 // PopupName: the small text entry for the player's name on the leaderboards, opened from the
 // settings' "Name" row. A modal card built with the settings popup, inactive until opened; while
-// shown it turns the window's text input on and takes typed text and Backspace each frame.
+// shown it turns the window's text input on and takes typed text, Backspace and Delete (all
+// of it) each frame.
 // Return (or "Keep") keeps a name the rule allows, else shows why; Escape (or "Cancel") closes.
 #pragma once
 #include <functional>
@@ -29,6 +30,7 @@ public:
     // Adds typed text; characters past the longest name the rule allows are not taken.
     void Type(std::string_view utf8);
     void Backspace();
+    void Clear();  // Delete: a new name need not be typed over the old one character by character
     // Keeps the name: closes and tells onKeep when the rule allows it, else shows why and stays.
     bool Keep();
     void Cancel();

@@ -347,7 +347,7 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
         label->alignment = TextAnchor::MiddleLeft;
         Button* button =
             kit.PillButton(row->transform(), "BtnName", {Vector2(520, 96), Vector2(0), UiBox::kRight},
-                           look.quiet, "", look.smallButtonSize * 0.7f, [ref] {
+                           look.quiet, "", look.smallButtonSize * 0.8f, [ref] {
                                if (PopupSetting* p = ref.get()) p->OpenNameEntry();
                            });
         button->tooltip = "Change your name on the leaderboards";

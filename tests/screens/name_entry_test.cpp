@@ -122,6 +122,7 @@ TEST(NameEntryTest, KeysEditTheNameAndReturnKeepsOnlyAGoodOne) {
              "",
              "The name is empty.",
              "Ann"},
+            {"delete clears it all", {{"", KeyCode::Delete}, {"Bo"}}, KeyCode::Return, "Bo", "", "Bo"},
             {"only spaces",
              {{"", back}, {"", back}, {"", back}, {"   "}},
              KeyCode::Return,
