@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/display_name.h"
+
 namespace quillow::server {
 
 // What a game tells about the endless game a score belongs to.
@@ -38,10 +40,9 @@ std::optional<Board> ParseBoard(std::string_view name);
 const char* BoardName(Board board);
 int64_t WindowStart(Board board, int64_t now);  // 0 for all time
 
-// Empty when `name` may be shown on a board: 1 to 24 characters of valid UTF-8, no control
-// characters, not only spaces.
-std::string WhyBadName(std::string_view name);
-inline constexpr size_t kMaxNameChars = 24;
+// Whether a display name may be shown: the rule the game's name entry uses too.
+using quillow::kMaxNameChars;
+using quillow::WhyBadName;
 
 // A token bucket per key (a player or an address): `burst` calls at once, then `perMinute`.
 class RateLimiter {

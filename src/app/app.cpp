@@ -634,9 +634,10 @@ int MainLoop::Run() {
         const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
         if (Input::GetKeyDown(KeyCode::F11) || (alt && Input::GetKeyDown(KeyCode::Return)))
             ToggleFullscreen(window_);
-        // Space taps the selected cube while the cube cursor is shown, and saves a picture otherwise.
+        // Space taps the selected cube while the cube cursor is shown, is part of a name being
+        // typed, and saves a picture otherwise.
         const bool cursorTookSpace = GameController::Instance && GameController::Instance->UsedSpaceKey();
-        if (Input::GetKeyDown(KeyCode::Space) && !cursorTookSpace)
+        if (Input::GetKeyDown(KeyCode::Space) && !cursorTookSpace && !Input::textInput())
             shots.push_back(NextNumberedScreenshot(dataDir_));
 
         const bool lastFrame = opts_.frames > 0 && frame_ >= opts_.frames;
@@ -656,6 +657,14 @@ int MainLoop::Run() {
 }
 
 void MainLoop::PollEvents() {
+    // The window's text input follows the game's wish (a name being typed); off, letters are
+    // only keys, and a phone keeps its keyboard hidden.
+    if (Input::textInput() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (Input::textInput())
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         eventArrived_ = true;

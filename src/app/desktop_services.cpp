@@ -1,11 +1,14 @@
 #include "app/desktop_services.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/backends/analytics.h"
 #include "platform/backends/attribution.h"
 #include "platform/backends/event_outbox.h"
 #include "platform/backends/games_service.h"
+#include "platform/backends/http_deadline.h"
 #include "platform/backends/server_games_service.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -16,6 +19,17 @@
 namespace quillow {
 
 DesktopServices::DesktopServices(const std::filesystem::path& dataDir, const std::string& serverUrl) {
+    // A studio server with a private certificate: its authority, a PEM file, is then the one
+    // trusted. A file that cannot be read is named and not used; verification stays on.
+    if (const char* ca = std::getenv("QUILLOW_SERVER_CA"); ca && *ca) {
+        if (std::ifstream(ca).good()) {
+            SetTrustedCaFile(ca);
+            Log(std::string("HTTPS: trusting the certificates in ") + ca + " (QUILLOW_SERVER_CA)");
+        } else {
+            LogError(std::string("QUILLOW_SERVER_CA \"") + ca +
+                     "\" cannot be read; the system's certificate authorities are used");
+        }
+    }
     ServicesConfig services = ServicesConfig::Load(Resources::AssetsDir() / "services.json");
     for (const std::string& e : services.errors) LogError("services.json: " + e);
     if (serverUrl.rfind("http://", 0) == 0 || serverUrl.rfind("https://", 0) == 0)

@@ -54,6 +54,8 @@ InputEvent ScriptAction::ToInputEvent(int w, int h) const {
             return InputEvent::KeyDown(key);
         case Kind::KeyUp:
             return InputEvent::KeyUp(key);
+        case Kind::Text:
+            return InputEvent::TextInput(file);
         default:
             return InputEvent::PointerMove(p);
     }
@@ -170,6 +172,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             a.key = KeyCodeFromName(arg(0));
             if (a.key == KeyCode::None) return fail("unknown key \"" + arg(0) + "\"");
             add(cmd == "keydown" ? ScriptAction::Kind::KeyDown : ScriptAction::Kind::KeyUp, t);
+        } else if (cmd == "type") {
+            // What a keyboard types into a shown text entry; the words keep one space between them.
+            if (argc == 0) return fail("type needs the text to type");
+            a.file = arg(0);
+            for (size_t i = 1; i < argc; ++i) a.file += " " + arg(i);
+            add(ScriptAction::Kind::Text, t);
         } else if (cmd == "focus") {
             if (argc != 1 || (arg(0) != "lost" && arg(0) != "gained"))
                 return fail("focus needs lost or gained");

@@ -28,6 +28,7 @@ struct ScriptAction {
         Wheel,
         KeyDown,
         KeyUp,
+        Text,        // file: the text typed (into a name entry)
         Focus,       // flag: gained
         Pause,       // flag: paused (minimised) or resumed
         Screenshot,  // file
@@ -46,7 +47,7 @@ struct ScriptAction {
 
     // The engine event for input kinds: the point turned into pixels from the bottom-left.
     InputEvent ToInputEvent(int screenWidth, int screenHeight) const;
-    bool IsInput() const { return kind <= Kind::KeyUp; }
+    bool IsInput() const { return kind <= Kind::Text; }
 };
 
 class InputScript {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backends/server_games_service.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
@@ -16,6 +17,7 @@
 #include "progress/stored_keys.h"
 #include "screens/fit_to_canvas.h"
 #include "screens/layout_helpers.h"
+#include "screens/popup_name.h"
 #include "screens/ui_kit.h"
 #include "services/analytics_controller.h"
 #include "services/notification_controller.h"
@@ -109,6 +111,7 @@ void PopupSetting::Show() {
         gameObject()->SetActive(true);
     for (auto& s : sliders)
         if (s) s->SetStatus();
+    ShowName();
     ++showCount;
     Tween::LocalMove(transform(), Vector3(0.f), 0.2f);
 }
@@ -153,20 +156,34 @@ SettingSwitch* PopupSetting::AddSwitch(const std::string& label, std::string_vie
     SettingSwitch* row = makeRow(label, key);
     if (!row) return nullptr;
     row->onChange = std::move(onChange);
-    if (auto* rt = row->GetComponent<RectTransform>())
-        rt->SetAnchoredPosition(Vector2(0.f, kRowsTop - float(switches.size()) * kRowHeight));
+    if (auto* rt = row->GetComponent<RectTransform>()) PlaceRow(*rt);
     switches.push_back(row);
+    row->SetStatus();
+    return row;
+}
+
+void PopupSetting::PlaceRow(RectTransform& row) {
+    row.SetAnchoredPosition(Vector2(0.f, kRowsTop - float(placedRows_) * kRowHeight));
+    ++placedRows_;
     // The card grows with its rows.
     if (Transform* r = rows.get())
         if (auto* card = r->GetComponent<RectTransform>()) {
-            card->sizeDelta.y = -kRowsTop + float(switches.size()) * kRowHeight + 60.f;
+            card->sizeDelta.y = -kRowsTop + float(placedRows_) * kRowHeight + 60.f;
             // A short window shrinks the whole card rather than cutting rows off.
             if (auto* fit = r->GetComponent<FitToCanvas>())
                 fit->content = Rect{-card->sizeDelta.x * 0.5f, -card->sizeDelta.y * 0.5f, card->sizeDelta.x,
                                     card->sizeDelta.y};
         }
-    row->SetStatus();
-    return row;
+}
+
+void PopupSetting::ShowName() {
+    ServerGamesService* server = ServerGamesService::Active();
+    if (Text* t = nameText.get()) t->text = server ? server->identity().name : std::string();
+}
+
+void PopupSetting::OpenNameEntry() {
+    ServerGamesService* server = ServerGamesService::Active();
+    if (PopupName* entry = nameEntry.get(); entry && server) entry->Open(server->identity().name);
 }
 
 void PopupSetting::SetMusicStatus() {
@@ -320,6 +337,32 @@ PopupSetting* BuildPopupSetting(GameObject* canvas, const UiKit& kit) {
     if (reminders) {
         reminders->defaultValue = 0;
         reminders->SetStatus();
+    }
+    // The name on the server's boards; a local leaderboard shows no names of others.
+    if (ServerGamesService::Active()) {
+        GameObject* row = GameObject::Create("NameRow", c);
+        UiKit::Place(row, {Vector2(760, kRowHeight - 20.f), Vector2(0), UiBox::kTop});
+        Text* label = UiKit::Label(row->transform(), "Label", {Vector2(220, 100), Vector2(0), UiBox::kLeft},
+                                   look.bodySize, look.cardInk, "Name");
+        label->alignment = TextAnchor::MiddleLeft;
+        Button* button =
+            kit.PillButton(row->transform(), "BtnName", {Vector2(520, 96), Vector2(0), UiBox::kRight},
+                           look.quiet, "", look.smallButtonSize * 0.8f, [ref] {
+                               if (PopupSetting* p = ref.get()) p->OpenNameEntry();
+                           });
+        button->tooltip = "Change your name on the leaderboards";
+        Text* name = button->gameObject()->GetComponentInChildren<Text>(true);
+        name->color = look.cardInk;
+        popup->nameButton = button;
+        popup->nameText = name;
+        popup->PlaceRow(*row->GetComponent<RectTransform>());
+        PopupName* entry = BuildPopupName(canvas, kit);
+        entry->onKeep = [ref](const std::string& kept) {
+            if (ServerGamesService* server = ServerGamesService::Active()) server->SetName(kept);
+            if (PopupSetting* p = ref.get()) p->ShowName();
+        };
+        popup->nameEntry = entry;
+        popup->ShowName();
     }
     popup->musicStatus = popup->Switch(keys::kMusic)->look;
     popup->soundStatus = popup->Switch(keys::kSound)->look;

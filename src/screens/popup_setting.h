@@ -1,6 +1,7 @@
 // PopupSetting: the settings popup opened from the home screen: one switch row per stored flag
 // (music, sound, vibration, sharing usage data, reminders), each shown from its stored value and
-// flipping it when pressed; the music and sound rows also hold a volume slider.
+// flipping it when pressed; the music and sound rows also hold a volume slider, and with the
+// studio's server named a "Name" row opens the entry of the name shown on its boards.
 // Scene object under the canvas, inactive until GameController::ShowPopupSetting; its close
 // control slides it out, the back action closes it at once. More rows are one AddSwitch each.
 #pragma once
@@ -18,7 +19,9 @@ namespace quillow {
 class Button;
 class GameObject;
 class Image;
+class PopupName;
 class RectTransform;
+class Text;
 class Transform;
 class UiKit;
 
@@ -77,6 +80,11 @@ public:
     std::vector<ObjectRef<SettingSlider>> sliders;   // the volume sliders, music first
     ObjectRef<Transform> rows;                       // where AddSwitch puts a row
     std::function<SettingSwitch*(const std::string& label, std::string_view key)> makeRow;
+    // The "Name" row, there only while the studio's server is named: the player's name on its
+    // boards, and the entry that changes it (kept in the save and sent to the server).
+    ObjectRef<Button> nameButton;
+    ObjectRef<Text> nameText;
+    ObjectRef<PopupName> nameEntry;
 
     // Activates the popup and slides it to local (0, 0, 0) over 0.2 s.
     void Show();
@@ -101,10 +109,18 @@ public:
     SettingSwitch* Switch(std::string_view key) const;
     // The slider of a stored level ("MusicVolume", "SoundVolume"), or null.
     SettingSlider* Slider(std::string_view levelKey) const;
+    // Puts a row under the others and grows the card to hold it.
+    void PlaceRow(RectTransform& row);
+    // The name row: shows the server's name for this install; opening shows the entry with it.
+    void ShowName();
+    void OpenNameEntry();
 
     void Start() override;
 
     int showCount = 0;  // for the flow's scene tests
+
+private:
+    int placedRows_ = 0;
 };
 
 // Builds the settings popup with its music, sound and vibration rows under `canvas`.

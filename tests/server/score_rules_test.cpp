@@ -54,33 +54,6 @@ TEST(ScoreRules, BoardWindows) {
     EXPECT_EQ(ParseBoard("monthly"), std::nullopt);
 }
 
-TEST(ScoreRules, ShownNames) {
-    struct Case {
-        std::string name;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"Ann", ""},
-        {"Zoë 北京", ""},
-        {std::string(24, 'a'), ""},
-        {std::string(25, 'a'), "longer"},
-        {"", "empty"},
-        {"   ", "empty"},
-        {"a\nb", "control"},
-        {"a\x7f", "control"},
-        {"\xc3", "UTF-8"},
-        {"\xc0\xaf", "UTF-8"},      // an overlong slash
-        {"\xed\xa0\x80", "UTF-8"},  // a lone surrogate
-    };
-    for (const Case& c : cases) {
-        const std::string why = WhyBadName(c.name);
-        if (*c.reason == 0)
-            EXPECT_EQ(why, "") << c.name;
-        else
-            EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
-    }
-}
-
 TEST(ScoreRules, RateLimiterRefillsPerKey) {
     RateLimiter limiter(60, 3);  // one a second after a burst of three
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Allow("a", 100));

@@ -5,10 +5,13 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backends/event_outbox.h"
 #include "platform/backends/server_games_service.h"
@@ -119,6 +122,48 @@ TEST(ServerClient, AnUnreachableServerShowsTheLocalBestAndSaysWhy) {
     EXPECT_EQ(shown->rows[0].score, 120);
     // The score waits for the server in the outbox.
     EXPECT_EQ(service.outbox()->PendingCount(), 1);
+}
+
+// The name kept in the settings' entry: stored at once, and the board the server shows carries
+// it on the player's row, also for an install registered under its first name.
+TEST(ServerClient, ANameChangedAfterRegisteringReachesTheBoard) {
+    const std::string url = ServerUrl();
+    if (url.empty()) GTEST_SKIP() << "no test server (QUILLOW_TEST_PG_DIR)";
+    test::TempDir dir("named");
+    LocalGamesService local;
+    ASSERT_TRUE(local.OpenFile(":memory:"));
+    ServerGamesOptions options;
+    options.url = url;
+    options.outboxFile = dir.path() / "score_outbox.db";
+    std::vector<ServerIdentity> saved;
+    ServerGamesService service(options, local, {ServerGamesService::NewInstallId(), "", "Player 1a2b"}, {},
+                               [&](const ServerIdentity& id) { saved.push_back(id); }, {});
+    // Above the other tests' scores on the suite's server, so the row is among the shown ones.
+    service.NoteGame({3, 0});
+    service.ReportScore(90000, "board");
+    ASSERT_TRUE(test::BackgroundProcess::WaitFor(
+        [&] {
+            MainThreadQueue::Drain();
+            return !service.identity().token.empty() && service.outbox()->PendingCount() == 0;
+        },
+        20));
+    service.SetName("Zo\xc3\xab Quill");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back().name, "Zo\xc3\xab Quill");
+    EXPECT_EQ(saved.back().token, service.identity().token) << "the token is kept with the name";
+    std::optional<LeaderboardView> shown;
+    service.SetViewPresenter([&](const LeaderboardView& v) { shown = v; });
+    service.ShowBoard("alltime");
+    ASSERT_TRUE(test::BackgroundProcess::WaitFor(
+        [&] {
+            MainThreadQueue::Drain();
+            return shown.has_value();
+        },
+        20));
+    ASSERT_FALSE(shown->offline) << shown->reason;
+    const auto mine = std::find_if(shown->rows.begin(), shown->rows.end(), [](auto& r) { return r.latest; });
+    ASSERT_NE(mine, shown->rows.end());
+    EXPECT_EQ(mine->player, "Zo\xc3\xab Quill");
 }
 
 }  // namespace

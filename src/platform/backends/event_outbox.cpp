@@ -247,7 +247,7 @@ int EventOutbox::SendOneBatch() {
     std::string origin, path;
     SplitUrl(options_.endpoint, &origin, &path);
     auto client = std::make_shared<httplib::Client>(origin);
-    client->enable_server_certificate_verification(true);
+    VerifyServerCertificates(*client);
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(options_.httpTimeoutSeconds));
     client->set_connection_timeout(timeout);

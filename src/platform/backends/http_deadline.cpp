@@ -64,4 +64,28 @@ HttpEnd RunWithDeadline(std::shared_ptr<httplib::Client> client,
     return end;
 }
 
+namespace {
+std::string& CaFile() {
+    static std::string file;
+    return file;
+}
+}  // namespace
+
+void SetTrustedCaFile(std::string pemFile) {
+    CaFile() = std::move(pemFile);
+}
+
+const std::string& TrustedCaFile() {
+    return CaFile();
+}
+
+void VerifyServerCertificates(httplib::Client& client) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    client.enable_server_certificate_verification(true);
+    if (!CaFile().empty()) client.set_ca_cert_path(CaFile().c_str());
+#else
+    (void)client;
+#endif
+}
+
 }  // namespace quillow

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace quillow {
 
@@ -22,5 +23,13 @@ HttpEnd RunWithDeadline(std::shared_ptr<httplib::Client> client,
                         std::function<void(httplib::Client&)> request,
                         std::chrono::steady_clock::time_point deadline,
                         std::shared_ptr<const std::atomic<bool>> cancel);
+
+// Certificates of an HTTPS server are always verified. By default against the system's
+// authorities; with a CA file set (the app takes $QUILLOW_SERVER_CA), against the certificates
+// in that PEM file instead, so a studio server with a private certificate can be trusted.
+void SetTrustedCaFile(std::string pemFile);
+const std::string& TrustedCaFile();
+// Turns verification on for `client` with the trusted authorities above.
+void VerifyServerCertificates(httplib::Client& client);
 
 }  // namespace quillow

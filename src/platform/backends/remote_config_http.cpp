@@ -89,9 +89,7 @@ FetchResult ReadHttp(const std::string& url, HttpRemoteConfig::Limits limits,
     client->set_write_timeout(secs, usecs);
     // A redirect is not followed: the configuration comes from the address we were given.
     client->set_follow_location(false);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    client->enable_server_certificate_verification(true);
-#endif
+    VerifyServerCertificates(*client);
     auto answer = std::make_shared<HttpAnswer>();
     const size_t maxBody = limits.maxBody;
     const HttpEnd end = RunWithDeadline(

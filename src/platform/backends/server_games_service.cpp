@@ -115,7 +115,7 @@ ServerGamesService::Reply ServerGamesService::Call(const std::string& method, co
     std::string origin, base;
     SplitUrl(options_.url, &origin, &base);
     auto client = std::make_shared<httplib::Client>(origin);
-    client->enable_server_certificate_verification(true);
+    VerifyServerCertificates(*client);
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(options_.httpTimeoutSeconds));
     client->set_connection_timeout(timeout);
@@ -247,6 +247,7 @@ void ServerGamesService::ShowBoard(const std::string& board) {
     const std::string install = identity_.install;
     if (identity_.token.empty()) Post([this] { EnsureRegistered(); });
     Post([this, board, install] {
+        if (nameUnsent_) SendName();
         const Reply r = Call("GET",
                              "/v1/leaderboard?board=" + board + "&limit=" +
                                  std::to_string(LocalGamesService::kShownRows) + "&install=" + install,
@@ -285,18 +286,33 @@ void ServerGamesService::ShowBoard(const std::string& board) {
 void ServerGamesService::SetName(const std::string& name) {
     identity_.name = name;
     if (saveIdentity_) saveIdentity_(identity_);
-    ServerIdentity id = identity_;
     {
         std::lock_guard lock(mutex_);
         workerIdentity_.name = name;
-        id.token = workerIdentity_.token;
     }
-    Post([this, id] {
-        if (id.token.empty()) return;  // registering sends the name
-        const Reply r = Call("POST", "/v1/profile",
-                             Json{{"install", id.install}, {"token", id.token}, {"name", id.name}}.dump());
-        if (r.status != 200) LogWarning("Leaderboard: the new name was not taken by the server");
-    });
+    // Registering sends the name; a token that arrives meanwhile is read when the job runs.
+    Post([this] { EnsureRegistered(); });
+    Post([this] { SendName(); });
+}
+
+void ServerGamesService::SendName() {
+    ServerIdentity id;
+    {
+        std::lock_guard lock(mutex_);
+        id = workerIdentity_;
+    }
+    if (id.token.empty()) return;  // not registered yet: registering sends the name
+    const Reply r = Call("POST", "/v1/profile",
+                         Json{{"install", id.install}, {"token", id.token}, {"name", id.name}}.dump());
+    // Unanswered, it goes again before the next board is fetched; a refusal would be refused again.
+    nameUnsent_ = r.status == 0;
+    if (r.status != 200) {
+        const Json body = Json::parse(r.body, nullptr, false);
+        const std::string why = r.status ? "HTTP " + std::to_string(r.status) +
+                                               (body.is_object() ? ": " + body.value("error", "") : "")
+                                         : r.error;
+        LogWarning("Leaderboard: the server did not take the new name (" + why + ")");
+    }
 }
 
 }  // namespace quillow

@@ -84,7 +84,8 @@ public:
     // Fetches one board and hands it to the presenter (on the main loop).
     void ShowBoard(const std::string& board);
     void SetViewPresenter(ViewPresenter presenter) { presenter_ = std::move(presenter); }
-    // Changes the shown name (kept at once, sent when the server answers).
+    // Changes the shown name: kept at once, sent now (registering first when needed) and, when
+    // the server did not answer, again before the next board is fetched.
     void SetName(const std::string& name);
     const ServerIdentity& identity() const { return identity_; }
     // Runs on the main loop once the install has its token (at once when it had one already):
@@ -102,6 +103,7 @@ private:
     void Post(std::function<void()> job);  // to the worker
     void WorkerLoop();
     void EnsureRegistered();  // on the worker
+    void SendName();          // on the worker
     void StartScoreSender();  // main loop, once a token is known
 
     ServerGamesOptions options_;
@@ -122,6 +124,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     bool stop_ = false;
     ServerIdentity workerIdentity_;
+    bool nameUnsent_ = false;  // worker only
     std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
     std::thread worker_;
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace quillow {
 
@@ -26,6 +27,7 @@ struct InputState {
     std::vector<Vector2> touchFrameStart;  // position at the start of the frame, per touch
     int primaryFinger = -1;
     bool anyKeyDown = false;
+    std::string typed;  // this frame's text
 
     // What changed in the frame being built, so a second change can wait a frame.
     uint8_t buttonsChanged = 0;
@@ -72,6 +74,9 @@ bool Apply(InputState& s, const InputEvent& e) {
         }
         case T::Wheel:
             s.wheel += e.wheel;
+            return true;
+        case T::Text:
+            if (Input::textInput()) s.typed += e.text;
             return true;
         case T::KeyDown:
         case T::KeyUp: {
@@ -218,6 +223,12 @@ InputEvent InputEvent::KeyUp(KeyCode k) {
     e.key = k;
     return e;
 }
+InputEvent InputEvent::TextInput(std::string utf8) {
+    InputEvent e;
+    e.type = Type::Text;
+    e.text = std::move(utf8);
+    return e;
+}
 
 // --- key names ---
 
@@ -322,6 +333,7 @@ void Input::NextFrame() {
     s.keyUp.fill(false);
     s.anyKeyDown = false;
     s.wheel = Vector2(0.f);
+    s.typed.clear();
     s.buttonsChanged = 0;
     s.keysChanged.fill(false);
     s.fingersChanged.clear();
@@ -373,8 +385,10 @@ void Input::Reset() {
     s.primaryFinger = -1;
     s.buttonsChanged = 0;
     s.anyKeyDown = false;
+    s.typed.clear();
     touchSupported_ = false;
     simulateMouse_ = true;
+    textInput_ = false;
 }
 
 Vector3 Input::mousePosition() {
@@ -427,6 +441,9 @@ bool Input::GetKeyUp(KeyCode k) {
 }
 bool Input::anyKeyDown() {
     return S().anyKeyDown;
+}
+const std::string& Input::inputString() {
+    return S().typed;
 }
 
 }  // namespace quillow

@@ -4,6 +4,7 @@
 // y up. Main-thread reads; Enqueue may be called from any thread.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,6 +113,7 @@ struct InputEvent {
         TouchCancel,
         KeyDown,
         KeyUp,
+        Text,  // typed text (UTF-8), while text input is on
     };
     Type type = Type::PointerMove;
     Vector2 position{0.f};  // pointer and touch events; pixels, origin bottom-left
@@ -119,6 +121,7 @@ struct InputEvent {
     int fingerId = 0;
     Vector2 wheel{0.f};
     KeyCode key = KeyCode::None;
+    std::string text;
 
     static InputEvent PointerMove(Vector2 p);
     static InputEvent PointerDown(Vector2 p, int button = 0);
@@ -130,6 +133,7 @@ struct InputEvent {
     static InputEvent TouchCancel(int fingerId, Vector2 p);
     static InputEvent KeyDown(KeyCode k);
     static InputEvent KeyUp(KeyCode k);
+    static InputEvent TextInput(std::string utf8);
 };
 
 class Input {
@@ -167,6 +171,14 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
 
+    // --- text ---
+    // The text typed this frame (UTF-8, in order), as the system's keyboard layout and input
+    // method made it. Only while text input is on: the app starts and stops the window's text
+    // input to match at every frame, so a phone shows its keyboard only then.
+    static const std::string& inputString();
+    static void SetTextInput(bool on) { textInput_ = on; }
+    static bool textInput() { return textInput_; }
+
     // Applies the queued events for a new frame. Events that would change a button, key or
     // finger a second time in one frame wait for the next frame, so no press is lost.
     static void NextFrame();
@@ -175,6 +187,7 @@ public:
 private:
     static inline bool touchSupported_ = false;
     static inline bool simulateMouse_ = true;
+    static inline bool textInput_ = false;
 };
 
 }  // namespace quillow

@@ -133,6 +133,8 @@ std::optional<InputEvent> InputEventFromSdl(const SDL_Event& e, int windowWidth,
             if (k == KeyCode::None) return std::nullopt;
             return e.type == SDL_KEYDOWN ? InputEvent::KeyDown(k) : InputEvent::KeyUp(k);
         }
+        case SDL_TEXTINPUT:
+            return InputEvent::TextInput(e.text.text);
         default:
             return std::nullopt;
     }
