@@ -20,7 +20,6 @@
 #include "app/start_request.h"
 #include "app/window_icon.h"
 #include "app/window_memory.h"
-#include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
 #include "platform/backends/notifications_desktop.h"
@@ -64,20 +63,27 @@ constexpr int kScreenshotFrame = 30;
 constexpr double kFixedFrame = 1.0 / 60.0;
 constexpr double kStillWakeSeconds = 0.25;
 
+// The program that runs, set once by RunApp before anything is reported.
+AppProgram program;
+
+OptionsProgram CommandLine() {
+    return {program.name, program.importModel != nullptr};
+}
+
 // One line naming what was wrong; the options are a --help away.
 int UsageError(const std::string& what) {
-    std::fprintf(stderr, "quillow: %s (see quillow --help)\n", what.c_str());
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", program.name, what.c_str(), program.name);
     return kExitUsage;
 }
 
 void NoDisplay(const std::string& detail) {
     std::fprintf(stderr,
-                 "quillow: no display could be opened (%s).\n"
+                 "%s: no display could be opened (%s).\n"
                  "  For a run without a display set SDL_VIDEODRIVER=offscreen, e.g.\n"
                  "    SDL_VIDEODRIVER=offscreen quillow --frames 30 --screenshot shot.png\n"
                  "  or start the game under a virtual display with xvfb-run, e.g.\n"
                  "    xvfb-run -s \"-screen 0 1280x1024x24\" quillow\n",
-                 detail.c_str());
+                 program.name, detail.c_str());
 }
 
 // Space saves a numbered picture of the frame for the designers and testers:
@@ -310,16 +316,16 @@ std::optional<int> SetLogLevel(const AppOptions& opts) {
 std::optional<int> CheckOptions(int argc, char** argv, AppStart& start) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    std::optional<AppOptions> parsed = ParseAppOptions(args, &error);
+    std::optional<AppOptions> parsed = ParseAppOptions(args, &error, CommandLine());
     if (!parsed) return UsageError(error);
     start.opts = *parsed;
     const AppOptions& opts = start.opts;
     if (opts.help) {
-        std::fputs(AppUsage().c_str(), stdout);
+        std::fputs(AppUsage(CommandLine()).c_str(), stdout);
         return kExitOk;
     }
     if (opts.version) {
-        std::fputs(AppVersion().c_str(), stdout);
+        std::fputs(AppVersion(CommandLine()).c_str(), stdout);
         return kExitOk;
     }
     if (std::optional<int> end = SetLogLevel(opts)) return end;
@@ -343,7 +349,7 @@ std::optional<int> CheckAssets(AppStart& start) {
     std::string error;
     std::optional<SceneConfig> sceneConfig = LoadSceneConfig(Resources::AssetsDir() / "scene.json", &error);
     if (!sceneConfig) {
-        std::fprintf(stderr, "quillow: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
         return kExitFailure;
     }
     // So are the level files it names: without them there is nothing to play.
@@ -352,8 +358,8 @@ std::optional<int> CheckAssets(AppStart& start) {
         const std::string problem =
             LevelController::LevelsFileProblem(levelFiles[i], sceneConfig->levelController.maxLevel);
         if (!problem.empty()) {
-            std::fprintf(stderr, "quillow: scene.json: \"levelController.levelsFile[%zu]\": level file %s\n",
-                         i, problem.c_str());
+            std::fprintf(stderr, "%s: scene.json: \"levelController.levelsFile[%zu]\": level file %s\n",
+                         program.name, i, problem.c_str());
             return kExitFailure;
         }
     }
@@ -365,9 +371,10 @@ std::optional<int> CheckAssets(AppStart& start) {
         // A model is turned into its shape before any window opens: a bad file ends the run
         // with its reason, and nothing is written.
         if (!opts.model.empty()) {
-            const ModelShape shape = ModelToShape(opts.model, opts.cells);
+            // Only quillow-editor's options let --model through, and it gives the importer.
+            const ModelShape shape = program.importModel(opts.model, opts.cells);
             if (!shape.ok) {
-                std::fprintf(stderr, "quillow: %s\n", shape.error.c_str());
+                std::fprintf(stderr, "%s: %s\n", program.name, shape.error.c_str());
                 return kExitFailure;
             }
             ev.startShape = shape.line;
@@ -378,7 +385,7 @@ std::optional<int> CheckAssets(AppStart& start) {
     }
     // Asked to stop while the model was read: nothing is open or written yet.
     if (quitSignalReceived) {
-        std::fprintf(stderr, "quillow: ended by a signal before the game opened\n");
+        std::fprintf(stderr, "%s: ended by a signal before the game opened\n", program.name);
         return kExitOk;
     }
     start.scene = std::move(*sceneConfig);
@@ -479,7 +486,8 @@ std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::pat
     if (fullscreen) ToggleFullscreen(*out.window);
     out.renderer = GlRenderer::Create(*out.window, &error);
     if (!out.renderer) {
-        std::fprintf(stderr, "quillow: the OpenGL ES 3 renderer could not start: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: the OpenGL ES 3 renderer could not start: %s\n", program.name,
+                     error.c_str());
         return kExitFailure;
     }
     return std::nullopt;
@@ -726,7 +734,7 @@ void MainLoop::PressButton(const ScriptAction& a) {
     }
     const std::string what = opts_.script + " line " + std::to_string(a.line) +
                              ": press: no shown button named \"" + a.file + "\"";
-    std::fprintf(stderr, "quillow: %s\n", what.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, what.c_str());
     LogError(what);
     exitCode_ = kExitFailure;
 }
@@ -792,7 +800,8 @@ void MainLoop::Finish() {
 
 }  // namespace
 
-int RunApp(int argc, char** argv) {
+int RunApp(int argc, char** argv, const AppProgram& which) {
+    program = which;
     const QuitSignalGuard quitSignals;
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     AppStart start;
@@ -815,7 +824,7 @@ int RunApp(int argc, char** argv) {
     std::string fontError;
     const std::shared_ptr<Font> font = Font::Default(&fontError);
     if (!font) {
-        std::fprintf(stderr, "quillow: no font could be loaded: %s; install fonts-quicksand\n",
+        std::fprintf(stderr, "%s: no font could be loaded: %s; install fonts-quicksand\n", program.name,
                      fontError.c_str());
         return kExitFailure;
     }

@@ -56,10 +56,13 @@ struct RawOptions {
 };
 
 // Descriptions are wrapped by hand: CLI11 does not wrap, and the help stays within 80 columns.
-void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
+void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw, const OptionsProgram& program) {
     // A repeated option keeps its last value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.description("Quillow, a 3D arrow-block puzzle game: tap the blocks out of the stack.");
+    app.description(program.modelImport
+                        ? "Quillow, a 3D arrow-block puzzle game, with the shape editor's model\n"
+                          "import: --edit --model FILE --cells N opens a model's shape."
+                        : "Quillow, a 3D arrow-block puzzle game: tap the blocks out of the stack.");
     app.get_formatter()->column_width(24);
     app.get_formatter()->label("OPTIONS", "options");
     app.get_formatter()->label("TEXT", "TEXT");
@@ -115,12 +118,16 @@ void DescribeOptions(CLI::App& app, AppOptions& o, RawOptions& raw) {
         ->expected(0, 1);
     app.add_flag("--color", o.editColor, "with --edit: colour editing with the palette")
         ->disable_flag_override();
+    // Known to quillow too, unlisted, so that asking for them there names quillow-editor.
+    const std::string modelGroup = program.modelImport ? "OPTIONS" : "";
     app.add_option("--model", o.model,
                    "with --edit: open the shape of a model file (OBJ,\n"
                    "STL, PLY, glTF, FBX, ...); needs --cells")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->group(modelGroup);
     app.add_option("--cells", raw.cells, "with --model: cells along the longest side, 1 to 64")
-        ->type_name("N");
+        ->type_name("N")
+        ->group(modelGroup);
     app.add_option("--remote-config", raw.remoteConfig,
                    "read the remote configuration from URL (http://,\n"
                    "https:// or file://) instead of the configured one")
@@ -169,27 +176,28 @@ std::string DescribeParseError(const CLI::ParseError& e, const std::vector<std::
 
 }  // namespace
 
-std::string AppUsage() {
-    CLI::App app{"", "quillow"};
+std::string AppUsage(const OptionsProgram& program) {
+    CLI::App app{"", program.name};
     AppOptions o;
     RawOptions raw;
-    DescribeOptions(app, o, raw);
+    DescribeOptions(app, o, raw, program);
     return app.help();
 }
 
-std::string AppVersion() {
-    return std::string("quillow ") + QUILLOW_VERSION + "\n";
+std::string AppVersion(const OptionsProgram& program) {
+    return program.name + " " + QUILLOW_VERSION + "\n";
 }
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error,
+                                          const OptionsProgram& program) {
     AppOptions o;
     RawOptions raw;
     auto fail = [&](const std::string& what) -> std::optional<AppOptions> {
         if (error) *error = what;
         return std::nullopt;
     };
-    CLI::App app{"", "quillow"};
-    DescribeOptions(app, o, raw);
+    CLI::App app{"", program.name};
+    DescribeOptions(app, o, raw, program);
     // CLI11 reads the words from the back.
     std::vector<std::string> words(args.rbegin(), args.rend());
     try {
@@ -202,6 +210,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     }
     if (o.version) return o;
     auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
+    if (!program.modelImport)
+        for (const char* name : {"--model", "--cells"})
+            if (given(name))
+                return fail(std::string("option ") + name + " needs quillow-editor, which imports models");
     // An empty value ("--data-dir=") names nothing.
     for (const char* name :
          {"--data-dir", "--screenshot", "--script", "--assets", "--project-page", "--model"})

@@ -38,7 +38,8 @@ struct AppOptions {
     int scale = 1;                 // --scale N: pixels per window unit, as on a high-density screen
     std::optional<uint32_t> seed;  // --seed N (absent: a fresh seed from the system)
     StartRequest start;            // --start MODE[:N]
-    // The shape editor: --edit [SHAPE-FILE] [--color] [--model FILE --cells N].
+    // The shape editor: --edit [SHAPE-FILE] [--color] [--model FILE --cells N]; the model
+    // import is quillow-editor's only.
     bool edit = false;
     std::string shapeFile;  // where exports go (default shape.txt, or shape-color.txt with --color)
     bool editColor = false;
@@ -54,9 +55,19 @@ struct AppOptions {
     bool fixedClock() const { return frames > 0 || !script.empty(); }
 };
 
+// Which program reads the command line: its name (in the help and --version), and whether it
+// imports models. Without the import (quillow), --model and --cells are refused naming
+// quillow-editor, and the help leaves them out.
+struct OptionsProgram {
+    std::string name = "quillow";
+    bool modelImport = false;
+};
+
 // Parses arguments after the program name. On a wrong argument: empty, and `error` names it.
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
-std::string AppUsage();
-std::string AppVersion();  // "quillow 0.1\n", the version CMake's project() gives
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error,
+                                          const OptionsProgram& program = {});
+std::string AppUsage(const OptionsProgram& program = {});
+// "quillow 0.1\n" (or "quillow-editor 0.1\n"), the version CMake's project() gives
+std::string AppVersion(const OptionsProgram& program = {});
 
 }  // namespace quillow

@@ -1,3 +1,4 @@
+// quillow, the game a player installs: no model import, so no Assimp (see editor_main.cpp).
 #include "app/app.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-// quillow --edit run as a program: a model opened in the editor, the editor's wrong
+// quillow-editor --edit run as a program: a model opened in the editor, the editor's wrong
 // arguments and bad model files refused before anything opens or is written, and SIGTERM
 // ending the run while a large model is read or laid out.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
     test::TempDir dir{"editor-run"};
     test::ProcessResult Run(const std::string& args) {
         return test::RunProcess("cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" QUILLOW_BINARY
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" QUILLOW_EDITOR_BINARY
                                 "' --data-dir data --seed 1 " +
                                 args + " 2>&1");
     }
@@ -90,7 +90,7 @@ TEST_F(EditorRunTest, SigtermEndsTheRunWhileALargeModelOpens) {
         fs::remove_all(dir.path() / "data");
         test::BackgroundProcess game(
             "cd '" + dir.path().string() +
-            "' && exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" QUILLOW_BINARY
+            "' && exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" QUILLOW_EDITOR_BINARY
             "' --data-dir data --seed 1 --edit --model box.obj --cells 64 > '" +
             out.string() + "' 2>&1");
         ASSERT_TRUE(game.started());

@@ -1,5 +1,6 @@
 // The game's command line as a player meets it: a wrong option is one line naming the option
-// and the value, with exit code 2; the help fits 80 columns; --version; standard error is quiet
+// and the value, with exit code 2 (--model names quillow-editor); the help of both programs fits
+// 80 columns; --version; standard error is quiet
 // on a good run while the log file keeps every line; and a start moves the log and window.txt
 // an older version left in the data folder to the state folder.
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ TEST(CommandLine, AWrongOptionIsOneLineNamingItAndItsValue) {
         {"stray", 2, "unknown argument \"stray\""},
         {"--assets=", 2, "option --assets needs a value"},
         {"--color", 2, "option --color needs --edit"},
+        // The player's game imports no models: the editor that does is named.
+        {"--edit --model cube.obj --cells 4", 2, "option --model needs quillow-editor, which imports models"},
+        {"--edit --cells 4", 2, "option --cells needs quillow-editor, which imports models"},
         // Refused once the save is read, so it comes as the log's error line.
         {"--start level:2 --frames 2", 2, "ERROR: --start refused: level 2 is locked"},
     };
@@ -58,16 +62,32 @@ TEST(CommandLine, AWrongOptionIsOneLineNamingItAndItsValue) {
     }
 }
 
+// quillow-editor is the same game with the model import: its help adds --model and --cells.
 TEST(CommandLine, HelpFitsEightyColumnsAndVersionIsCMakes) {
-    const test::ProcessResult help = RunQuillow("", "--help");
-    EXPECT_EQ(help.exit, 0);
-    for (const char* option : {"--data-dir", "--start", "--edit", "--verbose", "--version", "--no-ads"})
-        EXPECT_NE(help.output.find(option), std::string::npos) << option;
-    std::istringstream lines(help.output);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    const test::ProcessResult version = RunQuillow("", "--version");
-    EXPECT_EQ(version.exit, 0);
-    EXPECT_EQ(version.output, std::string("quillow ") + QUILLOW_VERSION + "\n");
+    const struct {
+        const char* name;
+        const char* binary;
+        bool models;
+    } programs[] = {{"quillow", QUILLOW_BINARY, false}, {"quillow-editor", QUILLOW_EDITOR_BINARY, true}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.name);
+        const auto run = [&](const std::string& args) {
+            return test::RunProcess("env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                    std::string(p.binary) + "' " + args);
+        };
+        const test::ProcessResult help = run("--help");
+        EXPECT_EQ(help.exit, 0);
+        for (const char* option : {"--data-dir", "--start", "--edit", "--verbose", "--version", "--no-ads"})
+            EXPECT_NE(help.output.find(option), std::string::npos) << option;
+        for (const char* option : {"--model", "--cells"})
+            EXPECT_EQ(help.output.find(option) != std::string::npos, p.models) << option << "\n"
+                                                                               << help.output;
+        std::istringstream lines(help.output);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+        const test::ProcessResult version = run("--version");
+        EXPECT_EQ(version.exit, 0);
+        EXPECT_EQ(version.output, std::string(p.name) + " " + QUILLOW_VERSION + "\n");
+    }
 }
 
 TEST(CommandLine, AGoodRunIsQuietOnStandardErrorAndTheLogKeepsEveryLine) {

@@ -1,4 +1,5 @@
-// `cmake --install` into a temporary prefix: the programs, the game's assets, the menu entry,
+// `cmake --install` into a temporary prefix: the programs (only quillow-editor and quillow-levels
+// with Assimp), the game's assets, the menu entry,
 // the icon, the AppStream metainfo (which appstreamcli accepts), the manual pages and the
 // documentation land where a desktop looks for them, and the installed game runs on the
 // installed assets.
@@ -26,11 +27,12 @@ TEST(Install, PutsGameAssetsMenuEntryAndIconInPlaceAndTheGameFindsItsAssets) {
     const std::string desktop = std::string("share/applications/") + kAppId + ".desktop";
     const std::string metainfo = std::string("share/metainfo/") + kAppId + ".metainfo.xml";
     for (const std::string& file :
-         {std::string("bin/quillow"), std::string("bin/quillow-levels"),
+         {std::string("bin/quillow"), std::string("bin/quillow-editor"), std::string("bin/quillow-levels"),
           std::string("share/quillow/scene.json"), std::string("share/quillow/levels/level-easy.txt"),
           desktop, std::string("share/icons/hicolor/scalable/apps/quillow.svg"), metainfo,
-          std::string("share/man/man6/quillow.6"), std::string("share/man/man1/quillow-levels.1"),
-          std::string("share/doc/quillow/README.md"), std::string("share/doc/quillow/docs/playing.md"),
+          std::string("share/man/man6/quillow.6"), std::string("share/man/man1/quillow-editor.1"),
+          std::string("share/man/man1/quillow-levels.1"), std::string("share/doc/quillow/README.md"),
+          std::string("share/doc/quillow/docs/playing.md"),
           std::string("share/doc/quillow/docs/images/overview.png")})
         EXPECT_TRUE(fs::exists(prefix / file)) << file << "\n" << install.output;
     const std::string entry = test::ReadFile(prefix / desktop);
@@ -39,6 +41,14 @@ TEST(Install, PutsGameAssetsMenuEntryAndIconInPlaceAndTheGameFindsItsAssets) {
     // The manual pages carry each program's options (made from --help at build time).
     EXPECT_NE(test::ReadFile(prefix / "share/man/man6/quillow.6").find("data\\-dir"), std::string::npos);
     EXPECT_NE(test::ReadFile(prefix / "share/man/man1/quillow-levels.1").find("validate"), std::string::npos);
+    EXPECT_NE(test::ReadFile(prefix / "share/man/man1/quillow-editor.1").find("cells"), std::string::npos);
+
+    // Model import (Assimp) is the designers' programs' only: the player's game loads none of it.
+    for (const auto& [program, assimp] : {std::pair{"quillow", false}, {"quillow-editor", true}}) {
+        const test::ProcessResult ldd = test::RunProcess("ldd '" + (prefix / "bin" / program).string() + "'");
+        ASSERT_EQ(ldd.exit, 0) << program << "\n" << ldd.output;
+        EXPECT_EQ(ldd.output.find("libassimp") != std::string::npos, assimp) << program << "\n" << ldd.output;
+    }
 
     // The metainfo names the menu entry by the same id, and passes AppStream's own check.
     EXPECT_NE(test::ReadFile(prefix / metainfo)
