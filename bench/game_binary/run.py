@@ -16,11 +16,14 @@ with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 
 played in plain colours) and a generated 20x20x20 board.
 
 Still screens (the live clock, nothing happening): a script reaches the screen by pressing its
-buttons by name and hands the run over to the live clock ("live"); after the screen has settled
-the share of one core the whole process uses (all threads, /proc/PID/stat utime + stime) is
-read over --still-seconds and checked against --still-goal. The cheapest case is named, and
-the headline is the costliest screen, never the cheapest. A reference loop of pure CPU work is
-timed in the same run, so a slower figure can be told apart from a busier machine.
+buttons by name and hands the run over to the live clock ("live"); the runner waits for the
+present of the script's last frame (a busy machine draws those slower than real time); after
+the screen has settled the share of one core the whole process uses (all threads,
+/proc/PID/stat utime + stime) is read over --still-seconds and checked against --still-goal.
+The path preview (pointer resting on a cube) and the peel view must cost what the plain board
+does. The cheapest case is named, and the headline is the costliest screen, never the
+cheapest. A reference loop of pure CPU work is timed in the same run, so a slower figure can
+be told apart from a busier machine.
 """
 import argparse
 import base64
@@ -118,6 +121,10 @@ def make_assets(line, work):
 SCREENS = [
     ("play, level 1", "level1", [], False),
     ("play, largest numbered board", "largest", [], False),
+    # The same board with the pointer resting on a cube (the path preview shown) and peeled
+    # once: both must cost what the plain board does.
+    ("play, largest, path preview shown", "largest", ["6 move 50% 50%"], False),
+    ("play, largest, peel view", "largest", ["6 key p"], False),
     ("home", "level1", ["0.5 press BtnHome"], False),
     ("level complete popup", "level1", ["2.5 tap 50% 50%"], False),
     ("settings popup", "level1", ["0.5 press BtnHome", "1.5 press BtnSetting"], False),
@@ -221,9 +228,17 @@ def run_still(binary, assets, script_lines, advanced, seconds, size):
         f.write("\n".join(script_lines + ["%.2f live" % (last + 0.5)]) + "\n")
     args = [binary, "--data-dir", data, "--assets", assets, "--size", size, "--script", script, "--seed", "7"]
     proc = subprocess.Popen(args, env=env_for(log, assets), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    # The script runs at most as fast as real time would; the screen then has SETTLE_SECONDS
-    # of the live clock to finish its show and idle animations.
-    time.sleep(last + 0.5 + SETTLE_SECONDS)
+    # The script draws every frame of its fixed clock, slower than real time on a busy machine:
+    # the handover is the present of its last scripted frame. The screen then has
+    # SETTLE_SECONDS of the live clock to finish its show and idle animations.
+    handover = int(round((last + 0.5) * 60))
+    deadline = time.monotonic() + 300
+    while not any(p[0] >= handover for p in read_log(log)):
+        if proc.poll() is not None or time.monotonic() > deadline:
+            proc.kill()
+            raise SystemExit("the script of a still screen never reached frame %d" % handover)
+        time.sleep(0.2)
+    time.sleep(SETTLE_SECONDS)
     cpu0, t0 = process_cpu(proc.pid), time.monotonic_ns()
     time.sleep(seconds)
     cpu1, t1 = process_cpu(proc.pid), time.monotonic_ns()

@@ -62,6 +62,8 @@ constexpr int kExitUsage = 2;
 constexpr int kScreenshotFrame = 30;
 constexpr double kFixedFrame = 1.0 / 60.0;
 constexpr double kStillWakeSeconds = 0.25;
+// A still game without a window system to wait on naps this long between looks for events.
+constexpr Uint32 kNapMilliseconds = 20;
 
 // The program that runs, set once by RunApp before anything is reported.
 AppProgram program;
@@ -548,7 +550,8 @@ public:
           renderer_(*display.renderer),
           world_(world),
           frameLog_(frameLog),
-          fixed_(opts_.fixedClock()) {}
+          fixed_(opts_.fixedClock()),
+          napping_(window_.driver() == "offscreen" || window_.driver() == "dummy") {}
 
     int Run();
 
@@ -567,6 +570,8 @@ private:
     // A still live game sleeps until an event or its next timed routine; a live window keeps to
     // 60 frames a second; repeatable runs go as fast as they can.
     void Wait(bool drew);
+    // Waits up to `ms` for one event; true with `e` set when one came.
+    bool WaitForEvent(SDL_Event& e, int ms);
     // Closing the window is the desktop's way of sending the game away: it gets the same focus
     // loss and pause as a phone sending it to the background, so the board is cached.
     void Finish();
@@ -581,6 +586,9 @@ private:
     World& world_;
     FrameLog* frameLog_;
     bool fixed_;  // cleared when a script hands the run over to the live clock
+    // SDL waits on the window system's connection (X11, Wayland); without one (offscreen,
+    // dummy) it would look every millisecond, so the loop naps between looks instead.
+    const bool napping_;
 
     int exitCode_ = kExitOk;
     bool running_ = true;
@@ -770,7 +778,7 @@ void MainLoop::Wait(bool drew) {
     if (!fixed_ && running_ && !drew && !pending.everyFrame) {
         const double wait = std::min(pending.secondsToNext, kStillWakeSeconds);
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000.0))) == 1) {
+        if (WaitForEvent(e, std::max(1, int(wait * 1000.0)))) {
             eventArrived_ = true;
             if (!HandleEvent(e, window_, world_, minimised_)) running_ = false;
         }
@@ -784,6 +792,19 @@ void MainLoop::Wait(bool drew) {
             std::this_thread::sleep_until(nextFrameAt_);
         else if (now - nextFrameAt_ > period * 4)
             nextFrameAt_ = now;  // far behind (a stall): do not race to catch up
+    }
+}
+
+bool MainLoop::WaitForEvent(SDL_Event& e, int ms) {
+    if (!napping_) return SDL_WaitEventTimeout(&e, ms) == 1;
+    const Uint64 end = SDL_GetTicks64() + Uint64(ms);
+    for (;;) {
+        if (SDL_PollEvent(&e)) return true;
+        // A quit signal is honoured after one nap at most, as a window event would be.
+        if (quitSignalReceived || hangUpReceived) return false;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) return false;
+        SDL_Delay(Uint32(std::min<Uint64>(end - now, kNapMilliseconds)));
     }
 }
 
