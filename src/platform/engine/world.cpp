@@ -140,6 +140,7 @@ World::~World() {
     coroutines_->Clear();
     tweens_->Clear();
     behaviours_.clear();
+    for (auto& list : callLists_) list.clear();
     typeLists_.clear();
     pendingStart_.clear();
     deferredAwake_.clear();
@@ -197,6 +198,10 @@ void World::OnComponentAdded(Component* c, std::type_index exact, std::type_inde
     c->creationSerial_ = ++serial_;
     c->updateIndex_ = int32_t(behaviours_.size());
     behaviours_.push_back(c);
+    for (int k = 0; k < 3; ++k) {
+        c->callIndex_[k] = int32_t(callLists_[k].size());
+        callLists_[k].push_back(c);
+    }
     auto add = [&](int k, std::type_index type) {
         auto& list = typeLists_[type];
         c->typeList_[k] = &list;
@@ -265,6 +270,7 @@ void World::PropagateActive(GameObject* root) {
         auto& kids = g->transform_->children_;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
+    if (!changed.empty()) PhysicsChanges::Note();  // colliders below may have come or gone
     for (GameObject* g : changed) OnHierarchyActiveChanged(g);
 }
 
@@ -343,6 +349,9 @@ void World::ReleaseComponent(Component* c) {
         behaviours_[size_t(c->updateIndex_)] == c)
         behaviours_[size_t(c->updateIndex_)] = nullptr;
     c->updateIndex_ = -1;
+    DropFromCallList(c, kUpdate);
+    DropFromCallList(c, kFixedUpdate);
+    DropFromCallList(c, kLateUpdate);
     for (int k = 0; k < 2; ++k) {
         auto* list = c->typeList_[k];
         if (list && c->typeIndex_[k] >= 0 && size_t(c->typeIndex_[k]) < list->size() &&
@@ -451,6 +460,17 @@ void World::CompactLists() {
         behaviours_[w++] = c;
     }
     behaviours_.resize(w);
+    for (int k = 0; k < 3; ++k) {
+        auto& list = callLists_[k];
+        size_t n = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c) continue;
+            c->callIndex_[k] = int32_t(n);
+            list[n++] = c;
+        }
+        list.resize(n);
+    }
     for (auto& [type, list] : typeLists_) {
         size_t n = 0;
         for (size_t i = 0; i < list.size(); ++i) {
@@ -495,15 +515,30 @@ void World::RunPendingStarts() {
     }
 }
 
+void World::DropFromCallList(Component* c, int which) {
+    auto& list = callLists_[which];
+    const int32_t i = c->callIndex_[which];
+    if (i >= 0 && size_t(i) < list.size() && list[size_t(i)] == c) {
+        list[size_t(i)] = nullptr;
+        listsNeedCompaction_ = true;
+    }
+    c->callIndex_[which] = -1;
+}
+
 void World::CallUpdateList(int which) {
     const uint8_t bit = which == kUpdate        ? kSkipUpdate
                         : which == kFixedUpdate ? kSkipFixedUpdate
                                                 : kSkipLateUpdate;
     const char* what = which == kUpdate ? "Update" : which == kFixedUpdate ? "FixedUpdate" : "LateUpdate";
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c || (c->skipCallbacks_ & bit) || c->destroyPending_ || !c->startCalled_ || !c->enabled_ ||
-            !c->gameObject_->activeInHierarchy_)
+    auto& list = callLists_[which];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->skipCallbacks_ & bit) {
+            DropFromCallList(c, which);
+            continue;
+        }
+        if (c->destroyPending_ || !c->startCalled_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
             continue;
         // Components added during this walk wait for their Start in the next frame.
         SafeCall(c, what, [&] {
@@ -514,6 +549,8 @@ void World::CallUpdateList(int which) {
             else
                 c->LateUpdate();
         });
+        // The base version ran: the component does not override this callback.
+        if (i < list.size() && list[i] == c && (c->skipCallbacks_ & bit)) DropFromCallList(c, which);
     }
 }
 
