@@ -20,6 +20,19 @@ namespace {
 
 World* g_current = nullptr;
 
+// Drops the null slots of a component list in place, telling each survivor its new position.
+template <class F>
+void CompactInPlace(std::vector<Component*>& list, F&& moved) {
+    size_t n = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        moved(c, int32_t(n));
+        list[n++] = c;
+    }
+    list.resize(n);
+}
+
 constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
 enum { kUpdate = 0, kFixedUpdate = 1, kLateUpdate = 2 };
 
@@ -452,6 +465,8 @@ void World::RunEndOfFrame() {
 void World::CompactLists() {
     if (!listsNeedCompaction_) return;
     listsNeedCompaction_ = false;
+    for (int k = 0; k < 3; ++k)
+        CompactInPlace(callLists_[k], [k](Component* c, int32_t n) { c->callIndex_[k] = n; });
     size_t w = 0;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
@@ -460,17 +475,6 @@ void World::CompactLists() {
         behaviours_[w++] = c;
     }
     behaviours_.resize(w);
-    for (int k = 0; k < 3; ++k) {
-        auto& list = callLists_[k];
-        size_t n = 0;
-        for (size_t i = 0; i < list.size(); ++i) {
-            Component* c = list[i];
-            if (!c) continue;
-            c->callIndex_[k] = int32_t(n);
-            list[n++] = c;
-        }
-        list.resize(n);
-    }
     for (auto& [type, list] : typeLists_) {
         size_t n = 0;
         for (size_t i = 0; i < list.size(); ++i) {
@@ -518,10 +522,7 @@ void World::RunPendingStarts() {
 void World::DropFromCallList(Component* c, int which) {
     auto& list = callLists_[which];
     const int32_t i = c->callIndex_[which];
-    if (i >= 0 && size_t(i) < list.size() && list[size_t(i)] == c) {
-        list[size_t(i)] = nullptr;
-        listsNeedCompaction_ = true;
-    }
+    if (i >= 0 && size_t(i) < list.size() && list[size_t(i)] == c) list[size_t(i)] = nullptr;
     c->callIndex_[which] = -1;
 }
 
@@ -531,11 +532,13 @@ void World::CallUpdateList(int which) {
                                                 : kSkipLateUpdate;
     const char* what = which == kUpdate ? "Update" : which == kFixedUpdate ? "FixedUpdate" : "LateUpdate";
     auto& list = callLists_[which];
+    bool dropped = false;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c) continue;
         if (c->skipCallbacks_ & bit) {
             DropFromCallList(c, which);
+            dropped = true;
             continue;
         }
         if (c->destroyPending_ || !c->startCalled_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
@@ -550,8 +553,13 @@ void World::CallUpdateList(int which) {
                 c->LateUpdate();
         });
         // The base version ran: the component does not override this callback.
-        if (i < list.size() && list[i] == c && (c->skipCallbacks_ & bit)) DropFromCallList(c, which);
+        if (i < list.size() && list[i] == c && (c->skipCallbacks_ & bit)) {
+            DropFromCallList(c, which);
+            dropped = true;
+        }
     }
+    // Compacted here rather than with the other lists, which change only on destruction.
+    if (dropped) CompactInPlace(list, [which](Component* c, int32_t n) { c->callIndex_[which] = n; });
 }
 
 void World::RunFixedStep() {
