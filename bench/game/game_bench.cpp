@@ -203,6 +203,32 @@ void BM_EditorOpensShape(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorOpensShape)->Arg(16)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A slow frame of the opened editor at rest: a third of a second of game time, so 17 physics
+// steps, with nothing moving (what a live window runs after a long frame).
+void BM_EditorLongFrameAtRest(benchmark::State& state) {
+    const int side = int(state.range(0));
+    Resources::SetAssetsDir(ShippedAssets());
+    SceneConfig config = Config(ShippedAssets());
+    std::string line = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
+    for (int i = 0; i < side * side * side; ++i) line.append("|1");
+    config.editor.editing = true;
+    config.editor.startShape = line;
+    config.editor.shapeFile = (fs::temp_directory_path() / "quillow_bench_shape.txt").string();
+    Screen::SetSize(540, 960);
+    PlayerPrefs::OpenInMemory();
+    {
+        auto world = std::make_unique<World>();
+        const GameScene scene = BuildGameScene(config);
+        do world->Step(1.f / 60.f);
+        while (scene.editor->QueuedBlockCount() > 0);
+        for (int i = 0; i < 120; ++i) world->Step(1.f / 60.f);  // every block has landed
+        for (auto _ : state) world->Step(1.f / 3.f);
+    }
+    PlayerPrefs::Close();
+    Resources::SetAssetsDir({});
+}
+BENCHMARK(BM_EditorLongFrameAtRest)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quillow
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/coroutine_scheduler.h"
 #include "platform/engine/log.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
@@ -29,6 +30,7 @@ bool Component::CompareTag(const std::string& tag) const {
 void Component::SetEnabled(bool value) {
     if (isTransform_ || enabled_ == value) return;
     enabled_ = value;
+    PhysicsChanges::Note();  // the component may be a collider
     if (gameObject_ && gameObject_->world()) gameObject_->world()->RefreshComponent(this);
 }
 

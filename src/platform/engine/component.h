@@ -86,8 +86,9 @@ private:
     bool isTransform_ = false;
     // Bits set when a base Update/FixedUpdate/LateUpdate ran: that callback is not overridden.
     uint8_t skipCallbacks_ = 0;
-    int32_t updateIndex_ = -1;         // position in the World's behaviour list
-    int32_t typeIndex_[2] = {-1, -1};  // positions in the World's per-type lists
+    int32_t updateIndex_ = -1;             // position in the World's behaviour list
+    int32_t callIndex_[3] = {-1, -1, -1};  // positions in its Update/FixedUpdate/LateUpdate lists
+    int32_t typeIndex_[2] = {-1, -1};      // positions in the World's per-type lists
     std::vector<Component*>* typeList_[2] = {nullptr, nullptr};
     uint32_t routineCount_ = 0;  // running routines owned; lets a stop skip the search
     uint64_t creationSerial_ = 0;

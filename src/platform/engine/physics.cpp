@@ -39,6 +39,8 @@ float Collider::boundsRadius() const {
 bool BoxCollider::UpdateWorldShape() const {
     const Transform* t = transform();
     uint32_t v = t->worldVersion();
+    const Vector3& center = this->center;
+    const Vector3& size = this->size;
     bool paramsChanged = center != cachedCenter_ || size != cachedSize_;
     if (v == seenVersion_ && !paramsChanged) return false;
     if (paramsChanged) {
@@ -95,7 +97,8 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     // world distance along the unit direction.
     Vector3 o = math::MultiplyPoint(inverse_, ray.origin);
     Vector3 d = math::MultiplyVector(inverse_, dir);
-    Vector3 half = glm::abs(size) * 0.5f;
+    const Vector3& center = this->center;
+    Vector3 half = glm::abs(size.get()) * 0.5f;
     Vector3 bmin = center - half, bmax = center + half;
     float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
     int axis = -1;
@@ -305,6 +308,9 @@ struct PhysicsScene::Impl {
     std::vector<Item> items;
     std::vector<uint32_t> looseList, liveList;
     uint32_t rayMark = 0;
+    // PhysicsChanges::serial as the last trigger pass and the last grid check saw it.
+    uint64_t detectSerial = ~0ull;
+    uint64_t gridSerial = ~0ull;
 
     static constexpr int kLevels = 32;
     static constexpr float kMaxCellCoord = float(1 << 18);
@@ -426,6 +432,8 @@ struct PhysicsScene::Impl {
 
     // Rebuilds the grid when a collider came, went or changed shape since it was built.
     void EnsureGrid() {
+        if (gridValid && PhysicsChanges::serial == gridSerial) return;
+        gridSerial = PhysicsChanges::serial;
         liveList.clear();
         bool same = gridValid;
         for (uint32_t i = 0; i < entries.size(); ++i) {
@@ -571,6 +579,10 @@ struct PhysicsScene::Impl {
     }
 
     void Detect() {
+        // Nothing that decides a contact changed since the last pass: it would find every
+        // collider unchanged and the pairs as they are.
+        if (PhysicsChanges::serial == detectSerial && pendingFree.empty()) return;
+        detectSerial = PhysicsChanges::serial;
         relList.clear();
         movedList.clear();
         activeList.clear();
@@ -608,9 +620,11 @@ struct PhysicsScene::Impl {
                 for (; t->parent(); t = t->parent()) sig += t->localVersion();
                 root = t;
             }
+            // A collider turned into a trigger (or back) looks for its overlaps afresh.
+            const bool triggerChanged = act && e.active && bool(e.c->isTrigger) != e.trigger;
             if (act && (shapeChanged || e.t == nullptr)) ReadShape(e);
             if (act) e.trigger = e.c->isTrigger;
-            e.relChanged = act != e.active || (act && (root != e.root || sig != e.sig));
+            e.relChanged = act != e.active || (act && (root != e.root || sig != e.sig || triggerChanged));
             e.worldChanged = act && (shapeChanged || e.relChanged);
             e.active = act;
             e.root = root;
@@ -801,6 +815,8 @@ void PhysicsScene::AddCollider(Collider* c) {
     impl_->entries[idx].box = dynamic_cast<BoxCollider*>(c);
     c->physicsIndex_ = int32_t(idx);
     impl_->gridValid = false;
+    ++c->transform()->colliders_;
+    PhysicsChanges::Note();
 }
 
 void PhysicsScene::RemoveCollider(Collider* c) {
@@ -813,6 +829,8 @@ void PhysicsScene::RemoveCollider(Collider* c) {
     impl_->pendingFree.push_back(uint32_t(c->physicsIndex_));
     c->physicsIndex_ = -1;
     impl_->gridValid = false;
+    if (Transform* t = c->transform(); t && t->colliders_ > 0) --t->colliders_;
+    PhysicsChanges::Note();
 }
 
 void PhysicsScene::AddBody(Rigidbody* b) {

@@ -13,6 +13,35 @@ namespace quillow {
 
 class Rigidbody;
 
+// Counts every change that can move, reshape, add, remove, enable or disable a collider: a
+// collider's transform or an ancestor, activity, the shape's own values. A physics step or a
+// ray cast that sees the same count as last time knows no collider changed and skips its pass.
+struct PhysicsChanges {
+    static inline uint64_t serial = 0;
+    static void Note() { ++serial; }
+};
+
+// A collider value whose assignment counts as a change (see PhysicsChanges).
+template <class T>
+class ShapeValue {
+public:
+    ShapeValue(const T& value) : value_(value) {}  // implicit, as the plain value it stands for
+    ShapeValue(const ShapeValue&) = default;
+    ShapeValue& operator=(const T& value) {
+        if (!(value_ == value)) {
+            value_ = value;
+            PhysicsChanges::Note();
+        }
+        return *this;
+    }
+    ShapeValue& operator=(const ShapeValue& other) { return *this = other.value_; }
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+
+private:
+    T value_;
+};
+
 // Base of the collider shapes. The layer is its object's layer.
 class Collider : public Component {
 public:
@@ -22,7 +51,7 @@ public:
 
     // A trigger still blocks ray casts (unless the cast skips triggers) and reports
     // OnTriggerEnter; overlaps between two non-triggers report nothing.
-    bool isTrigger = false;
+    ShapeValue<bool> isTrigger{false};
 
     int layer() const;
     // The nearest Rigidbody on this object or an ancestor, or nullptr.
@@ -52,8 +81,8 @@ protected:
 // A box in its object's local space: center and size, scaled and rotated by the transform.
 class BoxCollider final : public Collider {
 public:
-    Vector3 center{0.f};
-    Vector3 size{1.f};
+    ShapeValue<Vector3> center{Vector3(0.f)};
+    ShapeValue<Vector3> size{Vector3(1.f)};
 
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool UpdateWorldShape() const override;

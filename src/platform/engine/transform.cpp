@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/log.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/world.h"
 
 namespace quillow {
@@ -13,6 +14,7 @@ Transform::Transform() {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    if (colliders_) PhysicsChanges::Note();
     dirty_ = true;
     hasChanged = true;
     // A dirty transform always has dirty descendants, so a dirty child needs no visit.

@@ -86,6 +86,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class PhysicsScene;
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveChild(Transform* child);
@@ -100,6 +101,7 @@ private:
     mutable bool dirty_ = true;
     mutable uint32_t worldVersion_ = 0;
     uint32_t localVersion_ = 0;
+    uint32_t colliders_ = 0;  // colliders on this object: a change of pose concerns the physics
 };
 
 }  // namespace quillow

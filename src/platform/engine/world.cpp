@@ -20,6 +20,19 @@ namespace {
 
 World* g_current = nullptr;
 
+// Drops the null slots of a component list in place, telling each survivor its new position.
+template <class F>
+void CompactInPlace(std::vector<Component*>& list, F&& moved) {
+    size_t n = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        moved(c, int32_t(n));
+        list[n++] = c;
+    }
+    list.resize(n);
+}
+
 constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
 enum { kUpdate = 0, kFixedUpdate = 1, kLateUpdate = 2 };
 
@@ -140,6 +153,7 @@ World::~World() {
     coroutines_->Clear();
     tweens_->Clear();
     behaviours_.clear();
+    for (auto& list : callLists_) list.clear();
     typeLists_.clear();
     pendingStart_.clear();
     deferredAwake_.clear();
@@ -197,6 +211,10 @@ void World::OnComponentAdded(Component* c, std::type_index exact, std::type_inde
     c->creationSerial_ = ++serial_;
     c->updateIndex_ = int32_t(behaviours_.size());
     behaviours_.push_back(c);
+    for (int k = 0; k < 3; ++k) {
+        c->callIndex_[k] = int32_t(callLists_[k].size());
+        callLists_[k].push_back(c);
+    }
     auto add = [&](int k, std::type_index type) {
         auto& list = typeLists_[type];
         c->typeList_[k] = &list;
@@ -265,6 +283,7 @@ void World::PropagateActive(GameObject* root) {
         auto& kids = g->transform_->children_;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
+    if (!changed.empty()) PhysicsChanges::Note();  // colliders below may have come or gone
     for (GameObject* g : changed) OnHierarchyActiveChanged(g);
 }
 
@@ -343,6 +362,9 @@ void World::ReleaseComponent(Component* c) {
         behaviours_[size_t(c->updateIndex_)] == c)
         behaviours_[size_t(c->updateIndex_)] = nullptr;
     c->updateIndex_ = -1;
+    DropFromCallList(c, kUpdate);
+    DropFromCallList(c, kFixedUpdate);
+    DropFromCallList(c, kLateUpdate);
     for (int k = 0; k < 2; ++k) {
         auto* list = c->typeList_[k];
         if (list && c->typeIndex_[k] >= 0 && size_t(c->typeIndex_[k]) < list->size() &&
@@ -443,6 +465,8 @@ void World::RunEndOfFrame() {
 void World::CompactLists() {
     if (!listsNeedCompaction_) return;
     listsNeedCompaction_ = false;
+    for (int k = 0; k < 3; ++k)
+        CompactInPlace(callLists_[k], [k](Component* c, int32_t n) { c->callIndex_[k] = n; });
     size_t w = 0;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
@@ -495,15 +519,29 @@ void World::RunPendingStarts() {
     }
 }
 
+void World::DropFromCallList(Component* c, int which) {
+    auto& list = callLists_[which];
+    const int32_t i = c->callIndex_[which];
+    if (i >= 0 && size_t(i) < list.size() && list[size_t(i)] == c) list[size_t(i)] = nullptr;
+    c->callIndex_[which] = -1;
+}
+
 void World::CallUpdateList(int which) {
     const uint8_t bit = which == kUpdate        ? kSkipUpdate
                         : which == kFixedUpdate ? kSkipFixedUpdate
                                                 : kSkipLateUpdate;
     const char* what = which == kUpdate ? "Update" : which == kFixedUpdate ? "FixedUpdate" : "LateUpdate";
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c || (c->skipCallbacks_ & bit) || c->destroyPending_ || !c->startCalled_ || !c->enabled_ ||
-            !c->gameObject_->activeInHierarchy_)
+    auto& list = callLists_[which];
+    bool dropped = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->skipCallbacks_ & bit) {
+            DropFromCallList(c, which);
+            dropped = true;
+            continue;
+        }
+        if (c->destroyPending_ || !c->startCalled_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
             continue;
         // Components added during this walk wait for their Start in the next frame.
         SafeCall(c, what, [&] {
@@ -514,7 +552,14 @@ void World::CallUpdateList(int which) {
             else
                 c->LateUpdate();
         });
+        // The base version ran: the component does not override this callback.
+        if (i < list.size() && list[i] == c && (c->skipCallbacks_ & bit)) {
+            DropFromCallList(c, which);
+            dropped = true;
+        }
     }
+    // Compacted here rather than with the other lists, which change only on destruction.
+    if (dropped) CompactInPlace(list, [which](Component* c, int32_t n) { c->callIndex_[which] = n; });
 }
 
 void World::RunFixedStep() {

@@ -160,6 +160,7 @@ private:
     void ProcessDestroyBatch(std::vector<ObjectRef<Object>>& batch);
     void CompactLists();
     void CallUpdateList(int which);
+    void DropFromCallList(Component* c, int which);
     void FinalizeComponent(Component* c);
     void FinalizeTree(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out);
@@ -169,6 +170,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every non-Transform component, creation order
+    // Per callback (Update, FixedUpdate, LateUpdate), the components that may override it, in
+    // creation order; one leaves a list once its base version ran, so the walks skip them.
+    std::vector<Component*> callLists_[3];
     std::unordered_map<std::type_index, std::vector<Component*>> typeLists_;
     std::vector<ObjectRef<Component>> pendingStart_;
     std::vector<ObjectRef<Component>> deferredAwake_;
