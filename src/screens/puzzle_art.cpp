@@ -1024,25 +1024,26 @@ Color IconPixel(int x, int y, int position) {
 
 Sprite PuzzleFragmentIconSprite(int position) {
     if (position < 0 || position > 8) return {};
-    static std::array<Sprite, 9> cache;
-    Sprite& s = cache[size_t(position)];
-    if (s) return s;
-    // The nine icons differ only in their lit cell: the unlit icon is painted once (they are
-    // all made at start-up) and each copy repaints its own cell.
-    static const std::shared_ptr<Texture> unlit = [] {
-        auto t = std::make_shared<Texture>(kIconSize, kIconSize);
+    // The nine icons differ only in their lit cell, and the play screen asks for all of them
+    // at start-up: the unlit icon is painted once, each copy repaints its own cell, and the
+    // unlit one is not kept.
+    static const std::array<Sprite, 9> icons = [] {
+        Texture unlit(kIconSize, kIconSize);
         for (int y = 0; y < kIconSize; ++y)
-            for (int x = 0; x < kIconSize; ++x) t->SetPixel(x, y, IconPixel(x, y, -1));
-        return t;
+            for (int x = 0; x < kIconSize; ++x) unlit.SetPixel(x, y, IconPixel(x, y, -1));
+        std::array<Sprite, 9> made;
+        for (int k = 0; k < 9; ++k) {
+            auto tex = std::make_shared<Texture>(kIconSize, kIconSize);
+            tex->pixels() = unlit.pixels();
+            for (int y = 0; y < kIconSize; ++y)
+                for (int x = 0; x < kIconSize; ++x)
+                    if (IconCellAt(x, y) == k) tex->SetPixel(x, y, IconPixel(x, y, k));
+            tex->MarkChanged();
+            made[size_t(k)] = Sprite{tex};
+        }
+        return made;
     }();
-    auto tex = std::make_shared<Texture>(kIconSize, kIconSize);
-    tex->pixels() = unlit->pixels();
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x)
-            if (IconCellAt(x, y) == position) tex->SetPixel(x, y, IconPixel(x, y, position));
-    tex->MarkChanged();
-    s = Sprite{tex};
-    return s;
+    return icons[size_t(position)];
 }
 
 Sprite PuzzleCoverSprite() {
