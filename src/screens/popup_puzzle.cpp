@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -56,6 +57,28 @@ void PopupPuzzle::OnEnable() {
     SlidingScreen::OnEnable();
     dragging_ = false;
     RefreshCounts();
+    ShowPicturesNearView();
+}
+
+void PopupPuzzle::ShowPicturesNearView() {
+    RectTransform* view = scrollView.get();
+    if (!view) return;
+    Vector3 window[4];
+    view->GetWorldCorners(window);
+    const float height = window[1].y - window[0].y;
+    const float low = window[0].y - height, high = window[1].y + height;
+    for (const auto& ref : pictures) {
+        PuzzlePicture* picture = ref.get();
+        if (!picture || picture->showsPicture()) continue;
+        const RectTransform* rect = picture->gameObject()->GetComponent<RectTransform>();
+        if (!rect) continue;
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        if (corners[1].y >= low && corners[0].y <= high) {
+            picture->ShowPicture();
+            asked_ = true;
+        }
+    }
 }
 
 void PopupPuzzle::RefreshCounts() {
@@ -82,6 +105,11 @@ void PopupPuzzle::ScrollTo(float offset) {
 }
 
 void PopupPuzzle::Update() {
+    // On the fixed clock (scripts, screenshots) a run must repeat exactly: the pictures asked
+    // for last frame are waited for, so they always arrive at the next frame's drain.
+    const World* world = World::Current();
+    if (asked_ && world && world->fixedClock() > 0) WaitForPuzzlePictures();
+    asked_ = false;
     RectTransform* view = scrollView.get();
     if (!view) return;
     const Vector3 mouse = Input::mousePosition();
@@ -98,6 +126,7 @@ void PopupPuzzle::Update() {
         ScrollTo(scrollOffset + Input::mousePositionDelta().y / std::max(scale, 1e-3f));
     }
     if (!Input::GetMouseButton(0)) dragging_ = false;
+    ShowPicturesNearView();
 }
 
 PopupPuzzle* BuildPopupPuzzle(GameObject* canvasObject, const UiKit& kit, int puzzleNum) {
@@ -152,8 +181,10 @@ PopupPuzzle* BuildPopupPuzzle(GameObject* canvasObject, const UiKit& kit, int pu
             UiKit::Place(slot, {Vector2(kPicture), at, UiBox::kTop});
             slot->GetComponent<RectTransform>()->pivot = Vector2(0.5f);
             const std::string name = "Picture" + std::to_string(pic);
-            album->pictures.emplace_back(BuildPuzzlePicture(slot->transform(), name.c_str(), kPicture,
-                                                            Vector2(0.f), p, pic, CoverTint(p)));
+            PuzzlePicture* picture = BuildPuzzlePicture(slot->transform(), name.c_str(), kPicture,
+                                                        Vector2(0.f), p, pic, CoverTint(p));
+            picture->paintWhenShown = false;
+            album->pictures.emplace_back(picture);
         }
     }
 

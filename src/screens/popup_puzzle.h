@@ -1,6 +1,7 @@
 // PopupPuzzle: the puzzle album, opened from its feature button (GameController::ShowPopupPuzzle).
 // Every puzzle's six pictures with the owned fragments uncovered, in a list scrolled by the wheel
-// or a drag. Scene object under the canvas, inactive until shown; slides in and out.
+// or a drag. Scene object under the canvas, inactive until shown; slides in and out. Only the
+// pictures near the window are painted (off the main thread), and only while it is open.
 #pragma once
 #include <vector>
 
@@ -35,7 +36,11 @@ public:
 
 private:
     bool dragging_ = false;
+    bool asked_ = false;  // pictures were asked for in the last frame
     void RefreshCounts();
+    // Asks for the pictures in the window and within one window's height of it; the rest stay
+    // placeholders until scrolled near, and all are given back when the album closes.
+    void ShowPicturesNearView();
 };
 
 // Builds the album under `canvas` for `puzzleNum` puzzles, inactive.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-#include "platform/render/texture.h"
+#include "platform/engine/main_thread_queue.h"
 
 namespace quillow {
 
@@ -67,8 +71,9 @@ struct Box2 {
 // A picture being painted: shapes are laid over each other with anti-aliased edges.
 class Painter {
 public:
-    static constexpr int N = kPuzzlePictureSize;
-    std::vector<Color> px = std::vector<Color>(size_t(N) * N);
+    explicit Painter(int size) : N(size), px(size_t(N) * size_t(N)) {}
+    const int N;  // pixels per side: shapes are in picture units, so any size paints the same scene
+    std::vector<Color> px;
 
     using ColorFn = std::function<Color(V)>;
 
@@ -836,21 +841,110 @@ constexpr PaintFn kPictures[kPuzzleArtPuzzles][kPuzzleArtPictures] = {
 
 namespace {
 
-// One texture per picture for the whole run, handed out blank and painted when first shown:
-// painting all 24 would hold up the game's start for pictures few players open at once.
+// One texture per picture for the whole run, handed out as a placeholder and painted only while
+// a view shows it: all 24 at full size held up the album's first frame and 24 MB (more in GL).
 struct PictureSlot {
     Sprite sprite;
-    bool painted = false;
+    int users = 0;
+    int size = 0;          // painted or being painted at this many pixels; 0: the placeholder
+    uint32_t request = 0;  // bumped on every new paint or release, so a stale result is dropped
 };
+
+constexpr int kSlots = kPuzzleArtPuzzles * kPuzzleArtPictures;
+
+// The plain card a view shows until its picture arrives: the album's page colour, a shade darker.
+void ShowPlaceholder(Texture& tex) {
+    tex.Replace(1, 1, {226, 223, 214, 255});
+}
 
 PictureSlot* Slot(int puzzleId, int picId) {
     if (puzzleId < 0 || puzzleId >= kPuzzleArtPuzzles || picId < 0 || picId >= kPuzzleArtPictures)
         return nullptr;
-    static std::array<PictureSlot, size_t(kPuzzleArtPuzzles * kPuzzleArtPictures)> slots;
+    static std::array<PictureSlot, size_t(kSlots)> slots;
     PictureSlot& slot = slots[size_t(puzzleId * kPuzzleArtPictures + picId)];
-    // 1x1 until first shown: the 24 pictures would hold 24 MB from start-up on.
-    if (!slot.sprite) slot.sprite = Sprite{std::make_shared<Texture>(1, 1)};
+    if (!slot.sprite) {
+        slot.sprite = Sprite{std::make_shared<Texture>(1, 1)};
+        ShowPlaceholder(*slot.sprite.texture);
+    }
     return &slot;
+}
+
+std::vector<uint8_t> PaintPixels(int puzzleId, int picId, int size) {
+    Painter g(size);
+    kPictures[puzzleId][picId](g);
+    Texture tex(size, size);
+    g.WriteTo(tex);
+    return std::move(tex.pixels());
+}
+
+// The art worker: one thread that paints asked pictures in order and posts each result to the
+// main thread. Lives for the run; started by the first request, joined at exit.
+class ArtWorker {
+public:
+    struct Job {
+        int puzzleId, picId, size;
+        uint32_t request;
+    };
+
+    ~ArtWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            jobs_.clear();
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Add(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            jobs_.push_back(job);
+        }
+        wake_.notify_all();
+    }
+
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            const Job job = jobs_.front();
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            auto pixels =
+                std::make_shared<std::vector<uint8_t>>(PaintPixels(job.puzzleId, job.picId, job.size));
+            lock.lock();
+            busy_ = false;
+            if (stop_) return;
+            // Posted under the lock: the waiter sees the result queued once the worker is idle.
+            MainThreadQueue::Post([job, pixels] {
+                PictureSlot* slot = Slot(job.puzzleId, job.picId);
+                if (slot && slot->request == job.request)
+                    slot->sprite.texture->Replace(job.size, job.size, std::move(*pixels));
+            });
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;
+};
+
+ArtWorker& Worker() {
+    static ArtWorker worker;
+    return worker;
 }
 
 }  // namespace
@@ -860,14 +954,33 @@ Sprite PuzzlePictureSprite(int puzzleId, int picId) {
     return slot ? slot->sprite : Sprite{};
 }
 
-void PaintPuzzlePicture(int puzzleId, int picId) {
+TexturePtr PaintPuzzlePicture(int puzzleId, int picId, int size) {
+    if (!Slot(puzzleId, picId) || size < 1) return nullptr;
+    auto tex = std::make_shared<Texture>(size, size);
+    tex->Replace(size, size, PaintPixels(puzzleId, picId, size));
+    return tex;
+}
+
+void RequestPuzzlePicture(int puzzleId, int picId, int size) {
     PictureSlot* slot = Slot(puzzleId, picId);
-    if (!slot || slot->painted) return;
-    Painter g;
-    kPictures[puzzleId][picId](g);
-    slot->sprite.texture->Resize(Painter::N, Painter::N);
-    g.WriteTo(*slot->sprite.texture);
-    slot->painted = true;
+    if (!slot) return;
+    ++slot->users;
+    size = std::clamp(size, 1, kPuzzlePictureSize);
+    if (slot->size >= size) return;  // a sharper copy is already there or on its way
+    slot->size = size;
+    Worker().Add({puzzleId, picId, size, ++slot->request});
+}
+
+void ReleasePuzzlePicture(int puzzleId, int picId) {
+    PictureSlot* slot = Slot(puzzleId, picId);
+    if (!slot || slot->users == 0 || --slot->users > 0) return;
+    slot->size = 0;
+    ++slot->request;
+    ShowPlaceholder(*slot->sprite.texture);
+}
+
+void WaitForPuzzlePictures() {
+    Worker().WaitIdle();
 }
 
 namespace {
@@ -911,25 +1024,26 @@ Color IconPixel(int x, int y, int position) {
 
 Sprite PuzzleFragmentIconSprite(int position) {
     if (position < 0 || position > 8) return {};
-    static std::array<Sprite, 9> cache;
-    Sprite& s = cache[size_t(position)];
-    if (s) return s;
-    // The nine icons differ only in their lit cell: the unlit icon is painted once (they are
-    // all made at start-up) and each copy repaints its own cell.
-    static const std::shared_ptr<Texture> unlit = [] {
-        auto t = std::make_shared<Texture>(kIconSize, kIconSize);
+    // The nine icons differ only in their lit cell, and the play screen asks for all of them
+    // at start-up: the unlit icon is painted once, each copy repaints its own cell, and the
+    // unlit one is not kept.
+    static const std::array<Sprite, 9> icons = [] {
+        Texture unlit(kIconSize, kIconSize);
         for (int y = 0; y < kIconSize; ++y)
-            for (int x = 0; x < kIconSize; ++x) t->SetPixel(x, y, IconPixel(x, y, -1));
-        return t;
+            for (int x = 0; x < kIconSize; ++x) unlit.SetPixel(x, y, IconPixel(x, y, -1));
+        std::array<Sprite, 9> made;
+        for (int k = 0; k < 9; ++k) {
+            auto tex = std::make_shared<Texture>(kIconSize, kIconSize);
+            tex->pixels() = unlit.pixels();
+            for (int y = 0; y < kIconSize; ++y)
+                for (int x = 0; x < kIconSize; ++x)
+                    if (IconCellAt(x, y) == k) tex->SetPixel(x, y, IconPixel(x, y, k));
+            tex->MarkChanged();
+            made[size_t(k)] = Sprite{tex};
+        }
+        return made;
     }();
-    auto tex = std::make_shared<Texture>(kIconSize, kIconSize);
-    tex->pixels() = unlit->pixels();
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x)
-            if (IconCellAt(x, y) == position) tex->SetPixel(x, y, IconPixel(x, y, position));
-    tex->MarkChanged();
-    s = Sprite{tex};
-    return s;
+    return icons[size_t(position)];
 }
 
 Sprite PuzzleCoverSprite() {

@@ -1,8 +1,13 @@
 #include "screens/puzzle_picture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "progress/data.h"
 #include "screens/puzzle_art.h"
 #include "screens/ui_kit.h"
@@ -10,11 +15,37 @@
 namespace quillow {
 
 void PuzzlePicture::SetPieces() {
-    PaintPuzzlePicture(puzzleId, picId);  // shown now: its picture must be there
+    if (paintWhenShown) ShowPicture();
     const Data* data = Data::Instance;
     for (int k = 0; k < int(puzzleFragments.size()); ++k)
         if (GameObject* cover = puzzleFragments[size_t(k)].get())
             cover->SetActive(!(data && data->HaveFragment(puzzleId, picId, k)));
+}
+
+void PuzzlePicture::ShowPicture() {
+    const int size = ShownPixels();
+    if (shownSize_ > 0 && shownPuzzle_ == puzzleId && shownPic_ == picId && shownSize_ >= size) return;
+    // Asked before the old one is given back, so a sharper copy of the same picture never
+    // falls back to the placeholder in between.
+    RequestPuzzlePicture(puzzleId, picId, size);
+    HidePicture();
+    shownPuzzle_ = puzzleId;
+    shownPic_ = picId;
+    shownSize_ = std::max(size, 1);
+}
+
+void PuzzlePicture::HidePicture() {
+    if (shownSize_ == 0) return;
+    ReleasePuzzlePicture(shownPuzzle_, shownPic_);
+    shownSize_ = 0;
+}
+
+int PuzzlePicture::ShownPixels() const {
+    const RectTransform* rect = gameObject()->GetComponent<RectTransform>();
+    if (!rect) return kPuzzlePictureSize;
+    const Canvas* canvas = rect->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    return int(std::ceil(rect->rect().width * scale));
 }
 
 PuzzlePicture* BuildPuzzlePicture(Transform* parent, const char* name, float size, Vector2 position,

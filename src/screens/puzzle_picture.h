@@ -20,9 +20,27 @@ public:
     int puzzleId = 0;
     int picId = 0;
 
-    // Shows the cover of each position not owned, hides the others.
+    // A view that paints its picture whenever it is shown; the album clears it and asks only
+    // for the views the player can scroll to.
+    bool paintWhenShown = true;
+
+    // Shows the cover of each position not owned, hides the others (and asks for the picture
+    // when paintWhenShown).
     void SetPieces();
+    // Asks for this view's picture at the size it is drawn, if not asked already.
+    void ShowPicture();
+    // Gives the picture back: once no view shows it, it returns to the placeholder.
+    void HidePicture();
+    // Pixels across the view on the screen (at full scale, whatever its tween).
+    int ShownPixels() const;
+    bool showsPicture() const { return shownSize_ > 0; }
+
     void OnEnable() override { SetPieces(); }
+    void OnDisable() override { HidePicture(); }
+    void OnDestroy() override { HidePicture(); }
+
+private:
+    int shownPuzzle_ = 0, shownPic_ = 0, shownSize_ = 0;  // what was asked; size 0: nothing
 };
 
 // A picture view of `size` canvas units at `position` in `parent`: the picture image (painted

@@ -31,6 +31,7 @@
 #include "screens/popup_puzzle.h"
 #include "screens/popup_puzzle_fragment.h"
 #include "screens/popup_setting.h"
+#include "screens/puzzle_art.h"
 #include "screens/sliding_screen.h"
 #include "screens/ui_kit.h"
 #include "skins/popup_cube_skin.h"
@@ -165,6 +166,7 @@ TEST_F(Redraw, EveryStillScreenComesToRestAndStaysThere) {
     for (const auto& c : screens) {
         SCOPED_TRACE(c.what);
         c.open();
+        WaitForPuzzlePictures();  // a picture arriving from the art worker is a frame of its own
         // The show animation and a few idle cycles, then nothing: not a frame for seconds on end.
         EXPECT_TRUE(scene->StepUntil([&] { return !Frame(); }, 12.f)) << "never came to rest";
         int drawn = 0;
@@ -209,6 +211,7 @@ TEST_F(Redraw, NothingUnderAnOpaquePageAsksForAFrame) {
     for (SlidingScreen* page : pages) {
         SCOPED_TRACE(page->gameObject()->name);
         page->Show();
+        WaitForPuzzlePictures();
         ASSERT_TRUE(scene->StepUntil([&] { return !Frame(); }, 5.f));
         UiDrawList ui;
         UiSystem::BuildDrawList(*scene->world, ui);

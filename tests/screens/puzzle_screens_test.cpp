@@ -12,6 +12,7 @@
 #include "platform/backends/ad_mediation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/texture.h"
@@ -71,18 +72,43 @@ TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
             EXPECT_EQ(Covered(view), AllBut({}));
     }
 
-    // Shown, every picture is painted, opaque, and unlike every other.
+    // Once the worker is done, the pictures near the window are painted at the size they are
+    // drawn (225 pixels across at this screen's half scale), opaque and unlike each other; the
+    // rest of the list waits as the one-pixel placeholder.
+    WaitForPuzzlePictures();
+    t.Step();
+    std::vector<const Texture*> painted;
     for (size_t i = 0; i < album->pictures.size(); ++i) {
         const Texture& a = *PictureImage(*album->pictures[i])->sprite.texture;
-        EXPECT_EQ(a.GetPixel(a.width() / 2, a.height() / 2).a, 1.f) << "picture " << i;
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_NE(a.pixels(), PictureImage(*album->pictures[j])->sprite.texture->pixels())
-                << i << " and " << j;
+        if (album->pictures[i]->showsPicture()) {
+            EXPECT_EQ(a.width(), 225) << "picture " << i;
+            EXPECT_EQ(a.GetPixel(a.width() / 2, a.height() / 2).a, 1.f) << "picture " << i;
+            for (const Texture* b : painted) EXPECT_NE(a.pixels(), b->pixels()) << "picture " << i;
+            painted.push_back(&a);
+        } else {
+            EXPECT_EQ(a.width(), 1) << "picture " << i << " is far below the window";
+        }
+    }
+    EXPECT_GE(painted.size(), 8u) << "the window shows about four rows of two";
+    EXPECT_LT(painted.size(), album->pictures.size());
+
+    // Scrolled to the end, the last pictures are asked for as well.
+    album->ScrollTo(album->MaxScroll());
+    t.Step();
+    WaitForPuzzlePictures();
+    t.Step();
+    EXPECT_EQ(PictureImage(*album->pictures.back())->sprite.texture->width(), 225);
+
+    // Closed, the album gives every picture back: each texture is the placeholder again.
+    album->HideFx();
+    t.StepSeconds(0.3f);
+    ASSERT_FALSE(album->gameObject()->activeSelf());
+    for (size_t i = 0; i < album->pictures.size(); ++i) {
+        EXPECT_FALSE(album->pictures[i]->showsPicture()) << "picture " << i;
+        EXPECT_EQ(PictureImage(*album->pictures[i])->sprite.texture->pixels().size(), 4u) << "picture " << i;
     }
 
     // A fragment gained while the album is closed shows at its next opening.
-    album->HideFx();
-    t.StepSeconds(0.3f);
     t.data->AddPuzzleFragment(334);
     t.gc->ShowPopupPuzzle();
     t.Step();
@@ -184,8 +210,8 @@ TEST_F(PuzzleScreensTest, FragmentPopupTakesReturnAndEscapeAsContinue) {
 TEST(PuzzleArt, EveryPieceOfEveryPictureShowsDetail) {
     for (int p = 0; p < kPuzzleArtPuzzles; ++p)
         for (int pic = 0; pic < kPuzzleArtPictures; ++pic) {
-            PaintPuzzlePicture(p, pic);
-            const Texture& tex = *PuzzlePictureSprite(p, pic).texture;
+            const TexturePtr painted = PaintPuzzlePicture(p, pic, kPuzzlePictureSize);
+            const Texture& tex = *painted;
             const int n = tex.width(), cell = n / 3;
             for (int k = 0; k < 9; ++k) {
                 // Pixels where the picture changes sharply: the edges of its shapes.
@@ -205,6 +231,32 @@ TEST(PuzzleArt, EveryPieceOfEveryPictureShowsDetail) {
                     << "puzzle " << p << " picture " << pic << " piece " << k;
             }
         }
+}
+
+// A picture painted on the art worker and swapped in on the main thread is, pixel for pixel,
+// the picture painted in place at that size; a release while it is on its way keeps the
+// placeholder.
+TEST(PuzzleArt, WorkerPaintsThePictureItWasAskedFor) {
+    struct Case {
+        int puzzleId, picId, size;
+    };
+    for (const Case c : {Case{0, 0, kPuzzlePictureSize}, Case{2, 3, 225}, Case{3, 5, 97}}) {
+        SCOPED_TRACE(testing::Message() << c.puzzleId << "/" << c.picId << " at " << c.size);
+        const Texture& shown = *PuzzlePictureSprite(c.puzzleId, c.picId).texture;
+        RequestPuzzlePicture(c.puzzleId, c.picId, c.size);
+        WaitForPuzzlePictures();
+        EXPECT_EQ(shown.width(), 1) << "swapped in only by the main thread";
+        MainThreadQueue::Drain();
+        ASSERT_EQ(shown.width(), c.size);
+        EXPECT_EQ(shown.pixels(), PaintPuzzlePicture(c.puzzleId, c.picId, c.size)->pixels());
+        ReleasePuzzlePicture(c.puzzleId, c.picId);
+        EXPECT_EQ(shown.pixels().size(), 4u);
+    }
+    RequestPuzzlePicture(1, 1, 64);
+    ReleasePuzzlePicture(1, 1);
+    WaitForPuzzlePictures();
+    MainThreadQueue::Drain();
+    EXPECT_EQ(PuzzlePictureSprite(1, 1).texture->width(), 1) << "a paint that came too late";
 }
 
 // Covers tile their picture without a gap: each is opaque to its edge and they abut.

@@ -845,6 +845,12 @@ void GlRenderer::Render(World& world) {
     glViewport(0, 0, w, h);
     DrawUi(ui_, w, h);
     if (frame_ % kUnusedFrames == 0) ReleaseUnused();
+    // A picture freed or shrunk gives its GPU storage back now, not after kUnusedFrames.
+    for (uint64_t id : Texture::TakeRetired())
+        if (auto it = textures_.find(id); it != textures_.end()) {
+            glDeleteTextures(1, &it->second->id);
+            textures_.erase(it);
+        }
 }
 
 bool GlRenderer::BindMsaaTarget(int w, int h, int samples) {

@@ -5,11 +5,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace quillow {
 
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
+
+std::mutex retiredMutex;
+std::vector<uint64_t> retired;
+
+void Retire(uint64_t id) {
+    std::lock_guard lock(retiredMutex);
+    retired.push_back(id);
+}
 
 uint8_t ToByte(float v) {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -23,11 +33,33 @@ Texture::Texture(int width, int height, TextureFormat format)
       pixels_(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0),
       id_(nextTextureId.fetch_add(1)) {}
 
+Texture::~Texture() {
+    Retire(id_);
+}
+
+std::vector<uint64_t> Texture::TakeRetired() {
+    std::lock_guard lock(retiredMutex);
+    return std::exchange(retired, {});
+}
+
 void Texture::Resize(int width, int height) {
+    const bool shrinks = std::max(width, 1) * std::max(height, 1) < width_ * height_;
+    if (shrinks) Retire(id_);
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
     MarkChanged();
+}
+
+bool Texture::Replace(int width, int height, std::vector<uint8_t> pixels) {
+    if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height) * size_t(bytesPerPixel()))
+        return false;
+    if (width * height < width_ * height_) Retire(id_);
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    MarkChanged();
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {

@@ -21,6 +21,7 @@ public:
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
+    ~Texture();
 
     // Decodes a PNG (or any picture stb_image reads); null and `error` set on failure.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string* error);
@@ -42,8 +43,15 @@ public:
     void MarkChanged() { ++version_; }
     // New size, cleared pixels: a picture made only when first shown starts as a 1x1 stand-in.
     void Resize(int width, int height);
+    // Takes over pixels made elsewhere (a picture painted on a worker): width x height x
+    // bytesPerPixel bytes, or the texture is left as it was and false returned.
+    bool Replace(int width, int height, std::vector<uint8_t> pixels);
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
+
+    // Ids of textures destroyed or shrunk since the last call: the renderer frees their GPU
+    // copies at once rather than when they have gone unused long enough. Any thread.
+    static std::vector<uint64_t> TakeRetired();
 
 private:
     int width_, height_;
