@@ -17,6 +17,7 @@ void UiDrawList::Clear() {
     indices_.clear();
     batches_.clear();
     clips_.clear();
+    quads_ = 0;
     covers_ = false;
 }
 
@@ -25,6 +26,7 @@ void UiDrawList::CoverScreen() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    quads_ = 0;
     covers_ = true;
 }
 
@@ -47,6 +49,7 @@ void UiDrawList::AddQuad(const glm::vec2 corners[4], glm::vec2 half, const Color
                          const Rect& uv, float cornerRadius) {
     if (half.x <= 0.0f || half.y <= 0.0f || c.a <= 0.0f) return;
     if (!clips_.empty() && (clips_.back().width <= 0.0f || clips_.back().height <= 0.0f)) return;
+    ++quads_;
     const float radius = std::clamp(cornerRadius, 0.0f, std::min(half.x, half.y));
     const UiShade shade = texture ? (radius > 0.0f ? UiShade::TexturedRounded : UiShade::Textured)
                                   : (radius > 0.0f ? UiShade::Rounded : UiShade::Plain);

@@ -59,7 +59,8 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<UiBatch>& batches() const { return batches_; }
-    size_t QuadCount() const { return vertices_.size() / 4; }
+    // Quads added (a split panel counts once), since the last Clear or CoverScreen.
+    size_t QuadCount() const { return quads_; }
 
     // Fewer middle pixels than this and a rounded panel is not worth splitting into rim and middle.
     static constexpr float kSplitArea = 4096.0f;
@@ -74,6 +75,7 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<UiBatch> batches_;
     std::vector<Rect> clips_;
+    size_t quads_ = 0;
     bool covers_ = false;
 };
 
