@@ -21,8 +21,9 @@ namespace {
 // of a block (Mesh::shaderDecal), whose rounded edges and decal are drawn per pixel instead of
 // with triangles, and a third time with TRACE_OUTLINE too for the larger box, which also finds
 // the rounded block's outline per pixel (Mesh::traceOutline), and with PAINTED_DECAL for meshes
-// that keep their shape but have the decal painted on (Mesh::paintedDecal). The version line is
-// added in front.
+// that keep their shape but have the decal painted on (Mesh::paintedDecal). Each is built without
+// a texture read (the board's materials have none) and, when a textured material first shows up,
+// again with TEXTURED. The version line is added in front.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -33,7 +34,9 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 #if defined(SHADER_DECAL) || defined(PAINTED_DECAL)
 out vec3 vLocal;
 #endif
@@ -46,7 +49,9 @@ flat out vec3 vRay;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vNormal = mat3(model) * aNormal;
+#ifdef TEXTURED
     vUv = aUv;
+#endif
 #if defined(SHADER_DECAL) || defined(PAINTED_DECAL)
     vLocal = aPosition;
 #endif
@@ -64,16 +69,19 @@ void main() {
 const char* kLitFragment = R"(
 precision mediump float;
 in vec3 vNormal;
-in vec2 vUv;
 uniform vec4 uColor;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTex;
 uniform float uAlphaTex;
+#endif
 uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform highp vec3 uViewDir;
+uniform vec3 uHalfway;  // between the light and the viewer: the highlight's direction
 uniform float uRim;
 uniform float uSpec;
 uniform vec2 uFinish;  // the material's gloss and metallic
@@ -107,9 +115,13 @@ flat in vec3 vRay;
 #endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
     t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
     vec4 base = uColor * t;
+#else
+    vec4 base = uColor;
+#endif
     vec2 finish = uFinish;
 #ifdef SHADER_DECAL
     vec3 p = vLocal / (2.0 * uBox.x);
@@ -156,7 +168,7 @@ void main() {
 #endif
     float wrap = dot(n, uLightDir) * 0.5 + 0.5;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(uLightDir + uViewDir);
+    vec3 h = uHalfway;
     // Powers by multiplication: a software rasteriser turns pow() into two library calls
     // per pixel, which was a tenth of the frame on a full screen of blocks.
     float s = max(dot(n, h), 0.0);
@@ -174,6 +186,9 @@ void main() {
 }
 )";
 
+// The interface shaders, compiled once per UiShade: TEXTURED reads the quad's texture, ROUNDED
+// cuts its corners; a plain rectangle needs neither. A quad's colour and size are the same at
+// its four corners, so they are flat: a software rasteriser then interpolates only what varies.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -182,17 +197,25 @@ layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec2 aHalf;
 layout(location = 5) in float aRadius;
 uniform vec2 uScreen;
+flat out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
+#ifdef ROUNDED
 out vec2 vLocal;
-out vec2 vHalf;
-out float vRadius;
+flat out vec2 vHalf;
+flat out float vRadius;
+#endif
 void main() {
-    vUv = aUv;
     vColor = aColor;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#ifdef ROUNDED
     vLocal = aLocal;
     vHalf = aHalf;
     vRadius = aRadius;
+#endif
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -200,24 +223,30 @@ void main() {
 // Rounded corners from the distance to a rounded box, antialiased over one pixel.
 const char* kUiFragment = R"(
 precision mediump float;
+flat in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec2 vHalf;
-in float vRadius;
 uniform sampler2D uTex;
 uniform float uAlphaTex;
+#endif
+#ifdef ROUNDED
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in float vRadius;
+#endif
 out vec4 fragColor;
 void main() {
+    vec4 c = vColor;
+#ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
-    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
-    float cover = 1.0;
-    if (vRadius > 0.0) {
-        vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-        cover = clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a * cover);
+    c *= mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
+#endif
+#ifdef ROUNDED
+    vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+#endif
+    fragColor = c;
 }
 )";
 
@@ -453,31 +482,23 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 }
 
 bool GlRenderer::Init(std::string* error) {
-    lit_[0].id = Link(kLitVertex, kLitFragment, error);
-    if (!lit_[0].id) return false;
-    lit_[1].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define SHADER_DECAL 1\n");
-    if (!lit_[1].id) return false;
-    lit_[2].id = Link(kLitVertex, kLitFragment, error,
-                      "#version 300 es\n#define SHADER_DECAL 1\n#define TRACE_OUTLINE 1\n");
-    if (!lit_[2].id) return false;
-    lit_[3].id = Link(kLitVertex, kLitFragment, error, "#version 300 es\n#define PAINTED_DECAL 1\n");
-    if (!lit_[3].id) return false;
-    uiProgram_ = Link(kUiVertex, kUiFragment, error);
-    if (!uiProgram_) return false;
+    for (int i = 0; i < kLitKinds; ++i)
+        if (!LinkLit(i, false, error)) return false;
+    // In UiShade order.
+    const char* uiHeaders[kUiShades] = {"#version 300 es\n", "#version 300 es\n#define ROUNDED 1\n",
+                                        "#version 300 es\n#define TEXTURED 1\n",
+                                        "#version 300 es\n#define TEXTURED 1\n#define ROUNDED 1\n"};
+    for (int i = 0; i < kUiShades; ++i) {
+        uiPrograms_[i].id = Link(kUiVertex, kUiFragment, error, uiHeaders[i]);
+        if (!uiPrograms_[i].id) return false;
+    }
     filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
     if (!filterProgram_) return false;
     backgroundProgram_ = Link(kFilterVertex, kBackgroundFragment, error);
     if (!backgroundProgram_) return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (LitProgram& lp : lit_) {
-        const GLuint id = lp.id;
-        lp.u = {
-            loc(id, "uViewProj"), loc(id, "uColor"),      loc(id, "uTex"),        loc(id, "uAlphaTex"),
-            loc(id, "uLit"),      loc(id, "uLightDir"),   loc(id, "uLightColor"), loc(id, "uSky"),
-            loc(id, "uGround"),   loc(id, "uViewDir"),    loc(id, "uRim"),        loc(id, "uSpec"),
-            loc(id, "uFinish"),   loc(id, "uDecalColor"), loc(id, "uBox"),        loc(id, "uDecalFinish")};
-    }
-    uu_ = {loc(uiProgram_, "uScreen"), loc(uiProgram_, "uTex"), loc(uiProgram_, "uAlphaTex")};
+    for (UiProgram& up : uiPrograms_)
+        up.u = {loc(up.id, "uScreen"), loc(up.id, "uTex"), loc(up.id, "uAlphaTex")};
     filterScene_ = loc(filterProgram_, "uScene");
     filterTexel_ = loc(filterProgram_, "uTexel");
     backgroundBottom_ = loc(backgroundProgram_, "uBottom");
@@ -544,12 +565,30 @@ GlRenderer::~GlRenderer() {
     if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
-    if (uiProgram_) glDeleteProgram(uiProgram_);
+    for (UiProgram& up : uiPrograms_)
+        if (up.id) glDeleteProgram(up.id);
     if (filterFbo_) glDeleteFramebuffers(1, &filterFbo_);
     if (filterColor_) glDeleteTextures(1, &filterColor_);
     if (filterVao_) glDeleteVertexArrays(1, &filterVao_);
     if (filterProgram_) glDeleteProgram(filterProgram_);
     if (backgroundProgram_) glDeleteProgram(backgroundProgram_);
+}
+
+bool GlRenderer::LinkLit(int kind, bool textured, std::string* error) {
+    static const char* const kDefines[kLitKinds] = {"", "#define SHADER_DECAL 1\n",
+                                                    "#define SHADER_DECAL 1\n#define TRACE_OUTLINE 1\n",
+                                                    "#define PAINTED_DECAL 1\n"};
+    const std::string header =
+        std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "") + kDefines[kind];
+    LitProgram& lp = lit_[textured ? kLitKinds + kind : kind];
+    lp.id = Link(kLitVertex, kLitFragment, error, header.c_str());
+    if (!lp.id) return false;
+    auto loc = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
+    lp.u = {loc("uViewProj"), loc("uColor"),      loc("uTex"),  loc("uAlphaTex"), loc("uLit"),
+            loc("uLightDir"), loc("uLightColor"), loc("uSky"),  loc("uGround"),   loc("uViewDir"),
+            loc("uHalfway"),  loc("uRim"),        loc("uSpec"), loc("uFinish"),   loc("uDecalColor"),
+            loc("uBox"),      loc("uDecalFinish")};
+    return true;
 }
 
 std::string GlRenderer::glRenderer() const {
@@ -659,7 +698,22 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
     const glm::vec3 toLight = -glm::normalize(glm::vec3(settings.lightDirection));
     const glm::vec3 light = Rgb(settings.lightColor) * settings.lightIntensity;
     const glm::vec3 sky = Rgb(settings.ambientSky), ground = Rgb(settings.ambientGround);
+    const glm::vec3 halfway = glm::normalize(toLight + viewDir);
+    // The textured programs are built the first time a textured material is drawn; one that
+    // fails to build leaves its material drawn untextured rather than not at all.
+    if (!litTexturedTried_) {
+        for (const auto* batches : {&list.opaqueBatches(), &list.transparentBatches()}) {
+            for (const DrawBatch& b : *batches) {
+                if (litTexturedTried_ || !b.material->mainTexture) continue;
+                litTexturedTried_ = true;
+                std::string error;
+                for (int i = 0; i < kLitKinds; ++i)
+                    if (!LinkLit(i, true, &error)) lit_[kLitKinds + i].id = 0;
+            }
+        }
+    }
     for (const LitProgram& lp : lit_) {
+        if (!lp.id) continue;
         const LitUniforms& u = lp.u;
         glUseProgram(lp.id);
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -668,6 +722,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         glUniform3fv(u.sky, 1, glm::value_ptr(sky));
         glUniform3fv(u.ground, 1, glm::value_ptr(ground));
         glUniform3fv(u.viewDir, 1, glm::value_ptr(viewDir));
+        glUniform3fv(u.halfway, 1, glm::value_ptr(halfway));
         glUniform1f(u.rim, settings.rimStrength);
         glUniform1f(u.spec, settings.specularStrength);
         glUniform1i(u.tex, 0);
@@ -692,7 +747,9 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
-        const int which = b.mesh->paintedDecal ? 3 : !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
+        const Texture* tex = m.mainTexture.get();
+        int which = b.mesh->paintedDecal ? 3 : !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
+        if (tex && lit_[kLitKinds + which].id) which += kLitKinds;
         if (which != current) {
             glUseProgram(lit_[which].id);
             current = which;
@@ -702,16 +759,17 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
         glUniform4f(u.color, col.r, col.g, col.b, col.a);
         glUniform1f(u.lit, m.shading == Shading::Lit ? 1.0f : 0.0f);
         glUniform2f(u.finish, m.gloss, m.metallic);
-        if (which != 0) {
+        if (which % kLitKinds != 0) {
             const Color dc = b.decalMaterial ? b.decalMaterial->color() : Color(0, 0, 0, 0);
             glUniform4f(u.decalColor, dc.r, dc.g, dc.b, dc.a);
             glUniform2f(u.box, b.mesh->bounds().extents.x, b.mesh->bevelRadius);
             if (b.decalMaterial)
                 glUniform2f(u.decalFinish, b.decalMaterial->gloss, b.decalMaterial->metallic);
         }
-        const Texture* tex = m.mainTexture.get();
-        glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-        glUniform1f(u.alphaTex, tex && tex->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        if (which >= kLitKinds) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+            glUniform1f(u.alphaTex, tex->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        }
         if (m.blends()) {
             glEnable(GL_BLEND);
             glBlendFunc(GlBlend(m.srcBlend()), GlBlend(m.dstBlend()));
@@ -733,12 +791,13 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
     if (ui.batches().empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, w, h);
-    glUseProgram(uiProgram_);
-    glUniform2f(uu_.screen, float(w), float(h));
-    glUniform1i(uu_.tex, 0);
+    for (UiProgram& up : uiPrograms_) {
+        glUseProgram(up.id);
+        glUniform2f(up.u.screen, float(w), float(h));
+        if (up.u.tex >= 0) glUniform1i(up.u.tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -755,6 +814,8 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIboCapacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), ui.indices().data());
+    int current = -1;
+    int blending = -1;
     for (const UiBatch& b : ui.batches()) {
         if (b.indexCount == 0) continue;
         if (b.clipped) {
@@ -763,8 +824,24 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-        glUniform1f(uu_.alphaTex, b.texture && b.texture->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        const int shade = int(b.shade);
+        if (shade != current) {
+            glUseProgram(uiPrograms_[shade].id);
+            current = shade;
+        }
+        // Opaque rectangles overwrite: no read of what lies under them.
+        if (int(!b.opaque) != blending) {
+            blending = !b.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        if (b.texture) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+            glUniform1f(uiPrograms_[shade].u.alphaTex,
+                        b.texture->format() == TextureFormat::Alpha8 ? 1.0f : 0.0f);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        (void*)(size_t(b.firstIndex) * sizeof(uint32_t)));
         ++stats_.uiBatches;

@@ -36,6 +36,7 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     bool Init(std::string* error);
+    bool LinkLit(int kind, bool textured, std::string* error);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureFor(const Texture* texture);
     void DrawBackground(const Color& color, const Rect& viewport);
@@ -52,8 +53,8 @@ private:
 
     Window* window_ = nullptr;
     struct LitUniforms {
-        int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, rim, spec,
-            finish;
+        int viewProj, color, tex, alphaTex, lit, lightDir, lightColor, sky, ground, viewDir, halfway, rim,
+            spec, finish;
         int decalColor, box;  // shader-decal variants only
         int decalFinish;      // painted-decal variant only
     };
@@ -62,17 +63,25 @@ private:
         LitUniforms u{};
     };
     // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel, [2] the
-    // same that also trace the rounded outline, [3] meshes whose decal is painted per pixel.
-    LitProgram lit_[4];
-    unsigned uiProgram_ = 0;
+    // same that also trace the rounded outline, [3] meshes whose decal is painted per pixel; then
+    // the same four reading the material's texture, built on first need (id 0 until then).
+    static constexpr int kLitKinds = 4;
+    LitProgram lit_[2 * kLitKinds];
+    bool litTexturedTried_ = false;
+    struct UiUniforms {
+        int screen, tex, alphaTex;
+    };
+    struct UiProgram {
+        unsigned id = 0;
+        UiUniforms u{};
+    };
+    static constexpr int kUiShades = int(UiShade::TexturedRounded) + 1;
+    UiProgram uiPrograms_[kUiShades];  // by UiShade
     unsigned filterProgram_ = 0, filterVao_ = 0;
     int filterScene_ = -1, filterTexel_ = -1;
     unsigned backgroundProgram_ = 0;  // draws with filterVao_'s full-screen triangle
     int backgroundBottom_ = -1, backgroundTop_ = -1, backgroundSpan_ = -1;
     AntiAliasing autoAntiAliasing_ = AntiAliasing::EdgeFilter;
-    struct UiUniforms {
-        int screen, tex, alphaTex;
-    } uu_{};
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

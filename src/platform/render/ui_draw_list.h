@@ -21,8 +21,16 @@ struct UiVertex {
     float radius;        // corner radius in pixels; 0 = square corners
 };
 
+// What a quad's pixels need, from least to most work; each has a shader of its own, so a plain
+// rectangle pays for neither a texture read nor the rounded-corner distance.
+enum class UiShade : uint8_t { Plain, Rounded, Textured, TexturedRounded };
+
 struct UiBatch {
     const Texture* texture = nullptr;  // null: plain colour
+    UiShade shade = UiShade::Plain;
+    // Every quad of the batch covers its pixels fully (plain and fully opaque): drawn without
+    // blending, which also lets the rasteriser drop what lies under it.
+    bool opaque = false;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     bool clipped = false;
@@ -51,13 +59,23 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<UiBatch>& batches() const { return batches_; }
-    size_t QuadCount() const { return vertices_.size() / 4; }
+    // Quads added (a split panel counts once), since the last Clear or CoverScreen.
+    size_t QuadCount() const { return quads_; }
+
+    // Fewer middle pixels than this and a rounded panel is not worth splitting into rim and middle.
+    static constexpr float kSplitArea = 4096.0f;
 
 private:
+    void StartBatch(const Texture* texture, UiShade shade, bool opaque);
+    // The part (in 0..1 of the quad's size) of an upright quad at `origin`, with the whole quad's
+    // local coordinates, so its pixels are those the whole quad would give there.
+    void AddPart(glm::vec2 origin, glm::vec2 size, const Rect& part, glm::vec2 half, const Color& c,
+                 const Texture* texture, const Rect& uv, float radius, UiShade shade);
     std::vector<UiVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<UiBatch> batches_;
     std::vector<Rect> clips_;
+    size_t quads_ = 0;
     bool covers_ = false;
 };
 
