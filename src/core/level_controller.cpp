@@ -849,4 +849,16 @@ void LevelController::Show(int index, const CellOcclusion& view) {
     }
 }
 
+void BackToNumberedLevels(LevelController* lc, GameFlow* gc) {
+    if (!lc) return;
+    lc->ClearAllBlock(false);
+    if (!gc) {
+        lc->GetInitLevel();
+        return;
+    }
+    gc->SetActiveBtnLevel2(false);
+    gc->SetActiveFeatureBtn(true);
+    gc->LevelMode();
+}
+
 }  // namespace quillow

@@ -242,4 +242,8 @@ private:
     bool boardChanged_ = false;  // the board in play is to be cached at the end of the frame
 };
 
+// A mode (a challenge, the daily puzzle) hands the board back to the numbered levels: its blocks
+// go and the level flow takes over, or, with no flow, the stored level is dealt again.
+void BackToNumberedLevels(LevelController* lc, GameFlow* gc);
+
 }  // namespace quillow

@@ -35,17 +35,7 @@ void ChallengeMode::OnDestroy() {
 }
 
 void ChallengeMode::BackToLevels() {
-    LevelController* lc = level.get();
-    if (!lc) return;
-    lc->ClearAllBlock(false);
-    GameFlow* gc = flow.get();
-    if (!gc) {
-        lc->GetInitLevel();
-        return;
-    }
-    gc->SetActiveBtnLevel2(false);
-    gc->SetActiveFeatureBtn(true);
-    gc->LevelMode();
+    BackToNumberedLevels(level.get(), flow.get());
 }
 
 void ChallengeMode::SetChallengeLabel() {

@@ -117,17 +117,7 @@ void DailyMode::ShowCalendar() {
 }
 
 void DailyMode::BackToLevels() {
-    LevelController* lc = level.get();
-    if (!lc) return;
-    lc->ClearAllBlock(false);
-    GameFlow* gc = flow.get();
-    if (!gc) {
-        lc->GetInitLevel();
-        return;
-    }
-    gc->SetActiveBtnLevel2(false);
-    gc->SetActiveFeatureBtn(true);
-    gc->LevelMode();
+    BackToNumberedLevels(level.get(), flow.get());
 }
 
 void DailyMode::Update() {

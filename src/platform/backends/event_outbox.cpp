@@ -246,14 +246,9 @@ int EventOutbox::SendOneBatch() {
 
     std::string origin, path;
     SplitUrl(options_.endpoint, &origin, &path);
-    auto client = std::make_shared<httplib::Client>(origin);
-    VerifyServerCertificates(*client);
+    auto client = MakeServerClient(origin, options_.httpTimeoutSeconds);
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(options_.httpTimeoutSeconds));
-    client->set_connection_timeout(timeout);
-    client->set_read_timeout(timeout);
-    client->set_write_timeout(timeout);
-    client->set_follow_location(false);  // the events go to the named server only
     // Only the status matters; the answer's body is read up to a cap and thrown away.
     struct Answer {
         int status = 0;

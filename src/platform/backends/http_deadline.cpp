@@ -88,4 +88,16 @@ void VerifyServerCertificates(httplib::Client& client) {
 #endif
 }
 
+std::shared_ptr<httplib::Client> MakeServerClient(const std::string& origin, double timeoutSeconds) {
+    auto client = std::make_shared<httplib::Client>(origin);
+    VerifyServerCertificates(*client);
+    const auto timeout =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(timeoutSeconds));
+    client->set_connection_timeout(timeout);
+    client->set_read_timeout(timeout);
+    client->set_write_timeout(timeout);
+    client->set_follow_location(false);
+    return client;
+}
+
 }  // namespace quillow

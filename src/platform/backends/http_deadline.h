@@ -31,5 +31,9 @@ void SetTrustedCaFile(std::string pemFile);
 const std::string& TrustedCaFile();
 // Turns verification on for `client` with the trusted authorities above.
 void VerifyServerCertificates(httplib::Client& client);
+// A client of `origin` ("https://host:port") that verifies certificates as above, follows no
+// redirect (what it sends goes to the named server only), and gives connecting, sending and
+// reading `timeoutSeconds` each.
+std::shared_ptr<httplib::Client> MakeServerClient(const std::string& origin, double timeoutSeconds);
 
 }  // namespace quillow

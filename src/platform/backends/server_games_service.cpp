@@ -114,14 +114,9 @@ ServerGamesService::Reply ServerGamesService::Call(const std::string& method, co
                                                    const std::string& body) {
     std::string origin, base;
     SplitUrl(options_.url, &origin, &base);
-    auto client = std::make_shared<httplib::Client>(origin);
-    VerifyServerCertificates(*client);
+    auto client = MakeServerClient(origin, options_.httpTimeoutSeconds);
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(options_.httpTimeoutSeconds));
-    client->set_connection_timeout(timeout);
-    client->set_read_timeout(timeout);
-    client->set_write_timeout(timeout);
-    client->set_follow_location(false);
     struct Result {
         httplib::Result result{nullptr, httplib::Error::Unknown};
     };
