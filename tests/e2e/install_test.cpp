@@ -32,6 +32,8 @@ TEST(Install, PutsGameAssetsMenuEntryAndIconInPlaceAndTheGameFindsItsAssets) {
           desktop, std::string("share/icons/hicolor/scalable/apps/quillow.svg"), metainfo,
           std::string("share/man/man6/quillow.6"), std::string("share/man/man1/quillow-editor.1"),
           std::string("share/man/man1/quillow-levels.1"), std::string("share/doc/quillow/README.md"),
+          std::string("share/doc/quillow/LICENSE"),
+          std::string("share/doc/quillow/third-party/libcli11-dev.copyright"),
           std::string("share/doc/quillow/docs/playing.md"),
           std::string("share/doc/quillow/docs/images/overview.png")})
         EXPECT_TRUE(fs::exists(prefix / file)) << file << "\n" << install.output;
