@@ -251,6 +251,50 @@ TEST_F(LevelsToolTest, ValidateNamesTheReasonOfEveryInvalidLineAndReportsDifficu
     EXPECT_EQ(Run("validate " + Path("absent.txt")).exit, 1);
 }
 
+// report: a table per numbered set of the scene, the challenges at their unlock levels, and the
+// same figures as a picture; a level that never clears is named and drawn, not hidden.
+TEST_F(LevelsToolTest, ReportTablesTheScenesSetsAndPlotsTheChallengesAtTheirUnlockLevels) {
+    Write("scene.json",
+          R"({"levelController": {"levelsFile": ["a", "b"]},
+              "challenges": [{"levelUnlock": 1}, {"levelUnlock": 0}]})");
+    Write("a.txt", "1|1|1|2\n3|1|1|4|4|4\n");
+    Write("b.txt", "3|1|1|4|4|4\n");
+    Write("challenges.txt", "3|1|1|4|4|4\n1|1|1|2\n");
+    const std::string scene = " --scene " + Path("scene.json");
+    ToolRun r = Run("report --plot " + Path("p.svg") + scene);
+    ASSERT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("a.txt: 2 level(s)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("b.txt: 1 level(s)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("challenge  0 opens at level   2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("challenge  1 opens at level   1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("seed"), std::string::npos) << "report draws nothing at random: " << r.err;
+    const std::string svg = Read("p.svg");
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u) << svg;
+    EXPECT_EQ(count("<polyline"), 2u) << svg;
+    EXPECT_EQ(count("<title>challenge "), 2u) << svg;
+    EXPECT_NE(svg.find("challenge 0, opens at level 2"), std::string::npos) << svg;
+
+    // A level that never clears fails the report, named by file and line, and shows as a cross.
+    Write("b.txt", "3|1|1|4|4|4\n2|1|1|4|3\n");
+    r = Run("report --plot " + Path("p.svg") + scene);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("b.txt:2: INVALID"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("1 that never clear"), std::string::npos) << r.out;
+    EXPECT_NE(Read("p.svg").find("b level 2 never clears"), std::string::npos);
+
+    // Sets named on the command line need no scene; without them a broken scene is named.
+    EXPECT_EQ(Run("report --sets a --no-challenges").exit, 0);
+    Write("scene.json", "{ not json");
+    r = Run("report" + scene);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("scene.json"), std::string::npos) << r.err;
+}
+
 // Each wrong result the tool could make stops it with a reason and a failing exit, and leaves no
 // file behind that looks like a result.
 TEST_F(LevelsToolTest, WrongResultsFailWithAReason) {

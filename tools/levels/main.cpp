@@ -10,12 +10,14 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "authoring/model_to_shape.h"
+#include "difficulty_plot.h"
 #include "generation/level_file_generators.h"
 #include "generation/level_generator.h"
 #include "generation/shape_library.h"
@@ -40,6 +42,7 @@ struct Command {
     std::vector<std::string> flags;
     int (*run)(struct Context&);
     bool positional = false;  // takes file arguments
+    bool random = true;       // draws random numbers, so the run's seed is printed
 };
 
 struct Context {
@@ -452,6 +455,119 @@ int CmdValidate(Context& ctx) {
     return invalid == 0 ? kExitOk : kExitFailed;
 }
 
+// The scene's numbered level sets and the level (from 1) each challenge opens at. A missing or
+// broken scene file is an error only when the caller did not name the sets itself.
+struct SceneLevels {
+    std::vector<std::string> sets;
+    std::vector<int> unlockLevels;  // by challenge id
+};
+
+SceneLevels ReadSceneLevels(const std::string& path) {
+    std::string text;
+    if (!ReadTextFile(path, text)) throw std::runtime_error(path + ": cannot read");
+    SceneLevels out;
+    try {
+        const nlohmann::json scene = nlohmann::json::parse(text);
+        for (const auto& name : scene.at("levelController").at("levelsFile"))
+            out.sets.push_back(name.get<std::string>());
+        if (scene.contains("challenges"))
+            for (const auto& c : scene.at("challenges"))
+                out.unlockLevels.push_back(c.at("levelUnlock").get<int>() + 1);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    return out;
+}
+
+std::vector<std::string> SplitCommas(const std::string& list) {
+    std::vector<std::string> out;
+    std::stringstream ss(list);
+    for (std::string item; std::getline(ss, item, ',');)
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+// Reads a level file for the report; every invalid line is named, and fails the report.
+FileReport ReadForReport(const std::string& path, LineKind kind, int& invalid) {
+    ProgressBar bar("read " + path);
+    FileReport report = CheckLevelFile(path, kind, [&](int done, int total) { bar.Update(done, total); });
+    bar.Finish();
+    if (!report.readable) throw std::runtime_error(path + ": cannot read");
+    for (const LineReport& line : report.lines)
+        if (!line.ok) std::cerr << path << ":" << line.line << ": " << FormatLineReport(line) << "\n";
+    invalid += report.invalid;
+    return report;
+}
+
+int CmdReport(Context& ctx) {
+    const std::string scenePath =
+        ctx.Get("scene", (std::filesystem::path(ctx.resources) / ".." / "scene.json").string());
+    SceneLevels scene;
+    std::vector<std::string> sets = SplitCommas(ctx.Get("sets", ""));
+    if (sets.empty() || !ctx.Has("no-challenges")) scene = ReadSceneLevels(scenePath);
+    if (sets.empty()) sets = scene.sets;
+    if (sets.empty()) throw std::runtime_error(scenePath + ": levelController.levelsFile names no level set");
+    const int band = IntOption(ctx, "band", 25, 1, 100000);
+    int invalid = 0;
+    std::vector<PlotSet> plotSets;
+    for (const std::string& name : sets) {
+        const std::string path = ResourceFilePath(ctx.resources, name);
+        FileReport report = ReadForReport(path, LineKind::Level, invalid);
+        PlotSet plot{name, {}};
+        std::vector<double> scores;
+        std::vector<int> blocks;
+        int stuck = 0;
+        for (const LineReport& line : report.lines) {
+            const bool known = line.hasDifficulty;
+            const double score = known && line.difficulty.clears ? line.difficulty.score : -1.0;
+            plot.score.push_back(score);
+            if (score < 0) ++stuck;
+            scores.push_back(std::max(0.0, score));
+            blocks.push_back(known ? line.difficulty.blocks : 0);
+        }
+        std::cout << path << ": " << report.lines.size() << " level(s)";
+        if (stuck > 0) std::cout << ", " << stuck << " that never clear (drawn as crosses)";
+        std::cout << "\n" << DifficultyCurveTable(scores, blocks, band);
+        plotSets.push_back(std::move(plot));
+    }
+    std::vector<PlotChallenge> challenges;
+    if (!ctx.Has("no-challenges")) {
+        const std::string path = ResourceFilePath(ctx.resources, ctx.Get("challenges", "challenges"));
+        FileReport report = ReadForReport(path, LineKind::Challenge, invalid);
+        std::cout << path << ": " << report.lines.size() << " challenge(s)\n";
+        for (size_t i = 0; i < report.lines.size(); ++i) {
+            const LineReport& line = report.lines[i];
+            PlotChallenge c;
+            c.id = int(i);
+            // A challenge the scene gives no unlock level is drawn after the last level.
+            c.unlockLevel = i < scene.unlockLevels.size() ? scene.unlockLevels[i] : 0;
+            c.score = line.hasDifficulty && line.difficulty.clears ? line.difficulty.score : -1.0;
+            char buf[160];
+            if (c.unlockLevel > 0)
+                std::snprintf(buf, sizeof buf, "  challenge %2d opens at level %3d, score %6.1f\n", c.id,
+                              c.unlockLevel, c.score);
+            else
+                std::snprintf(buf, sizeof buf,
+                              "  challenge %2d has no unlock level in the scene, score %6.1f\n", c.id,
+                              c.score);
+            std::cout << buf;
+            if (c.unlockLevel > 0) challenges.push_back(c);
+        }
+    }
+    if (const std::string plot = ctx.Get("plot", ""); !plot.empty()) {
+        std::ofstream out(plot, std::ios::binary | std::ios::trunc);
+        out << DifficultyPlotSvg(plotSets, challenges,
+                                 "Difficulty of the numbered levels and the challenges");
+        out.close();
+        if (!out) {
+            std::cerr << "quillow-levels: " << plot << ": cannot write\n";
+            return kExitFailed;
+        }
+        std::cout << plot << ": the plot\n";
+    }
+    return invalid == 0 ? kExitOk : kExitFailed;
+}
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"shapes",
@@ -556,6 +672,16 @@ const std::vector<Command>& Commands() {
          {"quiet"},
          CmdValidate,
          true},
+        {"report",
+         "[--plot FILE.svg] [--sets NAME[,NAME...]] [--challenges NAME] [--no-challenges] [--scene FILE] "
+         "[--band N]",
+         "the difficulty of every numbered level set (by default the scene's) and of the challenges at "
+         "their unlock levels, as tables and, with --plot, a picture",
+         {"plot", "sets", "challenges", "scene", "band"},
+         {"no-challenges"},
+         CmdReport,
+         false,
+         false},
     };
     return commands;
 }
@@ -604,6 +730,12 @@ const std::map<std::string, OptionInfo>& OptionInfos() {
         {"margin", {"P", "how much harder than those levels, as a factor"}},
         {"kind", {"auto|level|shape|challenge", "what the lines are (default auto)"}},
         {"quiet", {nullptr, "report only the invalid lines"}},
+        {"plot", {"FILE.svg", "also draw the scores as an SVG picture"}},
+        {"sets", {"NAME[,NAME...]", "the level sets (default: the scene's levelsFile)"}},
+        {"challenges", {"NAME", "the challenge resource (default challenges)"}},
+        {"no-challenges", {nullptr, "leave the challenges out"}},
+        {"scene", {"FILE", "the scene file (default DIR/../scene.json)"}},
+        {"band", {"N", "levels per row of the tables (default 25)"}},
     };
     return infos;
 }
@@ -734,7 +866,7 @@ int Run(int argc, char** argv) {
         }
         if (!seedGiven) {
             ctx.seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
-            if (!cmd.positional) std::cerr << "quillow-levels: seed " << ctx.seed << "\n";
+            if (cmd.random && !cmd.positional) std::cerr << "quillow-levels: seed " << ctx.seed << "\n";
         }
         return cmd.run(ctx);
     } catch (const UsageError& e) {
