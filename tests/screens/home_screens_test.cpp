@@ -25,6 +25,7 @@
 #include "screens/popup_complete.h"
 #include "screens/popup_level.h"
 #include "screens/popup_setting.h"
+#include "screens/popup_statistics.h"
 #include "screens/screen_stack.h"
 #include "skins/popup_cube_skin.h"
 #include "support/scene_test.h"
@@ -55,7 +56,7 @@ protected:
     void OpenHome() {
         ASSERT_TRUE(scene->WaitForPlay());
         scene->TapButton(scene->scene.hud->homeBtn->gameObject());
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);  // Continue comes last, (n + 1) x 0.1 s for ten elements
         ASSERT_TRUE(Shown(scene->home));
     }
 };
@@ -72,6 +73,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         {"BtnSkin", [](TestScene& t) { return Shown(t.shop); }},
         {"BtnChallenge", [](TestScene& t) { return Shown(t.challengeList); }},
         {"BtnEndless", [](TestScene& t) { return t.gc->endless; }},
+        {"BtnStats", [](TestScene& t) { return Shown(t.scene.popupStatistics); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -86,7 +88,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         GameObject* b = Find(scene->home->gameObject(), c.button);
         ASSERT_TRUE(b);
         scene->TapButton(b);
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);  // (n + 1) x 0.1 s for Home's ten elements
         EXPECT_TRUE(c.opened(*scene));
         EXPECT_FALSE(Shown(scene->home)) << "the home screen pops out";
     }
@@ -199,7 +201,7 @@ TEST_F(HomeScreensTest, NothingOfTheHudShowsWhileHomeStands) {
             PressKey(KeyCode::Escape);
         else
             scene->TapButton(Find(scene->home->gameObject(), leave));
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);
         EXPECT_FALSE(Shown(scene->home));
         EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
         EXPECT_TRUE(tutArea->activeSelf());
