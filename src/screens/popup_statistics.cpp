@@ -15,6 +15,7 @@
 #include "progress/data.h"
 #include "progress/player_stats.h"
 #include "screens/daily_calendar.h"
+#include "screens/fit_to_canvas.h"
 #include "screens/layout_helpers.h"
 #include "screens/statistics_chart.h"
 #include "screens/ui_kit.h"
@@ -163,7 +164,10 @@ PopupStatistics* BuildPopupStatistics(GameObject* canvas, const UiKit& kit) {
     screen->stepLine = look.highlight;
 
     // No taller than the smallest canvas side (1080 units), so a landscape window shows it whole.
-    Transform* c = kit.Card(safe->transform(), "Card", {Vector2(980, 1000)}, 48.f)->transform();
+    Image* card = kit.Card(safe->transform(), "Card", {Vector2(980, 1000)}, 48.f);
+    // A short wide window (or a small one) shrinks the whole card rather than cutting it.
+    card->gameObject()->AddComponent<FitToCanvas>()->content = Rect{-490.f, -500.f, 980.f, 1000.f};
+    Transform* c = card->transform();
     Image* band = UiKit::Panel(c, "Band", {Vector2(980, 130), Vector2(0), UiBox::kTop}, look.band, 48.f);
     UiKit::Label(band->transform(), "Title", {Vector2(700, 130)}, look.titleSize * 0.8f,
                  look.InkOn(look.band), "Statistics")

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "progress/packed_int_array.h"
+#include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "support/files.h"
 #include "support/prefs_test.h"
@@ -80,6 +81,15 @@ TEST_F(PlayerStatsTest, TheEndlessBestRisesOncePerDay) {
     for (const Step& s : steps)
         EXPECT_EQ(PlayerStats::RecordEndlessScore(s.score, s.day), s.newBest) << s.score << " on " << s.day;
     EXPECT_EQ(PlayerStats::EndlessBests(), (std::vector<EndlessBest>{{d, 90}, {d + 2, 200}}));
+}
+
+// Every endless score the game stores passes the best's record, on the progress store's day.
+TEST_F(PlayerStatsTest, AStoredEndlessScoreFeedsTheBest) {
+    const int score = SavedBoards::ScoreEndlessBlock(0, 0, 0);
+    ASSERT_GT(score, 0);
+    EXPECT_EQ(PlayerStats::EndlessBests(), (std::vector<EndlessBest>{{PlayerStats::Today(), score}}));
+    SavedBoards::StoreEndlessScore(score - 1);  // a new game's lower score keeps the best
+    EXPECT_EQ(PlayerStats::EndlessBests().back().score, score);
 }
 
 TEST_F(PlayerStatsTest, ADamagedListReadsAsItsSoundEntriesAndLosesNothingElse) {

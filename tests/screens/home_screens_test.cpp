@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/packed_int_array.h"
+#include "progress/player_stats.h"
 #include "progress/stored_keys.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
@@ -505,14 +506,20 @@ TEST(HomeLayoutTest, NoElementOfTheNewScreensLeavesTheWindow) {
             TestScene s(o);
             s.Step();
             const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+            // A history, so the statistics screen draws its bars and steps.
+            const int today = PlayerStats::Today();
+            for (int d = 0; d < 14; ++d) PlayerStats::RecordLevelClear(d, 300, today - d);
+            PlayerStats::RecordEndlessScore(50, today - 9);
+            PlayerStats::RecordEndlessScore(90, today);
             const std::function<void()> shows[] = {
                 [&] { s.gc->ShowHome(); },
                 [&] { s.gc->ShowPopupLevel(); },
                 [&] { s.gc->ShowAllLevelsCleared(); },
                 [&] { s.gc->ShowPopupSetting(); },
+                [&] { s.scene.popupStatistics->ShowStatistics(); },
             };
-            Component* screens[] = {s.home, s.levelList, s.levelList, s.settings};
-            for (int i = 0; i < 4; ++i) {
+            Component* screens[] = {s.home, s.levelList, s.levelList, s.settings, s.scene.popupStatistics};
+            for (size_t i = 0; i < std::size(screens); ++i) {
                 shows[i]();
                 s.StepSeconds(1.f);
                 ExpectInside(screens[i]->gameObject(), size.w, size.h,
