@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "progress/data.h"
 #include "progress/player_settings.h"
+#include "progress/player_stats.h"
 #include "progress/saved_boards.h"
 #include "progress/stored_keys.h"
 #include "rules/level_string.h"
@@ -434,6 +435,7 @@ void LevelController::SetLevel(bool withColor) {
         obj->SetActive(true);
     }
     checkingInteract = true;
+    boardSeconds = 0.f;
 }
 
 void LevelController::ClearAllBlock(bool reloadEnless) {
@@ -504,12 +506,13 @@ void LevelController::Update() {
         occlusion_.BoardLanded(xSize, ySize, height, cullByView, blockParent);
     }
 
+    const float dt = Time::deltaTime();
+    if (started || checkingInteract) boardSeconds += dt;
     if (started) {
         if (challenge && challengeHook) challengeHook->PlayFrame();
         if (CheckEndGame()) EndLevel();
     }
 
-    const float dt = Time::deltaTime();
     if (Image* hand = HandImage()) {
         if (hiddingTut) {
             hand->color.a -= hiddingSpeed * dt;
@@ -576,6 +579,10 @@ void LevelController::EndLevel() {
             SavedBoards::DropNumberedFragment();
             puzzleFragId = -1;
         }
+        // A numbered level's clear counts in the player's statistics, here and only here.
+        if (!challenge && !editWithColor)
+            PlayerStats::RecordLevelClear(currentLevel, int(boardSeconds * 10.f + 0.5f),
+                                          PlayerStats::Today());
         // A finished board is cached no more (a challenge keeps the numbered cache and drops
         // its own, so a kill before the popup cannot bring a won challenge back). A numbered
         // level also stores the move to the next one here: a kill while the popup stands must

@@ -70,6 +70,8 @@ public:
     int maxColoredLevel = 0;
     int currentColoredLevel = 0;
     bool checkingInteract = false;  // a board was spawned and play has not started yet
+    // Seconds since the board's first frame (its fly-in included); a clear records it.
+    float boardSeconds = 0.f;
     // Colour mode: coloured levels and the shape editor's colour painting.
     bool editWithColor = false;
     std::vector<std::shared_ptr<Material>> baseColorMaterials;  // body material per colour index

@@ -7,6 +7,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "progress/data.h"
 #include "progress/packed_int_array.h"
+#include "progress/player_stats.h"
 #include "progress/stored_keys.h"
 #include "progress/stored_range.h"
 #include "rules/board.h"
@@ -167,6 +168,8 @@ int SavedBoards::EndlessBlockScore(int score, int stageId, int cleared) {
 
 void SavedBoards::StoreEndlessScore(int score) {
     PlayerPrefs::SetInt(keys::kEndlessScore, score);
+    // Every stored score passes here, so the best over time misses none (in the caller's commit).
+    PlayerStats::RecordEndlessScore(score, PlayerStats::Today());
 }
 
 void SavedBoards::SaveEndlessStages(const std::vector<std::vector<int>>& list, int firstStanding, int cleared,

@@ -88,6 +88,18 @@ inline constexpr IntRange kDailyWrongRange{0, 1000000};
 inline constexpr std::string_view kDailyBestStreak = "DailyBestStreak";  // int, default 0
 inline constexpr IntRange kDailyStreakRange{0, 2932896 - 10957 + 1};
 
+// Player statistics (the statistics screen). Each is an int list of fixed-width entries; a
+// damaged entry is logged and dropped alone, and the next record writes the list back whole.
+inline constexpr std::string_view kStatsDayClears =
+    "StatsDayClears";  // int list of (day number, clears that day) pairs, ascending days
+inline constexpr std::string_view kStatsLevelTimes =
+    "StatsLevelTimes";  // int list of (day number, level index, tenths of a second), oldest first
+inline constexpr std::string_view kStatsEndlessBest =
+    "StatsEndlessBest";  // int list of (day number, endless best) pairs, both rising
+inline constexpr std::string_view kStatsTotalClears = "StatsTotalClears";  // int, default 0
+inline constexpr IntRange kStatsCountRange{0, 2000000000};                 // clears on a day, and in all
+inline constexpr IntRange kStatsLevelRange{0, 1000000};                    // far past any level set
+
 // Endless mode
 inline constexpr std::string_view kEndlessScore = "EndlessScore";                // int, default 0
 inline constexpr std::string_view kEndlessStageCount = "EndlessStageCount";      // int, default 0

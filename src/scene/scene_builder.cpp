@@ -45,6 +45,7 @@
 #include "screens/popup_review.h"
 #include "screens/popup_save_notice.h"
 #include "screens/popup_setting.h"
+#include "screens/popup_statistics.h"
 #include "screens/puzzle_hud.h"
 #include "screens/screen_stack.h"
 #include "screens/ui_kit.h"
@@ -134,6 +135,7 @@ void BuildScreens(GameScene& s, GameController& gc, const UiKit& kit, const Scen
     gc.popupHomeUI = s.homeUI = BuildHomeUI(canvas, kit);
     s.homeUI->flow = &gc;
     s.homeUI->featureButtons = s.featureButtons;
+    s.homeUI->statistics = s.popupStatistics = BuildPopupStatistics(canvas, kit);
     s.homeUI->playLayers.push_back(s.hud->gameObject());
     if (RectTransform* tut = s.hud->canvasTut.get()) s.homeUI->playLayers.push_back(tut->gameObject());
     gc.popupLevel = s.popupLevel = BuildPopupLevel(canvas, kit);

@@ -21,6 +21,7 @@ class DailyMode;
 class Data;
 class EndlessController;
 class PopupLeaderboard;
+class PopupStatistics;
 class EventSystem;
 class FeatureButtons;
 class GameController;
@@ -91,6 +92,7 @@ struct GameScene {
     PopupConsent* popupConsent = nullptr;          // the one-time usage data and reminders card
     KeyLegend* keyLegend = nullptr;                // F1 or ?
     PopupSaveNotice* saveNotice = nullptr;         // shown at start when the save could not be read
+    PopupStatistics* popupStatistics = nullptr;    // Home's Stats screen
     PopupLeaderboard* popupLeaderboard = nullptr;  // the local games service's leaderboard screen
     HouseAdsView* houseAds = nullptr;              // draws the desktop's own adverts
     PopupReview* popupReview = nullptr;            // the desktop's review request

@@ -15,6 +15,7 @@
 #include "progress/stored_keys.h"
 #include "screens/feature_buttons.h"
 #include "screens/layout_helpers.h"
+#include "screens/popup_statistics.h"
 #include "screens/ui_kit.h"
 
 namespace quillow {
@@ -107,8 +108,10 @@ void HomeUI::Refresh() {
                                   ? buttons->featureUnlockLevels[size_t(f.feature)] + 1
                                   : 1;
             t->text = open ? f.name : "Unlocks at level " + std::to_string(level);
-            // The longer words of a lock take two lines under the button, not its neighbours' room.
+            // The longer words of a lock take two smaller lines under the button, not its
+            // neighbours' room.
             t->wrap = !open;
+            t->fontSize = open ? captionSize : captionSize * 0.85f;
         }
     }
     if (GameObject* line = levelUnlock.get())
@@ -154,6 +157,11 @@ void HomeUI::OnButtonDaily() {
     if (DailyMode* mode = DailyMode::Instance) mode->ShowCalendar();
 }
 
+void HomeUI::OnButtonStats() {
+    HideFx();
+    if (PopupStatistics* screen = statistics.get()) screen->ShowStatistics();
+}
+
 HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     const UiStyle& look = kit.style;
     GameObject* root = GameObject::Create("HomeUI", canvas->transform());
@@ -161,6 +169,7 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
     Image* cover = kit.Backdrop(root);
     cover->color = Color(look.dim.r, look.dim.g, look.dim.b, std::max(look.dim.a, 0.62f));
     HomeUI* home = root->AddComponent<HomeUI>();
+    home->captionSize = look.captionSize;
     ObjectRef<HomeUI> ref(home);
     auto call = [ref](void (HomeUI::*fn)()) {
         return [ref, fn] {
@@ -218,18 +227,26 @@ HomeUI* BuildHomeUI(GameObject* canvas, const UiKit& kit) {
         {"BtnChallenge", "Challenges", "\u2691", look.restart, 2, &HomeUI::OnButtonChallenge},
         {"BtnEndless", "Endless", "\u221e", look.hint, 3, &HomeUI::OnButtonEndless},
         {"BtnDaily", "Daily", "\u2600", look.highlight, -1, &HomeUI::OnButtonDaily},
+        {"BtnStats", "Stats", "", look.go, -1, &HomeUI::OnButtonStats},
         {"BtnSetting", "Settings", "\u2699", look.home, -1, &HomeUI::OnButtonSetting},
     };
-    constexpr float kGap = 152.f;  // six buttons inside the card
+    constexpr float kGap = 132.f;  // seven buttons inside the card
+    constexpr float kDiameter = 116.f;
     const int n = int(std::size(entries));
     for (int i = 0; i < n; ++i) {
         const Entry& e = entries[i];
-        Button* b =
-            kit.RoundButton(row->transform(), e.name, {Vector2(128), Vector2((i - (n - 1) / 2.f) * kGap, 30)},
-                            e.color, e.glyph, look.smallGlyphSize, call(e.fn));
+        Button* b = kit.RoundButton(row->transform(), e.name,
+                                    {Vector2(kDiameter), Vector2((i - (n - 1) / 2.f) * kGap, 30)}, e.color,
+                                    e.glyph, look.smallGlyphSize * 0.9f, call(e.fn));
+        // The chart glyph is three rising bars, in the ink that reads on the button.
+        if (*e.glyph == '\0')
+            for (int k = 0; k < 3; ++k)
+                UiKit::Panel(b->transform(), "ChartBar",
+                             {Vector2(14, 22.f + 12.f * k), Vector2(-20.f + 20.f * k, 35), UiBox::kBottom},
+                             look.InkOn(e.color), 3.f);
         Text* caption = kit.Caption(b->transform(), e.caption);
         caption->color = look.cardInk;
-        caption->GetComponent<RectTransform>()->sizeDelta.x = 152.f;
+        caption->GetComponent<RectTransform>()->sizeDelta.x = kGap - 8.f;  // a gap between two locks
         caption->wrap = false;
         home->objs.push_back(b->gameObject());
         if (e.feature >= 0) home->features.push_back({b, caption, e.feature, e.caption});

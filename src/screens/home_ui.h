@@ -16,6 +16,7 @@ namespace quillow {
 class Button;
 class FeatureButtons;
 class GameObject;
+class PopupStatistics;
 class Text;
 class UiKit;
 
@@ -35,11 +36,13 @@ public:
         std::string name;
     };
     std::vector<Feature> features;
+    float captionSize = 34.f;  // an open feature's caption; a lock's is smaller
     // The play screen's layers (the HUD, the tutorial hand's area), hidden while home stands
     // and given back as they were when it goes (set by the scene builder).
     std::vector<ObjectRef<GameObject>> playLayers;
     FlowRef flow;                              // where the buttons go (set by the scene builder)
     ObjectRef<FeatureButtons> featureButtons;  // which features are open (set by the scene builder)
+    ObjectRef<PopupStatistics> statistics;     // the Stats button's screen (set by the scene builder)
 
     void Show();
     // Hides btnContinue at once and pops the elements out; then the screen is inactive.
@@ -53,6 +56,7 @@ public:
     void OnButtonSetting();
     void OnButtonEndless();
     void OnButtonDaily();
+    void OnButtonStats();
 
     // Back from the home screen goes on playing.
     bool OnBack() override;

@@ -108,6 +108,10 @@ void ExpectConsistent(const fs::path& db, const std::string& when) {
                   *std::max_element(complete.begin(), complete.end()))
             << "completed " << testing::PrintToString(complete) << ", yet the save starts on a cleared level";
     }
+    // Each level of the session is cleared once: its clear counts in the statistics in the
+    // commit that completes it, never twice and never lost.
+    EXPECT_EQ(save.Int(std::string(keys::kStatsTotalClears), 0), int(complete.size()));
+    EXPECT_EQ(save.IntList(std::string(keys::kStatsLevelTimes)).size(), 3 * complete.size());
     if (save.Int(std::string(keys::kFirstTimeLevel)) != 0) {
         EXPECT_TRUE(Contains(unlocked, 0)) << "level 0 locked: " << testing::PrintToString(unlocked);
     }

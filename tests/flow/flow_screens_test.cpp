@@ -143,7 +143,7 @@ TEST_F(FlowScreensTest, EscapeClosesTheTopPopupAndRRestarts) {
     PressKey(KeyCode::Escape);
     EXPECT_TRUE(Shown(s.home)) << "back from a numbered level goes home";
     PressKey(KeyCode::Escape);
-    s.StepSeconds(1.f);
+    s.StepSeconds(1.2f);
     EXPECT_FALSE(Shown(s.home)) << "and back from home goes on playing";
 
     s.TapCell(0);

@@ -19,12 +19,14 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/packed_int_array.h"
+#include "progress/player_stats.h"
 #include "progress/stored_keys.h"
 #include "screens/game_hud.h"
 #include "screens/home_ui.h"
 #include "screens/popup_complete.h"
 #include "screens/popup_level.h"
 #include "screens/popup_setting.h"
+#include "screens/popup_statistics.h"
 #include "screens/screen_stack.h"
 #include "skins/popup_cube_skin.h"
 #include "support/scene_test.h"
@@ -55,7 +57,7 @@ protected:
     void OpenHome() {
         ASSERT_TRUE(scene->WaitForPlay());
         scene->TapButton(scene->scene.hud->homeBtn->gameObject());
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);  // Continue comes last, (n + 1) x 0.1 s for ten elements
         ASSERT_TRUE(Shown(scene->home));
     }
 };
@@ -72,6 +74,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         {"BtnSkin", [](TestScene& t) { return Shown(t.shop); }},
         {"BtnChallenge", [](TestScene& t) { return Shown(t.challengeList); }},
         {"BtnEndless", [](TestScene& t) { return t.gc->endless; }},
+        {"BtnStats", [](TestScene& t) { return Shown(t.scene.popupStatistics); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -86,7 +89,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         GameObject* b = Find(scene->home->gameObject(), c.button);
         ASSERT_TRUE(b);
         scene->TapButton(b);
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);  // (n + 1) x 0.1 s for Home's ten elements
         EXPECT_TRUE(c.opened(*scene));
         EXPECT_FALSE(Shown(scene->home)) << "the home screen pops out";
     }
@@ -199,7 +202,7 @@ TEST_F(HomeScreensTest, NothingOfTheHudShowsWhileHomeStands) {
             PressKey(KeyCode::Escape);
         else
             scene->TapButton(Find(scene->home->gameObject(), leave));
-        scene->StepSeconds(1.f);
+        scene->StepSeconds(1.2f);
         EXPECT_FALSE(Shown(scene->home));
         EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
         EXPECT_TRUE(tutArea->activeSelf());
@@ -503,14 +506,20 @@ TEST(HomeLayoutTest, NoElementOfTheNewScreensLeavesTheWindow) {
             TestScene s(o);
             s.Step();
             const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+            // A history, so the statistics screen draws its bars and steps.
+            const int today = PlayerStats::Today();
+            for (int d = 0; d < 14; ++d) PlayerStats::RecordLevelClear(d, 300, today - d);
+            PlayerStats::RecordEndlessScore(50, today - 9);
+            PlayerStats::RecordEndlessScore(90, today);
             const std::function<void()> shows[] = {
                 [&] { s.gc->ShowHome(); },
                 [&] { s.gc->ShowPopupLevel(); },
                 [&] { s.gc->ShowAllLevelsCleared(); },
                 [&] { s.gc->ShowPopupSetting(); },
+                [&] { s.scene.popupStatistics->ShowStatistics(); },
             };
-            Component* screens[] = {s.home, s.levelList, s.levelList, s.settings};
-            for (int i = 0; i < 4; ++i) {
+            Component* screens[] = {s.home, s.levelList, s.levelList, s.settings, s.scene.popupStatistics};
+            for (size_t i = 0; i < std::size(screens); ++i) {
                 shows[i]();
                 s.StepSeconds(1.f);
                 ExpectInside(screens[i]->gameObject(), size.w, size.h,

@@ -3,6 +3,7 @@
 // panel or button face under them. Computed from the colours the built HUD carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,13 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "progress/player_stats.h"
 #include "scene/scene_builder.h"
 #include "screens/board_ink.h"
 #include "screens/contrast.h"
 #include "screens/game_hud.h"
+#include "screens/popup_statistics.h"
+#include "screens/ui_kit.h"
 #include "skins/skin_catalogue.h"
 
 namespace quillow::test {
@@ -94,6 +98,36 @@ TEST_F(HudContrast, EveryTextAndIconReadsOnEverySkin) {
             ++checked;
         }
         EXPECT_GT(checked, 20) << "the title, the captions, the glyphs, the coins and the hint lines";
+    }
+}
+
+// The statistics screen's texts, with their own alpha, on the card and panels under them.
+TEST_F(HudContrast, TheStatisticsScreenReadsOnEverySkin) {
+    FlowScene& s = Build();
+    ASSERT_TRUE(s.WaitForPlay());
+    PlayerStats::RecordLevelClear(0, 100, PlayerStats::Today());
+    PlayerStats::RecordEndlessScore(50, PlayerStats::Today() - 2);
+    PopupStatistics* screen = s.scene.popupStatistics;
+    ASSERT_TRUE(screen);
+    screen->ShowStatistics();
+    for (int skin = 0; skin < skins::kSkinCount; ++skin) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        s.gc->ChangeSkin(skin);
+        s.Step(2);
+        const std::vector<Color> board =
+            contrast::BackgroundEnds(s.config.skins.backgroundColors[size_t(skin)], kBackgroundGradient);
+        int checked = 0;
+        for (const Text* t : screen->gameObject()->GetComponentsInChildren<Text>(false)) {
+            if (t->text.empty()) continue;
+            float worst = 1e9f;
+            for (const Color& under : Backdrop(*t->gameObject(), board))
+                worst = std::min(worst, contrast::Ratio(contrast::Over(t->color, under), under));
+            // Large bold text (a title) needs 3:1, the rest 4.5:1, as in the WCAG measure.
+            const float needed = t->fontSize >= UiStyle().titleSize * 0.5f ? 3.f : contrast::kMinimum;
+            EXPECT_GE(worst, needed) << PathOf(t->transform()) << " \"" << t->text << "\"";
+            ++checked;
+        }
+        EXPECT_GT(checked, 15) << "the title, the lines, the counts and the days";
     }
 }
 
