@@ -23,6 +23,7 @@
 #include "app/window_memory.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "platform/backends/audio_mixer.h"
 #include "platform/backends/notifications_desktop.h"
 #include "platform/backends/remote_config_http.h"
 #include "platform/engine/crash_log.h"
@@ -36,6 +37,7 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/driver_preload.h"
 #include "platform/render/font.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/screenshot.h"
@@ -848,7 +850,12 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
         for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
     }
-    // Built on workers while the font, the save and the window open; the scene takes them.
+    // Loaded and built on workers while the font, the save and the window open: the window finds
+    // the GL driver loaded, the scene takes the skins' tables and the puzzle icons, and the first
+    // sound finds the mixer loaded and the music made.
+    DriverPreload driver;
+    MixerAudio::PreloadLibrary();
+    SoundManager::PrepareClips();
     skins::PrepareSkinTables(start.scene.skins.colorCollections);
     const std::future<void> icons = std::async(std::launch::async, [] { PuzzleFragmentIconSprite(0); });
     // A game without text cannot be played: no face, no window. Held for the run so every
@@ -868,10 +875,9 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
     DesktopServices services(start.dataDir, !opts.server.empty() ? opts.server : serverEnv ? serverEnv : "");
     if (frameLog) frameLog->Step("services");
 
-    // The sounds build on a worker while the window and the renderer start.
-    SoundManager::PrepareClips();
     AppWindow display;
     if (std::optional<int> end = OpenWindow(opts, start.stateDir, display, frameLog.get())) return *end;
+    driver.Release();
     Window& window = *display.window;
     GlRenderer& renderer = *display.renderer;
 
