@@ -836,6 +836,9 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     AppStart start;
     if (std::optional<int> end = CheckOptions(argc, argv, start)) return *end;
+    // The GL driver loads on a worker from here (released once the renderer is up): the window
+    // then finds Mesa and its LLVM loaded.
+    DriverPreload driver;
     if (std::optional<int> end = CheckAssets(start)) return *end;
     if (frameLog) frameLog->Step("checked");
     const AppOptions& opts = start.opts;
@@ -850,10 +853,8 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
         for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
     }
-    // Loaded and built on workers while the font, the save and the window open: the window finds
-    // the GL driver loaded, the scene takes the skins' tables and the puzzle icons, and the first
-    // sound finds the mixer loaded and the music made.
-    DriverPreload driver;
+    // Built on workers while the font, the save and the window open: the scene takes the skins'
+    // tables and the puzzle icons, and the first sound finds the mixer loaded and the music made.
     MixerAudio::PreloadLibrary();
     SoundManager::PrepareClips();
     skins::PrepareSkinTables(start.scene.skins.colorCollections);
