@@ -15,9 +15,10 @@ Start-up (level 1, --startup-runs runs of each case, medians): "warm" is a later
 save made and Mesa's shader cache filled by an untimed run before), "first launch" has a fresh
 data folder and an empty shader cache (MESA_SHADER_CACHE_DIR pointed at a new folder each run).
 Reported: the first present (wall, from the spawn), the process CPU (all threads) spent by then,
-and the split of the start-up by the steps the game logs (checked options and assets, font,
-save, services, window, renderer, scene, the first frame's update, first present), each the
-median time from the spawn. The board runs below use the warm shader cache.
+the peak RSS of the short run, the heap in use after the first frame's update, and the split of
+the start-up by the steps the game logs (checked options and assets, font, save, services,
+window, renderer, scene, the first frame's update), each the median time from the spawn with
+the main thread's CPU in the step (its first figure includes the program's loading). The board runs below use the warm shader cache.
 The boards are named by what they are: level 1 as shipped, the largest numbered board (the one
 with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
 played in plain colours) and a generated 20x20x20 board.
@@ -165,8 +166,8 @@ def read_log(path, steps=None):
             parts = row.split()
             if len(parts) == 4 and parts[0] == "present":
                 presents.append((int(parts[1]), int(parts[2]), int(parts[3])))
-            elif len(parts) == 5 and parts[0] == "step" and steps is not None:
-                steps.setdefault(parts[1], (int(parts[2]), int(parts[3]), int(parts[4])))
+            elif len(parts) >= 6 and parts[0] == "step" and steps is not None:
+                steps.setdefault(parts[1], (int(parts[2]), int(parts[3]), int(parts[4]), int(parts[5])))
     return presents
 
 
@@ -237,6 +238,7 @@ def run_startup(binary, assets, data_dir, shader_cache, size):
         "cpu": presents[0][2] / 1e6,
         "steps": {k: (v[0] - spawn) / 1e6 for k, v in steps.items()},
         "main_cpu": {k: v[2] / 1e6 for k, v in steps.items()},
+        "heap": {k: v[3] / 1048576.0 for k, v in steps.items()},
         "rss": usage.ru_maxrss / 1024.0,
     }
 
@@ -256,12 +258,20 @@ def startup_cases(binary, work, runs, size):
         shutil.rmtree(fresh)
     cases.append(("first launch", cold))
     print("start-up on level 1, medians of %d runs: first present (wall from the spawn), process CPU by then" % runs)
-    print("%-14s %9s %9s %9s  %s" % ("case", "first ms", "cpu ms", "peak MB", "ms from the spawn at the end of each step"))
+    print("%-14s %9s %9s %9s %9s  %s" % ("case", "first ms", "cpu ms", "peak MB", "heap MB",
+                                         "ms from the spawn at the end of each step (main thread CPU ms in it)"))
     for name, rs in cases:
         med = lambda f: statistics.median(f(r) for r in rs)
-        split = "  ".join("%s %.0f" % (k, med(lambda r: r["steps"].get(k, float("nan")))) for k in STEPS)
-        print("%-14s %9.1f %9.1f %9.1f  %s" % (name, med(lambda r: r["first"]), med(lambda r: r["cpu"]),
-                                               med(lambda r: r["rss"]), split))
+        nan = float("nan")
+        parts = []
+        for i, k in enumerate(STEPS):
+            before = STEPS[i - 1] if i else None
+            cpu = med(lambda r: r["main_cpu"].get(k, nan) - (r["main_cpu"].get(before, nan) if before else 0.0))
+            parts.append("%s %.0f (%.0f)" % (k, med(lambda r: r["steps"].get(k, nan)), cpu))
+        # The heap in use after the first frame's update: the game's and the driver's allocations.
+        print("%-14s %9.1f %9.1f %9.1f %9.1f  %s" % (name, med(lambda r: r["first"]), med(lambda r: r["cpu"]),
+                                                     med(lambda r: r["rss"]), med(lambda r: r["heap"].get("update", nan)),
+                                                     "  ".join(parts)))
     return cases
 
 

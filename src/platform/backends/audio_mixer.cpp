@@ -150,6 +150,12 @@ bool TakeAhead(const AudioClipPtr& clip, std::vector<uint8_t>& out) {
     return false;
 }
 
+// Without a device nothing converted ahead will be played.
+void DropAhead() {
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    ahead.clear();
+}
+
 // The clip in the device's rate, format and channels.
 bool ConvertForDevice(const AudioClipPtr& clip, std::vector<uint8_t>& out, std::string* error) {
     int rate = 0, channels = 0;
@@ -195,12 +201,14 @@ bool MixerAudio::Open() {
     if (!library.ok) {
         failure_ = library.error;
         LogWarning("Audio: no sound mixer (" + failure_ + "); the game runs silently");
+        DropAhead();
         return false;
     }
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = std::string("audio subsystem: ") + SDL_GetError();
             LogWarning("Audio: no sound device (" + failure_ + "); the game runs silently");
+            DropAhead();
             return false;
         }
         startedSubsystem_ = true;
@@ -208,6 +216,7 @@ bool MixerAudio::Open() {
     if (Mix().Mix_OpenAudio(kDeviceRate, kDeviceFormat, kDeviceChannels, 1024) != 0) {
         failure_ = std::string("mixer: ") + Mix_GetError();
         LogWarning("Audio: no sound device (" + failure_ + "); the game runs silently");
+        DropAhead();
         if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedSubsystem_ = false;
         return false;
