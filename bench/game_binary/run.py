@@ -17,8 +17,9 @@ data folder and an empty shader cache (MESA_SHADER_CACHE_DIR pointed at a new fo
 Reported: the first present (wall, from the spawn), the process CPU (all threads) spent by then,
 the peak RSS of the short run, the heap in use after the first frame's update, and the split of
 the start-up by the steps the game logs (checked options and assets, font, save, services,
-window, renderer, scene, the first frame's update), each the median time from the spawn with
-the main thread's CPU in the step (its first figure includes the program's loading). The board runs below use the warm shader cache.
+window, renderer, scene, the first frame's update, its drawing up to the first present), each
+the median time from the spawn with the main thread's CPU in the step (its first figure includes
+the program's loading). The board runs below use the warm shader cache.
 The boards are named by what they are: level 1 as shipped, the largest numbered board (the one
 with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
 played in plain colours) and a generated 20x20x20 board.
@@ -216,7 +217,7 @@ def run_frames(binary, assets, frames, fly, settle, size):
     }
 
 
-STEPS = ["checked", "font", "save", "services", "window", "renderer", "scene", "update"]
+STEPS = ["checked", "font", "save", "services", "window", "renderer", "scene", "update", "presented"]
 
 
 def run_startup(binary, assets, data_dir, shader_cache, size):

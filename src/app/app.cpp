@@ -609,6 +609,7 @@ private:
     Clock::time_point nextFrameAt_;
     RedrawGate redraw_;
     bool eventArrived_ = false;  // input, a resize, an expose: the next frame is drawn
+    bool presented_ = false;     // a first frame has been shown
     // SDL keeps the screensaver away from the window's start; it is let back whenever no board
     // is being played in the shown, focused window.
     std::optional<bool> screenSaverAllowed_;
@@ -776,7 +777,11 @@ bool MainLoop::Draw(const std::vector<std::string>& shots) {
     for (const std::string& file : shots)
         if (!SaveScreenshot(renderer_, file)) exitCode_ = kExitFailure;
     window_.Present();
-    if (frameLog_) frameLog_->Presented(frame_);
+    if (frameLog_) {
+        frameLog_->Presented(frame_);
+        if (!presented_) frameLog_->Step("presented");
+    }
+    presented_ = true;
     return true;
 }
 
