@@ -11,6 +11,15 @@ the runs:
   median / worst  frame time between swaps
   cpu/frame       process CPU (all threads) per drawn frame (load-independent)
   peak RSS        from wait4's rusage
+Start-up (level 1, --startup-runs runs of each case, medians): "warm" is a later launch (the
+save made and Mesa's shader cache filled by an untimed run before), "first launch" has a fresh
+data folder and an empty shader cache (MESA_SHADER_CACHE_DIR pointed at a new folder each run).
+Reported: the first present (wall, from the spawn), the process CPU (all threads) spent by then,
+the peak RSS of the short run, the heap in use after the first frame's update, and the split of
+the start-up by the steps the game logs (checked options and assets, font, save, services,
+window, renderer, scene, the first frame's update, its drawing up to the first present), each
+the median time from the spawn with the main thread's CPU in the step (its first figure includes
+the program's loading). The board runs below use the warm shader cache.
 The boards are named by what they are: level 1 as shipped, the largest numbered board (the one
 with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
 played in plain colours) and a generated 20x20x20 board.
@@ -148,7 +157,8 @@ def process_cpu(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def read_log(path):
+def read_log(path, steps=None):
+    """The presents (frame, monotonic ns, process cpu ns); `steps` collects the start-up steps by name."""
     presents = []
     if not os.path.exists(path):
         return presents
@@ -157,11 +167,21 @@ def read_log(path):
             parts = row.split()
             if len(parts) == 4 and parts[0] == "present":
                 presents.append((int(parts[1]), int(parts[2]), int(parts[3])))
+            elif len(parts) >= 6 and parts[0] == "step" and steps is not None:
+                steps.setdefault(parts[1], (int(parts[2]), int(parts[3]), int(parts[4]), int(parts[5])))
     return presents
 
 
-def env_for(log, assets):
+# Mesa's shader cache for the runs that start warm; set by main to a folder the first run fills.
+SHADER_CACHE = {}
+
+
+def env_for(log, assets, shader_cache=None):
     env = dict(os.environ, QUILLOW_FRAME_LOG=log, QUILLOW_ASSETS_DIR=assets)
+    cache = shader_cache or SHADER_CACHE.get("warm")
+    if cache:
+        env["MESA_SHADER_CACHE_DIR"] = cache
+        env.pop("MESA_SHADER_CACHE_DISABLE", None)
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     return env
@@ -195,6 +215,65 @@ def run_frames(binary, assets, frames, fly, settle, size):
         "rest": frame_figures(presents, settle, frames),
         "rss": usage.ru_maxrss / 1024.0,
     }
+
+
+STEPS = ["checked", "font", "save", "services", "window", "renderer", "scene", "update", "presented"]
+
+
+def run_startup(binary, assets, data_dir, shader_cache, size):
+    """One launch on level 1 that ends after its second frame: the first present and the steps before it."""
+    work = tempfile.mkdtemp(prefix="quillow-start-")
+    log = os.path.join(work, "frames.log")
+    args = [binary, "--data-dir", data_dir, "--assets", assets, "--size", size, "--frames", "2"]
+    spawn = time.monotonic_ns()
+    proc = subprocess.Popen(args, env=env_for(log, assets, shader_cache), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    steps = {}
+    presents = read_log(log, steps)
+    shutil.rmtree(work)
+    if not presents:
+        raise SystemExit("%s drew nothing (status %d)" % (binary, status))
+    return {
+        "first": (presents[0][1] - spawn) / 1e6,
+        "cpu": presents[0][2] / 1e6,
+        "steps": {k: (v[0] - spawn) / 1e6 for k, v in steps.items()},
+        "main_cpu": {k: v[2] / 1e6 for k, v in steps.items()},
+        "heap": {k: v[3] / 1048576.0 for k, v in steps.items()},
+        "rss": usage.ru_maxrss / 1024.0,
+    }
+
+
+def startup_cases(binary, work, runs, size):
+    assets = make_assets(None, os.path.join(work, "level1"))
+    warm_data = os.path.join(work, "startup-data")
+    # The untimed launch that makes the save and fills the warm shader cache.
+    run_startup(binary, assets, warm_data, SHADER_CACHE["warm"], size)
+    cases = []
+    warm = [run_startup(binary, assets, warm_data, SHADER_CACHE["warm"], size) for _ in range(runs)]
+    cases.append(("warm", warm))
+    cold = []
+    for i in range(runs):
+        fresh = os.path.join(work, "cold-%d" % i)
+        cold.append(run_startup(binary, assets, os.path.join(fresh, "data"), os.path.join(fresh, "mesa"), size))
+        shutil.rmtree(fresh)
+    cases.append(("first launch", cold))
+    print("start-up on level 1, medians of %d runs: first present (wall from the spawn), process CPU by then" % runs)
+    print("%-14s %9s %9s %9s %9s  %s" % ("case", "first ms", "cpu ms", "peak MB", "heap MB",
+                                         "ms from the spawn at the end of each step (main thread CPU ms in it)"))
+    for name, rs in cases:
+        med = lambda f: statistics.median(f(r) for r in rs)
+        nan = float("nan")
+        parts = []
+        for i, k in enumerate(STEPS):
+            before = STEPS[i - 1] if i else None
+            cpu = med(lambda r: r["main_cpu"].get(k, nan) - (r["main_cpu"].get(before, nan) if before else 0.0))
+            parts.append("%s %.0f (%.0f)" % (k, med(lambda r: r["steps"].get(k, nan)), cpu))
+        # The heap in use after the first frame's update: the game's and the driver's allocations.
+        print("%-14s %9.1f %9.1f %9.1f %9.1f  %s" % (name, med(lambda r: r["first"]), med(lambda r: r["cpu"]),
+                                                     med(lambda r: r["rss"]), med(lambda r: r["heap"].get("update", nan)),
+                                                     "  ".join(parts)))
+    return cases
 
 
 def open_endless(data_dir, binary, assets, size):
@@ -260,6 +339,7 @@ def main():
     ap.add_argument("--binary", help="game binary (default: BUILD/quillow)")
     ap.add_argument("--boards", default="level1,largest,729,20x20x20", help="level1, largest, 729, 20x20x20 (empty: none)")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--startup-runs", type=int, default=5, help="runs of each start-up case (0 skips them)")
     ap.add_argument("--frames", type=int, default=360, help="frames drawn per board run")
     ap.add_argument("--fly-frames", type=int, default=90, help="the fly-in: frames 2 to this one")
     ap.add_argument("--settle-frames", type=int, default=180, help="the board at rest: frames after this one")
@@ -274,8 +354,16 @@ def main():
     print("binary %s at %s; %d runs of %d frames per board" % (binary, opts.size, opts.runs, opts.frames))
     ref = [reference_ms()]
     work = tempfile.mkdtemp(prefix="quillow-bench-")
+    SHADER_CACHE["warm"] = os.path.join(work, "mesa-warm")
     boards = {}
     try:
+        if opts.startup_runs > 0:
+            startup_cases(binary, work, max(3, opts.startup_runs), opts.size)
+            ref.append(reference_ms())
+        else:
+            # The board runs start with a warm shader cache all the same.
+            run_startup(binary, make_assets(None, os.path.join(work, "level1")), os.path.join(work, "prime"),
+                        SHADER_CACHE["warm"], opts.size)
         specs = [s for s in opts.boards.split(",") if s]
         if specs:
             print("%-16s %10s %10s %10s %10s %9s  board" %

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "app/window_memory.h"
 #include "core/level_controller.h"
 #include "flow/game_controller.h"
+#include "platform/backends/audio_mixer.h"
 #include "platform/backends/notifications_desktop.h"
 #include "platform/backends/remote_config_http.h"
 #include "platform/engine/crash_log.h"
@@ -35,6 +37,7 @@
 #include "platform/engine/world.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/driver_preload.h"
 #include "platform/render/font.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/screenshot.h"
@@ -47,9 +50,11 @@
 #include "scene/scene_builder.h"
 #include "scene/scene_config.h"
 #include "screens/popup_review.h"
+#include "screens/puzzle_art.h"
 #include "services/house_ads.h"
 #include "services/services_config.h"
 #include "services/sound_manager.h"
+#include "skins/skin_catalogue.h"
 
 namespace quillow {
 
@@ -459,7 +464,8 @@ WindowOptions PlaceWindow(const AppOptions& opts, const std::filesystem::path& s
 
 // A display that answers, a window on it and the GLES 3 renderer, or the reason the game cannot
 // be shown (a run without a display ends here with advice). Set: the run ends with that code.
-std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& stateDir, AppWindow& out) {
+std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::path& stateDir, AppWindow& out,
+                              FrameLog* frameLog) {
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
     X11Link::InstallErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -486,12 +492,14 @@ std::optional<int> OpenWindow(const AppOptions& opts, const std::filesystem::pat
     }
     SetWindowIcon(*out.window);
     if (fullscreen) ToggleFullscreen(*out.window);
+    if (frameLog) frameLog->Step("window");
     out.renderer = GlRenderer::Create(*out.window, &error);
     if (!out.renderer) {
         std::fprintf(stderr, "%s: the OpenGL ES 3 renderer could not start: %s\n", program.name,
                      error.c_str());
         return kExitFailure;
     }
+    if (frameLog) frameLog->Step("renderer");
     return std::nullopt;
 }
 
@@ -601,6 +609,7 @@ private:
     Clock::time_point nextFrameAt_;
     RedrawGate redraw_;
     bool eventArrived_ = false;  // input, a resize, an expose: the next frame is drawn
+    bool presented_ = false;     // a first frame has been shown
     // SDL keeps the screensaver away from the window's start; it is let back whenever no board
     // is being played in the shown, focused window.
     std::optional<bool> screenSaverAllowed_;
@@ -642,6 +651,7 @@ int MainLoop::Run() {
         bool quitAfter = false;
         if (script_) TakeScriptActions(frameEnd, shots, quitAfter);
         world_.Step();
+        if (frame_ == 1 && frameLog_) frameLog_->Step("update");
         FollowPlayForScreenSaver();
         if (frame_ == 1 && opts_.start.mode != StartRequest::Mode::None && !ApplyStart()) break;
         // Changes a locked save held back go in as soon as it is free; this never waits.
@@ -767,7 +777,11 @@ bool MainLoop::Draw(const std::vector<std::string>& shots) {
     for (const std::string& file : shots)
         if (!SaveScreenshot(renderer_, file)) exitCode_ = kExitFailure;
     window_.Present();
-    if (frameLog_) frameLog_->Presented(frame_);
+    if (frameLog_) {
+        frameLog_->Presented(frame_);
+        if (!presented_) frameLog_->Step("presented");
+    }
+    presented_ = true;
     return true;
 }
 
@@ -827,7 +841,11 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     AppStart start;
     if (std::optional<int> end = CheckOptions(argc, argv, start)) return *end;
+    // The GL driver loads on a worker from here (released once the renderer is up): the window
+    // then finds Mesa and its LLVM loaded.
+    DriverPreload driver;
     if (std::optional<int> end = CheckAssets(start)) return *end;
+    if (frameLog) frameLog->Step("checked");
     const AppOptions& opts = start.opts;
     // Torn down in reverse order on every way out: renderer, window, SDL, the save, the log.
     // Before the log opens, so an older version's log joins the one it goes on in.
@@ -840,6 +858,12 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
         for (const std::string& name : moved.moved) names += (names.empty() ? "" : ", ") + name;
         Log("Moved from the data folder to the state folder " + start.stateDir.string() + ": " + names);
     }
+    // Built on workers while the font, the save and the window open: the scene takes the skins'
+    // tables and the puzzle icons, and the first sound finds the mixer loaded and the music made.
+    MixerAudio::PreloadLibrary();
+    SoundManager::PrepareClips();
+    skins::PrepareSkinTables(start.scene.skins.colorCollections);
+    const std::future<void> icons = std::async(std::launch::async, [] { PuzzleFragmentIconSprite(0); });
     // A game without text cannot be played: no face, no window. Held for the run so every
     // text shares the one atlas.
     std::string fontError;
@@ -849,15 +873,17 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
                      fontError.c_str());
         return kExitFailure;
     }
+    if (frameLog) frameLog->Step("font");
     PrefsGuard prefs(start.dataDir);
+    if (frameLog) frameLog->Step("save");
     // --server, else QUILLOW_SERVER_URL (./play.sh --server sets it), names the studio's server.
     const char* serverEnv = std::getenv("QUILLOW_SERVER_URL");
     DesktopServices services(start.dataDir, !opts.server.empty() ? opts.server : serverEnv ? serverEnv : "");
+    if (frameLog) frameLog->Step("services");
 
-    // The sounds build on a worker while the window and the renderer start.
-    SoundManager::PrepareClips();
     AppWindow display;
-    if (std::optional<int> end = OpenWindow(opts, start.stateDir, display)) return *end;
+    if (std::optional<int> end = OpenWindow(opts, start.stateDir, display, frameLog.get())) return *end;
+    driver.Release();
     Window& window = *display.window;
     GlRenderer& renderer = *display.renderer;
 
@@ -881,6 +907,7 @@ int RunApp(int argc, char** argv, const AppProgram& which) {
 
     renderer.overlay = [](World& w, UiDrawList& list) { UiSystem::BuildDrawList(w, list); };
     BuildGameScene(start.scene, &renderer.settings);
+    if (frameLog) frameLog->Step("scene");
     return MainLoop(start, display, world, frameLog.get()).Run();
 }
 

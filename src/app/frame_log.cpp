@@ -1,5 +1,6 @@
 #include "app/frame_log.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdint>
@@ -41,6 +42,16 @@ FrameLog::~FrameLog() {
 
 void FrameLog::Presented(int frame) {
     Line("present", frame);
+}
+
+void FrameLog::Step(const char* name) {
+    // The heap in use (every arena, and the blocks malloc mapped on their own), to tell the
+    // game's memory from what the driver maps.
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(file_, "step %s %lld %lld %lld %zu\n", name, (long long)Nanoseconds(CLOCK_MONOTONIC),
+                 (long long)Nanoseconds(CLOCK_PROCESS_CPUTIME_ID),
+                 (long long)Nanoseconds(CLOCK_THREAD_CPUTIME_ID), heap.uordblks + heap.hblkhd);
+    std::fflush(file_);
 }
 
 void FrameLog::Line(const char* what, int frame) {

@@ -231,7 +231,7 @@ void WireProgress(Data& data, LevelController& lc, FeatureButtons& features) {
 // The skins' look tables, made once, and the one dresser of every board's blocks.
 std::shared_ptr<skins::SkinDresser> MakeSkinDresser(const SceneConfig& config,
                                                     const BlockTemplates& templates) {
-    auto tables = std::make_shared<skins::SkinTables>(skins::MakeSkinTables(config.skins.colorCollections));
+    auto tables = std::make_shared<skins::SkinTables>(skins::TakeSkinTables(config.skins.colorCollections));
     tables->ListColorBackground = config.skins.backgroundColors;
     return std::make_shared<skins::SkinDresser>(tables, templates.look.bodyMaterial->color());
 }

@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 
+#include "platform/backends/audio_mixer.h"
 #include "platform/backends/haptics.h"
 #include "platform/backends/sound_synth.h"
 #include "platform/engine/game_object.h"
@@ -24,6 +25,8 @@ GameClips Synthesize() {
     c.win = SoundSynth::Arpeggio("win");
     c.puzzle = SoundSynth::Sparkle("puzzle");
     c.music = SoundSynth::PadLoop("music");
+    // Seconds of sound: converted here, off the first frame, where it would start.
+    MixerAudio::ConvertAhead(c.music);
     c.fail = SoundSynth::Thud("fail");
     // Rising notes of a major pentatonic scale, so that a run of taps sounds like a tune.
     const float notes[] = {523.25f, 587.33f, 659.26f, 783.99f, 880.00f};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -162,6 +164,46 @@ SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollection
         t.frontSignMats.push_back(Make("Sign", id, arrow, kSatin));
     }
     return t;
+}
+
+namespace {
+
+// The tables started by PrepareSkinTables and the colours they were started for.
+struct PreparedTables {
+    std::mutex mutex;
+    std::vector<std::vector<Color>> colors;
+    std::future<SkinTables> tables;
+};
+
+PreparedTables& Prepared() {
+    static PreparedTables prepared;
+    return prepared;
+}
+
+}  // namespace
+
+void PrepareSkinTables(const std::vector<std::vector<Color>>& colorCollections) {
+    // Meshes, materials and their ids are the worker's own until the future hands them over.
+    PreparedTables& p = Prepared();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.tables.valid()) return;
+    p.colors = colorCollections;
+    p.tables = std::async(std::launch::async, [colors = colorCollections] { return MakeSkinTables(colors); });
+}
+
+SkinTables TakeSkinTables(const std::vector<std::vector<Color>>& colorCollections) {
+    PreparedTables& p = Prepared();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    if (p.tables.valid()) {
+        std::future<SkinTables> tables = std::move(p.tables);
+        const bool same = p.colors == colorCollections;
+        lock.unlock();
+        if (same) return tables.get();
+        tables.wait();  // other colours (a changed config): these are not used
+    } else {
+        lock.unlock();
+    }
+    return MakeSkinTables(colorCollections);
 }
 
 const std::vector<Color>* SkinTables::Colors(int id) const {

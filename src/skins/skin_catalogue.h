@@ -53,5 +53,11 @@ struct SkinTables {
 // kept in the tables; the backgrounds are left to the caller.
 SkinTables MakeSkinTables(const std::vector<std::vector<Color>>& colorCollections);
 
+// The tables take a few tens of milliseconds (every shape's meshes): the app starts them on a
+// worker while its window opens, and the scene takes them, waiting only if they are not done.
+// TakeSkinTables makes them on the spot when none were started for the same colours.
+void PrepareSkinTables(const std::vector<std::vector<Color>>& colorCollections);
+SkinTables TakeSkinTables(const std::vector<std::vector<Color>>& colorCollections);
+
 }  // namespace skins
 }  // namespace quillow

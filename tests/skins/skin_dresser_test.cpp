@@ -168,5 +168,34 @@ TEST_F(SkinDresserTest, StageColours) {
     EXPECT_EQ(SkinDresser::StageColourCount({14, 0}, 0), 1);
 }
 
+// The tables the app starts on a worker reach the scene only when they were made for the
+// colours the scene asks for; each preparation is taken once, and later takes make their own.
+TEST(SkinTablesTest, PreparedTablesServeOnlyTheColoursTheyWereMadeFor) {
+    const std::vector<std::vector<Color>> asked = Collections();
+    std::vector<std::vector<Color>> other = asked;
+    other[1][0] = Color(0.1f, 0.2f, 0.3f, 1.f);
+    struct Case {
+        const char* name;
+        const std::vector<std::vector<Color>>* prepared;  // null: nothing prepared
+        const std::vector<std::vector<Color>>* taken;
+    };
+    const Case cases[] = {
+        {"prepared for the same colours", &asked, &asked},
+        {"prepared for other colours", &other, &asked},
+        {"nothing prepared", nullptr, &other},
+    };
+    std::vector<MeshPtr> earlier;
+    for (const Case& c : cases) {
+        if (c.prepared) PrepareSkinTables(*c.prepared);
+        const SkinTables t = TakeSkinTables(*c.taken);
+        ASSERT_EQ(t.boxMats.size(), size_t(kSkinCount)) << c.name;
+        EXPECT_EQ(t.boxMats[1]->color(), (*c.taken)[1][0]) << c.name;
+        EXPECT_EQ(t.skinColorCollections[1].colors, (*c.taken)[1]) << c.name;
+        // Every take has meshes of its own: none is handed out twice.
+        for (const MeshPtr& m : earlier) EXPECT_NE(m, t.meshTypes[0]) << c.name;
+        earlier.push_back(t.meshTypes[0]);
+    }
+}
+
 }  // namespace
 }  // namespace quillow::skins

@@ -1,6 +1,7 @@
-// MixerAudio: IAudio on SDL2_mixer. It opens the audio device on first use; when no device can
-// be opened it logs one line and every later call is a silent no-op, so the game never fails
-// for want of sound. Owned by IAudio::Default() (or a test); main loop only.
+// MixerAudio: IAudio on SDL2_mixer, which it loads at run time. It opens the audio device on
+// first use; when the library or a device cannot be opened it logs one line and every later
+// call is a silent no-op, so the game never fails for want of sound. Owned by IAudio::Default() (or a test);
+// main loop only.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,14 @@ public:
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Loads SDL2_mixer on a worker, so the first sound finds it loaded; without this the first
+    // Open loads it. Any thread, any number of times.
+    static void PreloadLibrary();
+
+    // Converts a long clip to the format asked of the device, so that its first Play (the music,
+    // in the first frame) need not: the sound workers call it. Any thread.
+    static void ConvertAhead(const AudioClipPtr& clip);
 
     // Opens the device now (Play does it on first use). Returns available().
     bool Open();

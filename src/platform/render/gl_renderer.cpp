@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/camera.h"
+#include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/render/window.h"
@@ -457,6 +458,11 @@ Rect Union(const Rect& a, const Rect& b) {
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The lit program kind a mesh is drawn with (GlRenderer::lit_).
+int LitKindOf(const Mesh& mesh) {
+    return mesh.paintedDecal ? 3 : !mesh.shaderDecal ? 0 : mesh.traceOutline ? 2 : 1;
+}
+
 // Frames a GPU copy may go unused before it is freed (its mesh or texture is likely gone).
 constexpr uint64_t kUnusedFrames = 600;
 
@@ -482,8 +488,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 }
 
 bool GlRenderer::Init(std::string* error) {
-    for (int i = 0; i < kLitKinds; ++i)
-        if (!LinkLit(i, false, error)) return false;
+    // Every program linked costs start-up time and a megabyte or more of the driver's memory:
+    // the decal kinds wait for their first mesh (LinkLitKindsFor).
+    if (!LinkLit(0, false, error)) return false;
     // In UiShade order.
     const char* uiHeaders[kUiShades] = {"#version 300 es\n", "#version 300 es\n#define ROUNDED 1\n",
                                         "#version 300 es\n#define TEXTURED 1\n",
@@ -572,6 +579,23 @@ GlRenderer::~GlRenderer() {
     if (filterVao_) glDeleteVertexArrays(1, &filterVao_);
     if (filterProgram_) glDeleteProgram(filterProgram_);
     if (backgroundProgram_) glDeleteProgram(backgroundProgram_);
+}
+
+void GlRenderer::LinkLitKindsFor(const DrawList& list) {
+    for (const auto* batches : {&list.opaqueBatches(), &list.transparentBatches()}) {
+        for (const DrawBatch& b : *batches) {
+            const int kind = LitKindOf(*b.mesh);
+            if (litKindTried_[kind]) continue;
+            litKindTried_[kind] = true;
+            std::string error;
+            // One that fails leaves its meshes drawn by the ordinary program, not left out.
+            if (!LinkLit(kind, false, &error)) {
+                lit_[kind].id = 0;
+                LogError("Renderer: the block program of kind " + std::to_string(kind) +
+                         " could not be built; its meshes are drawn plain: " + error);
+            }
+        }
+    }
 }
 
 bool GlRenderer::LinkLit(int kind, bool textured, std::string* error) {
@@ -699,6 +723,7 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
     const glm::vec3 light = Rgb(settings.lightColor) * settings.lightIntensity;
     const glm::vec3 sky = Rgb(settings.ambientSky), ground = Rgb(settings.ambientGround);
     const glm::vec3 halfway = glm::normalize(toLight + viewDir);
+    LinkLitKindsFor(list);
     // The textured programs are built the first time a textured material is drawn; one that
     // fails to build leaves its material drawn untextured rather than not at all.
     if (!litTexturedTried_) {
@@ -748,7 +773,8 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
             glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   (void*)(base + size_t(c) * sizeof(glm::vec4)));
         const Texture* tex = m.mainTexture.get();
-        int which = b.mesh->paintedDecal ? 3 : !b.mesh->shaderDecal ? 0 : b.mesh->traceOutline ? 2 : 1;
+        int which = LitKindOf(*b.mesh);
+        if (!lit_[which].id) which = 0;
         if (tex && lit_[kLitKinds + which].id) which += kLitKinds;
         if (which != current) {
             glUseProgram(lit_[which].id);

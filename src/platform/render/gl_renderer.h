@@ -37,6 +37,8 @@ private:
     struct GpuTexture;
     bool Init(std::string* error);
     bool LinkLit(int kind, bool textured, std::string* error);
+    // Builds the untextured programs of the kinds `list` draws that are not built yet.
+    void LinkLitKindsFor(const DrawList& list);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureFor(const Texture* texture);
     void DrawBackground(const Color& color, const Rect& viewport);
@@ -64,10 +66,12 @@ private:
     };
     // [0] ordinary meshes, [1] plain boxes that draw their rounding and decal per pixel, [2] the
     // same that also trace the rounded outline, [3] meshes whose decal is painted per pixel; then
-    // the same four reading the material's texture, built on first need (id 0 until then).
+    // the same four reading the material's texture. Only [0] is built at start: the others are
+    // built the first time a mesh of theirs is drawn (id 0 until then), which level 1 never does.
     static constexpr int kLitKinds = 4;
     LitProgram lit_[2 * kLitKinds];
     bool litTexturedTried_ = false;
+    bool litKindTried_[kLitKinds] = {true, false, false, false};
     struct UiUniforms {
         int screen, tex, alphaTex;
     };

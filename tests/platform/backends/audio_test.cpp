@@ -146,19 +146,24 @@ TEST(AudioTest, MixerPlaysLoopsThroughBurstsOfCues) {
 }
 
 TEST(AudioTest, MixerHoldsEachClipOnceAtTheDeviceRateAndLayout) {
-    AudioDriver driver("dummy");
-    MixerAudio mixer;
-    ASSERT_TRUE(mixer.Open()) << mixer.failure();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
-    // The music's shape: seconds of mono at half the device rate.
-    AudioClipPtr music = Tone("music", 2.0f, 22050);
-    ASSERT_NE(mixer.Play(music, 0.5f, true), 0u);
-    const double expected = 2.0 * rate * channels * SDL_AUDIO_BITSIZE(format) / 8;
-    EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
-    ASSERT_NE(mixer.Play(music, 0.5f, false), 0u);  // the same clip again: no second copy
-    EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
+    // Converted on the first Play, or ahead on a worker (the music, made at start): the same sound.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "converted ahead" : "converted on first play");
+        AudioDriver driver("dummy");
+        // The music's shape: seconds of mono at half the device rate.
+        AudioClipPtr music = Tone("music", 2.0f, 22050);
+        if (ahead) std::thread([&] { MixerAudio::ConvertAhead(music); }).join();
+        MixerAudio mixer;
+        ASSERT_TRUE(mixer.Open()) << mixer.failure();
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+        ASSERT_NE(mixer.Play(music, 0.5f, true), 0u);
+        const double expected = 2.0 * rate * channels * SDL_AUDIO_BITSIZE(format) / 8;
+        EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
+        ASSERT_NE(mixer.Play(music, 0.5f, false), 0u);  // the same clip again: no second copy
+        EXPECT_NEAR(double(mixer.convertedBytes()), expected, expected * 0.01);
+    }
 }
 
 TEST(AudioTest, MixerOneShotEndsOnItsOwn) {
