@@ -33,6 +33,10 @@ The path preview (pointer resting on a cube) and the peel view must cost what th
 does. The cheapest case is named, and the headline is the costliest screen, never the
 cheapest. A reference loop of pure CPU work is timed in the same run, so a slower figure can
 be told apart from a busier machine.
+
+--plot FILE.svg also draws the boards' frame-time curves: frame number across, wall ms per frame
+up (the median over the runs), one curve per board, the fly-in and at-rest parts shaded and the
+16.7 ms line of 60 frames a second; plain SVG text written by this script.
 """
 import argparse
 import base64
@@ -210,6 +214,7 @@ def run_frames(binary, assets, frames, fly, settle, size):
     if not presents:
         raise SystemExit("%s drew nothing (status %d)" % (binary, status))
     return {
+        "gaps": {b[0]: (b[1] - a[1]) / 1e6 for a, b in zip(presents, presents[1:])},
         "first": (presents[0][1] - spawn) / 1e6,
         "fly": frame_figures(presents, 2, fly),
         "rest": frame_figures(presents, settle, frames),
@@ -333,6 +338,54 @@ def run_still(binary, assets, script_lines, advanced, seconds, size):
     }
 
 
+PLOT_COLOURS = ["#3b6fd8", "#e07b39", "#3a9b5c", "#b7429a", "#8a6d3b", "#444444"]
+
+
+def plot_svg(path, curves, fly, settle, frames, note):
+    """The frame-time curves (frame number, wall ms per frame: the median over the runs) as plain SVG."""
+    left, right, top, pw, ph = 64, 36, 56, 800, 340
+    width, height = left + pw + right, top + ph + 48 + 18 * len(curves)
+    values = sorted(v for _, c in curves for v in c.values())
+    # The scale follows the bulk of the frames; the few slower ones are drawn at the top edge.
+    ymax = max(20.0, values[int(0.98 * (len(values) - 1))] * 1.25) if values else 20.0
+    step = next(s for s in (1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000) if ymax / s <= 8)
+    ymax = step * (int(ymax / step) + 1)
+    x = lambda f: left + pw * (f - 1) / max(1, frames - 1)
+    y = lambda ms: top + ph * (1.0 - min(ms, ymax) / ymax)
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+           'font-family="sans-serif" font-size="12">' % (width, height, width, height),
+           '<rect width="100%" height="100%" fill="white"/>',
+           '<text x="%d" y="22" font-size="15" font-weight="bold">Wall time per frame (median of the runs)</text>' % left,
+           '<text x="%d" y="40" fill="#555555">%s</text>' % (left, note.replace("&", "&amp;").replace("<", "&lt;"))]
+    # The fly-in (frames 2 to fly) and the board at rest (after settle) shaded apart.
+    out.append('<rect x="%.1f" y="%d" width="%.1f" height="%d" fill="#f3f0e6"/>' % (x(2), top, x(fly) - x(2), ph))
+    out.append('<rect x="%.1f" y="%d" width="%.1f" height="%d" fill="#e9f1ea"/>' % (x(settle), top, x(frames) - x(settle), ph))
+    out.append('<text x="%.1f" y="%d" fill="#7a6a3a">fly-in</text>' % (x(2) + 4, top + 14))
+    out.append('<text x="%.1f" y="%d" fill="#3f6f48">at rest</text>' % (x(settle) + 4, top + 14))
+    for v in range(0, int(ymax) + 1, step):
+        out.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#dddddd"/>' % (left, left + pw, y(v), y(v)))
+        out.append('<text x="%d" y="%.1f" text-anchor="end">%d</text>' % (left - 6, y(v) + 4, v))
+    for f in range(0, frames + 1, 60):
+        out.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(max(f, 1)), top + ph + 16, f))
+    out.append('<text x="%d" y="%d" text-anchor="middle">frame</text>' % (left + pw // 2, top + ph + 32))
+    out.append('<text x="16" y="%d" transform="rotate(-90 16 %d)" text-anchor="middle">ms</text>' %
+               (top + ph // 2, top + ph // 2))
+    out.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#cc3333" stroke-dasharray="6 4"/>' %
+               (left, left + pw, y(1000.0 / 60), y(1000.0 / 60)))
+    out.append('<text x="%d" y="%.1f" fill="#cc3333">16.7</text>' % (left + pw + 3, y(1000.0 / 60) + 4))
+    for i, (label, curve) in enumerate(curves):
+        colour = PLOT_COLOURS[i % len(PLOT_COLOURS)]
+        points = " ".join("%.1f,%.1f" % (x(f), y(ms)) for f, ms in sorted(curve.items()))
+        out.append('<polyline fill="none" stroke="%s" stroke-width="1.5" points="%s"/>' % (colour, points))
+        ly = top + ph + 52 + 18 * i
+        out.append('<line x1="%d" x2="%d" y1="%d" y2="%d" stroke="%s" stroke-width="3"/>' % (left, left + 24, ly - 4, ly - 4, colour))
+        out.append('<text x="%d" y="%d">%s</text>' % (left + 32, ly, label.replace("&", "&amp;").replace("<", "&lt;")))
+    out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="none" stroke="#888888"/>' % (left, top, pw, ph))
+    out.append("</svg>")
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder with quillow")
@@ -347,6 +400,7 @@ def main():
     ap.add_argument("--still-goal", type=float, default=2.0, help="%% of one core a still screen may use")
     ap.add_argument("--screens", default="", help="comma-separated substrings picking still screens (default: all)")
     ap.add_argument("--size", default="540x960")
+    ap.add_argument("--plot", metavar="FILE.svg", help="also draw the boards' frame-time curves as SVG")
     opts = ap.parse_args()
     binary = opts.binary or os.path.join(opts.build, "quillow")
 
@@ -355,7 +409,7 @@ def main():
     ref = [reference_ms()]
     work = tempfile.mkdtemp(prefix="quillow-bench-")
     SHADER_CACHE["warm"] = os.path.join(work, "mesa-warm")
-    boards = {}
+    curves = []
     try:
         if opts.startup_runs > 0:
             startup_cases(binary, work, max(3, opts.startup_runs), opts.size)
@@ -375,10 +429,19 @@ def main():
                     for _ in range(opts.runs)]
             ref.append(reference_ms())
             med = lambda f: statistics.median(f(r) for r in runs)
+            frames_seen = sorted(set().union(*(r["gaps"] for r in runs)))
+            curves.append(("%s: %s" % (spec, label),
+                           {f: statistics.median(r["gaps"][f] for r in runs if f in r["gaps"]) for f in frames_seen}))
             for part, name in (("fly", "fly-in"), ("rest", "at rest")):
                 print("%-16s %10.1f %10.2f %10.2f %10.2f %9.1f  %s" %
                       (spec + " " + name, med(lambda r: r["first"]), med(lambda r: r[part][0]),
                        med(lambda r: r[part][1]), med(lambda r: r[part][2]), med(lambda r: r["rss"]), label))
+        if opts.plot and curves:
+            note = "%s at %s, %d run(s) of %d frames per board, %s, nproc %d, load average %.1f" % (
+                os.path.basename(binary), opts.size, opts.runs, opts.frames,
+                time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count() or 0, os.getloadavg()[0])
+            plot_svg(opts.plot, curves, opts.fly_frames, opts.settle_frames, opts.frames, note)
+            print("frame-time curves written to %s" % opts.plot)
         if opts.still_seconds > 0:
             picks = [p for p in opts.screens.split(",") if p]
             chosen = [s for s in SCREENS if not picks or any(p in s[0] for p in picks)]

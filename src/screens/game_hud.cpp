@@ -212,17 +212,21 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                 Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
     layout->Add(rotateText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
-    // What to do, in one line, on the first level: in the turning hint's place (that hint comes
-    // later), under the level line with bars, in the right column with columns.
+    // What to do, in one line, on the first level, shown on every replay of it too (endless and
+    // the album may be open then). With bars it sits under the captions of the top row, between
+    // the skins button and the album, a little slimmer than the other hints so the depth hint
+    // below stays clear; with columns under the album's caption in the right column.
+    const float tapTop = -kEdge - kTopButton - UiKit::kCaptionReach - 4.f;
     Image* tap =
-        UiKit::Panel(r, "TutTap", {Vector2(900, 96), Vector2(0, hintTop), UiBox::kTop}, look.panel, 48.f);
+        UiKit::Panel(r, "TutTap", {Vector2(720, 72), Vector2(0, tapTop), UiBox::kTop}, look.panel, 36.f);
     UiKit::Lift(tap, look.panelShadow);
-    Text* tapText = UiKit::Label(tap->transform(), "Text", {Vector2(880, 90), Vector2(0, 2)}, look.hintSize,
+    Text* tapText = UiKit::Label(tap->transform(), "Text", {Vector2(700, 70), Vector2(0, 2)}, look.hintSize,
                                  look.ink, "Tap a block to send it along its arrow");
     tapText->wrap = false;
     tap->gameObject()->SetActive(false);
-    layout->Add(tap->gameObject(),
-                Shape({Vector2(columnWidth, 140), Vector2(-kEdge, -300), UiBox::kTopRight}));
+    layout->Add(tap->gameObject(), Shape({Vector2(columnWidth, 140),
+                                          Vector2(-kEdge, -300.f - kTopButton - UiKit::kCaptionReach - 10.f),
+                                          UiBox::kTopRight}));
     layout->Add(tapText->gameObject(), Shape({Vector2(columnWidth - 30.f, 130), Vector2(0, 2)}).Wrap());
 
     // What the dot and the ring on a block mean, the first time one faces the player: under

@@ -92,8 +92,8 @@ Text* UiKit::Label(Transform* parent, const char* name, const UiBox& box, float 
 }
 
 Text* UiKit::Caption(Transform* button, const std::string& text) const {
-    Text* t = Label(button, "Caption", {Vector2(260, 50), Vector2(0, -56), UiBox::kBottom}, style.captionSize,
-                    style.ink, text);
+    Text* t = Label(button, "Caption", {Vector2(260, 50), Vector2(0, -kCaptionReach), UiBox::kBottom},
+                    style.captionSize, style.ink, text);
     t->wrap = false;
     BoardInk::Mark(t);
     // The caption names the button for its tooltip too, unless the screen gave it other words;

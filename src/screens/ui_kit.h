@@ -124,6 +124,8 @@ public:
     // the button's key (the caption itself is in view). It is drawn on what lies behind the
     // button, so it is marked as a text on the board (BoardText).
     Text* Caption(Transform* button, const std::string& text) const;
+    // How far under its button's lower edge a caption's box reaches, canvas units.
+    static constexpr float kCaptionReach = 56.f;
 
     // A round button of diameter box.size.x with a glyph in the ink that reads on `color`.
     Button* RoundButton(Transform* parent, const char* name, const UiBox& box, Color color,

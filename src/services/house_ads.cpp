@@ -8,6 +8,7 @@
 #include "core/level_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/screen.h"
@@ -25,6 +26,14 @@ namespace quillow {
 namespace {
 
 constexpr Vector2 kCardSize{900.f, 1300.f};
+
+// A key, a button, a touch, the wheel or the pointer moving: someone is at the screen.
+bool PlayerActedThisFrame() {
+    if (Input::anyKeyDown() || Input::touchCount() > 0) return true;
+    for (int button = 0; button < 3; ++button)
+        if (Input::GetMouseButtonDown(button)) return true;
+    return Input::mousePositionDelta() != Vector2(0.f) || Input::mouseScrollDelta() != Vector2(0.f);
+}
 
 }  // namespace
 
@@ -184,7 +193,9 @@ void HouseAdsView::Update() {
     GameObject* b = banner.get();
     if (!b || !b->activeSelf()) return;
     bannerClock_ += Time::unscaledDeltaTime();
-    if (bannerClock_ >= bannerTurn) {
+    // A due turn waits for the player's next key, touch or pointer move: a screen left alone
+    // stays still and is not drawn again, and nobody misses a promotion shown to no one.
+    if (bannerClock_ >= bannerTurn && PlayerActedThisFrame()) {
         bannerClock_ = 0.f;
         SetBannerPromo(bannerPromo_ + 1);
     } else if (NextHousePromo(bannerPromo_, CurrentHouseMode()) != bannerPromo_) {

@@ -91,7 +91,7 @@ public:
     ObjectRef<HouseAdCard> interstitial, rewardedCard;
     ObjectRef<Camera> camera;    // the board's camera, kept clear of the banner
     float bannerHeight = 150.f;  // canvas units
-    float bannerTurn = 20.f;     // seconds between the banner's promotions
+    float bannerTurn = 20.f;     // seconds between the banner's promotions, turned on the player's next input
 
     void ShowBanner();
     // Opens a card with the next promotion; false when it is already showing.

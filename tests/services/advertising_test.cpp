@@ -298,8 +298,10 @@ TEST_F(AdvertisingTest, HouseAdvertsNeverPromoteTheModeBeingPlayed) {
         c.enter();
         std::vector<std::string> seen;
         for (int i = 0; i < int(HousePromos().size()) * 2; ++i) {
-            // Banner turns, and both kinds of card one after another.
+            // Banner turns (on the player's next move), and both kinds of card one after another.
             t.StepSeconds(0.3f);
+            Input::Enqueue(InputEvent::PointerMove(Vector2(10.f + float(i), 10.f)));
+            t.Step();
             seen.push_back(view->bannerTitle->text);
             house.Load(AdFormat::Interstitial, "inter");
             house.Show(AdFormat::Interstitial, "inter");
@@ -313,6 +315,34 @@ TEST_F(AdvertisingTest, HouseAdvertsNeverPromoteTheModeBeingPlayed) {
         for (const std::string& title : seen) EXPECT_EQ(title.find(c.promo), std::string::npos) << title;
         EXPECT_GE(std::set<std::string>(seen.begin(), seen.end()).size(), 4u)
             << "the others still take turns";
+    }
+}
+
+TEST_F(AdvertisingTest, ADueBannerTurnWaitsForThePlayer) {
+    // Left alone the screen stays still however long the banner has shown (nothing to draw
+    // again); the turn comes with whatever the player does next.
+    test::TestScene& t = Make(0, 0, &house);
+    ASSERT_TRUE(t.WaitForPlay());
+    HouseAdsView* view = t.scene.houseAds;
+    view->bannerTurn = 0.25f;
+    const struct {
+        const char* what;
+        InputEvent event;
+    } cases[] = {
+        {"the pointer moving", InputEvent::PointerMove(Vector2(40.f, 40.f))},
+        {"a key", InputEvent::KeyDown(KeyCode::LeftShift)},
+        {"the wheel", InputEvent::Wheel(1.f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = view->bannerTitle->text;
+        t.StepSeconds(3.f);
+        EXPECT_EQ(view->bannerTitle->text, before) << "turned with nobody at the screen";
+        Input::Enqueue(c.event);
+        t.Step();
+        EXPECT_NE(view->bannerTitle->text, before);
+        if (c.event.type == InputEvent::Type::KeyDown) Input::Enqueue(InputEvent::KeyUp(KeyCode::LeftShift));
+        t.Step();
     }
 }
 
