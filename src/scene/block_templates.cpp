@@ -38,8 +38,9 @@ GameObject* Child(GameObject* root, const char* name, std::shared_ptr<Mesh> mesh
     return child;
 }
 
-// Root of a cell object: Block, FadingObject and, for real blocks, the colliders.
-GameObject* Root(Transform* parent, const char* name, bool solid) {
+// Root of a cell object: Block, FadingObject and, for real blocks, the colliders (the trigger
+// unless `trigger` is false).
+GameObject* Root(Transform* parent, const char* name, bool solid, bool trigger = true) {
     GameObject* root = GameObject::Create(name, parent);
     root->transform()->SetLocalScale(Vector3(kBlockScale));
     auto* block = root->AddComponent<Block>();
@@ -48,9 +49,11 @@ GameObject* Root(Transform* parent, const char* name, bool solid) {
         root->tag = kBlockTag;
         root->SetLayer(kBlockLayer);
         root->AddComponent<BoxCollider>();
-        auto* trigger = root->AddComponent<BoxCollider>();
-        trigger->isTrigger = true;
-        trigger->size = Vector3(kTriggerSize);
+        if (trigger) {
+            auto* volume = root->AddComponent<BoxCollider>();
+            volume->isTrigger = true;
+            volume->size = Vector3(kTriggerSize);
+        }
     }
     return root;
 }
@@ -74,6 +77,14 @@ BlockTemplates MakeBlockTemplates() {
         GameObject* root = Root(parent, "Block", true);
         Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
         Child(root, "Sign", nullptr, {look.signMaterial});
+        return root;
+    });
+
+    // No sign part either: it holds a skin's sign material and draws nothing, and a model
+    // opens tens of thousands of these blocks.
+    t.editBlock = Template([look](Transform* parent) {
+        GameObject* root = Root(parent, "Block", true, false);
+        Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
         return root;
     });
 
