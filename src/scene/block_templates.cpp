@@ -38,9 +38,8 @@ GameObject* Child(GameObject* root, const char* name, std::shared_ptr<Mesh> mesh
     return child;
 }
 
-// Root of a cell object: Block, FadingObject and, for real blocks, the colliders (the trigger
-// unless `trigger` is false).
-GameObject* Root(Transform* parent, const char* name, bool solid, bool trigger = true) {
+// Root of a cell object: Block, FadingObject and, for real blocks, the colliders.
+GameObject* Root(Transform* parent, const char* name, bool solid) {
     GameObject* root = GameObject::Create(name, parent);
     root->transform()->SetLocalScale(Vector3(kBlockScale));
     auto* block = root->AddComponent<Block>();
@@ -49,11 +48,9 @@ GameObject* Root(Transform* parent, const char* name, bool solid, bool trigger =
         root->tag = kBlockTag;
         root->SetLayer(kBlockLayer);
         root->AddComponent<BoxCollider>();
-        if (trigger) {
-            auto* volume = root->AddComponent<BoxCollider>();
-            volume->isTrigger = true;
-            volume->size = Vector3(kTriggerSize);
-        }
+        auto* trigger = root->AddComponent<BoxCollider>();
+        trigger->isTrigger = true;
+        trigger->size = Vector3(kTriggerSize);
     }
     return root;
 }
@@ -80,10 +77,16 @@ BlockTemplates MakeBlockTemplates() {
         return root;
     });
 
-    // No sign part either: it holds a skin's sign material and draws nothing, and a model
-    // opens tens of thousands of these blocks.
+    // An edit block never moves, fades or is tinted: no trigger volume and no FadingObject, and
+    // no sign part (it holds a skin's sign material and draws nothing). A model opens tens of
+    // thousands of them.
     t.editBlock = Template([look](Transform* parent) {
-        GameObject* root = Root(parent, "Block", true, false);
+        GameObject* root = GameObject::Create("Block", parent);
+        root->transform()->SetLocalScale(Vector3(kBlockScale));
+        root->AddComponent<Block>();
+        root->tag = kBlockTag;
+        root->SetLayer(kBlockLayer);
+        root->AddComponent<BoxCollider>();
         Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
         return root;
     });

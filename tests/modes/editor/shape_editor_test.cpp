@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/block.h"
+#include "core/fading_object.h"
 #include "generation/level_file_generators.h"
 #include "modes/editor/editor_mode.h"
 #include "modes/editor/shape_editor_screen.h"
@@ -249,9 +250,9 @@ TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
 }
 
-// An edit block never moves: it has its tap collider and its body, and neither the trigger
-// volume nor the sign part of a playing block (a model opens tens of thousands of them). Tapped
-// and undone blocks are the same kind.
+// An edit block never moves or fades: it has its tap collider and its body, and neither the
+// trigger volume, the fading nor the sign part of a playing block (a model opens tens of
+// thousands of them). Tapped blocks are the same kind.
 TEST_F(ShapeEditorTest, EditBlocksCarryOnlyTheirTapColliderAndBody) {
     Open(false, "2|1|1|1|1");
     scene->stack->SetLocalEulerAngles(Vector3(0.f));
@@ -265,6 +266,7 @@ TEST_F(ShapeEditorTest, EditBlocksCarryOnlyTheirTapColliderAndBody) {
         ASSERT_EQ(colliders.size(), 1u);
         EXPECT_FALSE(colliders[0]->isTrigger);
         EXPECT_NE(block->GetComponent<Block>(), nullptr);
+        EXPECT_EQ(block->GetComponent<FadingObject>(), nullptr);
         const std::vector<Renderer*> renderers = block->GetComponentsInChildren<Renderer>(true);
         ASSERT_EQ(renderers.size(), 1u);
         EXPECT_NE(dynamic_cast<MeshRenderer*>(renderers[0])->mesh, nullptr);
