@@ -12,7 +12,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "authoring/model_to_shape.h"
 #include "core/level_controller.h"
 #include "modes/editor/editor_mode.h"
 #include "platform/engine/log.h"
@@ -168,20 +170,34 @@ void BM_SceneBuildAndFirstStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneBuildAndFirstStep)->Unit(benchmark::kMillisecond);
 
-// The shape editor opening a solid cube of `side` blocks (what --edit --model gives for a box):
-// building the edit-mode scene and the Steps that lay the shape out (its surface and the layer
-// behind it get blocks, a frame's worth at a time). Opening grows with the blocks, not their square.
+// A cube's 12 triangles, from 0 to 1 on each axis.
+std::vector<Triangle> CubeTriangles() {
+    const glm::vec3 p[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    std::vector<Triangle> out;
+    for (const auto& f : faces) out.push_back({p[f[0]], p[f[1]], p[f[2]]});
+    return out;
+}
+
+// The shape editor opening a cube model of `side` cells (what --edit --model box.obj gives),
+// start to the whole shape without the window: the triangles to a shape line, building the
+// edit-mode scene and the Steps that lay the shape out (its surface and the layer behind it get
+// blocks, a frame's worth at a time). Opening grows with the blocks, not their square. The
+// real binary, window and drawing included: bench/game_binary/editor_open.py.
 void BM_EditorOpensShape(benchmark::State& state) {
     const int side = int(state.range(0));
     Resources::SetAssetsDir(ShippedAssets());
     SceneConfig config = Config(ShippedAssets());
-    std::string line = std::to_string(side) + "|" + std::to_string(side) + "|" + std::to_string(side);
-    for (int i = 0; i < side * side * side; ++i) line.append("|1");
+    const std::vector<Triangle> cube = CubeTriangles();
     config.editor.editing = true;
-    config.editor.startShape = line;
     config.editor.shapeFile = (fs::temp_directory_path() / "quillow_bench_shape.txt").string();
     Screen::SetSize(540, 960);
     for (auto _ : state) {
+        const ModelShape shape = TrianglesToShape(cube, side, "cube", {}, /*withPreview=*/false);
+        if (!shape.ok) state.SkipWithError(shape.error.c_str());
+        config.editor.startShape = shape.line;
         PlayerPrefs::OpenInMemory();
         auto world = std::make_unique<World>();
         world->SetFixedClock(1.f / 60.f);
@@ -194,11 +210,11 @@ void BM_EditorOpensShape(benchmark::State& state) {
         state.PauseTiming();
         state.counters["frames"] = double(frames);
         state.counters["built"] = double(scene.levelController->blockList.size());
+        state.counters["blocks"] = double(scene.editor->EditBlockCount());
         world.reset();
         PlayerPrefs::Close();
         state.ResumeTiming();
     }
-    state.counters["blocks"] = double(side * side * side);
     Resources::SetAssetsDir({});
 }
 BENCHMARK(BM_EditorOpensShape)->Arg(16)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,8 @@
 namespace {
 
 quillow::ModelShape ImportModel(const std::string& path, int cells) {
-    return quillow::ModelToShape(path, cells);
+    // The editor opens the line; the preview picture is quillow-levels' alone.
+    return quillow::ModelToShape(path, cells, {}, {}, /*withPreview=*/false);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 namespace quillow {
 
 ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, const std::string& name,
-                            const std::function<void(int, int)>& progress) {
+                            const std::function<void(int, int)>& progress, bool withPreview) {
     ModelShape r;
     r.triangles = int(triangles.size());
     if (cells < kMinModelCells || cells > kMaxModelCells) {
@@ -88,19 +88,19 @@ ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, c
     tool.CountAndFill();
     r.filled = tool.CountActive - r.touched;
     r.line = tool.GenShape();
-    r.preview = tool.BuildShape();
+    if (withPreview) r.preview = tool.BuildShape();
     r.ok = true;
     return r;
 }
 
 ModelShape ModelToShape(const std::string& path, int cells, const std::function<void(int, int)>& progress,
-                        const ModelReadLimits& limits) {
+                        const ModelReadLimits& limits, bool withPreview) {
     ModelShape r;
     // The lattice size is checked before the file is read, so a wrong --cells costs nothing.
     if (cells < kMinModelCells || cells > kMaxModelCells) return TrianglesToShape({}, cells, path);
     std::vector<Triangle> triangles;
     if (!ReadModelTriangles(path, triangles, r.error, limits)) return r;
-    return TrianglesToShape(triangles, cells, path, progress);
+    return TrianglesToShape(triangles, cells, path, progress, withPreview);
 }
 
 bool AppendShapeLine(const std::string& path, const std::string& line, std::string& error) {

@@ -23,7 +23,7 @@ struct ModelShape {
     int triangles = 0;
     int touched = 0;                   // cubes a triangle overlaps
     int filled = 0;                    // cubes FillBlock added
-    std::vector<PreviewCube> preview;  // BuildShape's copy
+    std::vector<PreviewCube> preview;  // BuildShape's copy, when asked for
 };
 
 // What reading one model may cost. The import runs in a child process that is stopped when
@@ -40,13 +40,15 @@ struct ModelReadLimits {
 bool ReadModelTriangles(const std::string& path, std::vector<Triangle>& triangles, std::string& error,
                         const ModelReadLimits& limits = {});
 
-// The whole tool on triangles already read; `name` is the file named in errors.
+// The whole tool on triangles already read; `name` is the file named in errors. Without
+// `withPreview` the preview stays empty: the editor opens the line only, and a 64-cell model's
+// preview is a quarter of a million named cubes.
 ModelShape TrianglesToShape(const std::vector<Triangle>& triangles, int cells, const std::string& name,
-                            const std::function<void(int, int)>& progress = {});
+                            const std::function<void(int, int)>& progress = {}, bool withPreview = true);
 // Reads the model, then TrianglesToShape.
 ModelShape ModelToShape(const std::string& path, int cells,
                         const std::function<void(int, int)>& progress = {},
-                        const ModelReadLimits& limits = {});
+                        const ModelReadLimits& limits = {}, bool withPreview = true);
 
 // Appends one line to a shape file (created when missing) through a temporary file and a rename;
 // an old last line without its line feed gets one first. False with `error` on failure.

@@ -77,6 +77,20 @@ BlockTemplates MakeBlockTemplates() {
         return root;
     });
 
+    // An edit block never moves, fades or is tinted: no trigger volume and no FadingObject, and
+    // no sign part (it holds a skin's sign material and draws nothing). A model opens tens of
+    // thousands of them.
+    t.editBlock = Template([look](Transform* parent) {
+        GameObject* root = GameObject::Create("Block", parent);
+        root->transform()->SetLocalScale(Vector3(kBlockScale));
+        root->AddComponent<Block>();
+        root->tag = kBlockTag;
+        root->SetLayer(kBlockLayer);
+        root->AddComponent<BoxCollider>();
+        Child(root, "Body", look.blockMesh, {look.bodyMaterial, look.arrowMaterial});
+        return root;
+    });
+
     // Endless stages: the arrow block marked as endless; the endless controller dresses it.
     t.baseEndless = Template([look](Transform* parent) {
         GameObject* root = Root(parent, "EndlessBlock", true);

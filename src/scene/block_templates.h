@@ -40,12 +40,16 @@ struct BlockTemplates {
     Template baseBlock;
     Template basePuzzleBlock;
     Template baseEndless;  // an arrow block with its endless flag set
+    // The shape editor's block: the arrow block without the trigger volume, the FadingObject
+    // and the sign part. Edit blocks never move or fade; a model opens tens of thousands.
+    Template editBlock;
 };
 
-// Builds the look and the three templates. Each block root carries a Block and a FadingObject,
-// a solid box collider for the tap ray and a slightly smaller trigger volume for contacts, the
+// Builds the look and the templates. Each block root carries a Block and a FadingObject, a
+// solid box collider for the tap ray and a slightly smaller trigger volume for contacts, the
 // "Block" tag and the block layer; its renderers are children: the body (body and arrow slots;
 // the puzzle block's body has no arrow slot, and its mark draws a star on each face) and the sign.
+// The editor's block keeps only the Block, the solid collider, the tag, the layer and the body.
 BlockTemplates MakeBlockTemplates();
 
 // Hands the board's templates to the level controller (the endless stage block goes to the

@@ -179,6 +179,7 @@ void BuildEditor(GameScene& s, const SceneConfig::EditorValues& ev, const UiKit&
     s.editor = &editor;
     gc.editorMode = &editor;
     editor.levelController = &lc;
+    editor.editBlock = s.templates.editBlock;
     editor.editShapeFile = ev.shapeFile;
     editor.editStartShape = ev.startShape;
     if (ev.withColor) {

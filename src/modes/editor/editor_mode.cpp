@@ -13,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
@@ -28,9 +29,9 @@ bool SamePlace(const Vector3& a, const Vector3& b) {
     return math::SqrMagnitude(a - b) < 1e-10f;
 }
 
-Renderer* BodyRenderer(GameObject& obj) {
-    std::vector<Renderer*> renderers = obj.GetComponentsInChildren<Renderer>(true);
-    return renderers.empty() ? nullptr : renderers[0];
+// The first renderer of the block's tree, found without listing them all.
+Renderer* BodyRenderer(const GameObject& obj) {
+    return obj.GetComponentInChildren<Renderer>(true);
 }
 
 // How many layers under a shape's surface can be seen: the surface and the one behind it.
@@ -101,7 +102,7 @@ bool EditorMode::EditWithColor() const {
 GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color, bool list) {
     LevelController* lc = levelController.get();
     if (!lc) return nullptr;
-    GameObject* obj = Instantiate(lc->baseBlock, lc->blockParent.get());
+    GameObject* obj = Instantiate(editBlock ? editBlock : lc->baseBlock, lc->blockParent.get());
     if (!obj) return nullptr;
     obj->transform()->SetLocalEulerAngles(Vector3(0.f));
     obj->transform()->SetLocalPosition(position);
@@ -130,9 +131,9 @@ GameObject* EditorMode::SpawnEditBlock(const Vector3& position, int color, bool 
 
 int EditorMode::EditBlockColor(const GameObject& obj) const {
     const LevelController* lc = levelController.get();
-    std::vector<Renderer*> renderers = const_cast<GameObject&>(obj).GetComponentsInChildren<Renderer>(true);
-    if (!lc || renderers.empty()) return 0;
-    const MaterialPtr m = renderers[0]->sharedMaterial();
+    const Renderer* body = BodyRenderer(obj);
+    if (!lc || !body) return 0;
+    const MaterialPtr m = body->sharedMaterial();
     for (size_t c = 0; c < lc->baseColorMaterials.size(); ++c)
         if (lc->baseColorMaterials[c] == m) return int(c);
     return 0;
@@ -207,8 +208,10 @@ bool EditorMode::BuildQueuedBatch() {
     if (!built.empty()) lc->AddLooseBlocks(built);
     if (queueNext_ < buildQueue_.size()) return true;
     if (!buildQueue_.empty())
+        // The frame names the present that first shows the whole shape (bench/game_binary).
         Log("Shape laid out in the editor: " + std::to_string(lc->blockList.size()) + " blocks shown, " +
-            std::to_string(unbuilt_.count) + " deeper inside");
+            std::to_string(unbuilt_.count) + " deeper inside, in frame " +
+            std::to_string(Time::frameCount()));
     buildQueue_ = {};
     queueNext_ = 0;
     return false;

@@ -15,6 +15,7 @@
 #include "platform/engine/coroutine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/world.h"
 
 namespace quillow {
 
@@ -29,9 +30,9 @@ struct GeneratorResult;
 // Why an export of a board without blocks is refused.
 inline constexpr const char* kNoBlockToExport = "the board has no block to export";
 
-// Blocks an opening shape lays out per frame: a 64-cell model's surface takes three frames,
+// Blocks an opening shape lays out per frame: a 64-cell model's surface takes two frames,
 // each short enough that the window and a signal are answered between them.
-inline constexpr int kEditBlocksPerFrame = 16384;
+inline constexpr int kEditBlocksPerFrame = 24576;
 
 class EditorMode : public Component {
 public:
@@ -50,6 +51,9 @@ public:
     std::string editStartShape;
     std::vector<EditChange> editHistory;
     std::shared_ptr<LevelGenerator> generator;  // the generator wrappers' generator, made on first use
+    // The block the editor spawns (the scene builder's edit block); unset: the level
+    // controller's baseBlock.
+    Template editBlock;
 
     void Awake() override;  // hears the blocks deleted in delete mode
     void Start() override;  // prepares the palette in colour editing

@@ -529,6 +529,15 @@ struct PhysicsScene::Impl {
 
     void FindPairs() {
         newPairs.clear();
+        // A pair needs a trigger: a scene of solid colliders only (the shape editor's blocks)
+        // has none to look for.
+        bool anyTrigger = false;
+        for (uint32_t i : activeList)
+            if (entries[i].trigger) {
+                anyTrigger = true;
+                break;
+            }
+        if (!anyTrigger) return;
         // Pairs whose overlap cannot have changed.
         for (uint64_t key : pairs) {
             const Entry& a = entries[uint32_t(key >> 32)];

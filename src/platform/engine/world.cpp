@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/engine/coroutine_scheduler.h"
 #include "platform/engine/input.h"
@@ -155,6 +156,7 @@ World::~World() {
     behaviours_.clear();
     for (auto& list : callLists_) list.clear();
     typeLists_.clear();
+    for (TypeListSlot& slot : typeListCache_) slot = {};
     pendingStart_.clear();
     deferredAwake_.clear();
     pendingDestroy_.clear();
@@ -186,6 +188,8 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     t->awakeCalled_ = true;
     t->creationSerial_ = ++serial_;
     g->transform_ = t.get();
+    // Room for the transform and the few components an object usually gets, in one allocation.
+    g->components_.reserve(4);
     g->components_.push_back(std::move(t));
     if (parent) {
         g->transform_->parent_ = parent;
@@ -216,7 +220,7 @@ void World::OnComponentAdded(Component* c, std::type_index exact, std::type_inde
         callLists_[k].push_back(c);
     }
     auto add = [&](int k, std::type_index type) {
-        auto& list = typeLists_[type];
+        auto& list = TypeList(type);
         c->typeList_[k] = &list;
         c->typeIndex_[k] = int32_t(list.size());
         list.push_back(c);
@@ -234,15 +238,26 @@ void World::OnComponentAdded(Component* c, std::type_index exact, std::type_inde
     }
 }
 
+std::vector<Component*>& World::TypeList(std::type_index type) {
+    const char* name = type.name();
+    TypeListSlot& slot = typeListCache_[(reinterpret_cast<uintptr_t>(name) >> 3) % std::size(typeListCache_)];
+    if (slot.name != name) slot = {name, &typeLists_[type]};
+    return *slot.list;
+}
+
 void World::PopBuildScope() {
     if (buildDepth_ <= 0) return;
     if (--buildDepth_ > 0) return;
     std::vector<ObjectRef<Component>> list;
     list.swap(deferredAwake_);
+    // Every Instantiate closes a scope: the next one fills the spare list's room, not a new one.
+    deferredAwake_.swap(spareAwake_);
     for (auto& ref : list)
         if (Component* c = ref.get()) c->awakeDeferred_ = false;
     for (auto& ref : list)
         if (Component* c = ref.get()) RefreshComponent(c);
+    list.clear();
+    if (list.capacity() > spareAwake_.capacity()) spareAwake_.swap(list);
 }
 
 void World::RefreshComponent(Component* c) {

@@ -167,6 +167,7 @@ private:
     void ReleaseComponent(Component* c);
     void FreeGameObject(GameObject* go);
     void Broadcast(const std::function<void(Component&)>& fn, bool requireActive, const char* what);
+    std::vector<Component*>& TypeList(std::type_index type);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every non-Transform component, creation order
@@ -174,8 +175,16 @@ private:
     // creation order; one leaves a list once its base version ran, so the walks skip them.
     std::vector<Component*> callLists_[3];
     std::unordered_map<std::type_index, std::vector<Component*>> typeLists_;
+    // The lists last looked up, by the type's name: a map lookup hashes the whole name, and a
+    // scene of many alike objects asks for the same few types (the map's values never move).
+    struct TypeListSlot {
+        const char* name = nullptr;
+        std::vector<Component*>* list = nullptr;
+    };
+    TypeListSlot typeListCache_[16];
     std::vector<ObjectRef<Component>> pendingStart_;
     std::vector<ObjectRef<Component>> deferredAwake_;
+    std::vector<ObjectRef<Component>> spareAwake_;  // an emptied list kept for its room
     std::vector<ObjectRef<Object>> pendingDestroy_;
     bool listsNeedCompaction_ = false;
     int buildDepth_ = 0;

@@ -7,11 +7,15 @@
 #include <fstream>
 #include <random>
 
+#include "core/block.h"
+#include "core/fading_object.h"
 #include "generation/level_file_generators.h"
 #include "modes/editor/editor_mode.h"
 #include "modes/editor/shape_editor_screen.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -246,6 +250,30 @@ TEST_F(ShapeEditorTest, OpensAShapeLineAndExportsItBack) {
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
 }
 
+// An edit block never moves or fades: it has its tap collider and its body, and neither the
+// trigger volume, the fading nor the sign part of a playing block (a model opens tens of
+// thousands of them). Tapped blocks are the same kind.
+TEST_F(ShapeEditorTest, EditBlocksCarryOnlyTheirTapColliderAndBody) {
+    Open(false, "2|1|1|1|1");
+    scene->stack->SetLocalEulerAngles(Vector3(0.f));
+    TapFace({0, 0, 0}, Vector3(0, 1, 0));
+    ASSERT_EQ(Positions().size(), 3u);
+    scene->Step();
+    for (const ObjectRef<GameObject>& ref : scene->lc->blockList) {
+        GameObject* block = ref.get();
+        ASSERT_NE(block, nullptr);
+        const std::vector<Collider*> colliders = block->GetComponents<Collider>();
+        ASSERT_EQ(colliders.size(), 1u);
+        EXPECT_FALSE(colliders[0]->isTrigger);
+        EXPECT_NE(block->GetComponent<Block>(), nullptr);
+        EXPECT_EQ(block->GetComponent<FadingObject>(), nullptr);
+        const std::vector<Renderer*> renderers = block->GetComponentsInChildren<Renderer>(true);
+        ASSERT_EQ(renderers.size(), 1u);
+        EXPECT_NE(dynamic_cast<MeshRenderer*>(renderers[0])->mesh, nullptr);
+    }
+    EXPECT_EQ(World::Current()->physics().colliderCount(), 3u);
+}
+
 // A solid shape builds only its surface and the layer behind it; the deeper cells still count
 // and export, and get their blocks when a delete brings them that near.
 TEST_F(ShapeEditorTest, DeepCellsAreBuiltWhenADeleteBringsThemNear) {
@@ -324,11 +352,11 @@ TEST_F(ShapeEditorTest, DeepCellsExportTheirPaletteColours) {
 // A shape with more open cells than a frame lays out takes the next frames; it counts and
 // exports whole from the start, and a delete beside a queued cell builds that cell only once.
 TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
-    // Eight layers of 64 by 64, the third and the sixth empty: every cell is open. The first
-    // frame lays out the four full layers at the bottom; the top two wait.
-    constexpr int side = 64, layer = side * side, layers = 8, cells = 6 * layer;
-    static_assert(kEditBlocksPerFrame == 4 * layer);
-    std::string line = "64|64|8";
+    // Ten layers of 64 by 64, the third and the sixth empty: every cell is open. The first
+    // frame lays out the six full layers at the bottom; the top two wait.
+    constexpr int side = 64, layer = side * side, layers = 10, cells = 8 * layer;
+    static_assert(kEditBlocksPerFrame == 6 * layer);
+    std::string line = "64|64|10";
     for (int i = 0; i < layers * layer; ++i) line += i / layer == 2 || i / layer == 5 ? "|-1" : "|1";
     Open(false, line);
     EditorMode* editor = scene->scene.editor;
@@ -337,13 +365,13 @@ TEST_F(ShapeEditorTest, ALargeShapeIsLaidOutOverFrames) {
     EXPECT_EQ(editor->EditBlockCount(), cells);
     ASSERT_TRUE(scene->scene.shapeEditor->OnButtonExport());
     EXPECT_EQ(test::ReadFile(files.path() / "shapes.txt"), line + "\n");
-    // A built cell of the fifth layer goes: the queued cells two layers above it are built at once.
-    const int x = 10, y = 10, h = 4;
+    // A built cell of the eighth layer goes: the queued cells two layers above it are built at once.
+    const int x = 10, y = 10, h = 7;
     BlockAtPlace({10 * (y - side / 2), 10 * (h - layers / 2), 10 * (x - side / 2)})
         ->GetComponent<Block>()
         ->MoveAway();
     EXPECT_EQ(editor->QueuedBlockCount(), cells - kEditBlocksPerFrame) << "the queue is walked next frame";
-    EXPECT_NE(BlockAtPlace({10 * (y - side / 2), 10 * (6 - layers / 2), 10 * (x - side / 2)}), nullptr);
+    EXPECT_NE(BlockAtPlace({10 * (y - side / 2), 10 * (h + 2 - layers / 2), 10 * (x - side / 2)}), nullptr);
     scene->Step();
     EXPECT_EQ(editor->QueuedBlockCount(), 0);
     std::vector<V> all = Positions();

@@ -74,6 +74,15 @@ const std::vector<SkipCase> kCases = {
      [](int frame, std::vector<std::string>*) {
          if (frame == 4) Find<BoxCollider>("a")->isTrigger = true;
      }},
+    // Solid boxes alone make no pair (the shape editor's blocks): the first trigger still finds them.
+    {"a trigger joins overlapping solid boxes",
+     [](std::vector<std::string>* log) {
+         AddBox(log, "a", {0, 0, 0});
+         AddBox(log, "b", {0.5f, 0, 0});
+     },
+     [](int frame, std::vector<std::string>* log) {
+         if (frame == 3) AddBox(log, "c", {0.25f, 0, 0}, 1.f, true);
+     }},
     {"a centre slides into a neighbour", BuildRow,
      [](int frame, std::vector<std::string>*) {
          if (frame == 3)
