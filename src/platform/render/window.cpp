@@ -1,5 +1,6 @@
 #include "platform/render/window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -57,12 +58,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 }
 
 Window::~Window() {
+    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     x11_.reset();
 }
 
 void Window::Present() {
+    // A window without a screen (the offscreen driver's pbuffer) neither flushes nor waits on
+    // a swap: frames that read back none of their pixels (an opaque page) would pile up in the
+    // driver, hundreds of megabytes in a minute. At most one frame is left in flight, as a
+    // window on a screen keeps it.
+    if (lastFrame_) {
+        glClientWaitSync(static_cast<GLsync>(lastFrame_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+        glDeleteSync(static_cast<GLsync>(lastFrame_));
+    }
+    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
     SDL_GL_SwapWindow(window_);
 }
 
