@@ -52,13 +52,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
     // The offscreen driver accepts the request but has nothing to wait for; the app's frame
     // cap covers that case, so only a real display counts as vsync.
-    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && w->driver() != "offscreen";
+    w->offscreen_ = w->driver() == "offscreen";
+    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && !w->offscreen_;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     return w;
 }
 
 Window::~Window() {
-    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     x11_.reset();
@@ -66,15 +66,10 @@ Window::~Window() {
 
 void Window::Present() {
     // A window without a screen (the offscreen driver's pbuffer) neither flushes nor waits on
-    // a swap: frames that read back none of their pixels (an opaque page) would pile up in the
-    // driver, hundreds of megabytes in a minute. At most one frame is left in flight, as a
-    // window on a screen keeps it.
-    if (lastFrame_) {
-        glClientWaitSync(static_cast<GLsync>(lastFrame_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
-        glDeleteSync(static_cast<GLsync>(lastFrame_));
-    }
-    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
+    // a swap: frames that read none of their pixels back (an opaque page) would pile up in the
+    // driver, hundreds of megabytes in a minute. Finished here, it presents as a software-drawn
+    // window on a screen does, with no frame left in flight.
+    if (offscreen_) glFinish();
     SDL_GL_SwapWindow(window_);
 }
 
