@@ -24,6 +24,14 @@ The boards are named by what they are: level 1 as shipped, the largest numbered 
 with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
 played in plain colours) and a generated 20x20x20 board.
 
+Openings (the fixed clock, frames back to back): a script presses a screen's button by name on
+the board the case names and keeps the screen open; the frames from the press to --open-frames
+after it are the opening (the press, the slide-in, the pictures arriving). Reported as medians
+over the runs: the press's own frame, the longest frame of the opening (the goal is one frame
+at 60 Hz, 16.7 ms), the process CPU of that longest frame, and the peak RSS with the screen
+open. The album is opened by a player who has opened it before and, as its own row, for the
+first time (the save then stores that it was opened).
+
 Still screens (the live clock, nothing happening): a script reaches the screen by pressing its
 buttons by name and hands the run over to the live clock ("live"); the runner waits for the
 present of the script's last frame (a busy machine draws those slower than real time); after
@@ -152,6 +160,13 @@ SCREENS = [
      ["0.5 press BtnHome", "1.5 press BtnEndless", "4 press BtnRestart"], True),
 ]
 SETTLE_SECONDS = 8.0
+
+# The openings: the board, the press, whether the screen was opened before (its stored flag).
+OPENINGS = [
+    ("album over the largest board", "largest", "BtnPuzzle", "FeatureBtn1", True),
+    ("album over the largest, first time", "largest", "BtnPuzzle", "FeatureBtn1", False),
+]
+PRESS_SECONDS = 0.5
 
 
 def process_cpu(pid):
@@ -299,6 +314,40 @@ def open_endless(data_dir, binary, assets, size):
     db.close()
 
 
+def run_opening(binary, assets, button, flag, opened, frames, size):
+    """The press's frame, the longest frame of the opening, its CPU and the peak RSS."""
+    work = tempfile.mkdtemp(prefix="quillow-open-")
+    log = os.path.join(work, "frames.log")
+    data = os.path.join(work, "data")
+    open_endless(data, binary, assets, size)
+    if opened:
+        db = sqlite3.connect(os.path.join(data, "quillow.db"))
+        stamp = time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime())
+        db.execute("INSERT OR REPLACE INTO prefs (key, value, updated_at) VALUES (?, ?, ?)", (flag, 1, stamp))
+        db.commit()
+        db.close()
+    press = int(round(PRESS_SECONDS * 60))
+    script = os.path.join(work, "script.txt")
+    with open(script, "w") as f:
+        f.write("%.2f press %s\n%.3f quit\n" % (PRESS_SECONDS, button, (press + frames + 1) / 60.0))
+    args = [binary, "--data-dir", data, "--assets", assets, "--size", size, "--script", script, "--seed", "7"]
+    errors = os.path.join(work, "stderr.txt")
+    with open(errors, "w") as err:
+        proc = subprocess.Popen(args, env=env_for(log, assets), stdout=subprocess.DEVNULL, stderr=err)
+        _, _, usage = os.wait4(proc.pid, 0)
+    presents = {p[0]: p for p in read_log(log)}
+    with open(errors, errors="replace") as err:
+        failed = [l for l in err.read().splitlines() if "press:" in l]
+    shutil.rmtree(work)
+    if failed or press - 1 not in presents:
+        raise SystemExit("the opening script failed: %s" % (failed[0] if failed else "no presents"))
+    gaps = [((presents[n][1] - presents[n - 1][1]) / 1e6, (presents[n][2] - presents[n - 1][2]) / 1e6, n)
+            for n in range(press, press + frames + 1) if n in presents and n - 1 in presents]
+    longest = max(gaps)
+    return {"press": gaps[0][0], "longest": longest[0], "cpu": longest[1], "frame": longest[2] - press,
+            "rss": usage.ru_maxrss / 1024.0}
+
+
 def run_still(binary, assets, script_lines, advanced, seconds, size):
     """Share of one core (all threads) on a still screen, and the presents in that window."""
     work = tempfile.mkdtemp(prefix="quillow-still-")
@@ -396,6 +445,9 @@ def main():
     ap.add_argument("--frames", type=int, default=360, help="frames drawn per board run")
     ap.add_argument("--fly-frames", type=int, default=90, help="the fly-in: frames 2 to this one")
     ap.add_argument("--settle-frames", type=int, default=180, help="the board at rest: frames after this one")
+    ap.add_argument("--open-frames", type=int, default=60,
+                    help="frames after the press that make an opening (0 skips the openings)")
+    ap.add_argument("--openings", default="", help="comma-separated substrings picking openings (default: all)")
     ap.add_argument("--still-seconds", type=float, default=10.0, help="0 skips the still screens")
     ap.add_argument("--still-goal", type=float, default=2.0, help="%% of one core a still screen may use")
     ap.add_argument("--screens", default="", help="comma-separated substrings picking still screens (default: all)")
@@ -442,6 +494,22 @@ def main():
                 time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count() or 0, os.getloadavg()[0])
             plot_svg(opts.plot, curves, opts.fly_frames, opts.settle_frames, opts.frames, note)
             print("frame-time curves written to %s" % opts.plot)
+        if opts.open_frames > 0:
+            picks = [p for p in opts.openings.split(",") if p]
+            chosen = [o for o in OPENINGS if not picks or any(p in o[0] for p in picks)]
+            if chosen:
+                print("openings: frames from the press to %d after it, fixed clock; goal: longest <= 16.7 ms" %
+                      opts.open_frames)
+                print("  %-36s %9s %10s %9s %10s %9s" % ("case", "press ms", "longest ms", "at frame", "cpu ms", "peak MB"))
+            for name, spec, button, flag, opened in chosen:
+                assets = make_assets(board(spec, opts.build)[1], os.path.join(work, spec))
+                runs = [run_opening(binary, assets, button, flag, opened, opts.open_frames, opts.size)
+                        for _ in range(opts.runs)]
+                ref.append(reference_ms())
+                med = lambda k: statistics.median(r[k] for r in runs)
+                print("  %-36s %9.1f %10.1f %9d %10.1f %9.1f  %s" %
+                      (name, med("press"), med("longest"), int(med("frame")), med("cpu"), med("rss"),
+                       "ok" if med("longest") <= 16.7 else "OVER GOAL"))
         if opts.still_seconds > 0:
             picks = [p for p in opts.screens.split(",") if p]
             chosen = [s for s in SCREENS if not picks or any(p in s[0] for p in picks)]

@@ -69,7 +69,8 @@ void GameController::OnButtonSkin() {
 }
 
 void GameController::ShowPopupPuzzle() {
-    PlayerSettings::Mark(keys::FeatureBtnKey(1));
+    // Stored once: a commit on every opening waited on the disk in the album's first frame.
+    PlayerSettings::MarkOnce(keys::FeatureBtnKey(1));
     if (popupPuzzle) popupPuzzle->Show();
 }
 

@@ -57,7 +57,9 @@ void PopupPuzzle::OnEnable() {
     SlidingScreen::OnEnable();
     dragging_ = false;
     RefreshCounts();
+    asked_ = false;
     ShowPicturesNearView();
+    askedOnOpen_ = asked_;
 }
 
 void PopupPuzzle::ShowPicturesNearView() {
@@ -66,17 +68,25 @@ void PopupPuzzle::ShowPicturesNearView() {
     Vector3 window[4];
     view->GetWorldCorners(window);
     const float height = window[1].y - window[0].y;
-    const float low = window[0].y - height, high = window[1].y + height;
-    for (const auto& ref : pictures) {
-        PuzzlePicture* picture = ref.get();
-        if (!picture || picture->showsPicture()) continue;
-        const RectTransform* rect = picture->gameObject()->GetComponent<RectTransform>();
-        if (!rect) continue;
-        Vector3 corners[4];
-        rect->GetWorldCorners(corners);
-        if (corners[1].y >= low && corners[0].y <= high) {
-            picture->ShowPicture();
-            asked_ = true;
+    // On the fixed clock the frame after asking waits for what was asked: one picture a frame
+    // keeps that wait short, as the live clock's pictures also arrive one by one.
+    const World* world = World::Current();
+    const bool oneAFrame = world && world->fixedClock() > 0;
+    // The pictures in the window first, then those within one window's height of it.
+    for (const float margin : {0.f, height}) {
+        const float low = window[0].y - margin, high = window[1].y + margin;
+        for (const auto& ref : pictures) {
+            PuzzlePicture* picture = ref.get();
+            if (!picture || picture->showsPicture()) continue;
+            const RectTransform* rect = picture->gameObject()->GetComponent<RectTransform>();
+            if (!rect) continue;
+            Vector3 corners[4];
+            rect->GetWorldCorners(corners);
+            if (corners[1].y >= low && corners[0].y <= high) {
+                picture->ShowPicture();
+                asked_ = true;
+                if (oneAFrame) return;
+            }
         }
     }
 }
@@ -105,11 +115,20 @@ void PopupPuzzle::ScrollTo(float offset) {
 }
 
 void PopupPuzzle::Update() {
-    // On the fixed clock (scripts, screenshots) a run must repeat exactly: the pictures asked
-    // for last frame are waited for, so they always arrive at the next frame's drain.
+    // On the fixed clock (scripts, screenshots) a run must repeat exactly: the picture asked
+    // for in an earlier frame is waited for, so it always arrives at the next frame's drain.
+    // One asked as the album opens has this frame's drawing to be painted in.
     const World* world = World::Current();
-    if (asked_ && world && world->fixedClock() > 0) WaitForPuzzlePictures();
-    asked_ = false;
+    if (asked_ && world && world->fixedClock() > 0) {
+        if (askedOnOpen_)
+            askedOnOpen_ = false;
+        else {
+            WaitForPuzzlePictures();
+            asked_ = false;
+        }
+    } else {
+        asked_ = false;
+    }
     RectTransform* view = scrollView.get();
     if (!view) return;
     const Vector3 mouse = Input::mousePosition();
@@ -126,7 +145,7 @@ void PopupPuzzle::Update() {
         ScrollTo(scrollOffset + Input::mousePositionDelta().y / std::max(scale, 1e-3f));
     }
     if (!Input::GetMouseButton(0)) dragging_ = false;
-    ShowPicturesNearView();
+    if (!asked_) ShowPicturesNearView();
 }
 
 PopupPuzzle* BuildPopupPuzzle(GameObject* canvasObject, const UiKit& kit, int puzzleNum) {

@@ -36,7 +36,8 @@ public:
 
 private:
     bool dragging_ = false;
-    bool asked_ = false;  // pictures were asked for in the last frame
+    bool asked_ = false;        // pictures were asked for and not yet waited for (fixed clock)
+    bool askedOnOpen_ = false;  // ... by OnEnable, in the frame that is now running
     void RefreshCounts();
     // Asks for the pictures in the window and within one window's height of it; the rest stay
     // placeholders until scrolled near, and all are given back when the album closes.

@@ -60,6 +60,14 @@ TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
     PopupPuzzle* album = t.album;
     ASSERT_EQ(album->pictures.size(), size_t(t.data->puzzleNum * 6));
     t.gc->ShowPopupPuzzle();
+    // On the fixed clock the pictures are asked for one a frame, the window's first, so no
+    // frame waits for more than one to be painted.
+    t.Step();
+    t.Step();
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < album->pictures.size(); ++i)
+        if (album->pictures[i]->showsPicture()) asked.push_back(i);
+    EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
     t.StepSeconds(0.3f);
     for (const auto& ref : album->pictures) {
         const PuzzlePicture& view = *ref;
@@ -94,7 +102,7 @@ TEST_F(PuzzleScreensTest, AlbumUncoversOwnedFragmentsEachTimeItIsShown) {
 
     // Scrolled to the end, the last pictures are asked for as well.
     album->ScrollTo(album->MaxScroll());
-    t.Step();
+    t.StepSeconds(0.3f);
     WaitForPuzzlePictures();
     t.Step();
     EXPECT_EQ(PictureImage(*album->pictures.back())->sprite.texture->width(), 225);

@@ -671,8 +671,16 @@ unsigned GlRenderer::TextureFor(const Texture* tex) {
     }
     GpuTexture* g = slot.get();
     g->lastUsed = frame_;
+    const bool changed = g->version != tex->version();
+    if (changed && g->version != 0) {
+        // New pixels for a texture already drawn go into a fresh object: re-filling one that
+        // a frame still in flight reads waits for that frame (the font atlas growing as a page
+        // opens stalled 10-40 ms). The driver frees the old one when it is done with it.
+        glDeleteTextures(1, &g->id);
+        glGenTextures(1, &g->id);
+    }
     glBindTexture(GL_TEXTURE_2D, g->id);
-    if (g->version != tex->version()) {
+    if (changed) {
         g->version = tex->version();
         if (tex->format() == TextureFormat::Alpha8)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex->width(), tex->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -873,9 +881,44 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
         ++stats_.uiBatches;
         ++stats_.drawCalls;
     }
+    if (!uiWarmed_) WarmUiShaders();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::WarmUiShaders() {
+    // A software driver compiles a shader anew for each kind of texture it samples: the first
+    // page showing pictures (the album, 10-35 ms) would stall on it. The kinds the first frame
+    // has not drawn are drawn once here, clipped to nothing, with the first frame's vertices.
+    uiWarmed_ = true;
+    const uint8_t white[4 * 9] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                  255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                  255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    GLuint kinds[2] = {0, 0};  // a power-of-two size and another, as pictures shown at any size
+    glGenTextures(2, kinds);
+    for (int k = 0; k < 2; ++k) {
+        glBindTexture(GL_TEXTURE_2D, kinds[k]);
+        const int n = k == 0 ? 1 : 3;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_BLEND);
+    for (UiShade shade : {UiShade::Textured, UiShade::TexturedRounded}) {
+        const UiProgram& up = uiPrograms_[int(shade)];
+        glUseProgram(up.id);
+        glUniform1f(up.u.alphaTex, 0.0f);
+        for (GLuint kind : kinds) {
+            glBindTexture(GL_TEXTURE_2D, kind);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glDeleteTextures(2, kinds);
 }
 
 void GlRenderer::Render(World& world) {

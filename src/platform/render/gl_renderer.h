@@ -44,6 +44,7 @@ private:
     void DrawBackground(const Color& color, const Rect& viewport);
     void DrawBatches(const DrawList& list, const glm::mat4& viewProjection, const glm::vec3& viewDir);
     void DrawUi(const UiDrawList& ui, int pixelWidth, int pixelHeight);
+    void WarmUiShaders();
     void ReleaseUnused();
     // Binds (creating or resizing first) the multisampled buffer the 3D pass draws into;
     // false when the driver cannot give one, and the frame goes straight to the window.
@@ -90,6 +91,7 @@ private:
     size_t instanceCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
+    bool uiWarmed_ = false;
     unsigned whiteTexture_ = 0;
     std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures_;

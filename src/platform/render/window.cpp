@@ -1,5 +1,6 @@
 #include "platform/render/window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -51,7 +52,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
     // The offscreen driver accepts the request but has nothing to wait for; the app's frame
     // cap covers that case, so only a real display counts as vsync.
-    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && w->driver() != "offscreen";
+    w->offscreen_ = w->driver() == "offscreen";
+    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && !w->offscreen_;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     return w;
 }
@@ -63,6 +65,11 @@ Window::~Window() {
 }
 
 void Window::Present() {
+    // A window without a screen (the offscreen driver's pbuffer) neither flushes nor waits on
+    // a swap: frames that read none of their pixels back (an opaque page) would pile up in the
+    // driver, hundreds of megabytes in a minute. Finished here, it presents as a software-drawn
+    // window on a screen does, with no frame left in flight.
+    if (offscreen_) glFinish();
     SDL_GL_SwapWindow(window_);
 }
 

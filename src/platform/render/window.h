@@ -77,6 +77,7 @@ private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool offscreen_ = false;  // the offscreen driver: no screen, a swap that does nothing
     bool vsync_ = false;
     int unitScale_ = 1;
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;  // the window before full screen
