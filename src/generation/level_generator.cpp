@@ -249,9 +249,8 @@ private:
         stack_.clear();
         auto enter = [&](int cell) {
             nodes_[size_t(cell)].rStamp = rMark_;
-            int base = 0, stride = 0;
-            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
-            stack_.push_back({bits, base, stride, cell});
+            const LineMasks::Ahead a = lines.LineAhead(cell, blocks[size_t(cell)]);
+            stack_.push_back({a.bits, a.base, a.stride, cell});
         };
         enter(c);
         while (!stack_.empty()) {
@@ -280,9 +279,8 @@ private:
         auto enter = [&](int cell) {
             nodes_[size_t(cell)].rStamp = rMark_;
             moved_.push_back(cell);
-            int base = 0, stride = 0;
-            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
-            stack_.push_back({bits, base, stride, cell});
+            const LineMasks::Ahead a = lines.LineAhead(cell, blocks[size_t(cell)]);
+            stack_.push_back({a.bits, a.base, a.stride, cell});
         };
         enter(c);
         while (!stack_.empty()) {

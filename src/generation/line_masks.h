@@ -177,6 +177,21 @@ public:
         byCode[Code(BlockType::FRONT)] = {column & above[1], c[0] & above[1], columnBase, xs_};
     }
 
+    // LineBits as an Ahead (facing left 0), computed by axis instead of a switch on the code:
+    // searches that hop from block to block meet the codes in no order a branch could learn.
+    Ahead LineAhead(int cell, int code) const {
+        if (!IsArrow(code)) return {0, 0, 0, 0};
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const int axis = (code - 1) >> 1;  // 0 pillar (DOWN, UP), 1 row (LEFT, RIGHT), 2 column
+        const int pos[3] = {h, x, y};
+        const uint64_t line[3] = {Pillar(x, y), Row(y, h), Column(x, h)};
+        const int base[3] = {x + xs_ * y, layer_ * h + xs_ * y, x + layer_ * h};
+        const int stride[3] = {layer_, 1, xs_};
+        const int at = pos[axis];
+        const uint64_t ahead = (code & 1) ? BitsBelow(at) : BitsAbove(at);  // odd codes run down
+        return {line[axis] & ahead, 0, base[axis], stride[axis]};
+    }
+
     // The move rule on the masks: no occupied cell ahead (codes without a line are free).
     bool LineClear(int cell, int code) const {
         int base = 0, stride = 0;
