@@ -35,7 +35,8 @@ public:
         xs_ = lines.XSize();
         ys_ = lines.YSize();
         cap_ = maxDepth + 1;  // "over the cap": fails whoever meets it
-        nodes_.assign(size_t(n) + 2, Node{0, 0, 0});
+        nodes_.assign(size_t(n) + 2, Node{0, 0});
+        height_.assign(size_t(n) + 2, 0);
         next_.assign(size_t(n) + 2, -1);
         prev_.assign(size_t(n) + 2, -1);
         pStamp_.assign(size_t(n) + 2, 0);  // the sentinels stand in for missing waiters
@@ -47,7 +48,7 @@ public:
         prev_[size_t(Tail())] = Head();
         nodes_[size_t(Head())].label = 0;
         nodes_[size_t(Tail())].label = ~0ull;
-        nodes_[size_t(Head())].height = std::numeric_limits<int>::max();
+        height_[size_t(Head())] = std::numeric_limits<int>::max();
 
         // Kahn's order over the blocks already there: blockers first.
         count_.assign(size_t(n), 0);
@@ -71,7 +72,7 @@ public:
             int base = 0, stride = 0;
             uint64_t bits = lines.LineBits(c, blocks[size_t(c)], base, stride);
             int h = 0;
-            ForEachBit(bits, base, stride, [&](int b) { h = std::max(h, nodes_[size_t(b)].height + 1); });
+            ForEachBit(bits, base, stride, [&](int b) { h = std::max(h, height_[size_t(b)] + 1); });
             SetHeight(lines, c, std::min(h, cap_));
         }
         LinkBatchBefore(Tail(), work_);
@@ -104,7 +105,7 @@ public:
             pStamp_[size_t(w)] = pMark_;
             const Node& node = nodes_[size_t(w)];
             if (node.label < lb_) lb_ = node.label, y0_ = w;
-            if (node.height < low_) low_ = node.height;
+            if (height_[size_t(w)] < low_) low_ = height_[size_t(w)];
         });
         for (; k < 6; ++k) waiters_[k] = Head();
     }
@@ -142,9 +143,9 @@ public:
         int h = 0;
         uint64_t ub = 0;
         for (uint64_t b = bits; b; b &= b - 1) {
-            const Node& c = nodes_[size_t(base + stride * __builtin_ctzll(b))];
-            h = std::max(h, c.height + 1);
-            ub = std::max(ub, c.label);
+            const int c = base + stride * __builtin_ctzll(b);
+            h = std::max(h, height_[size_t(c)] + 1);
+            ub = std::max(ub, nodes_[size_t(c)].label);
         }
         SetHeight(lines, cell, std::min(h, cap_));
         lines.Set(cell, type);
@@ -173,14 +174,14 @@ public:
         // Only the nearest waiting block of each code is raised from here (BeginCell found them):
         // the farther ones wait on it and are raised from it when it grows, and stay above it
         // when it does not.
-        const int grown = std::min(nodes_[size_t(cell)].height + 1, cap_);
+        const int grown = std::min(height_[size_t(cell)] + 1, cap_);
         size_t top = 0;
         Raise(lines, waiters_, grown, top);
         while (top > 0) {
             const int z = work_[--top];
             int near[6];
             lines.NearestPointingAt(z, Head(), near);
-            Raise(lines, near, std::min(nodes_[size_t(z)].height + 1, cap_), top);
+            Raise(lines, near, std::min(height_[size_t(z)] + 1, cap_), top);
         }
     }
 
@@ -189,7 +190,6 @@ private:
     // current reach search (rMark_ when seen, rMark_ + 1 when seen and reaching a marked block).
     struct Node {
         uint64_t label;
-        int height;
         uint32_t rStamp;
     };
 
@@ -218,8 +218,7 @@ private:
         if (work_.size() < top + 6) work_.resize(2 * work_.size() + 6);
         for (int k = 0; k < 6; ++k) {
             const int w = six[k];
-            Node& node = nodes_[size_t(w)];
-            if (up > node.height) {
+            if (up > height_[size_t(w)]) {
                 SetHeight(lines, w, up);
                 work_[top++] = w;
             }
@@ -229,12 +228,12 @@ private:
     // Whether block c can reach a marked block at all: it would come after it in the order and
     // stand higher (it waits on it). Searches meet only blocks under the cap, whose heights are
     // exact: whatever reaches a block over the cap is over it too, and fails before any search.
-    bool MayReach(int c) const { return nodes_[size_t(c)].label > lb_ && nodes_[size_t(c)].height > low_; }
+    bool MayReach(int c) const { return nodes_[size_t(c)].label > lb_ && height_[size_t(c)] > low_; }
 
     // Heights only grow, and one at the cap stays there: the tall masks keep, per line, the
     // blocks over the cap, which fail any block that they would block.
     void SetHeight(const LineMasks& lines, int cell, int height) {
-        nodes_[size_t(cell)].height = height;
+        height_[size_t(cell)] = height;
         if (height < cap_) return;
         const int x = lines.X(cell), y = lines.Y(cell), h = lines.H(cell);
         tallPillars_[size_t(x + xs_ * y)] |= 1ull << h;
@@ -353,7 +352,9 @@ private:
     int n_ = 0;
     int xs_ = 0, ys_ = 0;
     int cap_ = 0;
-    std::vector<Node> nodes_;  // Head() and Tail() are the order's sentinels
+    std::vector<Node> nodes_;
+    std::vector<int> height_;  // capped heights, apart: the rises after a placement read only them  // Head()
+                               // and Tail() are the order's sentinels
     std::vector<int> next_, prev_;
     std::vector<uint32_t> pStamp_;
     uint32_t pMark_ = 0, rMark_ = 0;
