@@ -115,20 +115,24 @@ public:
         // A blocker facing the cell waits on it; one over the cap can never leave in time. What
         // is left to fail is a blocker that reaches a marked block, and only one after the first
         // marked block in the order can.
-        uint32_t passing = 0;
+        // The cheap verdicts come out as masks; the lines' patterns are random, so no branch on
+        // them would be learnt.
+        uint32_t passing = 0, search = 0;
+        const uint32_t marked = y0_ >= 0 ? ~0u : 0u;
         for (int t : kArrowCodes) {
             const LineMasks::Ahead& a = ahead_[t];
-            if (a.bits == 0) {
-                passing |= 1u << t;
-                continue;
-            }
-            if (a.bits & (a.facing | tall_[t])) continue;
+            const uint32_t open = (a.bits & (a.facing | tall_[t])) == 0;
+            const uint32_t blocked = a.bits != 0;
+            passing |= (open & ~(blocked & marked)) << t;
+            search |= (open & blocked & marked) << t;
+        }
+        for (; search; search &= search - 1) {
+            const int t = __builtin_ctz(search);
+            const LineMasks::Ahead& a = ahead_[t];
             bool ok = true;
-            if (y0_ >= 0) {
-                for (uint64_t b = a.bits; b && ok; b &= b - 1) {
-                    const int c = a.base + a.stride * __builtin_ctzll(b);
-                    ok = !(MayReach(c) && Reaches(lines, blocks, c));
-                }
+            for (uint64_t b = a.bits; b && ok; b &= b - 1) {
+                const int c = a.base + a.stride * __builtin_ctzll(b);
+                ok = !(MayReach(c) && Reaches(lines, blocks, c));
             }
             passing |= uint32_t(ok) << t;
         }
@@ -216,19 +220,28 @@ private:
     // the sentinel never lift (its height is out of reach).
     void Raise(const LineMasks& lines, const int* six, int up, size_t& top) {
         if (work_.size() < top + 6) work_.resize(2 * work_.size() + 6);
+        if (up >= cap_) {
+            for (int k = 0; k < 6; ++k) {
+                const int w = six[k];
+                if (up > height_[size_t(w)]) SetHeight(lines, w, up), work_[top++] = w;
+            }
+            return;
+        }
+        // Under the cap no tall mask changes, and the lifts go without branches.
         for (int k = 0; k < 6; ++k) {
             const int w = six[k];
-            if (up > height_[size_t(w)]) {
-                SetHeight(lines, w, up);
-                work_[top++] = w;
-            }
+            const int old = height_[size_t(w)];
+            const bool lift = up > old;
+            height_[size_t(w)] = lift ? up : old;
+            work_[top] = w;
+            top += lift;
         }
     }
 
     // Whether block c can reach a marked block at all: it would come after it in the order and
     // stand higher (it waits on it). Searches meet only blocks under the cap, whose heights are
     // exact: whatever reaches a block over the cap is over it too, and fails before any search.
-    bool MayReach(int c) const { return nodes_[size_t(c)].label > lb_ && height_[size_t(c)] > low_; }
+    bool MayReach(int c) const { return (nodes_[size_t(c)].label > lb_) & (height_[size_t(c)] > low_); }
 
     // Heights only grow, and one at the cap stays there: the tall masks keep, per line, the
     // blocks over the cap, which fail any block that they would block.
@@ -716,7 +729,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         kept = s.graph.Start(s.lines, blocks, reached_, runStamp_, maxDepth);
     }
 
-    int order[6] = {0, 1, 2, 3, 4, 5};
+    uint32_t order = 0x543210;  // steps 0..5 from the lowest four bits up
     // Neighbour's steps as offsets: the step drawn is random, so a switch on it mispredicts.
     int offset[6];
     for (int k = 0; k < 6; ++k) offset[k] = Neighbour(0, k);
@@ -725,13 +738,18 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
     for (size_t head = 0; head < queue_.size(); ++head) {
         // Every position draws from the whole range; this non-uniform shuffle is what the
         // boards depend on, and its order carries over between expansions.
-        for (int i = 0; i < 6; ++i) std::swap(order[i], order[random_->Range(0, 6)]);
+        // The order lives in one word, four bits a step, so the swaps stay in a register.
+        for (int i = 0; i < 6; ++i) {
+            const int r = random_->Range(0, 6);
+            const uint32_t diff = ((order >> (4 * i)) ^ (order >> (4 * r))) & 0xF;
+            order ^= diff << (4 * i) | diff << (4 * r);
+        }
         const int cell = queue_[head];
         for (int i = 0; i < 6; ++i) {
             int code = 0;
-            const int next = filler == Filler::GenBlockNew
-                                 ? cell + offset[order[i]]
-                                 : LimitedNeighbour(xSize, ySize, cell, order[i], code);
+            const int step = int(order >> (4 * i) & 0xF);
+            const int next = filler == Filler::GenBlockNew ? cell + offset[step]
+                                                           : LimitedNeighbour(xSize, ySize, cell, step, code);
             if (next < 0 || next >= n || Reached(next)) continue;
             if (blocks[size_t(next)] != kPlaceholderCode) {
                 if (filler == Filler::GenBlock)

@@ -302,11 +302,11 @@ public:
 private:
     static int Highest(uint64_t bits, int base, int stride, int none) {
         const int at = base + stride * (63 - __builtin_clzll(bits | 1));
-        return bits ? at : none;
+        return none ^ ((at ^ none) & -int(bits != 0));  // a select, not a branch
     }
     static int Lowest(uint64_t bits, int base, int stride, int none) {
         const int at = base + stride * __builtin_ctzll(bits | 1ull << 63);
-        return bits ? at : none;
+        return none ^ ((at ^ none) & -int(bits != 0));
     }
 
     // Lines are numbered per axis: rows by (y,h), column lines by (x,h), pillars by (x,y).
