@@ -39,7 +39,7 @@ public:
         height_.assign(size_t(n) + 2, 0);
         next_.assign(size_t(n) + 2, -1);
         prev_.assign(size_t(n) + 2, -1);
-        pStamp_.assign(size_t(n) + 2, 0);  // the sentinels stand in for missing waiters
+        pStamp_.assign(size_t(n) + 2, 0);  // Head() stands in for missing waiters
         pMark_ = rMark_ = 0;
         tallRows_.assign(size_t(ys_) * size_t(lines.Height()), 0);
         tallColumns_.assign(size_t(xs_) * size_t(lines.Height()), 0);
@@ -94,8 +94,8 @@ public:
         tall_[Code(BlockType::DOWN)] = tall_[Code(BlockType::UP)] = tallPillar;
         tall_[Code(BlockType::LEFT)] = tall_[Code(BlockType::RIGHT)] = tallRow;
         tall_[Code(BlockType::BACK)] = tall_[Code(BlockType::FRONT)] = tallColumn;
-        // Missing waiters point at the Head() sentinel, whose height no rise passes; the cells'
-        // patterns are random, so selects beat branches here.
+        // The lowest label and height among them bound the reach searches; missing waiters are
+        // the Head() sentinel, whose height no rise passes.
         lb_ = ~0ull;
         low_ = cap_;
         y0_ = -1;
@@ -113,10 +113,9 @@ public:
     // The codes (bit per code) whose block at the cell of BeginCell passes FindAWay at depth 0.
     uint32_t PassingCodes(const LineMasks& lines, const std::vector<int>& blocks) {
         // A blocker facing the cell waits on it; one over the cap can never leave in time. What
-        // is left to fail is a blocker that reaches a marked block, and only one after the first
-        // marked block in the order can.
-        // The cheap verdicts come out as masks; the lines' patterns are random, so no branch on
-        // them would be learnt.
+        // is left to fail is a blocker that reaches a marked block (MayReach bounds which can).
+        // The cheap verdicts come out as masks: the lines' patterns are random, so a branch on
+        // them would not be learnt.
         uint32_t passing = 0, search = 0;
         const uint32_t marked = y0_ >= 0 ? ~0u : 0u;
         for (int t : kArrowCodes) {
@@ -190,8 +189,8 @@ public:
     }
 
 private:
-    // Per block: its place in the removal order, its capped height, and the stamp of the
-    // current reach search (rMark_ when seen, rMark_ + 1 when seen and reaching a marked block).
+    // Per block: its place in the removal order and the stamp of the current reach search
+    // (rMark_ when seen, rMark_ + 1 when seen and reaching a marked block).
     struct Node {
         uint64_t label;
         uint32_t rStamp;
