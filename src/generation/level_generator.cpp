@@ -1,6 +1,7 @@
 #include "generation/level_generator.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "generation/line_masks.h"
@@ -31,143 +32,170 @@ public:
         const int n = int(blocks.size());
         if (maxDepth < 0) return false;
         n_ = n;
+        xs_ = lines.XSize();
+        ys_ = lines.YSize();
         cap_ = maxDepth + 1;  // "over the cap": fails whoever meets it
-        height_.assign(size_t(n), 0);
-        label_.assign(size_t(n) + 2, 0);
+        nodes_.assign(size_t(n) + 2, Node{0, 0});
+        height_.assign(size_t(n) + 2, 0);
         next_.assign(size_t(n) + 2, -1);
         prev_.assign(size_t(n) + 2, -1);
-        pStamp_.assign(size_t(n), 0);
-        rStamp_.assign(size_t(n), 0);
-        rValue_.assign(size_t(n), 0);
+        pStamp_.assign(size_t(n) + 2, 0);  // Head() stands in for missing waiters
         pMark_ = rMark_ = 0;
+        tallRows_.assign(size_t(ys_) * size_t(lines.Height()), 0);
+        tallColumns_.assign(size_t(xs_) * size_t(lines.Height()), 0);
+        tallPillars_.assign(size_t(xs_) * size_t(ys_), 0);
         next_[size_t(Head())] = Tail();
         prev_[size_t(Tail())] = Head();
-        label_[size_t(Head())] = 0;
-        label_[size_t(Tail())] = ~0ull;
+        nodes_[size_t(Head())].label = 0;
+        nodes_[size_t(Tail())].label = ~0ull;
+        height_[size_t(Head())] = std::numeric_limits<int>::max();
 
         // Kahn's order over the blocks already there: blockers first.
-        std::vector<int> count(size_t(n), 0);
-        std::vector<int> order;
+        count_.assign(size_t(n), 0);
+        work_.clear();
         int occupied = 0;
         for (int i = 0; i < n; ++i) {
             if (!IsOccupied(blocks[size_t(i)])) continue;
             if (seedMark[size_t(i)] != seedStamp) return false;
             ++occupied;
             int base = 0, stride = 0;
-            count[size_t(i)] = __builtin_popcountll(lines.LineBits(i, blocks[size_t(i)], base, stride));
-            if (count[size_t(i)] == 0) order.push_back(i);
+            count_[size_t(i)] = __builtin_popcountll(lines.LineBits(i, blocks[size_t(i)], base, stride));
+            if (count_[size_t(i)] == 0) work_.push_back(i);
         }
-        for (size_t head = 0; head < order.size(); ++head) {
-            lines.ForEachPointingAt(order[head], [&](int p) {
-                if (--count[size_t(p)] == 0) order.push_back(p);
+        for (size_t head = 0; head < work_.size(); ++head) {
+            lines.ForEachPointingAt(work_[head], [&](int p) {
+                if (--count_[size_t(p)] == 0) work_.push_back(p);
             });
         }
-        if (int(order.size()) != occupied) return false;
-        for (int c : order) {
+        if (int(work_.size()) != occupied) return false;
+        for (int c : work_) {
             int base = 0, stride = 0;
             uint64_t bits = lines.LineBits(c, blocks[size_t(c)], base, stride);
             int h = 0;
             ForEachBit(bits, base, stride, [&](int b) { h = std::max(h, height_[size_t(b)] + 1); });
-            height_[size_t(c)] = std::min(h, cap_);
+            SetHeight(lines, c, std::min(h, cap_));
         }
-        work_ = order;
         LinkBatchBefore(Tail(), work_);
         return true;
     }
 
-    // Marks the nearest block of each code whose line crosses `cell` (it would wait on a block
-    // placed there). A farther one waits on the nearer, so it reaches a marked block and comes
-    // after it in the order: the searches below and the first marked label come out the same.
+    // Reads the cell's lines ahead for every code, and marks the nearest block of each code whose
+    // line crosses `cell` (it would wait on a block placed there). A farther one waits on the
+    // nearer, so it reaches a marked block and comes after it in the order: the searches below
+    // and the first marked label come out the same.
     void BeginCell(const LineMasks& lines, int cell) {
         NewStamp(pStamp_, pMark_);
-        NewStamp(rStamp_, rMark_);
+        NewReachStamp();
+        lines.AllLineBits(cell, ahead_);
+        const int x = lines.X(cell), y = lines.Y(cell), h = lines.H(cell);
+        const uint64_t tallPillar = tallPillars_[size_t(x + xs_ * y)];
+        const uint64_t tallRow = tallRows_[size_t(y + ys_ * h)];
+        const uint64_t tallColumn = tallColumns_[size_t(x + xs_ * h)];
+        tall_[Code(BlockType::DOWN)] = tall_[Code(BlockType::UP)] = tallPillar;
+        tall_[Code(BlockType::LEFT)] = tall_[Code(BlockType::RIGHT)] = tallRow;
+        tall_[Code(BlockType::BACK)] = tall_[Code(BlockType::FRONT)] = tallColumn;
+        // The lowest label and height among them bound the reach searches; missing waiters are
+        // the Head() sentinel, whose height no rise passes.
         lb_ = ~0ull;
+        low_ = cap_;
         y0_ = -1;
-        lines.ForEachNearestPointingAt(cell, [&](int y) {
-            pStamp_[size_t(y)] = pMark_;
-            if (label_[size_t(y)] < lb_) lb_ = label_[size_t(y)], y0_ = y;
+        int k = 0;
+        lines.ForEachNearestPointingAt(cell, [&](int w) {
+            waiters_[k++] = w;
+            pStamp_[size_t(w)] = pMark_;
+            const Node& node = nodes_[size_t(w)];
+            if (node.label < lb_) lb_ = node.label, y0_ = w;
+            if (height_[size_t(w)] < low_) low_ = height_[size_t(w)];
         });
+        for (; k < 6; ++k) waiters_[k] = Head();
     }
 
-    // The verdict of FindAWay at depth 0 for a block at the cell of BeginCell whose line ahead is
-    // `ahead` (LineMasks::LineBits of the cell and its code).
-    bool Passes(const LineMasks& lines, const std::vector<int>& blocks, const LineMasks::Ahead& ahead,
-                int maxDepth) {
-        const uint64_t bits = ahead.bits;
-        const int base = ahead.base, stride = ahead.stride;
-        if (bits == 0) return true;
-        // Cheap tests first: a blocker over the cap, or one marked as waiting on the cell (the
-        // unmarked ones that wait on it reach a marked one, which Reaches finds). The blockers
-        // the search must follow are gathered on the way, so the line is walked once.
-        uint64_t later = 0;
-        for (uint64_t b = bits; b; b &= b - 1) {
-            const int c = base + stride * __builtin_ctzll(b);
-            if (pStamp_[size_t(c)] == pMark_ || height_[size_t(c)] > maxDepth) return false;
-            if (label_[size_t(c)] > lb_) later |= b & (~b + 1);
+    // The codes (bit per code) whose block at the cell of BeginCell passes FindAWay at depth 0.
+    uint32_t PassingCodes(const LineMasks& lines, const std::vector<int>& blocks) {
+        // A blocker facing the cell waits on it; one over the cap can never leave in time. What
+        // is left to fail is a blocker that reaches a marked block (MayReach bounds which can).
+        // The cheap verdicts come out as masks: the lines' patterns are random, so a branch on
+        // them would not be learnt.
+        uint32_t passing = 0, search = 0;
+        const uint32_t marked = y0_ >= 0 ? ~0u : 0u;
+        for (int t : kArrowCodes) {
+            const LineMasks::Ahead& a = ahead_[t];
+            const uint32_t open = (a.bits & (a.facing | tall_[t])) == 0;
+            const uint32_t blocked = a.bits != 0;
+            passing |= (open & ~(blocked & marked)) << t;
+            search |= (open & blocked & marked) << t;
         }
-        if (y0_ < 0) return true;
-        for (uint64_t b = later; b; b &= b - 1)
-            if (Reaches(lines, blocks, base + stride * __builtin_ctzll(b))) return false;
-        return true;
+        for (; search; search &= search - 1) {
+            const int t = __builtin_ctz(search);
+            const LineMasks::Ahead& a = ahead_[t];
+            bool ok = true;
+            for (uint64_t b = a.bits; b && ok; b &= b - 1) {
+                const int c = a.base + a.stride * __builtin_ctzll(b);
+                ok = !(MayReach(c) && Reaches(lines, blocks, c));
+            }
+            passing |= uint32_t(ok) << t;
+        }
+        return passing;
     }
 
-    // Adds the block chosen for the cell of BeginCell, with its line ahead as Passes had it;
-    // `lines` must not hold it yet.
-    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type,
-               const LineMasks::Ahead& ahead) {
-        const uint64_t bits = ahead.bits;
-        const int base = ahead.base, stride = ahead.stride;
+    // Adds the block of code `type` chosen for the cell of BeginCell; `lines` must not hold it yet.
+    void Place(LineMasks& lines, const std::vector<int>& blocks, int cell, int type) {
+        const LineMasks::Ahead& a = ahead_[type];
+        const uint64_t bits = a.bits;
+        const int base = a.base, stride = a.stride;
         int h = 0;
         uint64_t ub = 0;
-        bool anyBlocker = false;
         for (uint64_t b = bits; b; b &= b - 1) {
             const int c = base + stride * __builtin_ctzll(b);
             h = std::max(h, height_[size_t(c)] + 1);
-            ub = std::max(ub, label_[size_t(c)]);
-            anyBlocker = true;
+            ub = std::max(ub, nodes_[size_t(c)].label);
         }
-        height_[size_t(cell)] = std::min(h, cap_);
+        SetHeight(lines, cell, std::min(h, cap_));
         lines.Set(cell, type);
 
         if (y0_ < 0) {
             LinkBefore(Tail(), cell);
-        } else if (!anyBlocker || ub < lb_) {
+        } else if (bits == 0 || ub < lb_) {
             LinkBefore(y0_, cell);
         } else {
             // The blockers reachable from the new block that sit after the first waiting block move,
             // in their order, to just before it, and the new block after them.
             moved_.clear();
-            NewStamp(rStamp_, rMark_);
+            NewReachStamp();
             for (uint64_t b = bits; b; b &= b - 1) {
                 const int c = base + stride * __builtin_ctzll(b);
-                if (label_[size_t(c)] > lb_ && rStamp_[size_t(c)] != rMark_) Collect(lines, blocks, c);
+                if (nodes_[size_t(c)].label > lb_ && !Visited(c)) Collect(lines, blocks, c);
             }
             std::sort(moved_.begin(), moved_.end(),
-                      [&](int a, int b) { return label_[size_t(a)] < label_[size_t(b)]; });
+                      [&](int p, int q) { return nodes_[size_t(p)].label < nodes_[size_t(q)].label; });
             for (int c : moved_) Unlink(c);
             moved_.push_back(cell);
             LinkBatchBefore(y0_, moved_);
         }
 
         // The blocks that wait on the new one may have grown, and so may whoever waits on them.
-        // Only the nearest waiting block of each code is raised from here: the farther ones wait
-        // on it and are raised from it when it grows, and stay above it when it does not.
-        work_.clear();
+        // Only the nearest waiting block of each code is raised from here (BeginCell found them):
+        // the farther ones wait on it and are raised from it when it grows, and stay above it
+        // when it does not.
         const int grown = std::min(height_[size_t(cell)] + 1, cap_);
-        lines.ForEachNearestPointingAt(cell, [&](int y) {
-            if (grown > height_[size_t(y)]) height_[size_t(y)] = grown, work_.push_back(y);
-        });
-        while (!work_.empty()) {
-            const int z = work_.back();
-            work_.pop_back();
-            const int up = std::min(height_[size_t(z)] + 1, cap_);
-            lines.ForEachNearestPointingAt(z, [&](int p) {
-                if (up > height_[size_t(p)]) height_[size_t(p)] = up, work_.push_back(p);
-            });
+        size_t top = 0;
+        Raise(lines, waiters_, grown, top);
+        while (top > 0) {
+            const int z = work_[--top];
+            int near[6];
+            lines.NearestPointingAt(z, Head(), near);
+            Raise(lines, near, std::min(height_[size_t(z)] + 1, cap_), top);
         }
     }
 
 private:
+    // Per block: its place in the removal order and the stamp of the current reach search
+    // (rMark_ when seen, rMark_ + 1 when seen and reaching a marked block).
+    struct Node {
+        uint64_t label;
+        uint32_t rStamp;
+    };
+
     int Head() const { return n_; }
     int Tail() const { return n_ + 1; }
 
@@ -177,18 +205,63 @@ private:
             mark = 1;
         }
     }
+    void NewReachStamp() {
+        rMark_ += 2;
+        if (rMark_ == 0) {
+            for (Node& node : nodes_) node.rStamp = 0;
+            rMark_ = 2;
+        }
+    }
+    bool Visited(int c) const { return (nodes_[size_t(c)].rStamp & ~1u) == rMark_; }
+    bool KnownToReach(int c) const { return nodes_[size_t(c)].rStamp == (rMark_ | 1u); }
+
+    // Lifts each of the six blocks below `up` to it and stacks it for its own waiters; entries at
+    // the sentinel never lift (its height is out of reach).
+    void Raise(const LineMasks& lines, const int* six, int up, size_t& top) {
+        if (work_.size() < top + 6) work_.resize(2 * work_.size() + 6);
+        if (up >= cap_) {
+            for (int k = 0; k < 6; ++k) {
+                const int w = six[k];
+                if (up > height_[size_t(w)]) SetHeight(lines, w, up), work_[top++] = w;
+            }
+            return;
+        }
+        // Under the cap no tall mask changes, and the lifts go without branches.
+        for (int k = 0; k < 6; ++k) {
+            const int w = six[k];
+            const int old = height_[size_t(w)];
+            const bool lift = up > old;
+            height_[size_t(w)] = lift ? up : old;
+            work_[top] = w;
+            top += lift;
+        }
+    }
+
+    // Whether block c can reach a marked block at all: it would come after it in the order and
+    // stand higher (it waits on it). Searches meet only blocks under the cap, whose heights are
+    // exact: whatever reaches a block over the cap is over it too, and fails before any search.
+    bool MayReach(int c) const { return (nodes_[size_t(c)].label > lb_) & (height_[size_t(c)] > low_); }
+
+    // Heights only grow, and one at the cap stays there: the tall masks keep, per line, the
+    // blocks over the cap, which fail any block that they would block.
+    void SetHeight(const LineMasks& lines, int cell, int height) {
+        height_[size_t(cell)] = height;
+        if (height < cap_) return;
+        const int x = lines.X(cell), y = lines.Y(cell), h = lines.H(cell);
+        tallPillars_[size_t(x + xs_ * y)] |= 1ull << h;
+        tallRows_[size_t(y + ys_ * h)] |= 1ull << x;
+        tallColumns_[size_t(x + xs_ * h)] |= 1ull << y;
+    }
 
     // Does block c reach a marked block? Only blocks after the first marked one can (a block comes
     // after everything it reaches), which is what keeps this search small.
     bool Reaches(const LineMasks& lines, const std::vector<int>& blocks, int c) {
-        if (rStamp_[size_t(c)] == rMark_) return rValue_[size_t(c)] != 0;
+        if (Visited(c)) return KnownToReach(c);
         stack_.clear();
         auto enter = [&](int cell) {
-            rStamp_[size_t(cell)] = rMark_;
-            rValue_[size_t(cell)] = 0;
-            int base = 0, stride = 0;
-            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
-            stack_.push_back({bits, base, stride, cell});
+            nodes_[size_t(cell)].rStamp = rMark_;
+            const LineMasks::Ahead a = lines.LineAhead(cell, blocks[size_t(cell)]);
+            stack_.push_back({a.bits, a.base, a.stride, cell});
         };
         enter(c);
         while (!stack_.empty()) {
@@ -197,13 +270,12 @@ private:
             while (f.bits) {
                 const int w = f.base + f.stride * __builtin_ctzll(f.bits);
                 f.bits &= f.bits - 1;
-                if (pStamp_[size_t(w)] == pMark_ ||
-                    (rStamp_[size_t(w)] == rMark_ && rValue_[size_t(w)] != 0)) {
-                    for (const Frame& s : stack_) rValue_[size_t(s.cell)] = 1;
+                if (pStamp_[size_t(w)] == pMark_ || KnownToReach(w)) {
+                    for (const Frame& s : stack_) nodes_[size_t(s.cell)].rStamp = rMark_ | 1u;
                     stack_.clear();
                     return true;
                 }
-                if (rStamp_[size_t(w)] == rMark_ || label_[size_t(w)] < lb_) continue;
+                if (Visited(w) || !MayReach(w)) continue;
                 enter(w);  // invalidates f
                 descended = true;
                 break;
@@ -216,11 +288,10 @@ private:
     void Collect(const LineMasks& lines, const std::vector<int>& blocks, int c) {
         stack_.clear();
         auto enter = [&](int cell) {
-            rStamp_[size_t(cell)] = rMark_;
+            nodes_[size_t(cell)].rStamp = rMark_;
             moved_.push_back(cell);
-            int base = 0, stride = 0;
-            const uint64_t bits = lines.LineBits(cell, blocks[size_t(cell)], base, stride);
-            stack_.push_back({bits, base, stride, cell});
+            const LineMasks::Ahead a = lines.LineAhead(cell, blocks[size_t(cell)]);
+            stack_.push_back({a.bits, a.base, a.stride, cell});
         };
         enter(c);
         while (!stack_.empty()) {
@@ -229,7 +300,7 @@ private:
             while (f.bits) {
                 const int w = f.base + f.stride * __builtin_ctzll(f.bits);
                 f.bits &= f.bits - 1;
-                if (rStamp_[size_t(w)] == rMark_ || label_[size_t(w)] < lb_) continue;
+                if (Visited(w) || nodes_[size_t(w)].label < lb_) continue;
                 enter(w);
                 descended = true;
                 break;
@@ -253,12 +324,12 @@ private:
     void LinkBatchBefore(int at, const std::vector<int>& cells) {
         const uint64_t k = cells.size();
         if (k == 0) return;
-        uint64_t lo = label_[size_t(prev_[size_t(at)])];
-        uint64_t gap = label_[size_t(at)] - lo;
+        uint64_t lo = nodes_[size_t(prev_[size_t(at)])].label;
+        uint64_t gap = nodes_[size_t(at)].label - lo;
         if (gap <= k) {
             Relabel();
-            lo = label_[size_t(prev_[size_t(at)])];
-            gap = label_[size_t(at)] - lo;
+            lo = nodes_[size_t(prev_[size_t(at)])].label;
+            gap = nodes_[size_t(at)].label - lo;
         }
         // Steps stay moderate at the open end so that appends do not halve the room each time.
         const uint64_t step = std::min(gap / (k + 1), kSpacing);
@@ -266,7 +337,7 @@ private:
         int last = before;
         for (uint64_t i = 0; i < k; ++i) {
             const int c = cells[i];
-            label_[size_t(c)] = lo + step * (i + 1);
+            nodes_[size_t(c)].label = lo + step * (i + 1);
             next_[size_t(last)] = c;
             prev_[size_t(c)] = last;
             last = c;
@@ -278,7 +349,7 @@ private:
     void Relabel() {
         uint64_t l = 0;
         for (int c = next_[size_t(Head())]; c != Tail(); c = next_[size_t(c)])
-            label_[size_t(c)] = (l += kSpacing);
+            nodes_[size_t(c)].label = (l += kSpacing);
     }
 
     static constexpr uint64_t kSpacing = 1ull << 40;  // room for 2^24 cells at full spacing
@@ -291,17 +362,24 @@ private:
     };
 
     int n_ = 0;
+    int xs_ = 0, ys_ = 0;
     int cap_ = 0;
-    std::vector<int> height_;
-    std::vector<uint64_t> label_;  // removal order; Head() and Tail() are sentinels
+    std::vector<Node> nodes_;
+    std::vector<int> height_;  // capped heights, apart: the rises after a placement read only them  // Head()
+                               // and Tail() are the order's sentinels
     std::vector<int> next_, prev_;
-    std::vector<uint32_t> pStamp_, rStamp_;
-    std::vector<uint8_t> rValue_;
+    std::vector<uint32_t> pStamp_;
     uint32_t pMark_ = 0, rMark_ = 0;
+    std::vector<uint64_t> tallRows_, tallColumns_, tallPillars_;
+    // The cell of BeginCell: its lines ahead and tall masks by code, its nearest waiting blocks.
+    LineMasks::Ahead ahead_[kMaxCellCode + 1] = {};
+    uint64_t tall_[kMaxCellCode + 1] = {};
+    int waiters_[6] = {};
     uint64_t lb_ = 0;  // lowest label among the marked blocks
+    int low_ = 0;      // lowest height among the marked blocks
     int y0_ = -1;      // the marked block with that label, -1 when none
     std::vector<Frame> stack_;
-    std::vector<int> work_, moved_, one_;
+    std::vector<int> work_, moved_, one_, count_;
 };
 
 }  // namespace
@@ -523,16 +601,17 @@ int LevelGenerator::GetBlockType(int blockId) {
 int LevelGenerator::GetBlockTypeInPass(int blockId) {
     Search& s = *search_;
     s.graph.BeginCell(s.lines, blockId);
-    LineMasks::Ahead ahead[kMaxCellCode + 1];
-    s.lines.AllLineBits(blockId, ahead);
+    const uint32_t passes = s.graph.PassingCodes(s.lines, blocks);
     int passing[6];
     int count = 0;
-    for (int t : kCandidates)
-        if (s.graph.Passes(s.lines, blocks, ahead[t], maxDepth)) passing[count++] = t;
+    for (int t : kCandidates) {
+        passing[count] = t;
+        count += int(passes >> t & 1);
+    }
     blocks[size_t(blockId)] = Code(BlockType::NONE);
     if (count == 0) return -1;
     const int type = passing[random_->Range(0, count)];
-    s.graph.Place(s.lines, blocks, blockId, type, ahead[type]);
+    s.graph.Place(s.lines, blocks, blockId, type);
     return type;
 }
 
@@ -649,7 +728,7 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
         kept = s.graph.Start(s.lines, blocks, reached_, runStamp_, maxDepth);
     }
 
-    int order[6] = {0, 1, 2, 3, 4, 5};
+    uint32_t order = 0x543210;  // steps 0..5 from the lowest four bits up
     // Neighbour's steps as offsets: the step drawn is random, so a switch on it mispredicts.
     int offset[6];
     for (int k = 0; k < 6; ++k) offset[k] = Neighbour(0, k);
@@ -658,13 +737,18 @@ void LevelGenerator::RunGrowthPass(const std::vector<int>& seeds, Filler filler)
     for (size_t head = 0; head < queue_.size(); ++head) {
         // Every position draws from the whole range; this non-uniform shuffle is what the
         // boards depend on, and its order carries over between expansions.
-        for (int i = 0; i < 6; ++i) std::swap(order[i], order[random_->Range(0, 6)]);
+        // The order lives in one word, four bits a step, so the swaps stay in a register.
+        for (int i = 0; i < 6; ++i) {
+            const int r = random_->Range(0, 6);
+            const uint32_t diff = ((order >> (4 * i)) ^ (order >> (4 * r))) & 0xF;
+            order ^= diff << (4 * i) | diff << (4 * r);
+        }
         const int cell = queue_[head];
         for (int i = 0; i < 6; ++i) {
             int code = 0;
-            const int next = filler == Filler::GenBlockNew
-                                 ? cell + offset[order[i]]
-                                 : LimitedNeighbour(xSize, ySize, cell, order[i], code);
+            const int step = int(order >> (4 * i) & 0xF);
+            const int next = filler == Filler::GenBlockNew ? cell + offset[step]
+                                                           : LimitedNeighbour(xSize, ySize, cell, step, code);
             if (next < 0 || next >= n || Reached(next)) continue;
             if (blocks[size_t(next)] != kPlaceholderCode) {
                 if (filler == Filler::GenBlock)

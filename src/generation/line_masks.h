@@ -50,28 +50,22 @@ public:
         const size_t n = size_t(xSize) * size_t(ySize) * size_t(height);
         // The coordinate tables outlive a build, so a generator reusing one size maps cells only once.
         // Walked in index order (x fastest), so no cell needs a division to find its place.
-        if (xs_ != xSize || ys_ != ySize || hs_ != height || cx_.size() != n) {
+        if (xs_ != xSize || ys_ != ySize || hs_ != height || coords_.size() != n) {
             xs_ = xSize, ys_ = ySize, hs_ = height, layer_ = xSize * ySize;
-            cx_.resize(n), cy_.resize(n), ch_.resize(n);
+            coords_.resize(n);
             size_t i = 0;
             for (int h = 0; h < height; ++h)
                 for (int y = 0; y < ySize; ++y)
                     for (int x = 0; x < xSize; ++x, ++i)
-                        cx_[i] = uint8_t(x), cy_[i] = uint8_t(y), ch_[i] = uint8_t(h);
+                        coords_[i] = uint32_t(x) | uint32_t(y) << 8 | uint32_t(h) << 16;
         }
         rows_.assign(size_t(ySize) * size_t(height), 0);
         columns_.assign(size_t(xSize) * size_t(height), 0);
         pillars_.assign(size_t(xSize) * size_t(ySize), 0);
         directions_ = trackDirections;
-        for (auto& m : dir_) m.clear();
-        if (directions_) {
-            for (int code : {Code(BlockType::DOWN), Code(BlockType::UP)})
-                dir_[code].assign(pillars_.size(), 0);
-            for (int code : {Code(BlockType::LEFT), Code(BlockType::RIGHT)})
-                dir_[code].assign(rows_.size(), 0);
-            for (int code : {Code(BlockType::BACK), Code(BlockType::FRONT)})
-                dir_[code].assign(columns_.size(), 0);
-        }
+        dirPillars_.assign(directions_ ? 2 * pillars_.size() : 0, 0);
+        dirRows_.assign(directions_ ? 2 * rows_.size() : 0, 0);
+        dirColumns_.assign(directions_ ? 2 * columns_.size() : 0, 0);
         const size_t live = blocks.size() < n ? blocks.size() : n;
         if (directions_) {
             for (size_t i = 0; i < live; ++i)
@@ -98,9 +92,12 @@ public:
             }
     }
 
-    int X(int cell) const { return cx_[size_t(cell)]; }
-    int Y(int cell) const { return cy_[size_t(cell)]; }
-    int H(int cell) const { return ch_[size_t(cell)]; }
+    int XSize() const { return xs_; }
+    int YSize() const { return ys_; }
+    int Height() const { return hs_; }
+    int X(int cell) const { return int(coords_[size_t(cell)] & 0xFF); }
+    int Y(int cell) const { return int(coords_[size_t(cell)] >> 8 & 0xFF); }
+    int H(int cell) const { return int(coords_[size_t(cell)] >> 16); }
 
     // Marks the cell occupied by a block of `code`.
     void Set(int cell, int code) {
@@ -108,8 +105,7 @@ public:
         Row(y, h) |= 1ull << x;
         Column(x, h) |= 1ull << y;
         Pillar(x, y) |= 1ull << h;
-        if (directions_ && IsArrow(code))
-            dir_[code][LineIndex(code, x, y, h)] |= 1ull << Position(code, x, y, h);
+        if (directions_ && IsArrow(code)) DirMask(code, x, y, h) |= 1ull << Position(code, x, y, h);
     }
 
     // Marks the cell empty; only for builds without directions, whose blocks only ever leave.
@@ -150,9 +146,12 @@ public:
     }
 
     // LineBits for every arrow code at once, indexed by code (entries of other codes untouched):
-    // one read of the cell's three lines serves a search over all six directions.
+    // one read of the cell's three lines serves a search over all six directions. `facing` holds
+    // the blocks ahead that point back at the cell (a block there of that code would face them);
+    // it needs a build with directions and is 0 without.
     struct Ahead {
         uint64_t bits;
+        uint64_t facing;
         int base;
         int stride;
     };
@@ -160,12 +159,37 @@ public:
         const int x = X(cell), y = Y(cell), h = H(cell);
         const uint64_t row = Row(y, h), column = Column(x, h), pillar = Pillar(x, y);
         const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
-        byCode[Code(BlockType::DOWN)] = {pillar & BitsBelow(h), pillarBase, layer_};
-        byCode[Code(BlockType::UP)] = {pillar & BitsAbove(h), pillarBase, layer_};
-        byCode[Code(BlockType::LEFT)] = {row & BitsBelow(x), rowBase, 1};
-        byCode[Code(BlockType::RIGHT)] = {row & BitsAbove(x), rowBase, 1};
-        byCode[Code(BlockType::BACK)] = {column & BitsBelow(y), columnBase, xs_};
-        byCode[Code(BlockType::FRONT)] = {column & BitsAbove(y), columnBase, xs_};
+        const uint64_t below[3] = {BitsBelow(x), BitsBelow(y), BitsBelow(h)};
+        const uint64_t above[3] = {BitsAbove(x), BitsAbove(y), BitsAbove(h)};
+        uint64_t p[2] = {0, 0}, r[2] = {0, 0}, c[2] = {0, 0};
+        if (directions_) {
+            const uint64_t* dp = &dirPillars_[2 * PillarIndex(x, y)];
+            const uint64_t* dr = &dirRows_[2 * RowIndex(y, h)];
+            const uint64_t* dc = &dirColumns_[2 * ColumnIndex(x, h)];
+            p[0] = dp[0], p[1] = dp[1], r[0] = dr[0], r[1] = dr[1], c[0] = dc[0], c[1] = dc[1];
+        }
+        // Pairs hold the lower code of the axis first: DOWN/UP, LEFT/RIGHT, BACK/FRONT.
+        byCode[Code(BlockType::DOWN)] = {pillar & below[2], p[1] & below[2], pillarBase, layer_};
+        byCode[Code(BlockType::UP)] = {pillar & above[2], p[0] & above[2], pillarBase, layer_};
+        byCode[Code(BlockType::LEFT)] = {row & below[0], r[1] & below[0], rowBase, 1};
+        byCode[Code(BlockType::RIGHT)] = {row & above[0], r[0] & above[0], rowBase, 1};
+        byCode[Code(BlockType::BACK)] = {column & below[1], c[1] & below[1], columnBase, xs_};
+        byCode[Code(BlockType::FRONT)] = {column & above[1], c[0] & above[1], columnBase, xs_};
+    }
+
+    // LineBits as an Ahead (facing left 0), computed by axis instead of a switch on the code:
+    // searches that hop from block to block meet the codes in no order a branch could learn.
+    Ahead LineAhead(int cell, int code) const {
+        if (!IsArrow(code)) return {0, 0, 0, 0};
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const int axis = (code - 1) >> 1;  // 0 pillar (DOWN, UP), 1 row (LEFT, RIGHT), 2 column
+        const int pos[3] = {h, x, y};
+        const uint64_t line[3] = {Pillar(x, y), Row(y, h), Column(x, h)};
+        const int base[3] = {x + xs_ * y, layer_ * h + xs_ * y, x + layer_ * h};
+        const int stride[3] = {layer_, 1, xs_};
+        const int at = pos[axis];
+        const uint64_t ahead = (code & 1) ? BitsBelow(at) : BitsAbove(at);  // odd codes run down
+        return {line[axis] & ahead, 0, base[axis], stride[axis]};
     }
 
     // The move rule on the masks: no occupied cell ahead (codes without a line are free).
@@ -229,13 +253,16 @@ public:
     void ForEachPointingAt(int cell, F&& f) const {
         const int x = X(cell), y = Y(cell), h = H(cell);
         const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        const uint64_t* r = &dirRows_[2 * RowIndex(y, h)];
+        const uint64_t* c = &dirColumns_[2 * ColumnIndex(x, h)];
+        const uint64_t* p = &dirPillars_[2 * PillarIndex(x, y)];
         // A block points at the cell from the side its code leaves away from: RIGHT blocks below x, ...
-        ForEachBit(dir_[Code(BlockType::RIGHT)][RowIndex(y, h)] & BitsBelow(x), rowBase, 1, f);
-        ForEachBit(dir_[Code(BlockType::LEFT)][RowIndex(y, h)] & BitsAbove(x), rowBase, 1, f);
-        ForEachBit(dir_[Code(BlockType::FRONT)][ColumnIndex(x, h)] & BitsBelow(y), columnBase, xs_, f);
-        ForEachBit(dir_[Code(BlockType::BACK)][ColumnIndex(x, h)] & BitsAbove(y), columnBase, xs_, f);
-        ForEachBit(dir_[Code(BlockType::UP)][PillarIndex(x, y)] & BitsBelow(h), pillarBase, layer_, f);
-        ForEachBit(dir_[Code(BlockType::DOWN)][PillarIndex(x, y)] & BitsAbove(h), pillarBase, layer_, f);
+        ForEachBit(r[1] & BitsBelow(x), rowBase, 1, f);
+        ForEachBit(r[0] & BitsAbove(x), rowBase, 1, f);
+        ForEachBit(c[1] & BitsBelow(y), columnBase, xs_, f);
+        ForEachBit(c[0] & BitsAbove(y), columnBase, xs_, f);
+        ForEachBit(p[1] & BitsBelow(h), pillarBase, layer_, f);
+        ForEachBit(p[0] & BitsAbove(h), pillarBase, layer_, f);
     }
 
     // Calls f(block) for the nearest block of each arrow code whose line runs through `cell`, at
@@ -245,19 +272,43 @@ public:
     void ForEachNearestPointingAt(int cell, F&& f) const {
         const int x = X(cell), y = Y(cell), h = H(cell);
         const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
-        Pointing(HighestBit(dir_[Code(BlockType::RIGHT)][RowIndex(y, h)] & BitsBelow(x)), rowBase, 1, f);
-        Pointing(LowestBit(dir_[Code(BlockType::LEFT)][RowIndex(y, h)] & BitsAbove(x)), rowBase, 1, f);
-        Pointing(HighestBit(dir_[Code(BlockType::FRONT)][ColumnIndex(x, h)] & BitsBelow(y)), columnBase, xs_,
-                 f);
-        Pointing(LowestBit(dir_[Code(BlockType::BACK)][ColumnIndex(x, h)] & BitsAbove(y)), columnBase, xs_,
-                 f);
-        Pointing(HighestBit(dir_[Code(BlockType::UP)][PillarIndex(x, y)] & BitsBelow(h)), pillarBase, layer_,
-                 f);
-        Pointing(LowestBit(dir_[Code(BlockType::DOWN)][PillarIndex(x, y)] & BitsAbove(h)), pillarBase, layer_,
-                 f);
+        const uint64_t* r = &dirRows_[2 * RowIndex(y, h)];
+        const uint64_t* c = &dirColumns_[2 * ColumnIndex(x, h)];
+        const uint64_t* p = &dirPillars_[2 * PillarIndex(x, y)];
+        Pointing(HighestBit(r[1] & BitsBelow(x)), rowBase, 1, f);
+        Pointing(LowestBit(r[0] & BitsAbove(x)), rowBase, 1, f);
+        Pointing(HighestBit(c[1] & BitsBelow(y)), columnBase, xs_, f);
+        Pointing(LowestBit(c[0] & BitsAbove(y)), columnBase, xs_, f);
+        Pointing(HighestBit(p[1] & BitsBelow(h)), pillarBase, layer_, f);
+        Pointing(LowestBit(p[0] & BitsAbove(h)), pillarBase, layer_, f);
+    }
+
+    // ForEachNearestPointingAt without branches: the six nearest blocks (RIGHT, LEFT, FRONT, BACK,
+    // UP, DOWN), each `none` when that code has no block pointing at the cell.
+    void NearestPointingAt(int cell, int none, int* out) const {
+        const int x = X(cell), y = Y(cell), h = H(cell);
+        const int rowBase = layer_ * h + xs_ * y, columnBase = x + layer_ * h, pillarBase = x + xs_ * y;
+        const uint64_t* r = &dirRows_[2 * RowIndex(y, h)];
+        const uint64_t* c = &dirColumns_[2 * ColumnIndex(x, h)];
+        const uint64_t* p = &dirPillars_[2 * PillarIndex(x, y)];
+        out[0] = Highest(r[1] & BitsBelow(x), rowBase, 1, none);
+        out[1] = Lowest(r[0] & BitsAbove(x), rowBase, 1, none);
+        out[2] = Highest(c[1] & BitsBelow(y), columnBase, xs_, none);
+        out[3] = Lowest(c[0] & BitsAbove(y), columnBase, xs_, none);
+        out[4] = Highest(p[1] & BitsBelow(h), pillarBase, layer_, none);
+        out[5] = Lowest(p[0] & BitsAbove(h), pillarBase, layer_, none);
     }
 
 private:
+    static int Highest(uint64_t bits, int base, int stride, int none) {
+        const int at = base + stride * (63 - __builtin_clzll(bits | 1));
+        return none ^ ((at ^ none) & -int(bits != 0));  // a select, not a branch
+    }
+    static int Lowest(uint64_t bits, int base, int stride, int none) {
+        const int at = base + stride * __builtin_ctzll(bits | 1ull << 63);
+        return none ^ ((at ^ none) & -int(bits != 0));
+    }
+
     // Lines are numbered per axis: rows by (y,h), column lines by (x,h), pillars by (x,y).
     size_t RowIndex(int y, int h) const { return size_t(y + ys_ * h); }
     size_t ColumnIndex(int x, int h) const { return size_t(x + xs_ * h); }
@@ -272,8 +323,13 @@ private:
     // The line an arrow code runs along, and the cell's bit on it.
     static bool Vertical(int code) { return code <= Code(BlockType::UP); }
     static bool AlongRow(int code) { return code <= Code(BlockType::RIGHT); }
-    size_t LineIndex(int code, int x, int y, int h) const {
-        return Vertical(code) ? PillarIndex(x, y) : AlongRow(code) ? RowIndex(y, h) : ColumnIndex(x, h);
+    // The direction mask of `code` on the cell's line; each line keeps its axis's two codes side
+    // by side, the lower code first.
+    uint64_t& DirMask(int code, int x, int y, int h) {
+        const size_t low = size_t((code - 1) & 1);
+        return Vertical(code)   ? dirPillars_[2 * PillarIndex(x, y) + low]
+               : AlongRow(code) ? dirRows_[2 * RowIndex(y, h) + low]
+                                : dirColumns_[2 * ColumnIndex(x, h) + low];
     }
     static int Position(int code, int x, int y, int h) { return Vertical(code) ? h : AlongRow(code) ? x : y; }
 
@@ -302,9 +358,11 @@ private:
 
     int xs_ = 0, ys_ = 0, hs_ = 0, layer_ = 0;
     bool directions_ = false;
-    std::vector<uint8_t> cx_, cy_, ch_;                      // grid coordinates per cell
-    std::vector<uint64_t> rows_, columns_, pillars_;         // occupancy per line
-    std::vector<uint64_t> dir_[Code(BlockType::FRONT) + 1];  // per arrow code, on that code's lines
+    std::vector<uint32_t> coords_;                    // x | y << 8 | h << 16 per cell
+    std::vector<uint64_t> rows_, columns_, pillars_;  // occupancy per line
+    // Blocks of each arrow code on its axis's lines, two masks per line (DOWN/UP, LEFT/RIGHT,
+    // BACK/FRONT), so the nearest blocks facing a cell come from three cache lines.
+    std::vector<uint64_t> dirPillars_, dirRows_, dirColumns_;
 };
 
 }  // namespace quillow

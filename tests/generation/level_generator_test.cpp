@@ -160,6 +160,43 @@ TEST(LevelGeneratorCompare, SingleCallsMatchLiteralOnRandomBoards) {
     }
 }
 
+// The growth pass's kept graph against the plain search on boards too large for the literal
+// generator: the same queue, shuffle and draws as the literal pass, each cell filled through
+// GenBlockNew (the plain memo search, itself held to the literal on small boards above). Long lines
+// and caps that bind put many blocks over the cap and long chains of raised heights.
+TEST(LevelGeneratorCompare, GrowthPassMatchesThePlainSearchOnLargeBoards) {
+    struct Case {
+        int x, y, h, maxDepth;
+    };
+    const Case cases[] = {{12, 12, 12, 30}, {12, 12, 12, 6}, {20, 6, 8, 12}, {6, 6, 30, 9}, {40, 3, 3, 4}};
+    const uint32_t base = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::printf("large board comparison base seed %u\n", base);
+    for (const Case& c : cases) {
+        for (uint32_t k = 0; k < 2; ++k) {
+            const uint32_t seed = base + k * 7919u + uint32_t(c.maxDepth);
+            Random a(seed), b(seed);
+            LevelGenerator plain(a), kept(b);
+            auto setup = CornerSeeded(plain, c.x, c.y, c.h, {});
+            CornerSeeded(kept, c.x, c.y, c.h, {});
+            plain.maxDepth = kept.maxDepth = c.maxDepth;
+
+            std::vector<int> ids = setup.seeds, done;
+            int order[6] = {0, 1, 2, 3, 4, 5};
+            while (!ids.empty()) {
+                for (int i = 0; i < 6; ++i) std::swap(order[i], order[a.Range(0, 6)]);
+                const int cell = ids.front();
+                for (int step : order) plain.GenBlockNew(cell, ids, done, step);
+                done.push_back(cell);
+                ids.erase(ids.begin());
+            }
+            kept.RunGrowthPass(setup.seeds, LevelGenerator::Filler::GenBlockNew);
+            ASSERT_EQ(kept.blocks, plain.blocks) << "seed " << seed << " size " << c.x << "x" << c.y << "x"
+                                                 << c.h << " maxDepth " << c.maxDepth;
+            ASSERT_EQ(a.NextU32(), b.NextU32()) << "seed " << seed;
+        }
+    }
+}
+
 // Starts the kept graph cannot serve (seeds already facing each other, cells filled before the
 // pass, a board wider than 64) take the plain search and must agree all the same.
 TEST(LevelGeneratorCompare, UnusualStartsMatchLiteral) {
