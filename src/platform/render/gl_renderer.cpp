@@ -287,11 +287,14 @@ uniform vec2 uTexel;  // one pixel, in texture coordinates
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 float LumaAt(vec2 uv) { return Luma(textureLod(uScene, uv, 0.0).rgb); }
-// The offset of textureLodOffset must be a constant expression, so not a function parameter.
-#define LumaOff(o) Luma(textureLodOffset(uScene, vUv, 0.0, o).rgb)
+// The pixel and its ring are read whole, without the linear filter: a software rasteriser
+// pays for four texels and their weights on every filtered read, and these sit on texel centres.
+// Clamped as the sampler clamps at the window's edge.
+#define LumaOff(o) Luma(texelFetch(uScene, clamp(pixel + o, ivec2(0), last), 0).rgb)
 void main() {
-    vec3 centre = textureLod(uScene, vUv, 0.0).rgb;
-    float m = Luma(centre);
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    float m = Luma(texelFetch(uScene, pixel, 0).rgb);
     float n = LumaOff(ivec2(0, 1)), s = LumaOff(ivec2(0, -1));
     float e = LumaOff(ivec2(1, 0)), w = LumaOff(ivec2(-1, 0));
     float hi = max(max(max(n, s), max(e, w)), m);
