@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -198,8 +197,6 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec2 aHalf;
 layout(location = 5) in float aRadius;
-layout(location = 6) in vec4 aShadow;
-layout(location = 7) in vec2 aShadowShift;
 uniform vec2 uScreen;
 flat out vec4 vColor;
 #ifdef TEXTURED
@@ -209,8 +206,6 @@ out vec2 vUv;
 out vec2 vLocal;
 flat out vec2 vHalf;
 flat out float vRadius;
-flat out vec4 vShadow;
-flat out vec2 vShadowShift;
 #endif
 void main() {
     vColor = aColor;
@@ -221,8 +216,6 @@ void main() {
     vLocal = aLocal;
     vHalf = aHalf;
     vRadius = aRadius;
-    vShadow = aShadow;
-    vShadowShift = aShadowShift;
 #endif
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -241,19 +234,6 @@ uniform float uAlphaTex;
 in vec2 vLocal;
 flat in vec2 vHalf;
 flat in float vRadius;
-flat in vec4 vShadow;
-flat in vec2 vShadowShift;
-float Cover(vec2 p) {
-    vec2 q = abs(p) - (vHalf - vec2(vRadius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-    return clamp(0.5 - d, 0.0, 1.0);
-}
-// A panel or its shadow inside the larger quad that draws both: only the pixels whose centre
-// lies in its own rectangle, as when it was rasterised alone; square corners stay hard edges.
-float Within(vec2 p) {
-    if (any(greaterThanEqual(abs(p), vHalf))) return 0.0;
-    return vRadius > 0.0 ? Cover(p) : 1.0;
-}
 #endif
 out vec4 fragColor;
 void main() {
@@ -263,15 +243,9 @@ void main() {
     c *= mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaTex);
 #endif
 #ifdef ROUNDED
-    if (vShadow.a > 0.0) {
-        // The panel over its shadow as one colour and coverage, blended once as both would be.
-        c.a *= Within(vLocal);
-        float s = vShadow.a * Within(vLocal - vShadowShift);
-        float a = c.a + s * (1.0 - c.a);
-        c = vec4(mix(vShadow.rgb, c.rgb, c.a / max(a, 1e-6)), a);
-    } else {
-        c.a *= Cover(vLocal);
-    }
+    vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
 #endif
     fragColor = c;
 }
@@ -559,10 +533,6 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, halfSize));
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, radius));
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, shadow));
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, shadowShift));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -701,7 +671,6 @@ unsigned GlRenderer::TextureFor(const Texture* tex) {
 }
 
 void GlRenderer::DrawBackground(const Color& c, const Rect& vp) {
-    if (getenv("PIXSKIP") && strstr(getenv("PIXSKIP"), "bg")) return;
     if (settings.backgroundGradient <= 0.0f) return;
     // A gentle vertical gradient: the clear colour at the bottom, lighter at the top. Drawn as
     // scissored clears of the rows that share an 8-bit colour, the same pixels a shaded pass
@@ -725,7 +694,6 @@ void GlRenderer::DrawBackground(const Color& c, const Rect& vp) {
 }
 
 void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, const glm::vec3& viewDir) {
-    if (getenv("PIXSKIP") && strstr(getenv("PIXSKIP"), "3d")) return;
     const auto& inst = list.instances();
     if (inst.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -829,7 +797,6 @@ void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, co
 }
 
 void GlRenderer::DrawUi(const UiDrawList& ui, int w, int h) {
-    if (getenv("PIXSKIP") && strstr(getenv("PIXSKIP"), "ui")) return;
     if (ui.batches().empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1040,8 +1007,6 @@ void GlRenderer::ResolveMsaa(int w, int h) {
 }
 
 bool GlRenderer::ApplyEdgeFilter(int w, int h, const Rect& area) {
-    if (getenv("PIXSKIP") && strstr(getenv("PIXSKIP"), "filter")) return true;
-    const bool noblit = getenv("PIXSKIP") && strstr(getenv("PIXSKIP"), "blit");
     // Wide enough for the filter's walk along an edge (up to 20 px each way) to read real pixels.
     constexpr int kMargin = 24;
     const int x0 = std::max(0, int(std::floor(area.x)) - 2), y0 = std::max(0, int(std::floor(area.y)) - 2);
@@ -1079,7 +1044,7 @@ bool GlRenderer::ApplyEdgeFilter(int w, int h, const Rect& area) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, filterFbo_);
-    if (!noblit) glBlitFramebuffer(cx0, cy0, cx1, cy1, cx0, cy0, cx1, cy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(cx0, cy0, cx1, cy1, cx0, cy0, cx1, cy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glEnable(GL_SCISSOR_TEST);

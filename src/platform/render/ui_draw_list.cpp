@@ -1,8 +1,6 @@
 #include "platform/render/ui_draw_list.h"
 
 #include <algorithm>
-#include <glm/geometric.hpp>
-#include <glm/common.hpp>
 
 namespace quillow {
 
@@ -60,11 +58,17 @@ void UiDrawList::AddQuad(const glm::vec2 corners[4], glm::vec2 half, const Color
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x && size.x > 0 &&
                          size.y > 0;
     // Inside a rounded panel, more than one unit from its sides and a radius from its top and
-    // bottom, every pixel is fully covered: that middle is drawn as a plain rectangle and only
-    // the rim pays for the corner test. Worth it only for a large middle.
-    const glm::vec2 inset(1.0f / (2.0f * half.x), radius / (2.0f * half.y));  // of the quad's size
-    if (shade == UiShade::Rounded && upright && radius >= 0.5f && inset.x < 0.5f && inset.y < 0.5f &&
-        size.x * size.y * (1.0f - 2.0f * inset.x) * (1.0f - 2.0f * inset.y) >= kSplitArea) {
+    // bottom (or a radius from its sides and one unit from its top and bottom, the larger of the
+    // two: a pill's ends are all corner), every pixel is fully covered: that middle is drawn as a
+    // plain rectangle and only the rim pays for the corner test. Worth it only for a large middle.
+    const glm::vec2 tall(1.0f / (2.0f * half.x), radius / (2.0f * half.y));  // of the quad's size
+    const glm::vec2 wide(radius / (2.0f * half.x), 1.0f / (2.0f * half.y));
+    auto middle = [](glm::vec2 in) {
+        return in.x < 0.5f && in.y < 0.5f ? (1.0f - 2.0f * in.x) * (1.0f - 2.0f * in.y) : 0.0f;
+    };
+    const glm::vec2 inset = middle(tall) >= middle(wide) ? tall : wide;
+    if (shade == UiShade::Rounded && upright && radius >= 0.5f &&
+        size.x * size.y * middle(inset) >= kSplitArea) {
         const glm::vec2 lo = inset, hi = glm::vec2(1.0f) - inset;
         const Rect rim[4] = {{0, 0, 1, lo.y},
                              {0, hi.y, 1, lo.y},
@@ -90,51 +94,6 @@ void UiDrawList::AddQuad(const glm::vec2 corners[4], glm::vec2 half, const Color
         v.halfSize = half;
         v.radius = radius;
         vertices_.push_back(v);
-    }
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    batches_.back().indexCount += 6;
-}
-
-void UiDrawList::AddShadowedQuad(const Rect& r, const Color& c, float cornerRadius, const Color& shadowColor,
-                                 glm::vec2 shadowShift) {
-    const glm::vec2 corners[4] = {
-        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    AddShadowedQuad(corners, glm::vec2(r.width * 0.5f, r.height * 0.5f), c, cornerRadius, shadowColor,
-                    shadowShift);
-}
-
-void UiDrawList::AddShadowedQuad(const glm::vec2 corners[4], glm::vec2 half, const Color& c, float cornerRadius,
-                                 const Color& shadowColor, glm::vec2 shift) {
-    const Rect whole{0, 0, 1, 1};
-    if (shadowColor.a <= 0.0f) return AddQuad(corners, half, c, nullptr, whole, cornerRadius);
-    if (half.x <= 0.0f || half.y <= 0.0f) return;
-    if (c.a <= 0.0f) {
-        const glm::vec2 moved[4] = {corners[0] + shift, corners[1] + shift, corners[2] + shift, corners[3] + shift};
-        return AddQuad(moved, half, shadowColor, nullptr, whole, cornerRadius);
-    }
-    if (!clips_.empty() && (clips_.back().width <= 0.0f || clips_.back().height <= 0.0f)) return;
-    quads_ += 2;
-    const float radius = std::clamp(cornerRadius, 0.0f, std::min(half.x, half.y));
-    // The quad's own axes (one pixel long), the shift along them, and the box around both.
-    const glm::vec2 u = (corners[1] - corners[0]) / (2.0f * half.x);
-    const glm::vec2 v = (corners[3] - corners[0]) / (2.0f * half.y);
-    const glm::vec2 s(glm::dot(shift, u), glm::dot(shift, v));
-    const glm::vec2 lo = glm::min(-half, s - half), hi = glm::max(half, s + half);
-    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
-    StartBatch(nullptr, UiShade::Rounded, false);
-    const uint32_t base = uint32_t(vertices_.size());
-    const glm::vec2 local[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-    for (const glm::vec2& l : local) {
-        UiVertex vx;
-        vx.position = centre + u * l.x + v * l.y;
-        vx.uv = glm::vec2(0.0f);
-        vx.color = glm::vec4(c.r, c.g, c.b, c.a);
-        vx.local = l;
-        vx.halfSize = half;
-        vx.radius = radius;
-        vx.shadow = glm::vec4(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a);
-        vx.shadowShift = s;
-        vertices_.push_back(vx);
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches_.back().indexCount += 6;

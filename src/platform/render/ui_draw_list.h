@@ -19,8 +19,6 @@ struct UiVertex {
     glm::vec2 local;     // offset from the quad's centre, pixels (for the rounded corners)
     glm::vec2 halfSize;  // half the quad's size, pixels
     float radius;        // corner radius in pixels; 0 = square corners
-    glm::vec4 shadow{0.0f};  // a rounded quad's shadow colour, drawn under it in the same pass (alpha 0: none)
-    glm::vec2 shadowShift{0.0f};  // where the shadow lies from the quad, pixels along the quad's own axes
 };
 
 // What a quad's pixels need, from least to most work; each has a shader of its own, so a plain
@@ -50,13 +48,6 @@ public:
     // of the source rectangle); halfSize is half its size along its own axes, for the corners.
     void AddQuad(const glm::vec2 corners[4], glm::vec2 halfSize, const Color& color, const Texture* texture,
                  const Rect& uvRect, float cornerRadius);
-    // A plain panel over its shadow, the same panel moved by `shadowShift` (screen pixels), in
-    // one quad over both: what lies under is read and blended once, not under each in turn.
-    // Counts as two quads.
-    void AddShadowedQuad(const glm::vec2 corners[4], glm::vec2 halfSize, const Color& color, float cornerRadius,
-                         const Color& shadowColor, glm::vec2 shadowShift);
-    void AddShadowedQuad(const Rect& rect, const Color& color, float cornerRadius, const Color& shadowColor,
-                         glm::vec2 shadowShift);
     // Limits later quads to a rectangle until PopClip (nested clips intersect).
     void PushClip(const Rect& rect);
     void PopClip();

@@ -61,21 +61,6 @@ void Image::Populate(UiDrawContext& ctx) {
         r.width *= fill;
         uv.width *= fill;
     }
-    const Texture* texture = sprite ? sprite.texture.get() : nullptr;
-    if (shadowColor.a > 0.0f && !texture) {
-        // A plain panel and its shadow in one quad: the pixels under both are blended once.
-        Color sc = shadowColor;
-        sc.a *= ctx.alpha * color.a * tint.a;
-        const glm::vec2 local[4] = {
-            {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-        glm::vec2 corners[4];
-        for (int i = 0; i < 4; ++i) corners[i] = glm::vec2(ctx.toScreen * glm::vec3(local[i], 1.0f));
-        const glm::vec2 half(glm::length(corners[1] - corners[0]) * 0.5f,
-                             glm::length(corners[3] - corners[0]) * 0.5f);
-        const glm::vec2 shift(ctx.toScreen * glm::vec3(shadowOffset.x, shadowOffset.y, 0.0f));
-        ctx.list.AddShadowedQuad(corners, half, DrawColor(ctx.alpha), cornerRadius * ctx.pixelScale, sc, shift);
-        return;
-    }
     if (shadowColor.a > 0.0f) {
         Rect s = r;
         s.x += shadowOffset.x;
@@ -84,7 +69,7 @@ void Image::Populate(UiDrawContext& ctx) {
         sc.a *= ctx.alpha * color.a * tint.a;
         AddElementQuad(ctx, s, sc, nullptr, Rect{0, 0, 1, 1}, cornerRadius);
     }
-    AddElementQuad(ctx, r, DrawColor(ctx.alpha), texture, uv, cornerRadius);
+    AddElementQuad(ctx, r, DrawColor(ctx.alpha), sprite ? sprite.texture.get() : nullptr, uv, cornerRadius);
 }
 
 }  // namespace quillow

@@ -173,11 +173,13 @@ TEST_F(UiShadingPixels, ASplitPanelCoversEachPixelOnceAsTheWholePanelWould) {
         float radius;
         Color color;
     };
+    // The third is a pill: its ends are all corner, so its middle runs between them.
     const Panel panels[] = {{Rect{5.3f, 10.6f, 90.2f, 120.7f}, 12.0f, Color(0, 1, 0, 1)},
-                            {Rect{100.4f, 10.2f, 95.3f, 130.5f}, 20.0f, Color(1, 1, 1, 0.5f)}};
+                            {Rect{100.4f, 10.2f, 95.3f, 130.5f}, 20.0f, Color(1, 1, 1, 0.5f)},
+                            {Rect{10.6f, 148.3f, 180.5f, 40.4f}, 20.2f, Color(1, 0, 1, 0.7f)}};
     renderer->overlay = [&](World&, UiDrawList& ui) {
         for (const Panel& p : panels) ui.AddQuad(p.rect, p.color, nullptr, Rect{0, 0, 1, 1}, p.radius);
-        ASSERT_EQ(ui.batches().size(), 4u) << "both panels are split";
+        ASSERT_EQ(ui.batches().size(), 6u) << "every panel is split";
     };
     renderer->Render(world);
     PixelImage image;
@@ -208,58 +210,6 @@ TEST_F(UiShadingPixels, ASplitPanelCoversEachPixelOnceAsTheWholePanelWould) {
         }
     }
     EXPECT_EQ(wrong, 0);
-}
-
-TEST_F(UiShadingPixels, APanelAndItsShadowInOneQuadLookAsTheTwoQuadsDid) {
-    if (!renderer) return;
-    // Each case is drawn twice over the same backdrop: the shadow quad then the panel (left),
-    // and the one shadowed quad (right, 100 pixels along).
-    struct Case {
-        Rect rect;
-        float radius;
-        Color panel, shadow;
-        glm::vec2 shift;
-        const char* what;
-    };
-    const Case cases[] = {
-        {Rect{10, 165, 70, 30}, 15.0f, Color(1, 1, 1, 0.9f), Color(0.1f, 0.14f, 0.28f, 0.14f), {0, -6}, "a pill"},
-        {Rect{10, 120, 80, 30}, 0.0f, Color(0.97f, 0.98f, 1, 0.97f), Color(0.1f, 0.14f, 0.28f, 0.5f), {0, -3},
-         "a square strip"},
-        {Rect{12.3f, 62.6f, 60.2f, 40.7f}, 9.0f, Color(1, 0.5f, 0, 1), Color(0, 0, 0, 0.6f), {5.5f, -7.2f},
-         "off the grid, shifted both ways"},
-        {Rect{20, 4, 30, 30}, 15.0f, Color(0.2f, 0.4f, 1, 0.5f), Color(0, 0, 0, 0.3f), {0, 10}, "a disc, see-through"},
-    };
-    size_t quads = 0;
-    renderer->overlay = [&](World&, UiDrawList& ui) {
-        ui.AddQuad(Rect{0, 0, 200, 200}, Color(0.85f, 0.9f, 0.95f, 1));
-        for (const Case& c : cases) {
-            Rect s = c.rect;
-            s.x += c.shift.x;
-            s.y += c.shift.y;
-            ui.AddQuad(s, c.shadow, nullptr, Rect{0, 0, 1, 1}, c.radius);
-            ui.AddQuad(c.rect, c.panel, nullptr, Rect{0, 0, 1, 1}, c.radius);
-            const size_t before = ui.QuadCount();
-            ui.AddShadowedQuad(Rect{c.rect.x + 100, c.rect.y, c.rect.width, c.rect.height}, c.panel, c.radius,
-                               c.shadow, c.shift);
-            quads += ui.QuadCount() - before;
-        }
-    };
-    renderer->Render(world);
-    EXPECT_EQ(quads, 2 * std::size(cases)) << "a shadowed panel still counts as panel and shadow";
-    PixelImage image;
-    ASSERT_TRUE(renderer->ReadPixels(image));
-    for (const Case& c : cases) {
-        int worst = 0;
-        const int x0 = int(c.rect.x + std::min(0.0f, c.shift.x)) - 2, y0 = int(c.rect.y + std::min(0.0f, c.shift.y)) - 2;
-        const int x1 = int(c.rect.x + c.rect.width + std::max(0.0f, c.shift.x)) + 2;
-        const int y1 = int(c.rect.y + c.rect.height + std::max(0.0f, c.shift.y)) + 2;
-        for (int y = std::max(0, y0); y < y1; ++y)
-            for (int x = std::max(0, x0); x < x1; ++x)
-                for (int k = 0; k < 3; ++k)
-                    worst = std::max(worst, std::abs(At(image, x, y)[k] - At(image, x + 100, y)[k]));
-        // One rounding to 8 bits instead of two.
-        EXPECT_LE(worst, 2) << c.what;
-    }
 }
 
 }  // namespace
