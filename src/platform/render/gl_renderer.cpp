@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/render/gradient_bands.h"
 #include "platform/render/window.h"
 
 namespace quillow {
@@ -288,11 +289,14 @@ uniform vec2 uTexel;  // one pixel, in texture coordinates
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 float LumaAt(vec2 uv) { return Luma(textureLod(uScene, uv, 0.0).rgb); }
-// The offset of textureLodOffset must be a constant expression, so not a function parameter.
-#define LumaOff(o) Luma(textureLodOffset(uScene, vUv, 0.0, o).rgb)
+// The pixel and its ring are read whole, without the linear filter: a software rasteriser
+// pays for four texels and their weights on every filtered read, and these sit on texel centres.
+// Clamped as the sampler clamps at the window's edge.
+#define LumaOff(o) Luma(texelFetch(uScene, clamp(pixel + o, ivec2(0), last), 0).rgb)
 void main() {
-    vec3 centre = textureLod(uScene, vUv, 0.0).rgb;
-    float m = Luma(centre);
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    float m = Luma(texelFetch(uScene, pixel, 0).rgb);
     float n = LumaOff(ivec2(0, 1)), s = LumaOff(ivec2(0, -1));
     float e = LumaOff(ivec2(1, 0)), w = LumaOff(ivec2(-1, 0));
     float hi = max(max(max(n, s), max(e, w)), m);
@@ -578,6 +582,8 @@ GlRenderer::~GlRenderer() {
     if (filterColor_) glDeleteTextures(1, &filterColor_);
     if (filterVao_) glDeleteVertexArrays(1, &filterVao_);
     if (filterProgram_) glDeleteProgram(filterProgram_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
     if (backgroundProgram_) glDeleteProgram(backgroundProgram_);
 }
 
@@ -700,20 +706,25 @@ unsigned GlRenderer::TextureFor(const Texture* tex) {
 
 void GlRenderer::DrawBackground(const Color& c, const Rect& vp) {
     if (settings.backgroundGradient <= 0.0f) return;
-    // A gentle vertical gradient: the clear colour at the bottom, lighter at the top.
-    const float g = settings.backgroundGradient;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glUseProgram(backgroundProgram_);
-    glUniform4f(backgroundBottom_, c.r, c.g, c.b, 1.0f);
-    glUniform4f(backgroundTop_, c.r + (1.0f - c.r) * g, c.g + (1.0f - c.g) * g, c.b + (1.0f - c.b) * g, 1.0f);
-    glUniform2f(backgroundSpan_, vp.y, vp.height > 0 ? 1.0f / vp.height : 0.0f);
-    glBindVertexArray(filterVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+    // A gentle vertical gradient: the clear colour at the bottom, lighter at the top. Drawn as
+    // scissored clears of the rows that share an 8-bit colour, the same pixels a shaded pass
+    // gives at a fraction of its cost on a software rasteriser; the window is already cleared
+    // to the bottom colour, so its rows are left alone.
+    const GLint x = GLint(vp.x), y = GLint(vp.y);
+    const GLsizei w = GLsizei(vp.width), h = GLsizei(vp.height);
+    if (w <= 0 || h <= 0) return;
+    const uint8_t cleared[3] = {uint8_t(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f)),
+                                uint8_t(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f)),
+                                uint8_t(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f))};
+    glEnable(GL_SCISSOR_TEST);
+    for (const ColorBand& b :
+         GradientBands(c, GradientTop(c, settings.backgroundGradient), y, h, vp.y, vp.height)) {
+        if (std::equal(b.rgb, b.rgb + 3, cleared)) continue;
+        glScissor(x, b.firstRow, w, b.rowCount);
+        glClearColor(b.rgb[0] / 255.0f, b.rgb[1] / 255.0f, b.rgb[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(x, y, w, h);
 }
 
 void GlRenderer::DrawBatches(const DrawList& list, const glm::mat4& viewProj, const glm::vec3& viewDir) {
@@ -948,7 +959,22 @@ void GlRenderer::Render(World& world) {
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (cams.empty()) {
+    // A frame whose 3D part shows what the last one's did copies it from the store; the second
+    // such frame in a row fills the store, so a moving board pays for no copy.
+    const uint64_t scene = cams.empty() ? 0 : SceneDigest(cams, aa, w, h);
+    const bool still = scene != 0 && scene == lastScene_;
+    lastScene_ = scene;
+    if (!still) sceneStored_ = false;
+    if (still && sceneStored_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        stats_.sceneReused = true;
+        stats_.antiAliasing = sceneAntiAliasing_;
+        cams.clear();
+        aa = AntiAliasing::None;
+    } else if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -988,6 +1014,10 @@ void GlRenderer::Render(World& world) {
         }
         if (any && !ApplyEdgeFilter(w, h, area)) stats_.antiAliasing = AntiAliasing::None;
     }
+    if (still && !sceneStored_ && !cams.empty()) {
+        sceneStored_ = StoreScene(w, h);
+        sceneAntiAliasing_ = stats_.antiAliasing;
+    }
     glViewport(0, 0, w, h);
     DrawUi(ui_, w, h);
     if (frame_ % kUnusedFrames == 0) ReleaseUnused();
@@ -997,6 +1027,114 @@ void GlRenderer::Render(World& world) {
             glDeleteTextures(1, &it->second->id);
             textures_.erase(it);
         }
+    // Hand the frame to the rasteriser now: a window whose swap shows nothing (offscreen) would
+    // otherwise let frames pile up until something reads the picture back.
+    glFlush();
+}
+
+uint64_t GlRenderer::SceneDigest(const std::vector<Camera*>& cams, AntiAliasing aa, int w, int h) const {
+    uint64_t d = 0x84222325cbf29ce4ull;
+    auto word = [&d](uint64_t v) {
+        d ^= v + 0x9e3779b97f4a7c15ull + (d << 6) + (d >> 2);
+        d *= 0xff51afd7ed558ccdull;
+    };
+    auto bytes = [&word](const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, c + i, 8);
+            word(v);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, c + i, n - i);
+        word(tail ^ n);
+    };
+    auto pointer = [&word](const void* p) { word(uint64_t(reinterpret_cast<uintptr_t>(p))); };
+    auto texture = [&](const Texture* t) {
+        pointer(t);
+        if (t) word(t->version());
+    };
+    auto material = [&](const Material* m) {
+        pointer(m);
+        if (!m) return;
+        word(m->version());
+        word(uint64_t(uint32_t(m->renderQueue)) | uint64_t(m->shading) << 32);
+        const float finish[2] = {m->gloss, m->metallic};
+        bytes(finish, sizeof finish);
+        texture(m->mainTexture.get());
+    };
+    word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+    word(uint64_t(aa) | uint64_t(uint32_t(settings.msaaSamples)) << 8);
+    const RenderSettings& s = settings;
+    const float look[] = {s.lightDirection.x, s.lightDirection.y, s.lightDirection.z, s.lightColor.r,
+                          s.lightColor.g,     s.lightColor.b,     s.lightIntensity,   s.ambientSky.r,
+                          s.ambientSky.g,     s.ambientSky.b,     s.ambientGround.r,  s.ambientGround.g,
+                          s.ambientGround.b,  s.rimStrength,      s.specularStrength, s.backgroundGradient};
+    bytes(look, sizeof look);
+    for (size_t i = 0; i < cams.size(); ++i) {
+        const Camera& c = *cams[i];
+        const glm::mat4 viewProj = c.projectionMatrix() * c.worldToCameraMatrix();
+        bytes(&viewProj, sizeof viewProj);
+        const glm::vec3 forward(c.transform()->forward());
+        bytes(&forward, sizeof forward);
+        const Rect vp = c.pixelRect();
+        bytes(&vp, sizeof vp);
+        bytes(&c.backgroundColor, sizeof c.backgroundColor);
+        const DrawList& list = lists_[i];
+        bytes(list.instances().data(), list.instances().size() * sizeof(glm::mat4));
+        for (const auto* batches : {&list.opaqueBatches(), &list.transparentBatches()}) {
+            word(batches->size());
+            for (const DrawBatch& b : *batches) {
+                pointer(b.mesh);
+                if (b.mesh) {
+                    word(b.mesh->version());
+                    word(uint64_t(b.mesh->shaderDecal) | uint64_t(b.mesh->traceOutline) << 1 |
+                         uint64_t(b.mesh->paintedDecal) << 2);
+                    bytes(&b.mesh->bevelRadius, sizeof b.mesh->bevelRadius);
+                }
+                word(uint64_t(uint32_t(b.submesh)) << 32 | b.firstInstance);
+                word(b.instanceCount);
+                material(b.material);
+                material(b.decalMaterial);
+            }
+        }
+    }
+    // 0 stands for "no 3D part".
+    return d ? d : 1;
+}
+
+bool GlRenderer::StoreScene(int w, int h) {
+    if (sceneUnavailable_) return false;
+    if (!sceneFbo_ || sceneWidth_ != w || sceneHeight_ != h) {
+        if (!sceneFbo_) {
+            glGenFramebuffers(1, &sceneFbo_);
+            glGenRenderbuffers(1, &sceneColor_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            sceneUnavailable_ = true;
+            return false;
+        }
+        sceneWidth_ = w;
+        sceneHeight_ = h;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A window whose pixel format cannot be copied into ours: draw every frame instead.
+    if (glGetError() != GL_NO_ERROR) {
+        sceneUnavailable_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool GlRenderer::BindMsaaTarget(int w, int h, int samples) {

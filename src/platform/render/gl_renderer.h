@@ -108,6 +108,15 @@ private:
     bool filterUnavailable_ = false;
     UiDrawList ui_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    // The 3D part of the frame (background, board, edge filter) kept from a frame that showed the
+    // same as the one before it, and copied back while it still does (only the interface moves).
+    uint64_t SceneDigest(const std::vector<Camera*>& cameras, AntiAliasing aa, int width, int height) const;
+    bool StoreScene(int width, int height);
+    unsigned sceneFbo_ = 0, sceneColor_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    uint64_t lastScene_ = 0;
+    bool sceneStored_ = false, sceneUnavailable_ = false;
+    AntiAliasing sceneAntiAliasing_ = AntiAliasing::None;  // what the stored 3D part was smoothed with
 };
 
 }  // namespace quillow

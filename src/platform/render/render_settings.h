@@ -39,6 +39,7 @@ struct RenderStats {
     AntiAliasing antiAliasing = AntiAliasing::None;  // what the frame's 3D pass was smoothed with
     int msaaSamples = 0;                             // samples it was drawn with (0: none)
     int filteredPixels = 0;                          // the edge filter's area, in pixels
+    bool sceneReused = false;  // the 3D part copied from the last frames, which showed the same
 };
 
 }  // namespace quillow

@@ -58,11 +58,17 @@ void UiDrawList::AddQuad(const glm::vec2 corners[4], glm::vec2 half, const Color
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x && size.x > 0 &&
                          size.y > 0;
     // Inside a rounded panel, more than one unit from its sides and a radius from its top and
-    // bottom, every pixel is fully covered: that middle is drawn as a plain rectangle and only
-    // the rim pays for the corner test. Worth it only for a large middle.
-    const glm::vec2 inset(1.0f / (2.0f * half.x), radius / (2.0f * half.y));  // of the quad's size
-    if (shade == UiShade::Rounded && upright && radius >= 0.5f && inset.x < 0.5f && inset.y < 0.5f &&
-        size.x * size.y * (1.0f - 2.0f * inset.x) * (1.0f - 2.0f * inset.y) >= kSplitArea) {
+    // bottom (or a radius from its sides and one unit from its top and bottom, the larger of the
+    // two: a pill's ends are all corner), every pixel is fully covered: that middle is drawn as a
+    // plain rectangle and only the rim pays for the corner test. Worth it only for a large middle.
+    const glm::vec2 tall(1.0f / (2.0f * half.x), radius / (2.0f * half.y));  // of the quad's size
+    const glm::vec2 wide(radius / (2.0f * half.x), 1.0f / (2.0f * half.y));
+    auto middle = [](glm::vec2 in) {
+        return in.x < 0.5f && in.y < 0.5f ? (1.0f - 2.0f * in.x) * (1.0f - 2.0f * in.y) : 0.0f;
+    };
+    const glm::vec2 inset = middle(tall) >= middle(wide) ? tall : wide;
+    if (shade == UiShade::Rounded && upright && radius >= 0.5f &&
+        size.x * size.y * middle(inset) >= kSplitArea) {
         const glm::vec2 lo = inset, hi = glm::vec2(1.0f) - inset;
         const Rect rim[4] = {{0, 0, 1, lo.y},
                              {0, hi.y, 1, lo.y},

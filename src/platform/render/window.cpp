@@ -4,12 +4,26 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "platform/render/x11_link.h"
 
 namespace quillow {
 
+void LimitSoftwareRasteriserThreads() {
+    // llvmpipe starts one worker per core; past a few, each frame of this game spends more CPU
+    // waking and feeding them than they save (measured on one block: 1 worker 24 ms of CPU a
+    // frame, 4 workers 33 ms, 15 workers 40 ms), while 4 still keep a large board's frame in
+    // time. Read when the driver loads, so set before the first window; a value the user set wins.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::string n = std::to_string(std::min(cores, kSoftwareRasteriserThreads));
+    setenv("LP_NUM_THREADS", n.c_str(), 0);
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+    LimitSoftwareRasteriserThreads();
     auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;

@@ -30,6 +30,11 @@ struct WindowOptions {
     int unitScale = 1;
 };
 
+// How many workers a software rasteriser (Mesa's llvmpipe) may draw with, when the user has not
+// chosen (LP_NUM_THREADS); Window::Open sets it before the driver loads.
+inline constexpr unsigned kSoftwareRasteriserThreads = 4;
+void LimitSoftwareRasteriserThreads();
+
 class Window {
 public:
     // Opens the window and its context; null and `error` set when there is no display or no

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/engine/camera.h"
@@ -69,7 +70,10 @@ protected:
         square->transform()->SetEulerAngles(Vector3(0, 0, 20));
         auto* r = square->AddComponent<MeshRenderer>();
         r->mesh = MeshFactory::Quad(80.0f);
-        r->SetSharedMaterials({Material::Create(Color::White(), Shading::Unlit)});
+        material = Material::Create(Color::White(), Shading::Unlit);
+        r->SetSharedMaterials({material});
+        this->camera = camera;
+        this->square = square;
     }
     void TearDown() override {
         renderer.reset();
@@ -90,10 +94,56 @@ protected:
         return count;
     }
 
+    PixelImage Frame() {
+        renderer->Render(world);
+        PixelImage image;
+        EXPECT_TRUE(renderer->ReadPixels(image));
+        return image;
+    }
+
     World world;
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> renderer;
+    MaterialPtr material;
+    Camera* camera = nullptr;
+    GameObject* square = nullptr;
 };
+
+// A frame that shows what the two before it did copies their 3D part instead of drawing it;
+// anything that changes the picture draws it again, and the copy is the picture itself.
+TEST_F(EdgeSmoothing, AStillSceneIsCopiedAndAnyChangeDrawsItAgain) {
+    if (!renderer) return;
+    renderer->settings.antiAliasing = AntiAliasing::EdgeFilter;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool visible;  // an unlit white square on black shows no change of light
+    };
+    const Change changes[] = {
+        {"the material's colour", [&] { material->SetColor(Color(1, 0, 0, 1)); }, true},
+        {"the square moved", [&] { square->transform()->SetPosition(Vector3(10, 0, 0)); }, true},
+        {"the camera's background", [&] { camera->backgroundColor = Color(0, 0, 0.5f, 1); }, true},
+        {"the light", [&] { renderer->settings.lightIntensity = 0.3f; }, false},
+        {"the anti-aliasing", [&] { renderer->settings.antiAliasing = AntiAliasing::None; }, true},
+    };
+    PixelImage drawn = Frame();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(renderer->stats().sceneReused);
+        Frame();
+        EXPECT_FALSE(renderer->stats().sceneReused) << "the second still frame draws and keeps it";
+        const AntiAliasing smoothed = renderer->stats().antiAliasing;
+        const PixelImage copied = Frame();
+        EXPECT_TRUE(renderer->stats().sceneReused);
+        EXPECT_EQ(renderer->stats().antiAliasing, smoothed) << "the copy says how it was smoothed";
+        EXPECT_TRUE(copied.rgba == drawn.rgba) << "the copy is the drawn picture";
+        c.apply();
+        const PixelImage changed = Frame();
+        EXPECT_FALSE(renderer->stats().sceneReused);
+        EXPECT_EQ(changed.rgba != drawn.rgba, c.visible);
+        drawn = changed;
+    }
+}
 
 TEST_F(EdgeSmoothing, TheFilterBlendsTheSlantedEdgesAndOnlyAroundTheDrawnObjects) {
     EXPECT_EQ(Blended(AntiAliasing::None), 0);

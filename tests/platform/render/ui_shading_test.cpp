@@ -173,11 +173,13 @@ TEST_F(UiShadingPixels, ASplitPanelCoversEachPixelOnceAsTheWholePanelWould) {
         float radius;
         Color color;
     };
+    // The third is a pill: its ends are all corner, so its middle runs between them.
     const Panel panels[] = {{Rect{5.3f, 10.6f, 90.2f, 120.7f}, 12.0f, Color(0, 1, 0, 1)},
-                            {Rect{100.4f, 10.2f, 95.3f, 130.5f}, 20.0f, Color(1, 1, 1, 0.5f)}};
+                            {Rect{100.4f, 10.2f, 95.3f, 130.5f}, 20.0f, Color(1, 1, 1, 0.5f)},
+                            {Rect{10.6f, 148.3f, 180.5f, 40.4f}, 20.2f, Color(1, 0, 1, 0.7f)}};
     renderer->overlay = [&](World&, UiDrawList& ui) {
         for (const Panel& p : panels) ui.AddQuad(p.rect, p.color, nullptr, Rect{0, 0, 1, 1}, p.radius);
-        ASSERT_EQ(ui.batches().size(), 4u) << "both panels are split";
+        ASSERT_EQ(ui.batches().size(), 6u) << "every panel is split";
     };
     renderer->Render(world);
     PixelImage image;
