@@ -252,20 +252,6 @@ void main() {
 }
 )";
 
-// The background: a full-screen triangle shaded from the pixel's height alone. No texture and
-// no varyings, as a software rasteriser pays per pixel for each: it was two thirds of a frame
-// showing one block when drawn as an interface quad.
-const char* kBackgroundFragment = R"(
-precision mediump float;
-uniform vec4 uBottom;
-uniform vec4 uTop;
-uniform vec2 uSpan;  // the viewport's lowest row and 1 / its height
-out vec4 fragColor;
-void main() {
-    fragColor = mix(uBottom, uTop, clamp((gl_FragCoord.y - uSpan.x) * uSpan.y, 0.0, 1.0));
-}
-)";
-
 // The edge filter: the 3D pass drawn with one sample per pixel, then this full-screen pass. Where
 // the brightness steps sharply it finds the edge's direction, walks along it to where the
 // staircase of pixels ends, and samples across the edge in proportion, so a slanted silhouette
@@ -505,16 +491,11 @@ bool GlRenderer::Init(std::string* error) {
     }
     filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
     if (!filterProgram_) return false;
-    backgroundProgram_ = Link(kFilterVertex, kBackgroundFragment, error);
-    if (!backgroundProgram_) return false;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (UiProgram& up : uiPrograms_)
         up.u = {loc(up.id, "uScreen"), loc(up.id, "uTex"), loc(up.id, "uAlphaTex")};
     filterScene_ = loc(filterProgram_, "uScene");
     filterTexel_ = loc(filterProgram_, "uTexel");
-    backgroundBottom_ = loc(backgroundProgram_, "uBottom");
-    backgroundTop_ = loc(backgroundProgram_, "uTop");
-    backgroundSpan_ = loc(backgroundProgram_, "uSpan");
     glGenVertexArrays(1, &filterVao_);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -584,7 +565,6 @@ GlRenderer::~GlRenderer() {
     if (filterProgram_) glDeleteProgram(filterProgram_);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
-    if (backgroundProgram_) glDeleteProgram(backgroundProgram_);
 }
 
 void GlRenderer::LinkLitKindsFor(const DrawList& list) {

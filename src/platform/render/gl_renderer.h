@@ -84,8 +84,6 @@ private:
     UiProgram uiPrograms_[kUiShades];  // by UiShade
     unsigned filterProgram_ = 0, filterVao_ = 0;
     int filterScene_ = -1, filterTexel_ = -1;
-    unsigned backgroundProgram_ = 0;  // draws with filterVao_'s full-screen triangle
-    int backgroundBottom_ = -1, backgroundTop_ = -1, backgroundSpan_ = -1;
     AntiAliasing autoAntiAliasing_ = AntiAliasing::EdgeFilter;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
