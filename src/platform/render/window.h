@@ -31,8 +31,10 @@ struct WindowOptions {
 };
 
 // How many workers a software rasteriser (Mesa's llvmpipe) may draw with, when the user has not
-// chosen (LP_NUM_THREADS); Window::Open sets it before the driver loads.
-inline constexpr unsigned kSoftwareRasteriserThreads = 4;
+// chosen (LP_NUM_THREADS); Window::Open sets it before the driver loads. Past eight, the 625-cube
+// board's frame got no shorter on 15 cores while every worker added its own overhead; at four it
+// took twice as long.
+inline constexpr unsigned kSoftwareRasteriserThreads = 8;
 void LimitSoftwareRasteriserThreads();
 
 class Window {
