@@ -82,6 +82,8 @@ void Block::Update() {
             t->SetLocalEulerAngles(targetRot);
             movingToPos = false;
             canInteract = true;
+            // In place on a board still arriving: the blocks it encloses need not be drawn.
+            if (BoardOcclusion* o = Occlusion()) o->BlockCovers(id);
         }
     }
 

@@ -30,6 +30,12 @@ void BoardOcclusion::BoardLanded(int xSize, int ySize, int height, bool cullByVi
     for (int i = 0; i < cells; ++i) Apply(i);
 }
 
+void BoardOcclusion::BoardArriving(int xSize, int ySize, int height, bool cullByView,
+                                   const ObjectRef<Transform>& space) {
+    // The same reading as a landing: the blocks in flight are simply not solid yet.
+    BoardLanded(xSize, ySize, height, cullByView, space);
+}
+
 void BoardOcclusion::BlockUncovered(int index) {
     if (solid_.empty() || index < 0) return;
     if (!Active()) {

@@ -39,11 +39,16 @@ public:
     // Every block of the board has landed: each cell's flag is read and each cell shown. The
     // view-culling data (open sides, the grid laid in `space`) exists only with `cullByView`.
     void BoardLanded(int xSize, int ySize, int height, bool cullByView, const ObjectRef<Transform>& space);
+    // A new board's blocks have set off towards their cells: each cell's flag is read (a block
+    // still flying covers nothing) and each cell shown. From then on each block that arrives
+    // reports it (BlockCovers), so the middle, which arrives first, stops being drawn once the
+    // blocks around it are in place, long before the whole board has landed.
+    void BoardArriving(int xSize, int ySize, int height, bool cullByView, const ObjectRef<Transform>& space);
     // A block starts to move (leaves, bumps, is nudged, shrinks) or is gone: it covers nothing
     // from now on, so it and its neighbours are shown again before the next frame is drawn.
     void BlockUncovered(int index);
-    // A block is back in its cell after a bump or a nudge: it covers its neighbours again if
-    // it really is at rest.
+    // A block is back in its cell after a bump or a nudge, or has arrived on a new board: it
+    // covers its neighbours again if it really is at rest.
     void BlockCovers(int index);
     // Which cells cover changed for a reason of the owner's (the peel view): every cell's flag
     // is read again and every cell shown. Before a landing, every cell is shown as it is.

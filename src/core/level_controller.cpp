@@ -408,7 +408,7 @@ void LevelController::LoadCachedLevel() {
 void LevelController::SetLevel(bool withColor) {
     Transform* parent = blockParent.get();
     if (dresser) dresser->StartBoard();  // a new board draws its own random colours
-    occlusion_.Forget();                 // nothing is hidden until the new board has landed
+    occlusion_.Forget();                 // the old board's flags go; the new one's follow its blocks
     peelStale_ = true;
     peelDepth_ = 0;
     ++revision_;
@@ -436,6 +436,9 @@ void LevelController::SetLevel(bool withColor) {
     }
     checkingInteract = true;
     boardSeconds = 0.f;
+    // Every block is in flight, so nothing is hidden yet; each one that arrives covers its
+    // neighbours from then on.
+    occlusion_.BoardArriving(xSize, ySize, height, cullByView, blockParent);
 }
 
 void LevelController::ClearAllBlock(bool reloadEnless) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/random.h"
@@ -178,6 +179,36 @@ TEST_P(BoardOcclusionTest, RandomMovesLeaveWhatAFreshLandingWouldShow) {
         ExpectSame(cells.shown, Fresh());
         if (HasFailure()) FAIL() << "after move " << move << " at cell " << cell;
     }
+}
+
+TEST_P(BoardOcclusionTest, ArrivingBlocksHideWhatTheyEncloseBeforeTheBoardLands) {
+    // Every block in flight: nothing covers, nothing is hidden, yet every cell is shown.
+    cells.covers.assign(kCells, false);
+    occlusion.BoardArriving(kSide, kSide, kSide, cull(), {});
+    EXPECT_EQ(cells.shows, kCells);
+    EXPECT_TRUE(cells.Hidden().empty());
+    ExpectSame(cells.shown, Fresh());
+
+    // They arrive in a random order; each one that does covers from then on.
+    const uint32_t seed = 20270102;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random rng(seed);
+    std::vector<int> order(kCells);
+    for (int i = 0; i < kCells; ++i) order[size_t(i)] = i;
+    for (int i = kCells - 1; i > 0; --i) std::swap(order[size_t(i)], order[size_t(rng.Range(0, i + 1))]);
+    int aroundCentre = 0;  // of the 27 cells at and around the centre, those arrived
+    for (int n = 0; n < kCells; ++n) {
+        const int cell = order[size_t(n)];
+        cells.covers[size_t(cell)] = true;
+        occlusion.BlockCovers(cell);
+        ExpectSame(cells.shown, Fresh());
+        const GridPos p = CellCoords(kSide, kSide, cell);
+        if (std::abs(p.x - 2) <= 1 && std::abs(p.y - 2) <= 1 && std::abs(p.h - 2) <= 1) ++aroundCentre;
+        // Hidden as soon as its neighbours are in, however much of the board is still flying.
+        EXPECT_EQ(cells.shown[kCentre].hidden, aroundCentre == 27);
+        if (HasFailure()) FAIL() << "after block " << n << " arrived at cell " << cell;
+    }
+    EXPECT_EQ(cells.Hidden(), InnerCells());
 }
 
 INSTANTIATE_TEST_SUITE_P(CullByView, BoardOcclusionTest, ::testing::Bool(),

@@ -532,10 +532,35 @@ TEST_F(BoardView, HiddenNeedsAllTwentySixNeighboursInPlace) {
         for (int i = 0; i < 27; ++i) level += i == c.missing ? "|-1" : "|1";
         Load(level);
         Step();
-        EXPECT_TRUE(HiddenCells().empty()) << "nothing is hidden while the board flies in";
+        EXPECT_TRUE(HiddenCells().empty()) << "nothing is hidden before any block has arrived";
         ASSERT_TRUE(WaitForPlay());
         EXPECT_EQ(HiddenCells(), c.missing < 0 ? std::vector<int>{13} : std::vector<int>{});
     }
+}
+
+// The middle arrives first: it stops being drawn once the blocks around it are in place, while
+// the outer blocks still fly, and never while a neighbour is in the air.
+TEST_F(BoardView, ArrivedCoreHidesWhileTheOuterBlocksStillFly) {
+    BuildView(90.f);
+    Load(SolidCube(5));
+    auto arrived = [&](int cell) { return BlockAt(cell)->canInteract; };
+    int flyingWhenCoreHid = 0;
+    bool hiddenTooEarly = false;
+    ASSERT_TRUE(StepUntil([&] {
+        for (int cell : HiddenCells()) {
+            int around[26];
+            const int n = GridOcclusion::Neighbours(5, 5, 5, cell, around);
+            hiddenTooEarly = hiddenTooEarly || !arrived(cell) ||
+                             !std::all_of(around, around + n, [&](int i) { return arrived(i); });
+        }
+        if (!Hidden(62)) return false;  // (2, 2, 2)
+        for (int i = 0; i < 125; ++i) flyingWhenCoreHid += !arrived(i);
+        return true;
+    }));
+    EXPECT_FALSE(hiddenTooEarly) << "a block was hidden before it and its 26 neighbours had arrived";
+    EXPECT_GT(flyingWhenCoreHid, 0) << "the centre hid only once the whole board had landed";
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_EQ(HiddenCells().size(), 27u);
 }
 
 // At rest the enclosed core is hidden and the back is culled by view, but the layer just under
