@@ -22,7 +22,8 @@ the median time from the spawn with the main thread's CPU in the step (its first
 the program's loading). The board runs below use the warm shader cache.
 The boards are named by what they are: level 1 as shipped, the largest numbered board (the one
 with the most cubes in the numbered level files), the 729-cube board (the 9x9x9 coloured board,
-played in plain colours) and a generated 20x20x20 board.
+played in plain colours) and a generated 20x20x20 board. The 20x20x20 board's blocks land at
+about frame 350, so its run is longer (LONG_BOARDS): fly-in to frame 360, at rest after 420.
 
 Openings (the fixed clock, frames back to back): a script presses a screen's button by name on
 the board the case names and keeps the screen open; the frames from the press to --open-frames
@@ -121,6 +122,10 @@ def board(spec, build):
         shutil.rmtree(tmp)
         return "20x20x20 generated (ladder seed 7), %d cubes" % cube_count(line), line
     raise SystemExit("unknown board " + spec)
+
+
+# Boards whose fly-in outlasts the default split: (last fly-in frame, first frame at rest, frames).
+LONG_BOARDS = {"20x20x20": (360, 420, 600)}
 
 
 def make_assets(line, work):
@@ -444,6 +449,8 @@ def main():
     ap.add_argument("--startup-runs", type=int, default=5, help="runs of each start-up case (0 skips them)")
     ap.add_argument("--frames", type=int, default=360, help="frames drawn per board run")
     ap.add_argument("--fly-frames", type=int, default=90, help="the fly-in: frames 2 to this one")
+    ap.add_argument("--same-split", action="store_true",
+                    help="split every board at --fly-frames/--settle-frames, the 20x20x20 one too")
     ap.add_argument("--settle-frames", type=int, default=180, help="the board at rest: frames after this one")
     ap.add_argument("--open-frames", type=int, default=60,
                     help="frames after the press that make an opening (0 skips the openings)")
@@ -477,7 +484,11 @@ def main():
         for spec in specs:
             label, line = board(spec, opts.build)
             assets = make_assets(line, os.path.join(work, spec))
-            runs = [run_frames(binary, assets, opts.frames, opts.fly_frames, opts.settle_frames, opts.size)
+            fly, settle, frames = opts.fly_frames, opts.settle_frames, opts.frames
+            if spec in LONG_BOARDS and not opts.same_split:
+                fly, settle, frames = LONG_BOARDS[spec]
+                frames = max(frames, opts.frames)
+            runs = [run_frames(binary, assets, frames, fly, settle, opts.size)
                     for _ in range(opts.runs)]
             ref.append(reference_ms())
             med = lambda f: statistics.median(f(r) for r in runs)
@@ -492,7 +503,8 @@ def main():
             note = "%s at %s, %d run(s) of %d frames per board, %s, nproc %d, load average %.1f" % (
                 os.path.basename(binary), opts.size, opts.runs, opts.frames,
                 time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count() or 0, os.getloadavg()[0])
-            plot_svg(opts.plot, curves, opts.fly_frames, opts.settle_frames, opts.frames, note)
+            plot_svg(opts.plot, curves, opts.fly_frames, opts.settle_frames,
+                     max([opts.frames] + [max(c) for _, c in curves if c]), note)
             print("frame-time curves written to %s" % opts.plot)
         if opts.open_frames > 0:
             picks = [p for p in opts.openings.split(",") if p]
