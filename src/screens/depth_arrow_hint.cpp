@@ -40,9 +40,7 @@ void DepthArrowHint::Update() {
     if (!p || !lc) return;
     // A screen over the board (home, a popup) hides the line: it would cross the screen's own
     // buttons, and the player cannot read the board under it anyway.
-    bool covered = ScreenStack::Instance && ScreenStack::Instance->Top();
-    for (const ObjectRef<GameObject>& s : sharers)
-        if (const GameObject* o = s.get(); o && o->activeInHierarchy()) covered = true;
+    const bool covered = ScreenStack::Instance && ScreenStack::Instance->Top();
     if (shown_) {
         // Read once the player has acted on the board, or gone to another one.
         if (lc->currentLevel != shownLevel_ || BlocksLeft(*lc) < shownBlocks_ || !lc->started) {

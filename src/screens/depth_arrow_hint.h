@@ -3,8 +3,6 @@
 // the board in play points that way, until the next block leaves or the board changes; after
 // that never again. On the play screen's HUD, checked every frame while not yet explained.
 #pragma once
-#include <vector>
-
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -17,9 +15,6 @@ class DepthArrowHint final : public Component {
 public:
     ObjectRef<GameObject> panel;
     ObjectRef<LevelController> levelController;
-    // What shares the line's place on the HUD (the first level's tip, the endless score): the
-    // line waits while one of them shows.
-    std::vector<ObjectRef<GameObject>> sharers;
 
     void Update() override;
     // Whether a block on the board in play points along the view (toward or away from it).

@@ -123,7 +123,7 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     Transform* r = root->transform();
     using Shape = HudLayout::Shape;
     // With side columns, the right one holds what the player reads (level, coins, album, the
-    // hints) and the left one what leads away (home, skins, endless).
+    // turning hint) and the left one what leads away (home, skins, endless, the depth hint).
     const float columnWidth = HudLayout::kColumn - 2.f * kEdge;
     FlowRef gcRef(&flow);
 
@@ -231,10 +231,8 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
 
     // What the dot and the ring on a block mean, the first time one faces the player: under
     // the turning hint with bars, between the skins button and the album, where a little
-    // smaller type keeps it to one line; with columns under the album's caption, in the first
-    // level's tip's place (the left column has no room under endless mode's button above a
-    // banner). It waits while that tip or the endless score shows.
-    // 600 wide: the captions of the skins button and the album reach in from either side.
+    // smaller type keeps it to one line (600 wide: the captions of both reach in from the
+    // sides); with columns under the skins button, where nothing else of the left column goes.
     Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(600, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
                                 look.panel, 48.f);
     UiKit::Lift(depth, look.panelShadow);
@@ -243,16 +241,15 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
                      look.ink, "\u25cf comes toward you   \u25cb goes away");
     depthText->wrap = false;
     depth->gameObject()->SetActive(false);
-    layout->Add(depth->gameObject(), Shape({Vector2(columnWidth, 140),
-                                            Vector2(-kEdge, -300.f - kTopButton - UiKit::kCaptionReach - 10.f),
-                                            UiBox::kTopRight}));
-    layout->Add(depthText->gameObject(), Shape({Vector2(columnWidth - 20.f, 130), Vector2(0, 2)})
+    layout->Add(depth->gameObject(),
+                Shape({Vector2(columnWidth, 150), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)),
+                       UiBox::kTopLeft}));
+    layout->Add(depthText->gameObject(), Shape({Vector2(columnWidth - 20.f, 140), Vector2(0, 2)})
                                              .Wrap("\u25cf comes toward you\n\u25cb goes away")
                                              .Size(look.hintSize * 0.85f));
     auto* depthHint = root->AddComponent<DepthArrowHint>();
     depthHint->panel = depth->gameObject();
     depthHint->levelController = &lc;
-    depthHint->sharers.push_back(tap->gameObject());
 
     // The tutorial hand lives in a full-screen area so the level controller can place it on a
     // block's screen point; it never catches a tap meant for the block under it.
@@ -266,10 +263,10 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     hud->handTut = hand;
 
     // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
-    // The entry sits beside home with bars (lower down the left edge a large board turning
-    // would reach it) and under home and the skins with columns (the album has the spot under
-    // the coins); the home button makes way for the mode's way back to the levels (both toggle
-    // with the feature buttons).
+    // The entry sits beside home, in the top band with bars (lower down the left edge a large
+    // board turning would reach it) and within the left column with columns, leaving the spot
+    // under the skins to the depth hint; the home button makes way for the mode's way back to
+    // the levels (both toggle with the feature buttons).
     Button* endlessBtn = kit.RoundButton(
         r, "BtnEndless", {Vector2(kTopButton), Vector2(kEdge + kTopButton + 30.f, -kEdge), UiBox::kTopLeft},
         look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
@@ -278,9 +275,6 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     kit.Caption(endlessBtn->transform(), "Endless");
     endlessBtn->gameObject()->SetActive(false);  // shown once its level is unlocked (ShowButtonUI)
     hud->endlessBtn = endlessBtn->gameObject();
-    layout->Add(
-        endlessBtn->gameObject(),
-        Shape({Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft}));
     // The skin shop, under the top-left button.
     Button* skinBtn = kit.RoundButton(
         r, "BtnSkin", {Vector2(kTopButton), Vector2(kEdge, -kEdge - kTopButton - 70.f), UiBox::kTopLeft},
@@ -328,7 +322,6 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     BoardInk::Mark(scoreCaption);
     score->gameObject()->SetActive(false);
     hud->endlessScore = score;
-    depthHint->sharers.push_back(score->gameObject());
     layout->Add(score->gameObject(),
                 Shape({Vector2(columnWidth, 110), Vector2(-kEdge, -500), UiBox::kTopRight})
                     .Align(TextAnchor::MiddleRight));

@@ -23,7 +23,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "progress/player_settings.h"
 #include "progress/stored_keys.h"
 #include "scene/scene_builder.h"
 #include "screens/depth_arrow_hint.h"
@@ -256,32 +255,11 @@ TEST_F(DesktopUi, DotAndRingAreExplainedTheFirstTimeABlockPointsAlongTheView) {
 
     const std::string c = std::to_string(alongView[0]);
     PlayerPrefs::SetInt(keys::kTutDepthArrows, 0);  // the boards above were explained already
-    // The first level shows its tip, which has the line's place with side columns: the line waits.
-    {
-        SceneOptions first;
-        first.levels = {"1|2|1|4|" + c};
-        Build(first);
-        ASSERT_TRUE(scene->WaitForPlay());
-        scene->Step(3);
-        EXPECT_TRUE(scene->canvas->transform()->Find("HUD/TutTap")->gameObject()->activeSelf());
-        EXPECT_FALSE(scene->canvas->transform()->Find("HUD/TutDepth")->gameObject()->activeSelf());
-        EXPECT_EQ(PlayerPrefs::GetInt(keys::kTutDepthArrows), 0) << "still to be explained";
-        scene.reset();
-    }
-    PlayerSettings::Mark(keys::TutKey(1));  // no tutorial hand on level 2 either
     SceneOptions o;
-    o.levels = {"1|1|1|1", "1|2|1|4|" + c};
+    o.levels = {"1|2|1|4|" + c};
     Build(o);
     FlowScene& s = *scene;
     ASSERT_TRUE(s.WaitForPlay());
-    s.TapCell(0);
-    ASSERT_TRUE(s.StepUntil([&] {
-        GameObject* next = s.popupComplete->continueBtn.get();
-        return next && next->activeInHierarchy();
-    }));
-    s.StepSeconds(1.f);
-    s.popupComplete->OnButtonContinue();
-    ASSERT_TRUE(s.StepUntil([&] { return s.lc->currentLevel == 1 && s.lc->started; }));
     s.Step();
     GameObject* panel = s.canvas->transform()->Find("HUD/TutDepth")->gameObject();
     EXPECT_TRUE(panel->activeSelf()) << "shown on the first board with such a block";

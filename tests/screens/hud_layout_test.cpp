@@ -55,13 +55,15 @@ TEST_F(HudLayoutTest, TheTipsCoverNoButtonOrCaptionTheyMayShowWith) {
     const struct {
         const char* name;
         std::vector<std::string> never;  // buttons never shown while the tip is
-    } tips[] = {{"TutTap", {}}, {"TutDepth", {}}, {"TutRotate", {"BtnPuzzle", "BtnEndless", "BtnLeaderboard"}}};
+    } tips[] = {
+        {"TutTap", {}}, {"TutDepth", {}}, {"TutRotate", {"BtnPuzzle", "BtnEndless", "BtnLeaderboard"}}};
     for (const auto& w : shapes) {
         SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
         TestSceneOptions options;
         options.width = w.width;
         options.height = w.height;
-        scene.reset();  // its level file goes with it
+        options.challenges = {"1|1|1|1"};  // so the HUD has the challenge list's button too
+        scene.reset();                     // its level file goes with it
         TestScene& s = Build(options);
         ASSERT_TRUE(s.WaitForPlay());
         ASSERT_EQ(s.scene.hud->layout->columns(), w.columns);
@@ -92,6 +94,7 @@ TEST_F(HudLayoutTest, TheTipsCoverNoButtonOrCaptionTheyMayShowWith) {
                     << Describe(tipBox) << " lies in the stack's band";
             }
             int checked = 0;
+            bool challenges = false;
             for (Button* b : s.scene.hud->gameObject()->GetComponentsInChildren<Button>(true)) {
                 const std::string& name = b->gameObject()->name;
                 if (std::find(tip.never.begin(), tip.never.end(), name) != tip.never.end()) continue;
@@ -103,7 +106,9 @@ TEST_F(HudLayoutTest, TheTipsCoverNoButtonOrCaptionTheyMayShowWith) {
                         << "the tip " << Describe(tipBox) << " covers the caption of " << name << " "
                         << Describe(ScreenBox(*caption->gameObject()));
                 ++checked;
+                challenges = challenges || name == "BtnChallenges";
             }
+            EXPECT_TRUE(challenges);
             EXPECT_GE(checked, 8) << "home, skins, endless, levels, the album, restart, hint, peel and more";
         }
         const Box rotate = ScreenBox(*hud->Find("TutRotate")->gameObject());
