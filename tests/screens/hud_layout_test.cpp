@@ -45,8 +45,8 @@ class HudLayoutTest : public SceneTest {};
 // included: the first level's tip shows on every replay of it (endless, the album and the rest
 // may be open then), and the depth hint the first time a block points along the view, on any
 // level of any mode. The turning hint shows on the first play of level 4 only, before the
-// album (level 5) and endless mode (level 15) open. The two that may show together keep apart, and each
-// stays inside the window and off the stack's band.
+// album (level 5) and endless mode (level 15) open. The two that may show together keep apart,
+// and each stays inside the window, off the stack's band, with its words fitting its panel.
 TEST_F(HudLayoutTest, TheTipsCoverNoButtonOrCaptionTheyMayShowWith) {
     const struct {
         int width, height;
