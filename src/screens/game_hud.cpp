@@ -231,13 +231,13 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
 
     // What the dot and the ring on a block mean, the first time one faces the player: under
     // the turning hint with bars, between the skins button and the album, where a little
-    // smaller type keeps it to one line; with columns under the skins button, in the place of
-    // endless mode's (which opens at level 15, well after the first such block).
-    Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(680, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
+    // smaller type keeps it to one line (600 wide: the captions of both reach in from the
+    // sides); with columns under the skins button, where nothing else of the left column goes.
+    Image* depth = UiKit::Panel(r, "TutDepth", {Vector2(600, 96), Vector2(0, hintTop - 106.f), UiBox::kTop},
                                 look.panel, 48.f);
     UiKit::Lift(depth, look.panelShadow);
     Text* depthText =
-        UiKit::Label(depth->transform(), "Text", {Vector2(660, 90), Vector2(0, 2)}, look.hintSize * 0.85f,
+        UiKit::Label(depth->transform(), "Text", {Vector2(580, 90), Vector2(0, 2)}, look.hintSize * 0.85f,
                      look.ink, "\u25cf comes toward you   \u25cb goes away");
     depthText->wrap = false;
     depth->gameObject()->SetActive(false);
@@ -263,10 +263,10 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     hud->handTut = hand;
 
     // ---- endless mode: its entry on a numbered level, and its own buttons while it runs ----
-    // The entry sits beside home with bars (lower down the left edge a large board turning
-    // would reach it) and under home and the skins with columns (the album has the spot under
-    // the coins); the home button makes way for the mode's way back to the levels (both toggle
-    // with the feature buttons).
+    // The entry sits beside home, in the top band with bars (lower down the left edge a large
+    // board turning would reach it) and within the left column with columns, leaving the spot
+    // under the skins to the depth hint; the home button makes way for the mode's way back to
+    // the levels (both toggle with the feature buttons).
     Button* endlessBtn = kit.RoundButton(
         r, "BtnEndless", {Vector2(kTopButton), Vector2(kEdge + kTopButton + 30.f, -kEdge), UiBox::kTopLeft},
         look.accent, "\u221e", look.smallGlyphSize, [gcRef] {
@@ -275,9 +275,6 @@ GameHud* BuildGameHud(GameObject* canvas, const UiStyle& style, GameFlow& flow, 
     kit.Caption(endlessBtn->transform(), "Endless");
     endlessBtn->gameObject()->SetActive(false);  // shown once its level is unlocked (ShowButtonUI)
     hud->endlessBtn = endlessBtn->gameObject();
-    layout->Add(
-        endlessBtn->gameObject(),
-        Shape({Vector2(kTopButton), Vector2(kEdge, -kEdge - 2.f * (kTopButton + 70.f)), UiBox::kTopLeft}));
     // The skin shop, under the top-left button.
     Button* skinBtn = kit.RoundButton(
         r, "BtnSkin", {Vector2(kTopButton), Vector2(kEdge, -kEdge - kTopButton - 70.f), UiBox::kTopLeft},
