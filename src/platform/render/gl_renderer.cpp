@@ -13,6 +13,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/render/gradient_bands.h"
+#include "platform/render/view_digest.h"
 #include "platform/render/window.h"
 
 namespace quillow {
@@ -1013,37 +1014,11 @@ void GlRenderer::Render(World& world) {
 }
 
 uint64_t GlRenderer::SceneDigest(const std::vector<Camera*>& cams, AntiAliasing aa, int w, int h) const {
-    uint64_t d = 0x84222325cbf29ce4ull;
-    auto word = [&d](uint64_t v) {
-        d ^= v + 0x9e3779b97f4a7c15ull + (d << 6) + (d >> 2);
-        d *= 0xff51afd7ed558ccdull;
-    };
-    auto bytes = [&word](const void* p, size_t n) {
-        const auto* c = static_cast<const unsigned char*>(p);
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t v;
-            std::memcpy(&v, c + i, 8);
-            word(v);
-        }
-        uint64_t tail = 0;
-        std::memcpy(&tail, c + i, n - i);
-        word(tail ^ n);
-    };
-    auto pointer = [&word](const void* p) { word(uint64_t(reinterpret_cast<uintptr_t>(p))); };
-    auto texture = [&](const Texture* t) {
-        pointer(t);
-        if (t) word(t->version());
-    };
-    auto material = [&](const Material* m) {
-        pointer(m);
-        if (!m) return;
-        word(m->version());
-        word(uint64_t(uint32_t(m->renderQueue)) | uint64_t(m->shading) << 32);
-        const float finish[2] = {m->gloss, m->metallic};
-        bytes(finish, sizeof finish);
-        texture(m->mainTexture.get());
-    };
+    DigestHasher d;
+    auto word = [&d](uint64_t v) { d.Word(v); };
+    auto bytes = [&d](const void* p, size_t n) { d.Bytes(static_cast<const unsigned char*>(p), n); };
+    auto pointer = [&d](const void* p) { d.Pointer(p); };
+    auto material = [&d](const Material* m) { HashMaterial(d, m); };
     word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
     word(uint64_t(aa) | uint64_t(uint32_t(settings.msaaSamples)) << 8);
     const RenderSettings& s = settings;
@@ -1081,7 +1056,7 @@ uint64_t GlRenderer::SceneDigest(const std::vector<Camera*>& cams, AntiAliasing 
         }
     }
     // 0 stands for "no 3D part".
-    return d ? d : 1;
+    return d.result() ? d.result() : 1;
 }
 
 bool GlRenderer::StoreScene(int w, int h) {

@@ -12,59 +12,24 @@
 
 namespace quillow {
 
-namespace {
-
-// A 64-bit mix over whole words: a board of 8,000 blocks is hashed in a fraction of a
-// millisecond, and any changed bit of a value changes the result.
-class Hasher {
-public:
-    void Word(uint64_t w) {
-        h_ ^= w + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
-        h_ *= 0xff51afd7ed558ccdull;
-    }
-    void Pointer(const void* p) { Word(uint64_t(reinterpret_cast<uintptr_t>(p))); }
-    template <class T>
-    void Bytes(const T* data, size_t count) {
-        const size_t bytes = sizeof(T) * count;
-        const auto* p = reinterpret_cast<const unsigned char*>(data);
-        size_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            Word(w);
-        }
-        uint64_t tail = 0;
-        std::memcpy(&tail, p + i, bytes - i);
-        Word(tail ^ bytes);
-    }
-    template <class T>
-    void Value(const T& v) {
-        Bytes(&v, 1);
-    }
-    uint64_t result() const { return h_; }
-
-private:
-    uint64_t h_ = 0x84222325cbf29ce4ull;
-};
-
 // A texture painted again in place (MarkChanged) counts as a change.
-void HashTexture(Hasher& h, const Texture* t) {
+void HashTexture(DigestHasher& h, const Texture* t) {
     h.Pointer(t);
     if (t) h.Word(t->version());
 }
 
-void HashMaterial(Hasher& h, const Material* m) {
+void HashMaterial(DigestHasher& h, const Material* m) {
     h.Pointer(m);
     if (!m) return;
     h.Word(m->version());
     h.Word(uint64_t(uint32_t(m->renderQueue)) | uint64_t(m->shading) << 32);
+    const float finish[2] = {m->gloss, m->metallic};
+    h.Bytes(finish, 2);
     HashTexture(h, m->mainTexture.get());
 }
 
-}  // namespace
-
 uint64_t ViewDigest(World& world, const OverlayBuilder& overlay) {
-    Hasher h;
+    DigestHasher h;
     h.Word(uint64_t(uint32_t(Screen::width())) << 32 | uint32_t(Screen::height()));
     h.Value(Screen::safeArea());
     // The interface first: under a page that covers the screen the board is not drawn, so
