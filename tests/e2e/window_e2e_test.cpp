@@ -44,13 +44,6 @@ bool Installed(const char* tool) {
     return test::RunProcess(std::string("command -v ") + tool + " >/dev/null 2>&1").exit == 0;
 }
 
-GameObject* Find(GameObject* root, const std::string& name) {
-    if (root->name == name) return root;
-    for (Transform* child : root->transform()->children())
-        if (GameObject* hit = Find(child->gameObject(), name)) return hit;
-    return nullptr;
-}
-
 // An xdotool click at a scene point (bottom-left origin) in the window's own coordinates.
 std::string Click(Vector2 at) {
     std::ostringstream s;
@@ -77,8 +70,8 @@ TEST(WindowE2e, HomeLevelListLevelPopupAndContinueByMouse) {
         home = test::TestScene::ScreenOf(s.scene.hud->homeBtn->gameObject());
         s.TapButton(s.scene.hud->homeBtn->gameObject());
         s.StepSeconds(1.f);
-        levels = test::TestScene::ScreenOf(Find(s.home->gameObject(), "BtnLevels"));
-        s.TapButton(Find(s.home->gameObject(), "BtnLevels"));
+        levels = test::TestScene::ScreenOf(test::FindNamed(s.home->gameObject(), "BtnLevels"));
+        s.TapButton(test::FindNamed(s.home->gameObject(), "BtnLevels"));
         s.StepSeconds(1.f);
         ASSERT_TRUE(s.levelList->gameObject()->activeSelf());
         play = test::TestScene::ScreenOf(s.levelList->Item(0)->btnPlays[0]->gameObject());

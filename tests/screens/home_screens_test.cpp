@@ -34,13 +34,6 @@
 namespace quillow::test {
 namespace {
 
-GameObject* Find(GameObject* root, const std::string& name) {
-    if (root->name == name) return root;
-    for (Transform* child : root->transform()->children())
-        if (GameObject* hit = Find(child->gameObject(), name)) return hit;
-    return nullptr;
-}
-
 bool Shown(Component* c) {
     return c && c->gameObject()->activeSelf();
 }
@@ -86,7 +79,7 @@ TEST_F(HomeScreensTest, HomeButtonsOpenWhatTheyName) {
         o.configure = [](SceneConfig& cfg) { cfg.featureButtons.featureUnlockLevels = {0, 0, 0, 0, 0}; };
         Make(o);
         OpenHome();
-        GameObject* b = Find(scene->home->gameObject(), c.button);
+        GameObject* b = FindNamed(scene->home->gameObject(), c.button);
         ASSERT_TRUE(b);
         scene->TapButton(b);
         scene->StepSeconds(1.2f);  // (n + 1) x 0.1 s for Home's ten elements
@@ -109,7 +102,7 @@ TEST_F(HomeScreensTest, AScreenOpenedFromHomeTakesTheTapsWhileHomePopsOut) {
     {
         SCOPED_TRACE("Settings, then its music switch 0.4 s later");
         open();
-        scene->TapButton(Find(scene->home->gameObject(), "BtnSetting"));
+        scene->TapButton(FindNamed(scene->home->gameObject(), "BtnSetting"));
         scene->StepSeconds(0.4f);
         ASSERT_TRUE(Shown(scene->home)) << "still popping out";
         EXPECT_FALSE(ScreenStack::Instance->Contains(*scene->home)) << "a leaving screen is off the stack";
@@ -124,9 +117,9 @@ TEST_F(HomeScreensTest, AScreenOpenedFromHomeTakesTheTapsWhileHomePopsOut) {
     {
         SCOPED_TRACE("Skins, then Home's settings button 0.3 s later");
         open();
-        scene->TapButton(Find(scene->home->gameObject(), "BtnSkin"));
+        scene->TapButton(FindNamed(scene->home->gameObject(), "BtnSkin"));
         scene->StepSeconds(0.3f);
-        scene->TapButton(Find(scene->home->gameObject(), "BtnSetting"));
+        scene->TapButton(FindNamed(scene->home->gameObject(), "BtnSetting"));
         scene->StepSeconds(1.f);
         EXPECT_TRUE(Shown(scene->shop));
         EXPECT_FALSE(Shown(scene->settings)) << "one screen open, not two";
@@ -141,7 +134,7 @@ TEST_F(HomeScreensTest, AScreenOpenedFromHomeTakesTheTapsWhileHomePopsOut) {
         scene->StepSeconds(1.5f);
         ASSERT_TRUE(Shown(scene->home));
         EXPECT_EQ(ScreenStack::Instance->Top(), scene->home);
-        scene->TapButton(Find(scene->home->gameObject(), "BtnLevels"));
+        scene->TapButton(FindNamed(scene->home->gameObject(), "BtnLevels"));
         scene->StepSeconds(1.f);
         EXPECT_TRUE(Shown(scene->levelList)) << "its buttons take taps again";
     }
@@ -201,7 +194,7 @@ TEST_F(HomeScreensTest, NothingOfTheHudShowsWhileHomeStands) {
         if (std::string(leave) == "Escape")
             PressKey(KeyCode::Escape);
         else
-            scene->TapButton(Find(scene->home->gameObject(), leave));
+            scene->TapButton(FindNamed(scene->home->gameObject(), leave));
         scene->StepSeconds(1.2f);
         EXPECT_FALSE(Shown(scene->home));
         EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
@@ -217,7 +210,7 @@ TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
     OpenHome();
     for (const char* name : {"BtnChallenge", "BtnEndless"}) {
         SCOPED_TRACE(name);
-        GameObject* b = Find(scene->home->gameObject(), name);
+        GameObject* b = FindNamed(scene->home->gameObject(), name);
         ASSERT_TRUE(b);
         EXPECT_FALSE(b->GetComponent<Button>()->interactable);
         scene->TapButton(b);
@@ -227,7 +220,9 @@ TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
     // The caption says what the lock is about, not just a level number.
     for (const auto& [name, words] :
          {std::pair{"BtnChallenge", "Unlocks at level 10"}, std::pair{"BtnEndless", "Unlocks at level 15"}})
-        EXPECT_EQ(Find(Find(scene->home->gameObject(), name), "Caption")->GetComponent<Text>()->text, words)
+        EXPECT_EQ(
+            FindNamed(FindNamed(scene->home->gameObject(), name), "Caption")->GetComponent<Text>()->text,
+            words)
             << name;
     EXPECT_FALSE(scene->gc->endless);
     EXPECT_FALSE(Shown(scene->challengeList));
@@ -236,7 +231,7 @@ TEST_F(HomeScreensTest, FeatureButtonsWaitForTheirLevel) {
 TEST_F(HomeScreensTest, TheLevelListRefusesALockedLevelAndOpensAnUnlockedOne) {
     Make();
     OpenHome();
-    scene->TapButton(Find(scene->home->gameObject(), "BtnLevels"));
+    scene->TapButton(FindNamed(scene->home->gameObject(), "BtnLevels"));
     scene->StepSeconds(1.f);
     PopupLevel* list = scene->levelList;
     ASSERT_TRUE(Shown(list));

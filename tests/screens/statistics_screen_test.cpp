@@ -21,13 +21,6 @@
 namespace quillow::test {
 namespace {
 
-GameObject* Find(GameObject* root, const std::string& name) {
-    if (root->name == name) return root;
-    for (Transform* child : root->transform()->children())
-        if (GameObject* hit = Find(child->gameObject(), name)) return hit;
-    return nullptr;
-}
-
 bool Shown(const Component* c) {
     return c && c->gameObject()->activeSelf();
 }
@@ -50,13 +43,13 @@ protected:
         scene->TapButton(scene->scene.hud->homeBtn->gameObject());
         scene->StepSeconds(1.f);
         ASSERT_TRUE(Shown(scene->home));
-        scene->TapButton(Find(scene->home->gameObject(), "BtnStats"));
+        scene->TapButton(FindNamed(scene->home->gameObject(), "BtnStats"));
         scene->StepSeconds(0.5f);
         ASSERT_TRUE(Shown(Screen()));
         ASSERT_EQ(ScreenStack::Instance->Top(), Screen());
     }
     std::string TextOf(const char* name) {
-        GameObject* go = Find(Screen()->gameObject(), name);
+        GameObject* go = FindNamed(Screen()->gameObject(), name);
         const Text* t = go ? go->GetComponent<Text>() : nullptr;
         return t && go->activeInHierarchy() ? t->text : std::string("(hidden)");
     }
@@ -111,7 +104,7 @@ TEST_F(StatisticsScreenTest, OpensFromHomeShowsTheRecordsAndCloses) {
         EXPECT_FALSE(Shown(Screen()->bars.front().get())) << "no clears that day";
         EXPECT_EQ(TextOf("BestTitle"), "Endless best 1,250");
         EXPECT_EQ(Screen()->steps(), 2);
-        s.TapButton(Find(Screen()->gameObject(), "BtnClose"));
+        s.TapButton(FindNamed(Screen()->gameObject(), "BtnClose"));
         s.StepSeconds(0.5f);
         EXPECT_FALSE(Shown(Screen())) << "the close button leaves it";
         EXPECT_FALSE(ScreenStack::Instance->Contains(*Screen()));

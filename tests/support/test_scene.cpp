@@ -169,4 +169,11 @@ std::vector<AudioClipPtr> TestScene::Cues() const {
     return out;
 }
 
+GameObject* FindNamed(GameObject* root, const std::string& name) {
+    if (root->name == name) return root;
+    for (Transform* child : root->transform()->children())
+        if (GameObject* hit = FindNamed(child->gameObject(), name)) return hit;
+    return nullptr;
+}
+
 }  // namespace quillow::test

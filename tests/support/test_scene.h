@@ -153,4 +153,7 @@ public:
     LeaderboardService* games = nullptr;
 };
 
+// The first object named `name` in the tree under `root` (root included, depth first), or null.
+GameObject* FindNamed(GameObject* root, const std::string& name);
+
 }  // namespace quillow::test

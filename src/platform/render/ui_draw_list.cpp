@@ -81,36 +81,30 @@ void UiDrawList::AddQuad(const glm::vec2 corners[4], glm::vec2 half, const Color
     }
     const bool opaque = shade == UiShade::Plain && c.a >= 1.0f;
     StartBatch(texture, shade, opaque);
-    const glm::vec4 color(c.r, c.g, c.b, c.a);
-    const uint32_t base = uint32_t(vertices_.size());
     const glm::vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2& k = unit[i];
-        UiVertex v;
-        v.position = corners[i];
-        v.uv = glm::vec2(uv.x + k.x * uv.width, uv.y + k.y * uv.height);
-        v.color = color;
-        v.local = (k - glm::vec2(0.5f)) * 2.0f * half;
-        v.halfSize = half;
-        v.radius = radius;
-        vertices_.push_back(v);
-    }
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    batches_.back().indexCount += 6;
+    PushQuad(corners, unit, c, half, uv, radius);
 }
 
 void UiDrawList::AddPart(glm::vec2 origin, glm::vec2 size, const Rect& part, glm::vec2 half, const Color& c,
                          const Texture* texture, const Rect& uv, float radius, UiShade shade) {
     StartBatch(texture, shade, shade == UiShade::Plain && c.a >= 1.0f);
-    const glm::vec4 color(c.r, c.g, c.b, c.a);
-    const uint32_t base = uint32_t(vertices_.size());
     const glm::vec2 unit[4] = {{part.x, part.y},
                                {part.x + part.width, part.y},
                                {part.x + part.width, part.y + part.height},
                                {part.x, part.y + part.height}};
-    for (const glm::vec2& k : unit) {
+    glm::vec2 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = origin + unit[i] * size;
+    PushQuad(corners, unit, c, half, uv, radius);
+}
+
+void UiDrawList::PushQuad(const glm::vec2 corners[4], const glm::vec2 unit[4], const Color& c, glm::vec2 half,
+                          const Rect& uv, float radius) {
+    const glm::vec4 color(c.r, c.g, c.b, c.a);
+    const uint32_t base = uint32_t(vertices_.size());
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2& k = unit[i];
         UiVertex v;
-        v.position = origin + k * size;
+        v.position = corners[i];
         v.uv = glm::vec2(uv.x + k.x * uv.width, uv.y + k.y * uv.height);
         v.color = color;
         v.local = (k - glm::vec2(0.5f)) * 2.0f * half;

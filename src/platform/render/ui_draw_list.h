@@ -69,6 +69,10 @@ private:
     void StartBatch(const Texture* texture, UiShade shade, bool opaque);
     // The part (in 0..1 of the quad's size) of an upright quad at `origin`, with the whole quad's
     // local coordinates, so its pixels are those the whole quad would give there.
+    // Four vertices at `corners` (pixels) whose place in the whole quad is `unit` (0..1), and
+    // their two triangles, into the current batch.
+    void PushQuad(const glm::vec2 corners[4], const glm::vec2 unit[4], const Color& c, glm::vec2 half,
+                  const Rect& uv, float radius);
     void AddPart(glm::vec2 origin, glm::vec2 size, const Rect& part, glm::vec2 half, const Color& c,
                  const Texture* texture, const Rect& uv, float radius, UiShade shade);
     std::vector<UiVertex> vertices_;
