@@ -2,6 +2,8 @@
 # Runs quillow-server with a throwaway PostgreSQL cluster of its own, no system service needed.
 #   scripts/server.sh [start] [--dir DIR] [--port N]   make the cluster if new, start both,
 #                                                      print the server's URL
+#   scripts/server.sh start --fresh ...                 the same on an empty database (the
+#                                                      test suite's, so no run sees another's rows)
 #   scripts/server.sh stop [--dir DIR]                  stop both (the data stays in DIR)
 # DIR defaults to /tmp/quillow-server-<uid>; the database listens only on a socket inside it,
 # the server on 127.0.0.1 (port 8470, or 0 for a free one). Needs postgresql and a built
@@ -12,10 +14,12 @@ action=start
 if [ $# -gt 0 ] && [[ "$1" != --* ]]; then action=$1; shift; fi
 dir=${TMPDIR:-/tmp}/quillow-server-$(id -u)
 port=8470
+fresh=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --dir) dir=$2; shift 2 ;;
     --port) port=$2; shift 2 ;;
+    --fresh) fresh=1; shift ;;
     *) echo "server.sh: unknown argument '$1' (see the top of scripts/server.sh)" >&2; exit 2 ;;
   esac
 done
@@ -52,6 +56,11 @@ fi
 if ! as_pg "$pgbin/pg_ctl" -D "$pgdata" status >/dev/null 2>&1; then
   as_pg "$pgbin/pg_ctl" -D "$pgdata" -w -l "$dir/postgres.log" \
     -o "-c listen_addresses='' -c unix_socket_directories='$socket'" start >/dev/null
+fi
+if [ "$fresh" -eq 1 ]; then
+  # The server holds connections to the database it is about to lose.
+  if [ -f "$dir/server.pid" ]; then kill "$(cat "$dir/server.pid")" 2>/dev/null || true; rm -f "$dir/server.pid" "$dir/url"; fi
+  as_pg "$pgbin/dropdb" -h "$socket" -U quillow --if-exists --force quillow
 fi
 as_pg "$pgbin/psql" -h "$socket" -U quillow -d postgres -qtAc \
   "SELECT 1 FROM pg_database WHERE datname = 'quillow'" | grep -q 1 ||
